@@ -1,0 +1,93 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+
+namespace Engine {
+
+enum class RuntimePlatform { LinuxPlayer, LinuxServer, Android, IPhonePlayer, WindowsPlayer, OSXPlayer };
+enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
+enum class SleepTimeout { NeverSleep = -1, SystemSetting = -2 };
+
+// Process-wide facts and switches a component engine offers its game code. Everything here is
+// settable so tests can stand in for a phone, a tablet or a headless server.
+class Application {
+public:
+    // Stores the process arguments (argv[0] included, as the engine's own command line does).
+    static void SetCommandLine(int argc, const char* const* argv);
+    static void SetCommandLine(std::vector<std::string> args);
+    static const std::vector<std::string>& CommandLineArgs();
+    // The whole command line as one text, arguments joined by single blanks.
+    static const std::string& CommandLineText();
+
+    static RuntimePlatform Platform();
+    static void SetPlatform(RuntimePlatform platform);
+    static bool IsMobilePlatform();
+    // True when started with "-batchmode".
+    static bool IsBatchMode();
+
+    // Persistent data folder: "--data-dir DIR" when given, else $XDG_DATA_HOME/marvane or
+    // ~/.local/share/marvane. Created on first use.
+    static const std::filesystem::path& PersistentDataPath();
+    static void SetPersistentDataPath(std::filesystem::path path);
+    // Temporary cache folder (a "cache" folder beside the data folder unless set). Created on first use.
+    static const std::filesystem::path& TemporaryCachePath();
+    static void SetTemporaryCachePath(std::filesystem::path path);
+
+    // Asks the frame loop to stop after the current frame.
+    static void Quit(int exitCode = 0);
+    static bool QuitRequested();
+    static int ExitCode();
+    static void ResetQuit();
+
+    // Frames per second the real-time loop paces to; -1 means unpaced.
+    static int TargetFrameRate();
+    static void SetTargetFrameRate(int fps);
+
+    static NetworkReachability InternetReachability();
+    static void SetInternetReachability(NetworkReachability reachability);
+
+    // Opens an http or https address with the desktop's opener; any other scheme is refused and
+    // logged. Returns whether the address was handed on. Headless it only records the address.
+    static bool OpenURL(const std::string& url);
+    static const std::vector<std::string>& OpenedURLs();
+
+    static std::string Version();
+
+    static void ResetForTests();
+};
+
+struct Resolution {
+    int width = 0;
+    int height = 0;
+};
+
+class Screen {
+public:
+    static int Width();
+    static int Height();
+    static void SetSize(int width, int height);
+    // Safe area in pixels, from the bottom-left corner; the whole screen unless set.
+    static Rect SafeArea();
+    static void SetSafeArea(Rect area);
+    static int SleepTimeout();
+    static void SetSleepTimeout(int value);
+    static float Dpi();
+};
+
+class SystemInfo {
+public:
+    static std::string DeviceName();
+    // Stable per-installation id, kept in the data folder.
+    static std::string DeviceUniqueIdentifier();
+    static std::string DeviceModel();
+    static std::string OperatingSystem();
+    static void SetDeviceName(std::string name);
+    static void SetDeviceUniqueIdentifier(std::string id);
+};
+
+}  // namespace Engine
