@@ -34,7 +34,9 @@ public:
     // ~/.local/share/marvane. Created on first use.
     static const std::filesystem::path& PersistentDataPath();
     static void SetPersistentDataPath(std::filesystem::path path);
-    // Temporary cache folder (a "cache" folder beside the data folder unless set). Created on first use.
+    // Temporary cache folder: unless set, a "cache" folder beside a data folder chosen by
+    // "--data-dir" or SetPersistentDataPath, else $XDG_CACHE_HOME/marvane or ~/.cache/marvane.
+    // Created on first use.
     static const std::filesystem::path& TemporaryCachePath();
     static void SetTemporaryCachePath(std::filesystem::path path);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,8 @@ public:
     static bool ConsoleEnabled();
     // Lowest type written to the console, in severity order Log < Warning < Error/Assert/Exception.
     static void SetConsoleMinimum(LogType type);
+    // Where console lines go; null restores stderr. Tests point it at a temporary file.
+    static void SetConsoleStream(std::FILE* stream);
 };
 
 }  // namespace Engine
