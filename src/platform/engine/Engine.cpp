@@ -1,0 +1,205 @@
+#include "platform/engine/Engine.h"
+
+#include <thread>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Transform.h"
+
+namespace Engine {
+
+namespace {
+Engine* g_current = nullptr;
+
+// 2026-01-01 12:00:00 UTC: where a manual clock starts, so tests see the same dates every run.
+constexpr std::int64_t kManualEpochSeconds = 1767268800;
+}  // namespace
+
+Event<>& Engine::BeforeFrame() {
+    static Event<> e;
+    return e;
+}
+Event<>& Engine::FixedStepPhysics() {
+    static Event<> e;
+    return e;
+}
+Event<>& Engine::AfterUpdate() {
+    static Event<> e;
+    return e;
+}
+Event<>& Engine::EndOfFrame() {
+    static Event<> e;
+    return e;
+}
+Event<>& Engine::EngineShutdown() {
+    static Event<> e;
+    return e;
+}
+
+Engine::Engine(EngineOptions options) : _options(options), _realStart(std::chrono::steady_clock::now()) {
+    if (g_current) Debug::LogError("A second engine was created while one is running; the new one takes over.");
+    g_current = this;
+    Time::State& t = Time::Internal();
+    t = Time::State{};
+    t.fixedDeltaTime = options.fixedDeltaTime;
+    t.manual = options.manualClock;
+    if (options.manualClock) {
+        t.manualUtc = WallTime(std::chrono::seconds(kManualEpochSeconds));
+        t.manualRealtime = 0;
+        t.localOffsetSeconds = 0;
+    }
+    Application::ResetQuit();
+}
+
+Engine::~Engine() {
+    Shutdown();
+    if (g_current == this) g_current = nullptr;
+    Time::Internal().manual = false;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+void Engine::QueueDestroy(Object* object) { _destroyQueue.push_back(object->Life()); }
+
+void Engine::QueueStart(Component* component) { _startQueue.emplace_back(component->Life(), component); }
+
+void Engine::RunStarts() {
+    if (_startQueue.empty()) return;
+    auto queue = std::move(_startQueue);
+    _startQueue.clear();
+    for (auto& [life, c] : queue) {
+        if (!life->alive) continue;
+        if (c->isActiveAndEnabled())
+            c->RunStartIfNeeded();
+        else if (!c->started())
+            _startQueue.emplace_back(life, c);  // starts when it is next enabled
+    }
+}
+
+template <typename Fn>
+void Engine::ForEachActiveComponent(Fn&& fn, bool ticking) {
+    std::vector<std::pair<std::shared_ptr<ObjectLife>, Component*>> targets;
+    for (Scene* scene : _scenes.LoadedScenes()) {
+        for (auto& object : scene->_objects) {
+            GameObject* go = object.get();
+            if (!go->IsAlive() || !go->activeInHierarchy()) continue;
+            for (auto& c : go->Components())
+                if (c->enabled() && !c->IsDestroyPending() && (!ticking || (c->started() && c->WantsUpdate())))
+                    targets.emplace_back(c->Life(), c.get());
+        }
+    }
+    for (auto& [life, c] : targets)
+        if (life->alive && c->isActiveAndEnabled()) fn(c);
+}
+
+void Engine::RunFrame(float unscaledDeltaSeconds) {
+    if (_shutDown) return;
+    Time::State& t = Time::Internal();
+    float dt = unscaledDeltaSeconds < 0 ? 0 : unscaledDeltaSeconds;
+    if (t.manual) {
+        t.manualRealtime += dt;
+        t.manualUtc += std::chrono::microseconds(static_cast<std::int64_t>(dt * 1e6));
+    }
+    ++t.frameCount;
+    t.unscaledDeltaTime = dt;
+    float scaled = std::min(dt, maximumDeltaTime) * t.timeScale;
+    t.deltaTime = scaled;
+    t.frameDeltaTime = scaled;
+    t.time += scaled;
+    t.unscaledTime += dt;
+
+    BeforeFrame().Raise();
+    RunStarts();
+
+    _fixedAccumulator += scaled;
+    const double fixedDt = t.fixedDeltaTime;
+    while (_fixedAccumulator + 1e-7 >= fixedDt) {
+        _fixedAccumulator -= fixedDt;
+        t.inFixedStep = true;
+        t.fixedTime += fixedDt;
+        t.deltaTime = t.fixedDeltaTime;
+        ForEachActiveComponent([](Component* c) { c->FixedUpdate(); });
+        FixedStepPhysics().Raise();
+        _routines.RunFixedStepPhase();
+        t.inFixedStep = false;
+        t.deltaTime = scaled;
+        RunStarts();
+    }
+    if (_fixedAccumulator < 0) _fixedAccumulator = 0;
+
+    ForEachActiveComponent([](Component* c) { c->Update(); });
+    _routines.RunFramePhase();
+    AfterUpdate().Raise();
+    ForEachActiveComponent([](Component* c) { c->LateUpdate(); });
+    _routines.RunEndOfFramePhase();
+    EndOfFrame().Raise();
+    _scenes.Tick();
+    ProcessDestroys();
+}
+
+void Engine::ProcessDestroys() {
+    while (!_destroyQueue.empty()) {
+        auto queue = std::move(_destroyQueue);
+        _destroyQueue.clear();
+        for (auto& life : queue)
+            if (life->alive && life->object) life->object->DestroyNow();
+    }
+}
+
+int Engine::RunRealTime(std::optional<double> quitAfterSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto last = start;
+    for (;;) {
+        const auto frameStart = Clock::now();
+        float dt = std::chrono::duration<float>(frameStart - last).count();
+        last = frameStart;
+        RunFrame(dt);
+        if (Application::QuitRequested()) break;
+        double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        if (quitAfterSeconds && elapsed >= *quitAfterSeconds) break;
+        int fps = Application::TargetFrameRate();
+        if (fps > 0) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / fps));
+    }
+    SendApplicationQuit();
+    return Application::ExitCode();
+}
+
+void Engine::SendApplicationFocus(bool hasFocus) {
+    ForEachActiveComponent([hasFocus](Component* c) { c->OnApplicationFocus(hasFocus);  }, false);
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    ForEachActiveComponent([paused](Component* c) { c->OnApplicationPause(paused);  }, false);
+}
+
+void Engine::SendApplicationQuit() {
+    ForEachActiveComponent([](Component* c) { c->OnApplicationQuit();  }, false);
+}
+
+void Engine::Shutdown() {
+    if (_shutDown) return;
+    _shutDown = true;
+    ProcessDestroys();
+    _scenes.DestroyAll();
+    _routines.Clear();
+    _startQueue.clear();
+    _destroyQueue.clear();
+    EngineShutdown().Raise();
+}
+
+void Engine::AdvanceManualClock(double seconds) {
+    Time::State& t = Time::Internal();
+    if (!t.manual) return;
+    t.manualRealtime += seconds;
+    t.manualUtc += std::chrono::microseconds(static_cast<std::int64_t>(seconds * 1e6));
+}
+
+void Engine::SetManualUtc(WallTime utc) {
+    Time::State& t = Time::Internal();
+    if (t.manual) t.manualUtc = utc;
+}
+
+}  // namespace Engine

@@ -1,0 +1,63 @@
+#include "support/EngineFixture.h"
+
+#include <algorithm>
+
+#include "platform/engine/Application.h"
+
+namespace MarvaneTest {
+
+LogCapture::LogCapture() {
+    _token = Engine::Debug::MessageReceived().Subscribe(
+        [this](const std::string& text, const std::string&, Engine::LogType type) {
+            _lines.push_back(text);
+            _types.push_back(type);
+        });
+}
+
+LogCapture::~LogCapture() { Engine::Debug::MessageReceived().Unsubscribe(_token); }
+
+std::vector<std::string> LogCapture::Lines(Engine::LogType type) const {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < _lines.size(); ++i)
+        if (_types[i] == type) out.push_back(_lines[i]);
+    return out;
+}
+
+bool LogCapture::Contains(const std::string& fragment) const { return Count(fragment) > 0; }
+
+int LogCapture::Count(const std::string& fragment) const {
+    return static_cast<int>(std::count_if(_lines.begin(), _lines.end(), [&](const std::string& l) {
+        return l.find(fragment) != std::string::npos;
+    }));
+}
+
+void EngineFixture::SetUp() {
+    Engine::Debug::SetConsoleEnabled(false);
+    logs = std::make_unique<LogCapture>();
+    Engine::EngineOptions options;
+    options.manualClock = true;
+    engine = std::make_unique<Engine::Engine>(options);
+    engine->Scenes().asyncLoadFrames = 1;
+}
+
+void EngineFixture::TearDown() {
+    engine.reset();
+    logs.reset();
+    Engine::Time::SetTimeScale(1);
+    Engine::Debug::SetConsoleEnabled(true);
+}
+
+void EngineFixture::Simulate(double seconds, float dt) {
+    double start = Engine::Time::RealtimeSinceStartup();
+    while (Engine::Time::RealtimeSinceStartup() - start + 1e-6 < seconds) engine->RunFrame(dt);
+}
+
+void EngineFixture::SetUtc(int year, int month, int day, int hour, int minute, int second) {
+    using namespace std::chrono;
+    sys_days date = year_month_day{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                                   std::chrono::day(static_cast<unsigned>(day))};
+    auto tp = time_point_cast<microseconds>(date + hours(hour) + minutes(minute) + seconds(second));
+    engine->SetManualUtc(Engine::WallTime(tp.time_since_epoch()));
+}
+
+}  // namespace MarvaneTest
