@@ -130,15 +130,21 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     return FromBasis(right, trueUp, f);
 }
 
+// In double: near-opposite directions leave a short cross product that float would blur.
 Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
-    Vector3 a = from.Normalized();
-    Vector3 b = to.Normalized();
-    if (a.SqrMagnitude() == 0.0f || b.SqrMagnitude() == 0.0f) return Identity();
-    float d = Vector3::Dot(a, b);
-    if (d >= 1.0f - 1e-7f) return Identity();
-    if (d <= -1.0f + 1e-6f) return AngleAxis(180.0f, Perpendicular(a));
-    Vector3 c = Vector3::Cross(a, b);
-    return Quaternion(c.x, c.y, c.z, 1.0f + d).Normalized();
+    double ax = from.x, ay = from.y, az = from.z;
+    double bx = to.x, by = to.y, bz = to.z;
+    double na = std::sqrt(ax * ax + ay * ay + az * az), nb = std::sqrt(bx * bx + by * by + bz * bz);
+    if (na < 1e-5 || nb < 1e-5) return Identity();
+    ax /= na; ay /= na; az /= na;
+    bx /= nb; by /= nb; bz /= nb;
+    double d = ax * bx + ay * by + az * bz;
+    if (d >= 1.0 - 1e-12) return Identity();
+    if (d <= -1.0 + 1e-10) return AngleAxis(180.0f, Perpendicular(from.Normalized()));
+    double cx = ay * bz - az * by, cy = az * bx - ax * bz, cz = ax * by - ay * bx, w = 1.0 + d;
+    double n = std::sqrt(cx * cx + cy * cy + cz * cz + w * w);
+    return {static_cast<float>(cx / n), static_cast<float>(cy / n), static_cast<float>(cz / n),
+            static_cast<float>(w / n)};
 }
 
 float Quaternion::Angle(Quaternion a, Quaternion b) {

@@ -9,12 +9,23 @@ namespace {
 struct Xorshift128 {
     std::uint32_t x, y, z, w;
 
+    // The state words come from splitmix64 of the seed: filled straight from a small seed, the
+    // first few outputs of xorshift would barely differ from one another.
     void Seed(std::uint32_t seed) {
-        // Each word from the one before (Knuth's multiplier), so nearby seeds start far apart.
-        x = seed;
-        y = x * 1812433253u + 1u;
-        z = y * 1812433253u + 1u;
-        w = z * 1812433253u + 1u;
+        std::uint64_t s = seed;
+        std::uint64_t a = SplitMix(s), b = SplitMix(s);
+        x = static_cast<std::uint32_t>(a);
+        y = static_cast<std::uint32_t>(a >> 32);
+        z = static_cast<std::uint32_t>(b);
+        w = static_cast<std::uint32_t>(b >> 32);
+        if ((x | y | z | w) == 0) w = 1;  // the one state xorshift never leaves
+    }
+
+    static std::uint64_t SplitMix(std::uint64_t& s) {
+        std::uint64_t r = (s += 0x9E3779B97F4A7C15ull);
+        r = (r ^ (r >> 30)) * 0xBF58476D1CE4E5B9ull;
+        r = (r ^ (r >> 27)) * 0x94D049BB133111EBull;
+        return r ^ (r >> 31);
     }
 
     std::uint32_t Next() {
