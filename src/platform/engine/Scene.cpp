@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 
 namespace Engine {
@@ -105,6 +106,7 @@ Scene* SceneSystem::BuildScene(const std::string& name, LoadSceneMode mode) {
         _building = outer;
     }
     scene->_loaded = true;
+    Time::Internal().levelLoadTime = Time::TimeSinceStart();
     if (mode == LoadSceneMode::Single || _active == nullptr) SetActiveScene(scene);
     _sceneLoaded.Raise(*scene, mode);
     return scene;

@@ -30,6 +30,7 @@ void Time::SetFixedDeltaTime(float seconds) {
 }
 double Time::FixedTime() { return g_state.fixedTime; }
 std::int64_t Time::FrameCount() { return g_state.frameCount; }
+double Time::TimeSinceLevelLoad() { return TimeSinceStart() - g_state.levelLoadTime; }
 bool Time::InFixedStep() { return g_state.inFixedStep; }
 
 double Time::RealtimeSinceStartup() {

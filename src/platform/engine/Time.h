@@ -29,6 +29,8 @@ public:
     // Scaled time at the start of the current fixed step.
     static double FixedTime();
     static std::int64_t FrameCount();
+    // Scaled seconds since the last scene load finished (single or additive).
+    static double TimeSinceLevelLoad();
     static bool InFixedStep();
 
     // Current wall clock in UTC, and in the machine's local time zone.
@@ -52,7 +54,8 @@ struct Time::State {
     float fixedDeltaTime = 0.02f;
     std::int64_t frameCount = 0;
     bool inFixedStep = false;
-    float frameDeltaTime = 0;  // scaled frame delta kept while a fixed step overrides DeltaTime
+    float frameDeltaTime = 0;
+    double levelLoadTime = 0;  // scaled frame delta kept while a fixed step overrides DeltaTime
     // When set, the wall clock and real time are manual: they move only with the test's clock.
     bool manual = false;
     WallTime manualUtc{};
