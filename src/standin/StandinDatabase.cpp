@@ -1,0 +1,242 @@
+#include "standin/StandinDatabase.h"
+
+#include <sqlite3.h>
+
+namespace Standin {
+
+namespace {
+
+// Schema steps: entry i brings a file from version i to version i + 1.
+const char* const kMigrations[] = {
+    // 0 -> 1: title data and the entity tokens the sign-in hands out.
+    "CREATE TABLE title_data ("
+    "  key TEXT PRIMARY KEY NOT NULL,"
+    "  value TEXT NOT NULL);"
+    "CREATE TABLE sessions ("
+    "  token TEXT PRIMARY KEY NOT NULL,"
+    "  player_id TEXT NOT NULL,"
+    "  expires_unix INTEGER NOT NULL);",
+};
+static_assert(std::size(kMigrations) == StandinDatabase::SchemaVersion);
+
+bool Bind(sqlite3_stmt* statement, const std::vector<DbValue>& parameters, std::string& error) {
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        int index = static_cast<int>(i + 1);
+        int rc = std::visit(
+            [&](const auto& value) -> int {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, std::nullptr_t>) {
+                    return sqlite3_bind_null(statement, index);
+                } else if constexpr (std::is_same_v<T, std::int64_t>) {
+                    return sqlite3_bind_int64(statement, index, value);
+                } else if constexpr (std::is_same_v<T, double>) {
+                    return sqlite3_bind_double(statement, index, value);
+                } else {
+                    return sqlite3_bind_text(statement, index, value.data(), static_cast<int>(value.size()),
+                                             SQLITE_TRANSIENT);
+                }
+            },
+            parameters[i]);
+        if (rc != SQLITE_OK) {
+            error = "bind failed";
+            return false;
+        }
+    }
+    return true;
+}
+
+DbValue Column(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_INTEGER:
+            return static_cast<std::int64_t>(sqlite3_column_int64(statement, column));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(statement, column);
+        case SQLITE_NULL:
+            return nullptr;
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            int bytes = sqlite3_column_bytes(statement, column);
+            return std::string(text ? text : "", static_cast<std::size_t>(bytes));
+        }
+    }
+}
+
+}  // namespace
+
+StandinDatabase::~StandinDatabase() {
+    if (_db) sqlite3_close(_db);
+}
+
+bool StandinDatabase::Open(const std::filesystem::path& path, std::string& error) {
+    std::lock_guard guard(_lock);
+    if (_db) {
+        sqlite3_close(_db);
+        _db = nullptr;
+    }
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(path.string().c_str(), &_db, flags, nullptr) != SQLITE_OK) {
+        error = "cannot open " + path.string() + ": " + (_db ? sqlite3_errmsg(_db) : "out of memory");
+        if (_db) sqlite3_close(_db);
+        _db = nullptr;
+        return false;
+    }
+    sqlite3_busy_timeout(_db, 2000);
+    ExecuteLocked("PRAGMA journal_mode=WAL", {}, error);
+    return Migrate(error);
+}
+
+int StandinDatabase::Version() {
+    std::lock_guard guard(_lock);
+    std::string error;
+    auto rows = QueryLocked("PRAGMA user_version", {}, error);
+    if (!rows || rows->empty() || !std::holds_alternative<std::int64_t>((*rows)[0][0])) return -1;
+    return static_cast<int>(std::get<std::int64_t>((*rows)[0][0]));
+}
+
+bool StandinDatabase::Migrate(std::string& error) {
+    auto rows = QueryLocked("PRAGMA user_version", {}, error);
+    if (!rows || rows->empty()) return false;
+    int version = static_cast<int>(std::get<std::int64_t>((*rows)[0][0]));
+    if (version > SchemaVersion) {
+        error = "the database has schema version " + std::to_string(version) + ", newer than this build's " +
+                std::to_string(SchemaVersion);
+        return false;
+    }
+    while (version < SchemaVersion) {
+        if (!ExecuteLocked("BEGIN IMMEDIATE", {}, error)) return false;
+        char* message = nullptr;
+        if (sqlite3_exec(_db, kMigrations[version], nullptr, nullptr, &message) != SQLITE_OK) {
+            error = std::string("schema step ") + std::to_string(version + 1) + " failed: " + (message ? message : "");
+            sqlite3_free(message);
+            std::string ignored;
+            ExecuteLocked("ROLLBACK", {}, ignored);
+            return false;
+        }
+        // PRAGMA takes no bound parameter; the number is ours, not outside input.
+        std::string next = "PRAGMA user_version = " + std::to_string(version + 1);
+        if (!ExecuteLocked(next, {}, error) || !ExecuteLocked("COMMIT", {}, error)) {
+            std::string ignored;
+            ExecuteLocked("ROLLBACK", {}, ignored);
+            return false;
+        }
+        ++version;
+    }
+    return true;
+}
+
+bool StandinDatabase::Execute(const std::string& sql, const std::vector<DbValue>& parameters, std::string& error) {
+    std::lock_guard guard(_lock);
+    return ExecuteLocked(sql, parameters, error);
+}
+
+std::optional<std::vector<DbRow>> StandinDatabase::Query(const std::string& sql, const std::vector<DbValue>& parameters,
+                                                         std::string& error) {
+    std::lock_guard guard(_lock);
+    return QueryLocked(sql, parameters, error);
+}
+
+bool StandinDatabase::ExecuteLocked(const std::string& sql, const std::vector<DbValue>& parameters,
+                                    std::string& error) {
+    return QueryLocked(sql, parameters, error).has_value();
+}
+
+std::optional<std::vector<DbRow>> StandinDatabase::QueryLocked(const std::string& sql,
+                                                               const std::vector<DbValue>& parameters,
+                                                               std::string& error) {
+    if (!_db) {
+        error = "database not open";
+        return std::nullopt;
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(_db, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(_db);
+        return std::nullopt;
+    }
+    std::vector<DbRow> rows;
+    bool ok = Bind(statement, parameters, error);
+    while (ok) {
+        int rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) {
+            error = sqlite3_errmsg(_db);
+            ok = false;
+            break;
+        }
+        DbRow row;
+        int columns = sqlite3_column_count(statement);
+        for (int c = 0; c < columns; ++c) row.push_back(Column(statement, c));
+        rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(statement);
+    if (!ok) return std::nullopt;
+    return rows;
+}
+
+bool StandinDatabase::Transaction(const std::function<bool(std::string& error)>& work, std::string& error) {
+    std::lock_guard guard(_lock);
+    if (!ExecuteLocked("BEGIN IMMEDIATE", {}, error)) return false;
+    if (!work(error)) {
+        std::string ignored;
+        ExecuteLocked("ROLLBACK", {}, ignored);
+        return false;
+    }
+    if (!ExecuteLocked("COMMIT", {}, error)) {
+        std::string ignored;
+        ExecuteLocked("ROLLBACK", {}, ignored);
+        return false;
+    }
+    return true;
+}
+
+bool StandinDatabase::PutTitleData(const std::map<std::string, std::string>& entries, std::string& error) {
+    return Transaction(
+        [&](std::string& err) {
+            for (const auto& [key, value] : entries) {
+                if (!ExecuteLocked("INSERT INTO title_data (key, value) VALUES (?1, ?2) "
+                                   "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                   {key, value}, err)) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        error);
+}
+
+std::optional<std::map<std::string, std::string>> StandinDatabase::TitleData(const std::vector<std::string>* keys,
+                                                                             std::string& error) {
+    std::lock_guard guard(_lock);
+    std::map<std::string, std::string> result;
+    auto take = [&](const std::vector<DbRow>& rows) {
+        for (const auto& row : rows) {
+            if (row.size() == 2 && std::holds_alternative<std::string>(row[0]) &&
+                std::holds_alternative<std::string>(row[1])) {
+                result[std::get<std::string>(row[0])] = std::get<std::string>(row[1]);
+            }
+        }
+    };
+    if (keys == nullptr) {
+        auto rows = QueryLocked("SELECT key, value FROM title_data", {}, error);
+        if (!rows) return std::nullopt;
+        take(*rows);
+        return result;
+    }
+    for (const auto& key : *keys) {
+        auto rows = QueryLocked("SELECT key, value FROM title_data WHERE key = ?1", {key}, error);
+        if (!rows) return std::nullopt;
+        take(*rows);
+    }
+    return result;
+}
+
+std::optional<std::string> StandinDatabase::PlayerOfToken(const std::string& token, std::int64_t nowUnixSeconds) {
+    std::string error;
+    auto rows = Query("SELECT player_id FROM sessions WHERE token = ?1 AND expires_unix > ?2",
+                      {token, nowUnixSeconds}, error);
+    if (!rows || rows->empty() || !std::holds_alternative<std::string>((*rows)[0][0])) return std::nullopt;
+    return std::get<std::string>((*rows)[0][0]);
+}
+
+}  // namespace Standin

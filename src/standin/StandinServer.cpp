@@ -1,0 +1,238 @@
+#include "standin/StandinServer.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+namespace Standin {
+
+namespace {
+
+using nlohmann::json;
+
+std::mutex g_logLock;
+
+void LogLine(const std::string& line) {
+    std::lock_guard guard(g_logLock);
+    std::fprintf(stderr, "[standin] %s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+// Compares without an early exit, so the time taken does not tell how much of a secret matched.
+bool SameSecret(const std::string& given, const std::string& expected) {
+    if (expected.empty()) return false;
+    unsigned char difference = given.size() == expected.size() ? 0 : 1;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        difference |= static_cast<unsigned char>(given[i] ^ expected[i % expected.size()]);
+    }
+    return difference == 0;
+}
+
+void Reply(httplib::Response& response, int httpStatus, const json& body) {
+    response.status = httpStatus;
+    response.set_content(body.dump(), "application/json");
+}
+
+void Malformed(httplib::Response& response, const std::string& why) {
+    Reply(response, 400, json{{"error", why}});
+}
+
+std::int64_t NowUnix() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+Envelope Envelope::Ok(json data) { return Envelope{200, "OK", std::move(data)}; }
+
+Envelope Envelope::Error(int code, std::string status, int error, std::string message) {
+    Envelope envelope;
+    envelope.code = code;
+    envelope.status = status;
+    envelope.data = json{{"HttpCode", code}, {"HttpStatus", status}, {"Error", error}, {"ErrorMessage", message}};
+    return envelope;
+}
+
+json Envelope::ToJson() const { return json{{"code", code}, {"status", status}, {"data", data}}; }
+
+StandinServer::StandinServer() : _server(std::make_unique<httplib::Server>()) {}
+
+StandinServer::~StandinServer() { Stop(); }
+
+const std::vector<std::string>& StandinServer::FunctionNames() {
+    static const std::vector<std::string> names = {
+        "ChangeNickname",          "SubscribeToNotifications", "CreateMatchmakingTicket",
+        "GetMatch",                "CancelAllMatchmakingTicketsForPlayer", "RequestSingleplayerServer",
+        "NewPlayerCreated",        "UpgradeKart",               "ClaimBattlePassReward",
+        "ClaimEventReward",        "FocusReport",               "PurchaseItem",
+        "GrantItemForTrophies",    "AssembleKart",              "ClaimQuest",
+        "ClaimAchievement",        "GetQuestsProgress",         "GetAchievementsProgress",
+        "GetPersonalizedStoreItems", "StartMatch",              "PlayerDisconnected",
+        "EndMatch",
+    };
+    return names;
+}
+
+bool StandinServer::LoadTitleDataFolder(const std::filesystem::path& folder, std::map<std::string, std::string>& entries,
+                                        std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        error = "no title-data folder at " + folder.string();
+        return false;
+    }
+    for (const auto& item : std::filesystem::directory_iterator(folder, ec)) {
+        if (!item.is_regular_file() || item.path().extension() != ".json") continue;
+        std::ifstream in(item.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string value = text.str();
+        while (!value.empty() && (value.back() == '\n' || value.back() == '\r' || value.back() == ' ')) value.pop_back();
+        entries[item.path().stem().string()] = value;
+    }
+    if (ec) {
+        error = "cannot read " + folder.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+bool StandinServer::Start(const StandinOptions& options, std::string& error) {
+    _options = options;
+    if (!_database.Open(options.databasePath, error)) return false;
+    if (!options.contentDir.empty()) {
+        // The authored title data is the stand-in's truth: it is put in again at every start.
+        std::map<std::string, std::string> entries;
+        if (!LoadTitleDataFolder(options.contentDir / "titledata", entries, error)) return false;
+        if (!_database.PutTitleData(entries, error)) return false;
+        LogLine("title data: " + std::to_string(entries.size()) + " entries");
+    }
+    Routes();
+    if (options.port == 0) {
+        _port = _server->bind_to_any_port("127.0.0.1");
+        if (_port <= 0) {
+            error = "cannot bind a free loopback port";
+            return false;
+        }
+    } else {
+        if (!_server->bind_to_port("127.0.0.1", options.port)) {
+            error = "cannot bind 127.0.0.1:" + std::to_string(options.port);
+            return false;
+        }
+        _port = options.port;
+    }
+    return true;
+}
+
+bool StandinServer::Run() { return _server->listen_after_bind(); }
+
+void StandinServer::Stop() {
+    if (_server && _server->is_running()) _server->stop();
+}
+
+void StandinServer::SetFunction(const std::string& name, FunctionHandler handler) {
+    _functions[name] = std::move(handler);
+}
+
+bool StandinServer::IsMatchServer(const httplib::Request& request) const {
+    if (!request.has_header(kServerCredentialHeader)) return false;
+    return SameSecret(request.get_header_value(kServerCredentialHeader), _options.serverCredential);
+}
+
+void StandinServer::Routes() {
+    _server->set_payload_max_length(_options.maxRequestBytes);
+    _server->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+        Reply(response, 500, json{{"error", "internal error"}});
+    });
+    _server->Get("/health", [this](const httplib::Request&, httplib::Response& response) {
+        Reply(response, 200, json{{"status", "ok"}, {"schemaVersion", _database.Version()}});
+    });
+    _server->Post(R"(/api/([A-Za-z]+))", [this](const httplib::Request& request, httplib::Response& response) {
+        HandleFunction(request, response);
+    });
+    _server->Post("/Client/GetTitleData", [this](const httplib::Request& request, httplib::Response& response) {
+        HandleTitleData(request, response, false);
+    });
+    _server->Post("/Server/GetTitleData", [this](const httplib::Request& request, httplib::Response& response) {
+        HandleTitleData(request, response, true);
+    });
+}
+
+void StandinServer::HandleFunction(const httplib::Request& request, httplib::Response& response) {
+    std::string name = request.matches[1];
+    const auto& names = FunctionNames();
+    if (std::find(names.begin(), names.end(), name) == names.end()) {
+        Reply(response, 404, json{{"error", "no such function"}});
+        LogLine("POST /api/" + name + " -> 404");
+        return;
+    }
+    json body = json::parse(request.body, nullptr, false);
+    if (body.is_discarded()) {
+        Malformed(response, "the body is not JSON");
+        LogLine("POST /api/" + name + " -> 400");
+        return;
+    }
+    Envelope envelope;
+    auto handler = _functions.find(name);
+    if (handler == _functions.end()) {
+        envelope = Envelope::Error(501, "NotImplemented", 501, "not implemented");
+    } else {
+        FunctionCall call{name, std::move(body), request.get_header_value(kEntityTokenHeader), IsMatchServer(request),
+                          _database};
+        envelope = handler->second(call);
+    }
+    Reply(response, 200, envelope.ToJson());
+    LogLine("POST /api/" + name + " -> " + std::to_string(envelope.code));
+}
+
+void StandinServer::HandleTitleData(const httplib::Request& request, httplib::Response& response,
+                                    bool serverInterface) {
+    const char* path = serverInterface ? "/Server/GetTitleData" : "/Client/GetTitleData";
+    json body = json::parse(request.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) {
+        Malformed(response, "the body is not a JSON object");
+        LogLine(std::string("POST ") + path + " -> 400");
+        return;
+    }
+    std::optional<std::vector<std::string>> keys;
+    if (auto it = body.find("Keys"); it != body.end() && !it->is_null()) {
+        if (!it->is_array()) {
+            Malformed(response, "\"Keys\" is not a list");
+            return;
+        }
+        keys.emplace();
+        for (const auto& key : *it) {
+            if (!key.is_string()) {
+                Malformed(response, "\"Keys\" holds a value that is not a text");
+                return;
+            }
+            keys->push_back(key.get<std::string>());
+        }
+    }
+
+    Envelope envelope;
+    if (serverInterface && !IsMatchServer(request)) {
+        envelope = Envelope::Error(401, "Unauthorized", 1074, "NotAuthorized");
+    } else if (!serverInterface &&
+               !_database.PlayerOfToken(request.get_header_value(kEntityTokenHeader), NowUnix()).has_value()) {
+        envelope = Envelope::Error(401, "Unauthorized", 1074, "NotAuthenticated");
+    } else {
+        std::string error;
+        auto data = _database.TitleData(keys ? &*keys : nullptr, error);
+        if (!data) {
+            envelope = Envelope::Error(500, "InternalServerError", 1123, "storage failed");
+            LogLine(std::string("title data read failed: ") + error);
+        } else {
+            envelope = Envelope::Ok(json{{"Data", *data}});
+        }
+    }
+    Reply(response, 200, envelope.ToJson());
+    LogLine(std::string("POST ") + path + " -> " + std::to_string(envelope.code));
+}
+
+}  // namespace Standin

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "standin/StandinDatabase.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace Standin {
+
+struct StandinOptions {
+    // Loopback port to listen on; 0 picks a free one.
+    int port = 8470;
+    std::filesystem::path databasePath = "marvane-standin.sqlite";
+    // Folder holding titledata/ and the other authored data.
+    std::filesystem::path contentDir;
+    // What the match server must send in kServerCredentialHeader; empty refuses every server call.
+    std::string serverCredential;
+    // Largest request body taken; a longer one is answered 413.
+    std::size_t maxRequestBytes = 1024 * 1024;
+};
+
+// Header through which the match server proves itself on server-interface and server-only calls.
+inline constexpr const char kServerCredentialHeader[] = "X-ServerCredential";
+inline constexpr const char kEntityTokenHeader[] = "X-EntityToken";
+
+// The reply envelope of the backend functions and of the stand-in's backend operations.
+struct Envelope {
+    int code = 200;
+    std::string status = "OK";
+    nlohmann::json data;
+
+    static Envelope Ok(nlohmann::json data);
+    // A refusal: `data` is a backend error record with these values.
+    static Envelope Error(int code, std::string status, int error, std::string message);
+    nlohmann::json ToJson() const;
+};
+
+// One call of a backend function as its handler sees it.
+struct FunctionCall {
+    std::string name;
+    nlohmann::json body;
+    std::string entityToken;
+    // True when the call carried the configured match-server credential.
+    bool fromMatchServer = false;
+    StandinDatabase& database;
+};
+
+using FunctionHandler = std::function<Envelope(const FunctionCall&)>;
+
+// The stand-in for the outside services: the game's backend functions under "/api/", the hosted
+// backend's operations, and a health check. Replies are answered on the server's worker threads.
+class StandinServer {
+public:
+    StandinServer();
+    ~StandinServer();
+
+    // Opens the database, loads the authored title data and binds the port. False with `error`.
+    bool Start(const StandinOptions& options, std::string& error);
+    // The bound port; valid after Start.
+    int Port() const { return _port; }
+    // Serves until Stop; returns false when serving failed.
+    bool Run();
+    void Stop();
+
+    // Puts a function's handler in place of its "not implemented" answer.
+    void SetFunction(const std::string& name, FunctionHandler handler);
+
+    // The backend functions the game calls, by name.
+    static const std::vector<std::string>& FunctionNames();
+    // Reads every "<key>.json" file of `folder` as the title-data entry <key>, its text as it stands.
+    static bool LoadTitleDataFolder(const std::filesystem::path& folder, std::map<std::string, std::string>& entries,
+                                    std::string& error);
+
+private:
+    void Routes();
+    void HandleFunction(const httplib::Request& request, httplib::Response& response);
+    void HandleTitleData(const httplib::Request& request, httplib::Response& response, bool serverInterface);
+    bool IsMatchServer(const httplib::Request& request) const;
+
+    std::unique_ptr<httplib::Server> _server;
+    StandinOptions _options;
+    StandinDatabase _database;
+    std::map<std::string, FunctionHandler> _functions;
+    int _port = 0;
+};
+
+}  // namespace Standin

@@ -1,0 +1,85 @@
+// marvane-standin: the outside services of the game on one machine.
+//
+//   marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE]
+//
+// --port 0 picks a free loopback port. The first line on standard output is
+// "marvane-standin listening on 127.0.0.1:<port>" once the port is bound.
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/AppConfig.h"
+#include "standin/StandinServer.h"
+
+namespace {
+
+int Usage(const char* why) {
+    std::fprintf(stderr, "marvane-standin: %s\nusage: marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE]\n",
+                 why);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv, argv + argc);
+    Standin::StandinOptions options;
+    options.contentDir = MARVANE_CONTENT_DIR;
+    options.port = Marvane::AppConfig::DefaultStandinPort;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        bool hasValue = i + 1 < args.size();
+        if (arg == "--port" && hasValue) {
+            char* end = nullptr;
+            long port = std::strtol(args[++i].c_str(), &end, 10);
+            if (end == nullptr || *end != '\0' || port < 0 || port > 65535) return Usage("bad --port");
+            options.port = static_cast<int>(port);
+        } else if (arg == "--db" && hasValue) {
+            options.databasePath = args[++i];
+        } else if (arg == "--content" && hasValue) {
+            options.contentDir = args[++i];
+        } else if (arg == "--config" && hasValue) {
+            ++i;  // read by AppConfig below
+        } else {
+            return Usage(("unknown argument " + arg).c_str());
+        }
+    }
+    Marvane::AppConfig config = Marvane::AppConfig::LoadFromProcess(args);
+    options.serverCredential = config.ServerCredential;
+    if (options.serverCredential.empty()) {
+        std::fprintf(stderr, "[standin] no server credential configured: server calls are refused\n");
+    }
+
+    // Signals are taken by one waiting thread, so the server stops cleanly on SIGINT or SIGTERM.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    Standin::StandinServer server;
+    std::string error;
+    if (!server.Start(options, error)) {
+        std::fprintf(stderr, "marvane-standin: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("marvane-standin listening on 127.0.0.1:%d\n", server.Port());
+    std::fflush(stdout);
+
+    std::thread waiter([&server, stopSignals] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        server.Stop();
+    });
+    bool served = server.Run();
+    // Run can also end on its own (a listen failure): wake the waiter so it can be joined.
+    pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+    return served ? 0 : 1;
+}
