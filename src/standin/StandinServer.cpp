@@ -146,6 +146,8 @@ bool StandinServer::IsMatchServer(const httplib::Request& request) const {
 
 void StandinServer::Routes() {
     _server->set_payload_max_length(_options.maxRequestBytes);
+    // Replies are small and written in pieces; without this each waits for a delayed ACK.
+    _server->set_tcp_nodelay(true);
     _server->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         Reply(response, 500, json{{"error", "internal error"}});
     });

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppConfig.h"
+
+namespace MarvaneTest {
+
+// A marvane-standin process on a free loopback port, with its database in a fresh temporary
+// folder and a random match-server credential. Stopped (SIGTERM) and its folder removed when
+// destroyed; it also dies with the test process.
+class StandinProcess {
+public:
+    struct Options {
+        // The credential written to the stand-in's settings; empty leaves it without one.
+        bool withServerCredential = true;
+        std::filesystem::path contentDir = std::filesystem::path(MARVANE_SOURCE_DIR) / "content";
+        std::vector<std::string> extraArgs;
+    };
+
+    StandinProcess();
+    explicit StandinProcess(Options options);
+    ~StandinProcess();
+    StandinProcess(const StandinProcess&) = delete;
+    StandinProcess& operator=(const StandinProcess&) = delete;
+
+    bool Running() const { return _pid > 0 && _port > 0; }
+    // Why it did not start, with the stand-in's own log.
+    const std::string& Error() const { return _error; }
+    int Port() const { return _port; }
+    // "http://127.0.0.1:<port>/"
+    std::string BaseUrl() const;
+    const std::string& ServerCredential() const { return _credential; }
+    // Settings pointing every address of the game at this stand-in, the credential included.
+    Marvane::AppConfig Config() const;
+    const std::filesystem::path& Folder() const { return _folder; }
+    std::string Log() const;
+
+    static std::filesystem::path Executable();
+
+private:
+    void Start(const Options& options);
+
+    int _pid = -1;
+    int _stdout = -1;
+    int _port = 0;
+    std::string _credential;
+    std::string _error;
+    std::filesystem::path _folder;
+};
+
+// One stand-in shared by the tests of a suite.
+class StandinFixture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+
+    static StandinProcess& Standin() { return *_standin; }
+
+private:
+    static std::unique_ptr<StandinProcess> _standin;
+};
+
+}  // namespace MarvaneTest
