@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+
 #include "platform/engine/Application.h"
+#include "platform/engine/PlayerPrefs.h"
 
 namespace MarvaneTest {
 
@@ -31,8 +37,22 @@ int LogCapture::Count(const std::string& fragment) const {
     }));
 }
 
+std::filesystem::path FreshDataFolder() {
+    static std::atomic<int> counter{0};
+    // Never "-server" in the path: the role test reads the whole command line.
+    auto path = std::filesystem::temp_directory_path() /
+                ("marvane_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path;
+}
+
 void EngineFixture::SetUp() {
     Engine::Debug::SetConsoleEnabled(false);
+    Engine::Application::ResetForTests();
+    dataFolder = FreshDataFolder();
+    Engine::Application::SetPersistentDataPath(dataFolder);
+    Engine::PlayerPrefs::ResetForTests();
     logs = std::make_unique<LogCapture>();
     Engine::EngineOptions options;
     options.manualClock = true;
@@ -43,6 +63,10 @@ void EngineFixture::SetUp() {
 void EngineFixture::TearDown() {
     engine.reset();
     logs.reset();
+    Engine::PlayerPrefs::ResetForTests();
+    Engine::Application::ResetForTests();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataFolder, ignored);
     Engine::Time::SetTimeScale(1);
     Engine::Debug::SetConsoleEnabled(true);
 }

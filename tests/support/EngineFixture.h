@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ private:
 
 // A running engine on a manual clock that starts at 2026-01-01 12:00:00 UTC. Frames run only
 // when the test asks, so a two-minute time-out costs milliseconds.
+// A new, empty folder under the system's temporary folder.
+std::filesystem::path FreshDataFolder();
+
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -55,6 +59,8 @@ protected:
 
     std::unique_ptr<Engine::Engine> engine;
     std::unique_ptr<LogCapture> logs;
+    // A fresh, empty data folder for this test (preferences, device id).
+    std::filesystem::path dataFolder;
 };
 
 }  // namespace MarvaneTest

@@ -84,7 +84,7 @@ void Engine::ForEachActiveComponent(Fn&& fn, bool ticking) {
     for (Scene* scene : _scenes.LoadedScenes()) {
         for (auto& object : scene->_objects) {
             GameObject* go = object.get();
-            if (!go->IsAlive() || !go->activeInHierarchy()) continue;
+            if (!go->IsAlive() || go->IsDestroyPending() || !go->activeInHierarchy()) continue;
             for (auto& c : go->Components())
                 if (c->enabled() && !c->IsDestroyPending() && (!ticking || (c->started() && c->WantsUpdate())))
                     targets.emplace_back(c->Life(), c.get());

@@ -180,6 +180,12 @@ void GameObject::DestroyNow() {
     }
 }
 
+void GameObject::OnDestroyRequested() {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(this, subtree);
+    for (GameObject* go : subtree) go->_destroyPending = true;
+}
+
 void GameObject::SetSceneRecursive(Scene* scene) {
     _scene = scene;
     for (Transform* child : _transform->Children()) child->gameObject()->SetSceneRecursive(scene);

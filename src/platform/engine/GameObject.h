@@ -89,6 +89,8 @@ public:
 
 protected:
     void DestroyNow() override;
+    // Its children go with it; none of them ticks again.
+    void OnDestroyRequested() override;
 
 private:
     friend class Transform;

@@ -26,6 +26,7 @@ void Object::Destroy(Object* object) {
         return;
     }
     object->_destroyPending = true;
+    object->OnDestroyRequested();
     engine->QueueDestroy(object);
 }
 

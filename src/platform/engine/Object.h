@@ -42,6 +42,8 @@ protected:
     friend class GameObject;
     friend class SceneSystem;
     virtual void DestroyNow() = 0;
+    // Called when Destroy is asked for, before it takes effect.
+    virtual void OnDestroyRequested() {}
 
 private:
     std::shared_ptr<ObjectLife> _life;

@@ -98,13 +98,14 @@ Scene* SceneSystem::BuildScene(const std::string& name, LoadSceneMode mode) {
     auto owned = NewScene(name);
     Scene* scene = owned.get();
     _scenes.push_back(std::move(owned));
+    // Objects made by the scene's Awakes (which run as the build scope ends) belong to it too.
+    Scene* outer = _building;
+    _building = scene;
     {
         BuildScope scope;
-        Scene* outer = _building;
-        _building = scene;
         if (auto it = _builders.find(name); it != _builders.end()) it->second(*scene);
-        _building = outer;
     }
+    _building = outer;
     scene->_loaded = true;
     Time::Internal().levelLoadTime = Time::TimeSinceStart();
     if (mode == LoadSceneMode::Single || _active == nullptr) SetActiveScene(scene);

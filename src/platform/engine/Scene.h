@@ -27,6 +27,8 @@ public:
     bool isLoaded() const { return _loaded; }
     std::vector<GameObject*> GetRootGameObjects() const;
     std::size_t ObjectCount() const { return _objects.size(); }
+    // Every object of the scene in creation order, children included.
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return _objects; }
 
 private:
     friend class SceneSystem;
