@@ -1,1 +1,61 @@
-int main() { return 0; }
+// marvane: the game client, or with "-server -batchmode -nographics" the headless match server.
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "app/AppConfig.h"
+#include "app/CommandLine.h"
+#include "app/CoreScene.h"
+#include "app/ServiceLocator.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+
+namespace {
+
+std::optional<double> QuitAfterSeconds() {
+    auto value = Marvane::CommandLine::GetArg("--quit-after");
+    if (!value) return std::nullopt;
+    char* end = nullptr;
+    double seconds = std::strtod(value->c_str(), &end);
+    if (end == value->c_str() || seconds < 0) {
+        Engine::Debug::LogWarning("Ignoring --quit-after " + *value + ": not a number of seconds");
+        return std::nullopt;
+    }
+    return seconds;
+}
+
+double MonotonicMilliseconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Engine::Application::SetCommandLine(argc, argv);
+    Marvane::AppConfig::Current();
+    const bool server = Marvane::CommandLine::HasArg("-server");
+    Engine::Application::SetTargetFrameRate(server ? 30 : 60);
+
+    // Start-up time is measured against this stamp (CLOCK_MONOTONIC, milliseconds).
+    Marvane::ServiceLocator::Initialized().Subscribe([] {
+        char line[96];
+        std::snprintf(line, sizeof line, "Registry initialised at monotonic %.3f ms", MonotonicMilliseconds());
+        Engine::Debug::Log(line);
+    });
+
+    int exitCode = 0;
+    {
+        Engine::Engine engine;
+        Marvane::CoreScene::Register(engine.Scenes());
+        if (!engine.Scenes().LoadScene(Marvane::CoreScene::Name)) return 1;
+        exitCode = engine.RunRealTime(QuitAfterSeconds());
+        engine.Shutdown();
+    }
+    return exitCode;
+}

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/Routine.h"
+#include "platform/tween/Tween.h"
 
 namespace Marvane {
 
@@ -12,8 +15,25 @@ namespace Marvane {
 class Utilities {
 public:
     // ---- Deferred calls on the application root ---------------------------------------------
-    // (DoActionDelayed, CallDelayed, DoActionNextFrame, DoActionEndOfFrame, KillSequence,
-    //  StartCoroutine, KillCoroutine live here.)
+    // Keep the returned handle in a field and kill the previous one first
+    // (`field = Utilities::KillSequence(field)`), so repeated requests never stack.
+
+    // A sequence that invokes `call` after `delay` seconds of game time (real time when
+    // `useUnscaledTime`); none when `call` is none.
+    static Tweening::SequenceHandle DoActionDelayed(std::function<void()> call, float delay, bool useUnscaledTime = false);
+    // A routine on the root that waits `delay` seconds (real or game time) and then invokes `call`.
+    static Engine::RoutineHandle CallDelayed(std::function<void()> call, float delay, bool useUnscaledTime = false);
+    // A routine on the root that lets `framesToSkip` frames pass, then invokes `call`; with 0 the
+    // call happens inside this operation.
+    static Engine::RoutineHandle DoActionNextFrame(std::function<void()> call, int framesToSkip = 1);
+    // A routine on the root that invokes `call` at the end of the current frame.
+    static Engine::RoutineHandle DoActionEndOfFrame(std::function<void()> call);
+    // Kills the sequence without running its completion; always returns none.
+    static Tweening::SequenceHandle KillSequence(const Tweening::SequenceHandle& sequence);
+    // Starts the routine on the root; none for none (or when no root exists).
+    static Engine::RoutineHandle StartCoroutine(Engine::Routine routine);
+    // Stops that routine on the root; always returns none.
+    static Engine::RoutineHandle KillCoroutine(const Engine::RoutineHandle& handle);
 
     // ---- Time texts ---------------------------------------------------------------------------
     // "1h 2m 5s"; the hours are left out when they are 0 and skipHours is set ("0m 59s").

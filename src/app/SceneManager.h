@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/IService.h"
+
+namespace Marvane {
+
+enum class SceneType { Boot, Main, Gameplay };
+
+// The scene-flow service; its subsystem fills in loading and the scene events.
+class SceneManager : public IService {
+public:
+    void Init() override {}
+    void Dispose() override {}
+
+    // Kind of the scene the player is in; Boot until a scene flow reports another.
+    SceneType CurrentScene() const { return _currentScene; }
+
+protected:
+    SceneType _currentScene = SceneType::Boot;
+};
+
+}  // namespace Marvane

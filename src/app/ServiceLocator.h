@@ -1,0 +1,107 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "app/IService.h"
+#include "app/TypeName.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Log.h"
+
+namespace Marvane {
+
+// A table of services keyed by their exact type, walked in insertion order.
+class ServiceLocatorBase {
+public:
+    ServiceLocatorBase();
+    virtual ~ServiceLocatorBase();
+    ServiceLocatorBase(const ServiceLocatorBase&) = delete;
+    ServiceLocatorBase& operator=(const ServiceLocatorBase&) = delete;
+
+    // Registers `service` under T. None logs an error and registers nothing; a service that is
+    // not a T, or a second registration of T, is a programming error and throws.
+    template <typename T>
+    void Add(IService* service) {
+        if (service == nullptr) {
+            Engine::Debug::LogError("Attempting to add NULL service!");
+            return;
+        }
+        if (dynamic_cast<T*>(service) == nullptr)
+            throw std::logic_error("Service " + DescribeService(service) +
+                                   " has not implemented the interface: " + FullTypeName<T>());
+        AddEntry(std::type_index(typeid(T)), FullTypeName<T>(), service);
+    }
+    // Registers a service the registry constructs and then owns.
+    template <typename T>
+    T* AddOwned(std::unique_ptr<T> service) {
+        T* raw = service.get();
+        Add<T>(raw);
+        _owned.push_back(std::unique_ptr<IService>(service.release()));
+        return raw;
+    }
+
+    // Init on every service in registration order.
+    void InitServices();
+    virtual void Dispose();
+    std::size_t Count() const { return _order.size(); }
+    // Full type names in registration order.
+    std::vector<std::string> RegisteredNames() const;
+
+protected:
+    IService* Find(std::type_index type) const;
+    void DisposeServices();
+
+private:
+    void AddEntry(std::type_index type, std::string name, IService* service);
+    static std::string DescribeService(IService* service);
+
+    struct Entry {
+        std::type_index type;
+        std::string name;
+        IService* service;
+    };
+    std::vector<Entry> _order;
+    std::unordered_map<std::type_index, IService*> _byType;
+    std::vector<std::unique_ptr<IService>> _owned;
+};
+
+// The one registry of the program: every long-lived service, created, initialised and disposed
+// in one fixed order (several services rely on it in their Init).
+class ServiceLocator : public ServiceLocatorBase {
+public:
+    // The registry, created on first access.
+    static ServiceLocator* Instance();
+    // True while a registry exists.
+    static bool Exists();
+
+    // The service registered under exactly T; none when no registry exists. Throws when the
+    // registry exists but has no T (a programming error).
+    template <typename T>
+    static T* Get() {
+        ServiceLocator* registry = _instance.get();
+        if (!registry) return nullptr;
+        IService* service = registry->Find(std::type_index(typeid(T)));
+        if (!service) throw std::runtime_error("Service " + FullTypeName<T>() + " is not registered!");
+        return static_cast<T*>(service);
+    }
+
+    // Registers the 37 services in their order, initialises them in that order, raises Initialized.
+    void Init();
+    // Raises Disposing, disposes every service in registration order (not reversed), then drops
+    // the registry so Get returns none.
+    void Dispose() override;
+
+    static Engine::Event<>& Initialized();
+    static Engine::Event<>& Disposing();
+
+private:
+    static inline std::unique_ptr<ServiceLocator> _instance;
+    bool _initialized = false;
+};
+
+}  // namespace Marvane

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/IService.h"
+
+namespace Marvane {
+
+// Sign-in to the hosted game backend and the backend session. Sign-in itself comes with its own
+// flow; until then TryLogin takes only its first step.
+class UserAuthenticationManager : public IService {
+public:
+    void Init() override {}
+    void Dispose() override {}
+
+    // Starts the client's sign-in (the terms gate, then silent or interactive sign-in).
+    void TryLogin();
+    // Reloads the whole player when signed in.
+    void FetchAllData();
+    // True while the hosted backend client holds an entity token. No sign-in exists yet, so never.
+    bool HasBackendSession() const { return false; }
+};
+
+}  // namespace Marvane
