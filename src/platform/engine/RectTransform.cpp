@@ -1,12 +1,51 @@
 #include "platform/engine/RectTransform.h"
 
+#include <vector>
+
 #include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
 
 namespace Engine {
+
+namespace {
+std::vector<RectTransform*>& Registry() {
+    static std::vector<RectTransform*> list;
+    return list;
+}
+
+void HookFrame() {
+    static bool hooked = false;
+    if (hooked) return;
+    hooked = true;
+    Engine::BeforeFrame().Subscribe([] { RectTransform::SyncAll(); });
+    Engine::EndOfFrame().Subscribe([] { RectTransform::SyncAll(); });
+}
+}  // namespace
+
+RectTransform::RectTransform() {
+    HookFrame();
+    auto& registry = Registry();
+    _registryIndex = registry.size();
+    registry.push_back(this);
+}
+
+RectTransform::~RectTransform() {
+    auto& registry = Registry();
+    if (_registryIndex < registry.size() && registry[_registryIndex] == this) {
+        registry[_registryIndex] = registry.back();
+        registry[_registryIndex]->_registryIndex = _registryIndex;
+        registry.pop_back();
+    }
+}
 
 Vector2 RectTransform::ParentSize() const {
     if (auto* p = dynamic_cast<const RectTransform*>(parent())) return p->rect().Size();
     return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+}
+
+Rect RectTransform::ParentRect() const {
+    if (auto* p = dynamic_cast<const RectTransform*>(parent())) return p->rect();
+    return Rect(0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
 }
 
 Rect RectTransform::rect() const {
@@ -28,12 +67,14 @@ void RectTransform::SetOffsetMin(Vector2 value) {
     Vector2 offset = value - (anchoredPosition - Vector2::Scale(sizeDelta, pivot));
     sizeDelta -= offset;
     anchoredPosition += Vector2::Scale(offset, Vector2{1 - pivot.x, 1 - pivot.y});
+    SyncLayout();
 }
 
 void RectTransform::SetOffsetMax(Vector2 value) {
     Vector2 offset = value - (anchoredPosition + Vector2::Scale(sizeDelta, Vector2{1 - pivot.x, 1 - pivot.y}));
     sizeDelta += offset;
     anchoredPosition += Vector2::Scale(offset, pivot);
+    SyncLayout();
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
@@ -44,12 +85,79 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
         sizeDelta.y = size - parentSize.y * (anchorMax.y - anchorMin.y);
 }
 
-void RectTransform::GetWorldCorners(Vector3 out[4]) const {
+void RectTransform::GetLocalCorners(Vector3 out[4]) const {
     Rect r = rect();
-    out[0] = TransformPoint({r.xMin(), r.yMin(), 0});
-    out[1] = TransformPoint({r.xMin(), r.yMax(), 0});
-    out[2] = TransformPoint({r.xMax(), r.yMax(), 0});
-    out[3] = TransformPoint({r.xMax(), r.yMin(), 0});
+    out[0] = {r.xMin(), r.yMin(), 0};
+    out[1] = {r.xMin(), r.yMax(), 0};
+    out[2] = {r.xMax(), r.yMax(), 0};
+    out[3] = {r.xMax(), r.yMin(), 0};
+}
+
+void RectTransform::GetWorldCorners(Vector3 out[4]) const {
+    const_cast<RectTransform*>(this)->SyncLayoutUpwards();
+    GetLocalCorners(out);
+    for (int i = 0; i < 4; ++i) out[i] = TransformPoint(out[i]);
+}
+
+bool RectTransform::ContainsScreenPoint(Vector2 point) const {
+    const_cast<RectTransform*>(this)->SyncLayoutUpwards();
+    Vector3 local = InverseTransformPoint({point.x, point.y, 0});
+    Rect r = rect();
+    return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
+}
+
+void RectTransform::SetAnchoredPosition(Vector2 value) {
+    anchoredPosition = value;
+    SyncLayout();
+}
+
+void RectTransform::SetSizeDelta(Vector2 value) {
+    sizeDelta = value;
+    SyncLayout();
+}
+
+void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+    anchorMin = min;
+    anchorMax = max;
+    SyncLayout();
+}
+
+void RectTransform::Stretch() {
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    sizeDelta = {0, 0};
+    anchoredPosition = {0, 0};
+    SyncLayout();
+}
+
+Vector2 RectTransform::AnchorReference() const {
+    Rect parentRect = ParentRect();
+    Vector2 anchor{anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x,
+                   anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y};
+    return {parentRect.x + parentRect.width * anchor.x, parentRect.y + parentRect.height * anchor.y};
+}
+
+void RectTransform::SyncLayout() {
+    Vector3 local = localPosition();
+    Vector2 reference = AnchorReference();
+    if (_synced && (local.x != _syncedLocal.x || local.y != _syncedLocal.y)) {
+        // Moved through the Transform interface: that move wins.
+        anchoredPosition = {local.x - reference.x, local.y - reference.y};
+    }
+    Vector3 wanted{reference.x + anchoredPosition.x, reference.y + anchoredPosition.y, local.z};
+    if (wanted.x != local.x || wanted.y != local.y) SetLocalPosition(wanted);
+    _syncedLocal = wanted;
+    _synced = true;
+}
+
+void RectTransform::SyncLayoutUpwards() {
+    for (Transform* t = this; t; t = t->parent())
+        if (auto* r = dynamic_cast<RectTransform*>(t)) r->SyncLayout();
+}
+
+void RectTransform::SyncAll() {
+    auto& registry = Registry();
+    for (std::size_t i = 0; i < registry.size(); ++i) registry[i]->SyncLayout();
 }
 
 }  // namespace Engine

@@ -30,6 +30,14 @@ Tween& Tween::SetLoops(int loops) {
     _loops = loops == 0 ? 1 : loops;
     return *this;
 }
+Tween& Tween::SetLoops(int loops, LoopType type) {
+    _loopType = type;
+    return SetLoops(loops);
+}
+Tween& Tween::SetEase(Ease ease) {
+    _ease = ease;
+    return *this;
+}
 Tween& Tween::OnStart(std::function<void()> c) {
     _onStart = std::move(c);
     return *this;
@@ -63,6 +71,10 @@ void Tween::Kill(bool complete) {
 
 void Tween::Complete() {
     if (_killed || _completed) return;
+    if (!TargetAlive()) {
+        Kill();
+        return;
+    }
     if (!_started) {
         _started = true;
         if (_onStart) _onStart();
@@ -76,15 +88,31 @@ void Tween::Finish() {
     _completed = true;
     // The handle must read as finished inside the callback, so a caller may start the next one.
     auto self = shared_from_this();
-    if (auto onComplete = std::move(_onComplete)) onComplete();
+    // A tween inside a sequence may be played again by the sequence's next loop, so it keeps its
+    // callbacks; a top-level tween drops them (and what they capture) once they have run.
+    if (auto onComplete = _nested ? _onComplete : std::move(_onComplete)) onComplete();
     if (!_killed) {
         _killed = true;
-        if (auto onKill = std::move(_onKill)) onKill();
+        if (auto onKill = _nested ? _onKill : std::move(_onKill)) onKill();
     }
+}
+
+void Tween::Rewind() {
+    _delayElapsed = 0;
+    _elapsed = 0;
+    _completedLoops = 0;
+    _started = false;
+    _completed = false;
+    _killed = false;
+    OnLoopRestart();
 }
 
 bool Tween::Advance(float dt) {
     if (_killed) return true;
+    if (!TargetAlive()) {
+        Kill();
+        return true;
+    }
     if (!_playing || dt < 0) return false;
     if (_delayElapsed < _delay) {
         _delayElapsed += dt;
@@ -168,7 +196,10 @@ void Sequence::Goto(float time) {
 
 void Sequence::OnLoopRestart() {
     _position = 0;
-    for (auto& item : _items) item.fired = false;
+    for (auto& item : _items) {
+        item.fired = false;
+        if (item.tween) item.tween->Rewind();
+    }
 }
 
 SequenceHandle TweenManager::NewSequence() {

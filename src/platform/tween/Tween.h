@@ -4,7 +4,13 @@
 #include <memory>
 #include <vector>
 
+#include "platform/tween/Ease.h"
+
 namespace Tweening {
+
+// How a looping tween plays its next loop: from the start again, backwards, or onwards from
+// where the last loop ended.
+enum class LoopType { Restart, Yoyo, Incremental };
 
 class Tween;
 class Sequence;
@@ -25,6 +31,9 @@ public:
     Tween& SetTarget(const void* target);
     // Number of plays; -1 repeats forever.
     Tween& SetLoops(int loops);
+    Tween& SetLoops(int loops, LoopType type);
+    // The curve value tweens follow; sequences ignore it. Unset means the default ease.
+    Tween& SetEase(Ease ease);
     Tween& OnStart(std::function<void()> callback);
     Tween& OnUpdate(std::function<void()> callback);
     Tween& OnStepComplete(std::function<void()> callback);
@@ -46,6 +55,8 @@ public:
     const void* Target() const { return _target; }
     float Delay() const { return _delay; }
     int Loops() const { return _loops; }
+    LoopType GetLoopType() const { return _loopType; }
+    Ease GetEase() const { return _ease; }
     int CompletedLoops() const { return _completedLoops; }
     // Seconds of one play, without the delay.
     virtual float Duration() const { return 0; }
@@ -60,6 +71,10 @@ protected:
     virtual void Goto(float time) {}
     // Called when a new loop starts (loops restart from the beginning).
     virtual void OnLoopRestart() {}
+    // False once the object the tween drives is gone: the tween is then killed without completing.
+    virtual bool TargetAlive() const { return true; }
+    // Back to the state before its first play, so a looping sequence can play it again.
+    void Rewind();
 
 private:
     friend class Sequence;
@@ -71,6 +86,8 @@ private:
     float _elapsed = 0;
     int _loops = 1;
     int _completedLoops = 0;
+    LoopType _loopType = LoopType::Restart;
+    Ease _ease = Ease::Unset;
     bool _unscaled = false;
     bool _playing = true;
     bool _started = false;
