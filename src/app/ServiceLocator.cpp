@@ -53,15 +53,29 @@ std::string ServiceLocatorBase::DescribeService(IService* service) {
     return text.str();
 }
 
-void ServiceLocatorBase::AddEntry(std::type_index type, std::string name, IService* service) {
-    if (_byType.count(type) != 0) throw std::logic_error("Service " + name + " is already registered!");
-    _byType.emplace(type, service);
-    _order.push_back(Entry{type, std::move(name), service});
+bool ServiceLocatorBase::Entry::IsGone() const {
+    if (!isSceneObject) return false;
+    auto life = sceneLife.lock();
+    return !life || !life->alive;
 }
 
-IService* ServiceLocatorBase::Find(std::type_index type) const {
+void ServiceLocatorBase::AddEntry(std::type_index type, std::string name, IService* service) {
+    if (_byType.count(type) != 0) throw std::logic_error("Service " + name + " is already registered!");
+    Entry entry{type, std::move(name), service, false, {}};
+    if (auto* object = dynamic_cast<Engine::Object*>(service)) {
+        entry.isSceneObject = true;
+        entry.sceneLife = object->Life();
+    }
+    _byType.emplace(type, _order.size());
+    _order.push_back(std::move(entry));
+}
+
+IService* ServiceLocatorBase::Find(std::type_index type, bool& registered) const {
     auto it = _byType.find(type);
-    return it == _byType.end() ? nullptr : it->second;
+    registered = it != _byType.end();
+    if (!registered) return nullptr;
+    const Entry& entry = _order[it->second];
+    return entry.IsGone() ? nullptr : entry.service;
 }
 
 void ServiceLocatorBase::InitServices() {
@@ -76,6 +90,7 @@ void ServiceLocatorBase::InitServices() {
 void ServiceLocatorBase::DisposeServices() {
     auto order = _order;
     for (auto& entry : order) {
+        if (entry.IsGone()) continue;  // a scene component its scene destroyed first
         entry.service->Dispose();
         Engine::Debug::Log("Service disposed: " + entry.name);
     }

@@ -12,6 +12,7 @@
 #include "app/TypeName.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
 
 namespace Marvane {
 
@@ -53,20 +54,28 @@ public:
     std::vector<std::string> RegisteredNames() const;
 
 protected:
-    IService* Find(std::type_index type) const;
+    // The service under `type`; none (with `registered` true) when it was a scene component
+    // that its scene has destroyed.
+    IService* Find(std::type_index type, bool& registered) const;
     void DisposeServices();
 
 private:
     void AddEntry(std::type_index type, std::string name, IService* service);
     static std::string DescribeService(IService* service);
 
+public:
     struct Entry {
         std::type_index type;
         std::string name;
         IService* service;
+        // Scene components may be destroyed by their scene before the registry is disposed.
+        bool isSceneObject = false;
+        std::weak_ptr<Engine::ObjectLife> sceneLife;
+        bool IsGone() const;
     };
+private:
     std::vector<Entry> _order;
-    std::unordered_map<std::type_index, IService*> _byType;
+    std::unordered_map<std::type_index, std::size_t> _byType;  // index into _order
     std::vector<std::unique_ptr<IService>> _owned;
 };
 
@@ -85,8 +94,9 @@ public:
     static T* Get() {
         ServiceLocator* registry = _instance.get();
         if (!registry) return nullptr;
-        IService* service = registry->Find(std::type_index(typeid(T)));
-        if (!service) throw std::runtime_error("Service " + FullTypeName<T>() + " is not registered!");
+        bool registered = false;
+        IService* service = registry->Find(std::type_index(typeid(T)), registered);
+        if (!registered) throw std::runtime_error("Service " + FullTypeName<T>() + " is not registered!");
         return static_cast<T*>(service);
     }
 

@@ -210,17 +210,22 @@ void SceneSystem::MoveToScene(GameObject* root, Scene* target) {
 void SceneSystem::DestroyAll() {
     _pendingLoads.clear();
     _pendingUnloads.clear();
+    // Newest roots first, across every scene: what was made later may lean on what came before
+    // (the application root, made last in its scene, disposes the services that are its siblings).
+    for (;;) {
+        std::vector<GameObject*> roots;
+        for (Scene* s : LoadedScenes())
+            for (GameObject* r : s->GetRootGameObjects()) roots.push_back(r);
+        if (roots.empty()) break;
+        std::sort(roots.begin(), roots.end(),
+                  [](GameObject* a, GameObject* b) { return a->GetInstanceID() > b->GetInstanceID(); });
+        for (GameObject* r : roots)
+            if (r->IsAlive()) r->DestroyNow();
+    }
     std::vector<Scene*> all;
     for (auto& s : _scenes) all.push_back(s.get());
     for (Scene* s : all) UnloadSceneNow(s);
-    if (_persistent) {
-        while (!_persistent->_objects.empty()) {
-            auto roots = _persistent->GetRootGameObjects();
-            if (roots.empty()) roots.push_back(_persistent->_objects.front().get());
-            for (GameObject* r : roots)
-                if (r->IsAlive()) r->DestroyNow();
-        }
-    }
+    if (_persistent) _persistent->_objects.clear();
     _active = nullptr;
 }
 
