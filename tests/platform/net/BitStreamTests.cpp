@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/net/BitStream.h"
+
+using namespace Net;
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(BitWriter& writer) {
+    writer.Flush();
+    return {writer.Data().begin(), writer.Data().end()};
+}
+
+}  // namespace
+
+TEST(BitStream, BitsRequiredCoversZeroToMax) {
+    struct Case {
+        std::uint32_t max;
+        int bits;
+    } cases[] = {{0, 1}, {1, 1}, {2, 2}, {10, 4}, {50, 6}, {64, 7}, {255, 8}, {256, 9}, {2047, 11}, {4096, 13},
+                 {1000000, 20}, {0xFFFFFFFFu, 32}};
+    for (const Case& c : cases) EXPECT_EQ(BitsRequired(c.max), c.bits) << c.max;
+}
+
+// Oracle: every value written with its width comes back, whatever the byte alignment.
+TEST(BitStream, SeededSequencesOfMixedWidthsReadBackExactly) {
+    std::mt19937 random(20240611u);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::pair<std::uint32_t, int>> written;
+        BitWriter writer(4096);
+        int count = static_cast<int>(random() % 200) + 1;
+        for (int i = 0; i < count; ++i) {
+            int bits = static_cast<int>(random() % 32) + 1;
+            std::uint32_t value = random() & (bits == 32 ? 0xFFFFFFFFu : ((1u << bits) - 1u));
+            writer.WriteBits(value, bits);
+            written.emplace_back(value, bits);
+        }
+        ASSERT_FALSE(writer.Failed());
+        auto bytes = Bytes(writer);
+        EXPECT_EQ(bytes.size(), writer.BytesWritten());
+        BitReader reader(bytes);
+        for (auto [value, bits] : written) {
+            std::uint32_t read = 0;
+            ASSERT_TRUE(reader.ReadBits(bits, read));
+            ASSERT_EQ(read, value);
+        }
+        EXPECT_LT(reader.BitsRemaining(), 8u);
+    }
+}
+
+TEST(BitStream, LeastSignificantBitFirstLittleEndian) {
+    BitWriter writer;
+    writer.WriteBits(0x5, 3);
+    writer.WriteBits(0x1F, 5);
+    writer.WriteBits(0xABCD, 16);
+    EXPECT_EQ(Bytes(writer), (std::vector<std::uint8_t>{0xFD, 0xCD, 0xAB}));
+}
+
+TEST(BitStream, WriterFailsPastItsCapacityAndStaysFailed) {
+    BitWriter writer(2);
+    writer.WriteBits(0xFFFF, 16);
+    EXPECT_FALSE(writer.Failed());
+    writer.WriteBool(true);
+    EXPECT_TRUE(writer.Failed());
+    writer.Reset();
+    EXPECT_FALSE(writer.Failed());
+    EXPECT_EQ(writer.BitsWritten(), 0u);
+}
+
+TEST(BitStream, ReaderFailsWhenInputRunsOutAndStaysFailed) {
+    std::vector<std::uint8_t> bytes = {0xFF};
+    BitReader reader(bytes);
+    std::uint32_t value = 0;
+    EXPECT_TRUE(reader.ReadBits(5, value));
+    EXPECT_FALSE(reader.ReadBits(4, value));
+    EXPECT_TRUE(reader.Failed());
+    EXPECT_FALSE(reader.ReadBits(1, value));
+
+    BitReader empty(std::span<const std::uint8_t>{});
+    std::uint64_t wide = 0;
+    EXPECT_FALSE(empty.ReadUInt64(wide));
+}
+
+TEST(BitStream, WideValuesRoundTrip) {
+    BitWriter writer;
+    writer.WriteBool(true);  // off the byte boundary on purpose
+    writer.WriteUInt64(0xFEDCBA9876543210ull);
+    writer.WriteFloat(-1234.5f);
+    std::uint8_t raw[] = {1, 2, 3};
+    writer.WriteBytes(raw);
+    auto bytes = Bytes(writer);
+    BitReader reader(bytes);
+    bool flag = false;
+    std::uint64_t wide = 0;
+    float f = 0;
+    std::uint8_t back[3] = {};
+    ASSERT_TRUE(reader.ReadBool(flag));
+    ASSERT_TRUE(reader.ReadUInt64(wide));
+    ASSERT_TRUE(reader.ReadFloat(f));
+    ASSERT_TRUE(reader.ReadBytes(back));
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(wide, 0xFEDCBA9876543210ull);
+    EXPECT_EQ(f, -1234.5f);
+    EXPECT_EQ(back[2], 3);
+}
+
+// ---- Streams ------------------------------------------------------------------------------
+
+struct IntegerCase {
+    int bits, offset, min, max, value, stored;
+};
+
+TEST(BitStream, IntegersTravelInTheirWidthAndOffsetAndClampOnWrite) {
+    IntegerCase cases[] = {
+        {11, 0, 0, 2047, 5000, 2047}, {11, 0, 0, 2047, 0, 0},    {9, 1, -1, 255, -7, -1}, {9, 1, -1, 255, -1, -1},
+        {9, 1, -1, 255, 255, 255},    {4, 0, 0, 10, 12, 10},     {6, 0, 0, 50, 51, 50},   {20, 0, 0, 1000000, -5, 0},
+        {14, 0, 0, 10000, 10001, 10000},
+    };
+    for (const IntegerCase& c : cases) {
+        BitWriter writer;
+        WriteStream out(writer);
+        int value = c.value;
+        ASSERT_TRUE(out.SerializeInteger(value, c.bits, c.offset, c.min, c.max));
+        EXPECT_EQ(writer.BitsWritten(), static_cast<std::size_t>(c.bits));
+        auto bytes = Bytes(writer);
+        BitReader reader(bytes);
+        ReadStream in(reader);
+        int read = 12345;
+        ASSERT_TRUE(in.SerializeInteger(read, c.bits, c.offset, c.min, c.max));
+        EXPECT_EQ(read, c.stored) << c.value;
+    }
+}
+
+TEST(BitStream, IntegerOutsideItsRangeIsRejectedOnRead) {
+    // 9 bits with offset 1 can carry up to 510; the range ends at 255.
+    BitWriter writer;
+    writer.WriteBits(300, 9);
+    auto bytes = Bytes(writer);
+    BitReader reader(bytes);
+    ReadStream in(reader);
+    int value = 7;
+    EXPECT_FALSE(in.SerializeInteger(value, 9, 1, -1, 255));
+    EXPECT_EQ(value, 7);
+}
+
+TEST(BitStream, QuantisedFloatsTravelAsTruncatedSteps) {
+    struct Case {
+        int bits;
+        float offset, step, min, max, value;
+        std::uint32_t packed;
+        float readBack;
+    } cases[] = {
+        {10, 3.0f, 0.01f, -3.0f, 3.0f, -3.0f, 0, -3.0f},
+        {10, 3.0f, 0.01f, -3.0f, 3.0f, 3.0f, 600, 3.0f},
+        {10, 3.0f, 0.01f, -3.0f, 3.0f, 3.5f, 600, 3.0f},
+        {14, 0.0f, 0.01f, 0.0f, 128.0f, 1.239f, 123, 1.23f},
+        {14, 0.0f, 0.01f, 0.0f, 128.0f, 200.0f, 12800, 128.0f},
+        {15, 0.0f, 0.01f, 0.0f, 300.0f, 0.29f, 29, 0.29f},
+        {18, 0.0f, 0.01f, 0.0f, 2048.0f, -4.0f, 0, 0.0f},
+        {18, 0.0f, 0.01f, 0.0f, 2048.0f, 5000.0f, 204800, 2048.0f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(QuantizeFloat(c.value, c.offset, c.step, c.min, c.max), c.packed) << c.value;
+        BitWriter writer;
+        WriteStream out(writer);
+        float value = c.value;
+        ASSERT_TRUE(out.SerializeQuantized(value, c.bits, c.offset, c.step, c.min, c.max));
+        auto bytes = Bytes(writer);
+        BitReader raw(bytes);
+        std::uint32_t packed = 0;
+        ASSERT_TRUE(raw.ReadBits(c.bits, packed));
+        EXPECT_EQ(packed, c.packed) << c.value;
+        BitReader reader(bytes);
+        ReadStream in(reader);
+        float read = -99;
+        ASSERT_TRUE(in.SerializeQuantized(read, c.bits, c.offset, c.step, c.min, c.max));
+        EXPECT_NEAR(read, c.readBack, 1e-4f) << c.value;
+    }
+}
+
+TEST(BitStream, QuantisedFloatAboveItsRangeIsRejectedOnRead) {
+    BitWriter writer;
+    writer.WriteBits(601, 10);  // 3.01 on a -3..3 range
+    auto bytes = Bytes(writer);
+    BitReader reader(bytes);
+    ReadStream in(reader);
+    float value = 0;
+    EXPECT_FALSE(in.SerializeQuantized(value, 10, 3.0f, 0.01f, -3.0f, 3.0f));
+}
+
+TEST(BitStream, NonFiniteFloatsNeverLeaveAndAreRejectedOnArrival) {
+    BitWriter writer;
+    WriteStream out(writer);
+    float nan = std::numeric_limits<float>::quiet_NaN();
+    ASSERT_TRUE(out.SerializeFloat(nan));
+    auto bytes = Bytes(writer);
+    {
+        BitReader reader(bytes);
+        ReadStream in(reader);
+        float read = 1;
+        ASSERT_TRUE(in.SerializeFloat(read));
+        EXPECT_EQ(read, 0.0f);
+    }
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        BitWriter raw;
+        raw.WriteFloat(bad);
+        raw.WriteFloat(0);
+        raw.WriteFloat(0);
+        auto input = Bytes(raw);
+        BitReader reader(input);
+        ReadStream in(reader);
+        Engine::Vector3 v{1, 2, 3};
+        EXPECT_FALSE(in.SerializeVector3(v));
+        EXPECT_EQ(v, Engine::Vector3(1, 2, 3));
+    }
+}
+
+TEST(BitStream, VectorsAndQuaternionsRoundTripBitExact) {
+    BitWriter writer;
+    WriteStream out(writer);
+    Engine::Vector3 v{1.0e-7f, -3.25f, 123456.78f};
+    Engine::Quaternion q{0.1f, -0.2f, 0.3f, 0.927362f};
+    ASSERT_TRUE(out.SerializeVector3(v));
+    ASSERT_TRUE(out.SerializeQuaternion(q));
+    EXPECT_EQ(writer.BitsWritten(), 224u);
+    auto bytes = Bytes(writer);
+    BitReader reader(bytes);
+    ReadStream in(reader);
+    Engine::Vector3 v2;
+    Engine::Quaternion q2;
+    ASSERT_TRUE(in.SerializeVector3(v2));
+    ASSERT_TRUE(in.SerializeQuaternion(q2));
+    EXPECT_EQ(v2.x, v.x);
+    EXPECT_EQ(v2.y, v.y);
+    EXPECT_EQ(v2.z, v.z);
+    EXPECT_EQ(q2.x, q.x);
+    EXPECT_EQ(q2.w, q.w);
+}
+
+TEST(BitStream, TextsCarryAByteCountSizedByTheirCap) {
+    for (std::size_t cap : {std::size_t{64}, std::size_t{4096}}) {
+        BitWriter writer(8192);
+        WriteStream out(writer);
+        std::string text = "BiomeCity";
+        ASSERT_TRUE(out.SerializeText(text, cap, TextEncoding::Ascii));
+        EXPECT_EQ(writer.BitsWritten(), static_cast<std::size_t>(BitsRequired(static_cast<std::uint32_t>(cap))) + 9 * 8);
+        auto bytes = Bytes(writer);
+        BitReader reader(bytes);
+        ReadStream in(reader);
+        std::string read;
+        ASSERT_TRUE(in.SerializeText(read, cap, TextEncoding::Ascii));
+        EXPECT_EQ(read, text);
+    }
+}
+
+TEST(BitStream, TextAtItsCapPassesAndOneByteMoreDoesNot) {
+    std::string atCap(64, 'a');
+    BitWriter writer;
+    WriteStream out(writer);
+    ASSERT_TRUE(out.SerializeText(atCap, 64, TextEncoding::Ascii));
+    std::string over(65, 'a');
+    BitWriter overWriter;
+    WriteStream overOut(overWriter);
+    EXPECT_FALSE(overOut.SerializeText(over, 64, TextEncoding::Ascii));
+    EXPECT_TRUE(overWriter.Failed());
+
+    // A hand-made count of 65 in the 7 bits of a 64-byte text, with the bytes present.
+    BitWriter raw;
+    raw.WriteBits(65, 7);
+    for (int i = 0; i < 65; ++i) raw.WriteBits('a', 8);
+    auto bytes = Bytes(raw);
+    BitReader reader(bytes);
+    ReadStream in(reader);
+    std::string read = "kept";
+    EXPECT_FALSE(in.SerializeText(read, 64, TextEncoding::Ascii));
+    EXPECT_EQ(read, "kept");
+}
+
+TEST(BitStream, TextWhoseCountRunsPastTheInputIsRejected) {
+    BitWriter raw;
+    raw.WriteBits(40, 7);
+    raw.WriteBits('a', 8);
+    auto bytes = Bytes(raw);
+    BitReader reader(bytes);
+    ReadStream in(reader);
+    std::string read;
+    EXPECT_FALSE(in.SerializeText(read, 64, TextEncoding::Ascii));
+}
+
+TEST(BitStream, EncodingsAreCheckedOnArrival) {
+    struct Case {
+        std::string bytes;
+        TextEncoding encoding;
+        bool accepted;
+    } cases[] = {
+        {"plain", TextEncoding::Ascii, true},
+        {"caf\xC3\xA9", TextEncoding::Ascii, false},
+        {"caf\xC3\xA9", TextEncoding::Utf8, true},
+        {"\xF0\x9F\x9A\x97 kart", TextEncoding::Utf8, true},
+        {"\xC3", TextEncoding::Utf8, false},              // cut short
+        {"\xC0\xAF", TextEncoding::Utf8, false},          // overlong
+        {"\xED\xA0\x80", TextEncoding::Utf8, false},      // surrogate
+        {"\xF4\x90\x80\x80", TextEncoding::Utf8, false},  // past U+10FFFF
+        {"\xFF", TextEncoding::Utf8, false},
+    };
+    for (const Case& c : cases) {
+        BitWriter raw;
+        raw.WriteBits(static_cast<std::uint32_t>(c.bytes.size()), 7);
+        for (char ch : c.bytes) raw.WriteBits(static_cast<std::uint8_t>(ch), 8);
+        auto bytes = Bytes(raw);
+        BitReader reader(bytes);
+        ReadStream in(reader);
+        std::string read;
+        EXPECT_EQ(in.SerializeText(read, 64, c.encoding), c.accepted) << c.bytes;
+        if (c.accepted) EXPECT_EQ(read, c.bytes);
+
+        // The writer refuses what the reader would refuse.
+        BitWriter writer;
+        WriteStream out(writer);
+        std::string text = c.bytes;
+        EXPECT_EQ(out.SerializeText(text, 64, c.encoding), c.accepted) << c.bytes;
+    }
+}
