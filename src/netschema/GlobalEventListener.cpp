@@ -1,0 +1,23 @@
+#include "netschema/GlobalEventListener.h"
+
+#include <algorithm>
+
+namespace Marvane {
+
+namespace {
+std::vector<GlobalEventListener*>& Listeners() {
+    static std::vector<GlobalEventListener*> listeners;
+    return listeners;
+}
+}  // namespace
+
+const std::vector<GlobalEventListener*>& GlobalEventListener::EnabledListeners() { return Listeners(); }
+
+void GlobalEventListener::OnEnable() {
+    auto& list = Listeners();
+    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+}
+
+void GlobalEventListener::OnDisable() { std::erase(Listeners(), this); }
+
+}  // namespace Marvane

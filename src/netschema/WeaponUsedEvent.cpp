@@ -1,0 +1,25 @@
+#include "netschema/WeaponUsedEvent.h"
+
+#include "netschema/EventDispatch.h"
+
+namespace Marvane {
+
+WeaponUsedEvent::WeaponUsedEvent() : NetworkEvent(StaticDescriptor()) {}
+
+const TypeDescriptor& WeaponUsedEvent::StaticDescriptor() {
+    using P = PropertyDescriptor;
+    static const TypeDescriptor descriptor(
+        TypeIdValue, "WeaponUsedEvent",
+        {
+            P::EntityRef("weaponUser"),
+        },
+        []() -> NetObject* { return new WeaponUsedEvent(); }, GlobalSenderRule::None, EntitySenderRule::OwnerOnly,
+        &DispatchEvent<WeaponUsedEvent, IWeaponUsedEventListener>);
+    return descriptor;
+}
+
+void WeaponUsedEvent::SetFields(NetworkId weaponUser) {
+    SetWeaponUser(weaponUser);
+}
+
+}  // namespace Marvane
