@@ -14,6 +14,8 @@ public:
 
     // Kind of the scene the player is in; Boot until a scene flow reports another.
     SceneType CurrentScene() const { return _currentScene; }
+    // Set by the scene flow as each scene arrives.
+    void SetCurrentScene(SceneType type) { _currentScene = type; }
 
 protected:
     SceneType _currentScene = SceneType::Boot;

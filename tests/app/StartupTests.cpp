@@ -150,16 +150,9 @@ TEST_F(StartupTest, FocusRefetchWaitsFiveMinutesAndOnlyOnFocusGainedOrPause) {
     EXPECT_EQ(logs->Count(fetch), 1) << "the interval restarted";
 }
 
-// The gameplay scene gate, on a scene service that reports the gameplay scene.
-class GameplaySceneManager : public Marvane::SceneManager {
-public:
-    void EnterGameplay() { _currentScene = Marvane::SceneType::Gameplay; }
-};
-
 TEST_F(StartupTest, FocusRefetchNeverRunsInTheGameplayScene) {
     Boot({"-server"});
-    auto* scenes = static_cast<GameplaySceneManager*>(ServiceLocator::Get<Marvane::SceneManager>());
-    scenes->EnterGameplay();
+    ServiceLocator::Get<Marvane::SceneManager>()->SetCurrentScene(Marvane::SceneType::Gameplay);
     AdvanceClock(3600);
     AppModel::InstanceIfAny()->AppFocusHandler()->FetchAllData();
     EXPECT_FALSE(logs->Contains("Fetching All Data!"));
