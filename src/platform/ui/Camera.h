@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+
+namespace Engine::UI {
+
+// A headless camera record: what interface code asks of a camera (its aspect, its pixel
+// rectangle and the texture it renders into). The main camera is the first live camera whose
+// object is tagged "MainCamera".
+class Camera : public Component {
+public:
+    Camera();
+    ~Camera() override;
+
+    // Pixel rectangle; the whole screen unless set.
+    Rect pixelRect() const;
+    void SetPixelRect(Rect rect) {
+        _pixelRect = rect;
+        _hasPixelRect = true;
+    }
+    // Width / height of the pixel rectangle.
+    float aspect() const;
+
+    // Render texture id; empty renders to the screen.
+    std::string targetTexture;
+    float fieldOfView = 60;
+    bool orthographic = false;
+
+    static Camera* main();
+    bool WantsUpdate() const override { return false; }
+
+private:
+    Rect _pixelRect;
+    bool _hasPixelRect = false;
+};
+
+}  // namespace Engine::UI
