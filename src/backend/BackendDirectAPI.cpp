@@ -107,36 +107,39 @@ void BackendDirectAPI::Execute(const std::string& functionName, std::string payl
     }
 
     auto onBytes = [functionName, onData, errorCallback](const std::string& body) {
-        JsonRecords::Json envelopeJson = JsonRecords::Json::parse(body, nullptr, false);
-        FunctionResponse envelope;
-        std::string readError;
-        if (envelopeJson.is_discarded() || !envelopeJson.is_object() || !envelopeJson.contains("code") ||
-            !JsonRecords::Read(envelopeJson, envelope, readError)) {
-            if (errorCallback) errorCallback(MakeClientError("Unreadable reply from " + functionName + ": not an envelope"));
-            return;
-        }
-        if (envelope.code == 200) {
-            if (auto misfit = onData(envelope.data)) {
-                if (errorCallback) {
-                    errorCallback(MakeClientError("Reply of " + functionName + " does not fit its result: " + *misfit));
-                }
-            }
-            return;
-        }
-        BackendError error;
-        if (!envelope.data.is_object() || !JsonRecords::Read(envelope.data, error, readError)) {
-            if (errorCallback) {
-                errorCallback(MakeClientError("Failure reply of " + functionName + " (code " +
-                                              std::to_string(envelope.code) + ") without readable error data"));
-            }
-            return;
-        }
-        if (errorCallback) errorCallback(error);
+        ReadEnvelope(functionName, body, onData, errorCallback);
     };
     auto onErrorText = [errorCallback](const std::string& text) {
         if (errorCallback) errorCallback(MakeClientError(text));
     };
     SimplePostCall(address, std::move(payload), std::move(onBytes), std::move(onErrorText), extraHeaders);
+}
+
+void BackendDirectAPI::ReadEnvelope(const std::string& what, const std::string& body, const DataReader& onData,
+                                    const BackendErrorCallback& errorCallback) {
+    JsonRecords::Json envelopeJson = JsonRecords::Json::parse(body, nullptr, false);
+    FunctionResponse envelope;
+    std::string readError;
+    if (envelopeJson.is_discarded() || !envelopeJson.is_object() || !envelopeJson.contains("code") ||
+        !JsonRecords::Read(envelopeJson, envelope, readError)) {
+        if (errorCallback) errorCallback(MakeClientError("Unreadable reply from " + what + ": not an envelope"));
+        return;
+    }
+    if (envelope.code == 200) {
+        if (auto misfit = onData(envelope.data)) {
+            if (errorCallback) errorCallback(MakeClientError("Reply of " + what + " does not fit its result: " + *misfit));
+        }
+        return;
+    }
+    BackendError error;
+    if (!envelope.data.is_object() || !JsonRecords::Read(envelope.data, error, readError)) {
+        if (errorCallback) {
+            errorCallback(MakeClientError("Failure reply of " + what + " (code " + std::to_string(envelope.code) +
+                                          ") without readable error data"));
+        }
+        return;
+    }
+    if (errorCallback) errorCallback(error);
 }
 
 void BackendDirectAPI::SimplePostCall(const std::string& fullUrl, std::optional<std::string> payload,

@@ -156,10 +156,14 @@ public:
     // The error record this client makes for failures without one of the backend's.
     static BackendError MakeClientError(std::string message);
 
-private:
     // Reads a success envelope's data into the caller's result; returns why it did not fit.
     using DataReader = std::function<std::optional<std::string>(const JsonRecords::Json& data)>;
+    // Reads a reply envelope: code 200 hands `data` to onData, any other code its data as the
+    // error; a reply that cannot be read becomes error 1123 naming `what`.
+    static void ReadEnvelope(const std::string& what, const std::string& body, const DataReader& onData,
+                             const BackendErrorCallback& errorCallback);
 
+private:
     static void Execute(const std::string& functionName, std::string payload, DataReader onData,
                         BackendErrorCallback errorCallback, const BackendHeaders& extraHeaders);
     static BackendHeaders ServerHeaders();

@@ -172,6 +172,7 @@ bool ReadRecord(const Json& json, T& record, std::string& error) {
                 m.Set(record, std::move(parsed));
             };
             (readOne(member), ...);
+            (void)readOne;  // a record without members
         },
         T::JsonMembers());
     return ok;
