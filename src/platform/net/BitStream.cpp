@@ -190,7 +190,16 @@ std::uint32_t QuantizeFloat(float value, float offset, float step, float min, fl
 }
 
 float DequantizeFloat(std::uint32_t packed, float offset, float step) {
-    return static_cast<float>(packed) * step - offset;
+    // packed x step - offset, raised by the few ulps it can take for the value to pack to the same
+    // number again: 0.15 with step 0.01 reads back as 0.149999991, which truncates to 14, so a host
+    // relaying what it received would otherwise drop one step at every hop.
+    float value = static_cast<float>(packed) * step - offset;
+    for (int i = 0; i < 16; ++i) {
+        float scaled = (value + offset) / step;
+        if (!(scaled < static_cast<float>(packed))) break;
+        value = std::nextafter(value, INFINITY);
+    }
+    return value;
 }
 
 // ---- WriteStream ------------------------------------------------------------------------------

@@ -158,6 +158,8 @@ private:
 // The packed number a quantised float travels as (the integer part, towards zero, of
 // (value + offset) / step), with value clamped to min..max first.
 std::uint32_t QuantizeFloat(float value, float offset, float step, float min, float max);
+// packed x step - offset, as the nearest float that packs to `packed` again, so a received value
+// re-sent (a host relaying it) travels unchanged.
 float DequantizeFloat(std::uint32_t packed, float offset, float step);
 
 }  // namespace Net

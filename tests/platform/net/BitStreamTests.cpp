@@ -184,6 +184,23 @@ TEST(BitStream, QuantisedFloatsTravelAsTruncatedSteps) {
     }
 }
 
+// A host relays what it received by encoding it again: a received value must pack to the number
+// it came as, or it would lose a step at every hop.
+TEST(BitStream, EveryReceivedQuantisedValuePacksToTheSameNumberAgain) {
+    struct Setting {
+        float offset, step, min, max;
+    } settings[] = {{3.0f, 0.01f, -3.0f, 3.0f}, {0.0f, 0.01f, 0.0f, 128.0f}, {0.0f, 0.01f, 0.0f, 300.0f},
+                    {0.0f, 0.01f, 0.0f, 2048.0f}};
+    for (const Setting& s : settings) {
+        std::uint32_t last = QuantizeFloat(s.max, s.offset, s.step, s.min, s.max);
+        for (std::uint32_t packed = 0; packed <= last; ++packed) {
+            float value = DequantizeFloat(packed, s.offset, s.step);
+            ASSERT_EQ(QuantizeFloat(value, s.offset, s.step, s.min, s.max), packed) << value;
+            ASSERT_NEAR(value, static_cast<float>(packed) * s.step - s.offset, 1e-3f);
+        }
+    }
+}
+
 TEST(BitStream, QuantisedFloatAboveItsRangeIsRejectedOnRead) {
     BitWriter writer;
     writer.WriteBits(601, 10);  // 3.01 on a -3..3 range
