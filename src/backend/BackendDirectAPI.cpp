@@ -22,7 +22,9 @@ struct RunningRequest {
 std::vector<RunningRequest> g_runningRequests;
 bool g_logoutSubscribed = false;
 std::uint64_t g_sessionEpoch = 0;
+// Functions already warned about for lacking a key, under the key table they were warned with.
 std::set<std::string> g_warnedMissingKeys;
+std::map<std::string, std::string> g_warnedKeyTable;
 
 // The sign-in service raises OnLogout once it has one; until then the lead-in is a no-op.
 template <typename Manager>
@@ -99,7 +101,12 @@ void BackendDirectAPI::Execute(const std::string& functionName, std::string payl
     relative.erase(0, relative.find_first_not_of('/'));
     std::string address = Http::ResolveRelative(base, relative);
     if (localServer.empty() && !IsKeyless(functionName)) {
-        if (auto key = AppConfig::Current().AccessKey(functionName)) {
+        const AppConfig& config = AppConfig::Current();
+        if (config.FunctionAccessKeys != g_warnedKeyTable) {
+            g_warnedMissingKeys.clear();
+            g_warnedKeyTable = config.FunctionAccessKeys;
+        }
+        if (auto key = config.AccessKey(functionName)) {
             address += "?code=" + Http::EscapeQueryValue(*key);
         } else if (g_warnedMissingKeys.insert(functionName).second) {
             Engine::Debug::LogWarning("No access key is configured for " + functionName + "; it is called without one");
