@@ -10,7 +10,7 @@ int PropertyDescriptor::CellCount() const {
     return 1;
 }
 
-int PropertyDescriptor::WireBits() const {
+int PropertyDescriptor::ComputeWireBits() const {
     switch (Kind) {
     case PropertyKind::Integer:
         return Bits;

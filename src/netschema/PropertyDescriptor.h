@@ -70,7 +70,10 @@ struct PropertyDescriptor {
     // Value cells taken: a transform three (position, rotation, velocity), a smoothed float two.
     int CellCount() const;
     // Bits the value takes on the wire (a text at its longest).
-    int WireBits() const;
+    int WireBits() const { return CachedWireBits >= 0 ? CachedWireBits : ComputeWireBits(); }
+    int ComputeWireBits() const;
+    // Set once the property joins its type's table; update packing reads it for every property.
+    int CachedWireBits = -1;
 
     // ---- Table rows --------------------------------------------------------------------------
     static PropertyDescriptor Integer(std::string name, int bits, int offset, int min, int max);

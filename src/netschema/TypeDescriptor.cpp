@@ -34,6 +34,7 @@ TypeDescriptor::TypeDescriptor(int typeId, std::string name, TypeKind kind, std:
         PropertyDescriptor& p = _properties[i];
         p.Index = static_cast<int>(i);
         p.FirstCell = cell;
+        p.CachedWireBits = p.ComputeWireBits();
         cell += p.CellCount();
         if (p.Kind == PropertyKind::Text) p.TextSlot = _textCount++;
     }

@@ -1,14 +1,11 @@
 #include "platform/net/BitStream.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 
 namespace Net {
-
-namespace {
-constexpr std::uint32_t LowMask(int bits) { return bits >= 32 ? 0xFFFFFFFFu : ((1u << bits) - 1u); }
-}  // namespace
 
 bool IsAscii(std::string_view text) {
     for (unsigned char c : text) {
@@ -52,34 +49,13 @@ bool IsValidUtf8(std::string_view text) {
 // ---- BitWriter ------------------------------------------------------------------------------
 
 BitWriter::BitWriter(std::size_t capacityBytes) : _capacityBits(capacityBytes * 8) {
-    _bytes.reserve(capacityBytes);
+    // Whole words are stored as they fill, so room for the last partial word is kept too.
+    _bytes.resize(capacityBytes + 4);
 }
 
-void BitWriter::WriteBits(std::uint32_t value, int bits) {
-    if (_failed) return;
-    if (bits <= 0 || bits > 32 || _bitsWritten + static_cast<std::size_t>(bits) > _capacityBits) {
-        _failed = true;
-        return;
-    }
-    _scratch |= static_cast<std::uint64_t>(value & LowMask(bits)) << _scratchBits;
-    _scratchBits += bits;
-    _bitsWritten += static_cast<std::size_t>(bits);
-    while (_scratchBits >= 32) {
-        auto word = static_cast<std::uint32_t>(_scratch);
-        std::uint8_t out[4] = {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
-                               static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
-        _bytes.insert(_bytes.end(), out, out + 4);
-        _scratch >>= 32;
-        _scratchBits -= 32;
-    }
-}
 
-void BitWriter::WriteUInt64(std::uint64_t value) {
-    WriteBits(static_cast<std::uint32_t>(value), 32);
-    WriteBits(static_cast<std::uint32_t>(value >> 32), 32);
-}
 
-void BitWriter::WriteFloat(float value) { WriteBits(std::bit_cast<std::uint32_t>(value), 32); }
+
 
 void BitWriter::WriteBytes(std::span<const std::uint8_t> bytes) {
     for (std::uint8_t b : bytes) WriteBits(b, 8);
@@ -91,16 +67,17 @@ void BitWriter::AlignToByte() {
 }
 
 void BitWriter::Flush() {
-    while (_scratchBits > 0) {
-        _bytes.push_back(static_cast<std::uint8_t>(_scratch));
+    std::size_t end = BytesWritten();
+    while (_stored < end) {
+        _bytes[_stored++] = static_cast<std::uint8_t>(_scratch);
         _scratch >>= 8;
-        _scratchBits = _scratchBits > 8 ? _scratchBits - 8 : 0;
     }
     _scratch = 0;
+    _scratchBits = 0;
 }
 
 void BitWriter::Reset() {
-    _bytes.clear();
+    _stored = 0;
     _scratch = 0;
     _scratchBits = 0;
     _bitsWritten = 0;
@@ -111,46 +88,9 @@ void BitWriter::Reset() {
 
 BitReader::BitReader(std::span<const std::uint8_t> data) : _data(data), _totalBits(data.size() * 8) {}
 
-bool BitReader::ReadBits(int bits, std::uint32_t& value) {
-    if (_failed || bits <= 0 || bits > 32 || static_cast<std::size_t>(bits) > _totalBits - _bitsRead) {
-        _failed = true;
-        return false;
-    }
-    std::uint64_t result = 0;
-    int got = 0;
-    while (got < bits) {
-        std::size_t byteIndex = _bitsRead / 8;
-        int bitInByte = static_cast<int>(_bitsRead % 8);
-        int take = std::min(8 - bitInByte, bits - got);
-        std::uint64_t piece = (static_cast<std::uint64_t>(_data[byteIndex]) >> bitInByte) & ((1u << take) - 1u);
-        result |= piece << got;
-        got += take;
-        _bitsRead += static_cast<std::size_t>(take);
-    }
-    value = static_cast<std::uint32_t>(result);
-    return true;
-}
 
-bool BitReader::ReadBool(bool& value) {
-    std::uint32_t bit = 0;
-    if (!ReadBits(1, bit)) return false;
-    value = bit != 0;
-    return true;
-}
 
-bool BitReader::ReadUInt64(std::uint64_t& value) {
-    std::uint32_t low = 0, high = 0;
-    if (!ReadBits(32, low) || !ReadBits(32, high)) return false;
-    value = (static_cast<std::uint64_t>(high) << 32) | low;
-    return true;
-}
 
-bool BitReader::ReadFloat(float& value) {
-    std::uint32_t bits = 0;
-    if (!ReadBits(32, bits)) return false;
-    value = std::bit_cast<float>(bits);
-    return true;
-}
 
 bool BitReader::ReadBytes(std::span<std::uint8_t> out) {
     if (out.size() * 8 > BitsRemaining()) {
@@ -211,28 +151,9 @@ bool WriteStream::Fail() {
     return false;
 }
 
-bool WriteStream::SerializeBits(std::uint32_t& value, int bits) {
-    _writer.WriteBits(value, bits);
-    return !_writer.Failed();
-}
 
-bool WriteStream::SerializeBool(bool& value) {
-    _writer.WriteBool(value);
-    return !_writer.Failed();
-}
 
-bool WriteStream::SerializeInteger(std::int32_t& value, int bits, int offset, int min, int max) {
-    std::int64_t clamped = value < min ? min : (value > max ? max : value);
-    std::int64_t packed = clamped + offset;
-    if (packed < 0 || packed > static_cast<std::int64_t>(LowMask(bits))) return Fail();
-    _writer.WriteBits(static_cast<std::uint32_t>(packed), bits);
-    return !_writer.Failed();
-}
 
-bool WriteStream::SerializeInt32(std::int32_t& value) {
-    _writer.WriteBits(static_cast<std::uint32_t>(value), 32);
-    return !_writer.Failed();
-}
 
 bool WriteStream::SerializeQuantized(float& value, int bits, float offset, float step, float min, float max) {
     std::uint32_t packed = QuantizeFloat(value, offset, step, min, max);
@@ -241,17 +162,7 @@ bool WriteStream::SerializeQuantized(float& value, int bits, float offset, float
     return !_writer.Failed();
 }
 
-bool WriteStream::SerializeFloat(float& value) {
-    // Receivers refuse non-finite floats, so they never leave: one stray NaN would otherwise get
-    // every later update of the same property dropped.
-    _writer.WriteFloat(std::isfinite(value) ? value : 0.0f);
-    return !_writer.Failed();
-}
 
-bool WriteStream::SerializeUInt64(std::uint64_t& value) {
-    _writer.WriteUInt64(value);
-    return !_writer.Failed();
-}
 
 bool WriteStream::SerializeText(std::string& text, std::size_t maxBytes, TextEncoding encoding) {
     if (text.size() > maxBytes) return Fail();
@@ -261,35 +172,13 @@ bool WriteStream::SerializeText(std::string& text, std::size_t maxBytes, TextEnc
     return !_writer.Failed();
 }
 
-bool WriteStream::SerializeVector3(Engine::Vector3& value) {
-    return SerializeFloat(value.x) && SerializeFloat(value.y) && SerializeFloat(value.z);
-}
 
-bool WriteStream::SerializeQuaternion(Engine::Quaternion& value) {
-    return SerializeFloat(value.x) && SerializeFloat(value.y) && SerializeFloat(value.z) && SerializeFloat(value.w);
-}
 
 // ---- ReadStream -------------------------------------------------------------------------------
 
-bool ReadStream::SerializeBits(std::uint32_t& value, int bits) { return _reader.ReadBits(bits, value); }
 
-bool ReadStream::SerializeBool(bool& value) { return _reader.ReadBool(value); }
 
-bool ReadStream::SerializeInteger(std::int32_t& value, int bits, int offset, int min, int max) {
-    std::uint32_t packed = 0;
-    if (!_reader.ReadBits(bits, packed)) return false;
-    std::int64_t v = static_cast<std::int64_t>(packed) - offset;
-    if (v < min || v > max) return false;
-    value = static_cast<std::int32_t>(v);
-    return true;
-}
 
-bool ReadStream::SerializeInt32(std::int32_t& value) {
-    std::uint32_t packed = 0;
-    if (!_reader.ReadBits(32, packed)) return false;
-    value = static_cast<std::int32_t>(packed);
-    return true;
-}
 
 bool ReadStream::SerializeQuantized(float& value, int bits, float offset, float step, float min, float max) {
     std::uint32_t packed = 0;
@@ -301,14 +190,7 @@ bool ReadStream::SerializeQuantized(float& value, int bits, float offset, float 
     return true;
 }
 
-bool ReadStream::SerializeFloat(float& value) {
-    float v = 0;
-    if (!_reader.ReadFloat(v) || !std::isfinite(v)) return false;
-    value = v;
-    return true;
-}
 
-bool ReadStream::SerializeUInt64(std::uint64_t& value) { return _reader.ReadUInt64(value); }
 
 bool ReadStream::SerializeText(std::string& text, std::size_t maxBytes, TextEncoding encoding) {
     std::uint32_t length = 0;
@@ -321,18 +203,6 @@ bool ReadStream::SerializeText(std::string& text, std::size_t maxBytes, TextEnco
     return true;
 }
 
-bool ReadStream::SerializeVector3(Engine::Vector3& value) {
-    Engine::Vector3 v;
-    if (!SerializeFloat(v.x) || !SerializeFloat(v.y) || !SerializeFloat(v.z)) return false;
-    value = v;
-    return true;
-}
 
-bool ReadStream::SerializeQuaternion(Engine::Quaternion& value) {
-    Engine::Quaternion q;
-    if (!SerializeFloat(q.x) || !SerializeFloat(q.y) || !SerializeFloat(q.z) || !SerializeFloat(q.w)) return false;
-    value = q;
-    return true;
-}
 
 }  // namespace Net

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +24,9 @@
 namespace Net {
 
 enum class TextEncoding : std::uint8_t { Ascii, Utf8 };
+
+// The low `bits` bits set (1..32).
+constexpr std::uint32_t LowMask(int bits) { return bits >= 32 ? 0xFFFFFFFFu : ((1u << bits) - 1u); }
 
 // Bits needed to carry every number from 0 to maxValue (1 for 0 and 1, 7 for 64, 13 for 4096).
 constexpr int BitsRequired(std::uint32_t maxValue) {
@@ -55,13 +62,16 @@ public:
     std::size_t BitsWritten() const { return _bitsWritten; }
     std::size_t BytesWritten() const { return (_bitsWritten + 7) / 8; }
     std::size_t BitsAvailable() const { return _capacityBits - _bitsWritten; }
-    std::span<const std::uint8_t> Data() const { return _bytes; }
+    std::span<const std::uint8_t> Data() const { return {_bytes.data(), _stored}; }
     void Reset();
     // Fails the writer, so that nothing it holds is sent.
     void MarkFailed() { _failed = true; }
 
 private:
+    void StoreWord(std::uint32_t word);
+
     std::vector<std::uint8_t> _bytes;
+    std::size_t _stored = 0;  // bytes of _bytes holding finished data
     std::uint64_t _scratch = 0;
     int _scratchBits = 0;
     std::size_t _bitsWritten = 0;
@@ -161,5 +171,163 @@ std::uint32_t QuantizeFloat(float value, float offset, float step, float min, fl
 // packed x step - offset, as the nearest float that packs to `packed` again, so a received value
 // re-sent (a host relaying it) travels unchanged.
 float DequantizeFloat(std::uint32_t packed, float offset, float step);
+
+// ---- The per-value calls, inline: they run for every property of every packet ------------------
+
+inline void BitWriter::StoreWord(std::uint32_t word) {
+    std::uint8_t out[4] = {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+                           static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
+    std::memcpy(_bytes.data() + _stored, out, 4);
+    _stored += 4;
+}
+
+inline void BitWriter::WriteBits(std::uint32_t value, int bits) {
+    if (_failed) return;
+    if (bits <= 0 || bits > 32 || _bitsWritten + static_cast<std::size_t>(bits) > _capacityBits) {
+        _failed = true;
+        return;
+    }
+    _scratch |= static_cast<std::uint64_t>(value & LowMask(bits)) << _scratchBits;
+    _scratchBits += bits;
+    _bitsWritten += static_cast<std::size_t>(bits);
+    if (_scratchBits >= 32) {
+        StoreWord(static_cast<std::uint32_t>(_scratch));
+        _scratch >>= 32;
+        _scratchBits -= 32;
+    }
+}
+
+inline void BitWriter::WriteUInt64(std::uint64_t value) {
+    WriteBits(static_cast<std::uint32_t>(value), 32);
+    WriteBits(static_cast<std::uint32_t>(value >> 32), 32);
+}
+
+inline bool BitReader::ReadBits(int bits, std::uint32_t& value) {
+    if (_failed || bits <= 0 || bits > 32 || static_cast<std::size_t>(bits) > _totalBits - _bitsRead) {
+        _failed = true;
+        return false;
+    }
+    // At most 7 + 32 bits are needed: one load of up to 8 bytes, never past the input.
+    std::size_t byteIndex = _bitsRead / 8;
+    std::uint64_t word = 0;
+    if (std::endian::native == std::endian::little && _data.size() - byteIndex >= 8) {
+        std::memcpy(&word, _data.data() + byteIndex, 8);
+    } else {
+        std::size_t available = std::min<std::size_t>(8, _data.size() - byteIndex);
+        for (std::size_t i = available; i-- > 0;) word = (word << 8) | _data[byteIndex + i];
+    }
+    value = static_cast<std::uint32_t>(word >> (_bitsRead % 8)) & LowMask(bits);
+    _bitsRead += static_cast<std::size_t>(bits);
+    return true;
+}
+
+inline bool BitReader::ReadBool(bool& value) {
+    std::uint32_t bit = 0;
+    if (!ReadBits(1, bit)) return false;
+    value = bit != 0;
+    return true;
+}
+
+inline bool BitReader::ReadUInt64(std::uint64_t& value) {
+    std::uint32_t low = 0, high = 0;
+    if (!ReadBits(32, low) || !ReadBits(32, high)) return false;
+    value = (static_cast<std::uint64_t>(high) << 32) | low;
+    return true;
+}
+
+inline bool BitReader::ReadFloat(float& value) {
+    std::uint32_t bits = 0;
+    if (!ReadBits(32, bits)) return false;
+    value = std::bit_cast<float>(bits);
+    return true;
+}
+
+inline bool WriteStream::SerializeBits(std::uint32_t& value, int bits) {
+    _writer.WriteBits(value, bits);
+    return !_writer.Failed();
+}
+
+inline bool WriteStream::SerializeBool(bool& value) {
+    _writer.WriteBool(value);
+    return !_writer.Failed();
+}
+
+inline bool WriteStream::SerializeInteger(std::int32_t& value, int bits, int offset, int min, int max) {
+    std::int64_t clamped = value < min ? min : (value > max ? max : value);
+    std::int64_t packed = clamped + offset;
+    if (packed < 0 || packed > static_cast<std::int64_t>(LowMask(bits))) return Fail();
+    _writer.WriteBits(static_cast<std::uint32_t>(packed), bits);
+    return !_writer.Failed();
+}
+
+inline bool WriteStream::SerializeInt32(std::int32_t& value) {
+    _writer.WriteBits(static_cast<std::uint32_t>(value), 32);
+    return !_writer.Failed();
+}
+
+inline bool WriteStream::SerializeFloat(float& value) {
+    // Receivers refuse non-finite floats, so they never leave: one stray NaN would otherwise get
+    // every later update of the same property dropped.
+    _writer.WriteFloat(std::isfinite(value) ? value : 0.0f);
+    return !_writer.Failed();
+}
+
+inline bool WriteStream::SerializeUInt64(std::uint64_t& value) {
+    _writer.WriteUInt64(value);
+    return !_writer.Failed();
+}
+
+inline bool WriteStream::SerializeVector3(Engine::Vector3& value) {
+    return SerializeFloat(value.x) && SerializeFloat(value.y) && SerializeFloat(value.z);
+}
+
+inline bool WriteStream::SerializeQuaternion(Engine::Quaternion& value) {
+    return SerializeFloat(value.x) && SerializeFloat(value.y) && SerializeFloat(value.z) && SerializeFloat(value.w);
+}
+
+inline bool ReadStream::SerializeInteger(std::int32_t& value, int bits, int offset, int min, int max) {
+    std::uint32_t packed = 0;
+    if (!_reader.ReadBits(bits, packed)) return false;
+    std::int64_t v = static_cast<std::int64_t>(packed) - offset;
+    if (v < min || v > max) return false;
+    value = static_cast<std::int32_t>(v);
+    return true;
+}
+
+inline bool ReadStream::SerializeInt32(std::int32_t& value) {
+    std::uint32_t packed = 0;
+    if (!_reader.ReadBits(32, packed)) return false;
+    value = static_cast<std::int32_t>(packed);
+    return true;
+}
+
+inline bool ReadStream::SerializeFloat(float& value) {
+    float v = 0;
+    if (!_reader.ReadFloat(v) || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+inline bool ReadStream::SerializeVector3(Engine::Vector3& value) {
+    Engine::Vector3 v;
+    if (!SerializeFloat(v.x) || !SerializeFloat(v.y) || !SerializeFloat(v.z)) return false;
+    value = v;
+    return true;
+}
+
+inline bool ReadStream::SerializeQuaternion(Engine::Quaternion& value) {
+    Engine::Quaternion q;
+    if (!SerializeFloat(q.x) || !SerializeFloat(q.y) || !SerializeFloat(q.z) || !SerializeFloat(q.w)) return false;
+    value = q;
+    return true;
+}
+
+inline void BitWriter::WriteFloat(float value) { WriteBits(std::bit_cast<std::uint32_t>(value), 32); }
+
+inline bool ReadStream::SerializeBits(std::uint32_t& value, int bits) { return _reader.ReadBits(bits, value); }
+
+inline bool ReadStream::SerializeBool(bool& value) { return _reader.ReadBool(value); }
+
+inline bool ReadStream::SerializeUInt64(std::uint64_t& value) { return _reader.ReadUInt64(value); }
 
 }  // namespace Net
