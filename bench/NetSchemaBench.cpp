@@ -33,7 +33,8 @@ struct Match {
         for (int i = 0; i < Karts; ++i) {
             KartState& kart = *owners[static_cast<std::size_t>(i)];
             float a = t + static_cast<float>(i);
-            kart.Transform().SetPosition({100.0f * std::cos(a), 2.0f + 0.1f * std::sin(3.0f * a), 100.0f * std::sin(a)});
+            kart.Transform().SetPosition(
+                {100.0f * std::cos(a), 2.0f + 0.1f * std::sin(3.0f * a), 100.0f * std::sin(a)});
             kart.SetRotation({0.0f, std::sin(a / 2), 0.0f, std::cos(a / 2)});
             kart.SetHealth(100 + i * 50);
             kart.SetWeapon(i % 8 - 1);
@@ -117,8 +118,8 @@ int main(int argc, char** argv) {
     match.Move(0.5f);
     std::size_t bytes = EncodeAll(match, writer);
     bool ok = DecodeAll(match, writer.Data());
-    std::printf("20-kart state update, every property: %zu bytes (%zu bits), decoded %s\n", bytes,
-                writer.BitsWritten(), ok ? "whole" : "WITH ERRORS");
+    std::printf("20-kart state update, every property: %zu bytes (%zu bits), decoded %s\n", bytes, writer.BitsWritten(),
+                ok ? "whole" : "WITH ERRORS");
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

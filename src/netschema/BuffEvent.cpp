@@ -23,7 +23,8 @@ const TypeDescriptor& BuffEvent::StaticDescriptor() {
     return descriptor;
 }
 
-void BuffEvent::SetFields(NetworkId target, NetworkId source, int powerupType, std::string_view buffId, bool isAdded, float updatedDuration) {
+void BuffEvent::SetFields(NetworkId target, NetworkId source, int powerupType, std::string_view buffId, bool isAdded,
+                          float updatedDuration) {
     SetTarget(target);
     SetSource(source);
     SetPowerupType(powerupType);

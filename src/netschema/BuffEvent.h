@@ -16,10 +16,19 @@ public:
 };
 
 // Adds, refreshes or removes a timed buff on a kart.
-class BuffEvent final : public NetworkEvent, public EventForms<BuffEvent, true, true, NetworkId, NetworkId, int, std::string_view, bool, float> {
+class BuffEvent final
+    : public NetworkEvent,
+      public EventForms<BuffEvent, true, true, NetworkId, NetworkId, int, std::string_view, bool, float> {
 public:
     static constexpr int TypeIdValue = 25;
-    enum PropertyIndex : int { TargetProperty, SourceProperty, PowerupTypeProperty, BuffIdProperty, IsAddedProperty, UpdatedDurationProperty };
+    enum PropertyIndex : int {
+        TargetProperty,
+        SourceProperty,
+        PowerupTypeProperty,
+        BuffIdProperty,
+        IsAddedProperty,
+        UpdatedDurationProperty
+    };
 
     BuffEvent();
     static const TypeDescriptor& StaticDescriptor();
@@ -44,7 +53,8 @@ public:
     void SetUpdatedDuration(float value) { SetFloatValue(UpdatedDurationProperty, value); }
 
     // Sets every field in property order through its setter.
-    void SetFields(NetworkId target, NetworkId source, int powerupType, std::string_view buffId, bool isAdded, float updatedDuration);
+    void SetFields(NetworkId target, NetworkId source, int powerupType, std::string_view buffId, bool isAdded,
+                   float updatedDuration);
 };
 
 }  // namespace Marvane

@@ -13,13 +13,12 @@ const TypeDescriptor& CalendarEventObjectCollected::StaticDescriptor() {
         {
             P::Integer("SpawnPointIndex", 8, 0, 0, 255),
         },
-        []() -> NetObject* { return new CalendarEventObjectCollected(); }, GlobalSenderRule::ServerOnly, EntitySenderRule::AnyPeerOnAttached,
+        []() -> NetObject* { return new CalendarEventObjectCollected(); }, GlobalSenderRule::ServerOnly,
+        EntitySenderRule::AnyPeerOnAttached,
         &DispatchEvent<CalendarEventObjectCollected, ICalendarEventObjectCollectedListener>);
     return descriptor;
 }
 
-void CalendarEventObjectCollected::SetFields(int spawnPointIndex) {
-    SetSpawnPointIndex(spawnPointIndex);
-}
+void CalendarEventObjectCollected::SetFields(int spawnPointIndex) { SetSpawnPointIndex(spawnPointIndex); }
 
 }  // namespace Marvane

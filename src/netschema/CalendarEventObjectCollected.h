@@ -13,7 +13,8 @@ public:
 };
 
 // Host to one client: the gift at a spawn point was collected.
-class CalendarEventObjectCollected final : public NetworkEvent, public EventForms<CalendarEventObjectCollected, true, true, int> {
+class CalendarEventObjectCollected final : public NetworkEvent,
+                                           public EventForms<CalendarEventObjectCollected, true, true, int> {
 public:
     static constexpr int TypeIdValue = 33;
     enum PropertyIndex : int { SpawnPointIndexProperty };

@@ -13,13 +13,12 @@ const TypeDescriptor& CalendarEventObjectCreated::StaticDescriptor() {
         {
             P::Integer("SpawnPointIndex", 8, 0, 0, 255),
         },
-        []() -> NetObject* { return new CalendarEventObjectCreated(); }, GlobalSenderRule::ServerOnly, EntitySenderRule::AnyPeerOnAttached,
+        []() -> NetObject* { return new CalendarEventObjectCreated(); }, GlobalSenderRule::ServerOnly,
+        EntitySenderRule::AnyPeerOnAttached,
         &DispatchEvent<CalendarEventObjectCreated, ICalendarEventObjectCreatedListener>);
     return descriptor;
 }
 
-void CalendarEventObjectCreated::SetFields(int spawnPointIndex) {
-    SetSpawnPointIndex(spawnPointIndex);
-}
+void CalendarEventObjectCreated::SetFields(int spawnPointIndex) { SetSpawnPointIndex(spawnPointIndex); }
 
 }  // namespace Marvane

@@ -13,7 +13,8 @@ public:
 };
 
 // Host to one client: one of its gifts stands at a spawn point.
-class CalendarEventObjectCreated final : public NetworkEvent, public EventForms<CalendarEventObjectCreated, true, true, int> {
+class CalendarEventObjectCreated final : public NetworkEvent,
+                                         public EventForms<CalendarEventObjectCreated, true, true, int> {
 public:
     static constexpr int TypeIdValue = 32;
     enum PropertyIndex : int { SpawnPointIndexProperty };

@@ -8,9 +8,8 @@ ClientFocusRestored::ClientFocusRestored() : NetworkEvent(StaticDescriptor()) {}
 
 const TypeDescriptor& ClientFocusRestored::StaticDescriptor() {
     static const TypeDescriptor descriptor(
-        TypeIdValue, "ClientFocusRestored",
-        {},
-        []() -> NetObject* { return new ClientFocusRestored(); }, GlobalSenderRule::ClientsOnly, EntitySenderRule::AnyPeerOnAttached,
+        TypeIdValue, "ClientFocusRestored", {}, []() -> NetObject* { return new ClientFocusRestored(); },
+        GlobalSenderRule::ClientsOnly, EntitySenderRule::AnyPeerOnAttached,
         &DispatchEvent<ClientFocusRestored, IClientFocusRestoredListener>);
     return descriptor;
 }

@@ -15,8 +15,8 @@ const TypeDescriptor& ClientLeaveEvent::StaticDescriptor() {
             P::Integer("TotalKills", 7, 0, 0, 100),
             P::TextProperty("LeftTime", Net::TextEncoding::Ascii, ShortTextMaxBytes),
         },
-        []() -> NetObject* { return new ClientLeaveEvent(); }, GlobalSenderRule::AnyPeer, EntitySenderRule::AnyPeerOnAttached,
-        &DispatchEvent<ClientLeaveEvent, IClientLeaveEventListener>);
+        []() -> NetObject* { return new ClientLeaveEvent(); }, GlobalSenderRule::AnyPeer,
+        EntitySenderRule::AnyPeerOnAttached, &DispatchEvent<ClientLeaveEvent, IClientLeaveEventListener>);
     return descriptor;
 }
 

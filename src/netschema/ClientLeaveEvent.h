@@ -16,7 +16,8 @@ public:
 };
 
 // A player left the match.
-class ClientLeaveEvent final : public NetworkEvent, public EventForms<ClientLeaveEvent, true, true, int, int, std::string_view> {
+class ClientLeaveEvent final : public NetworkEvent,
+                               public EventForms<ClientLeaveEvent, true, true, int, int, std::string_view> {
 public:
     static constexpr int TypeIdValue = 35;
     enum PropertyIndex : int { PlayerIDProperty, TotalKillsProperty, LeftTimeProperty };

@@ -8,9 +8,8 @@ ClientReadyEvent::ClientReadyEvent() : NetworkEvent(StaticDescriptor()) {}
 
 const TypeDescriptor& ClientReadyEvent::StaticDescriptor() {
     static const TypeDescriptor descriptor(
-        TypeIdValue, "ClientReadyEvent",
-        {},
-        []() -> NetObject* { return new ClientReadyEvent(); }, GlobalSenderRule::ClientsOnly, EntitySenderRule::AnyPeerOnAttached,
+        TypeIdValue, "ClientReadyEvent", {}, []() -> NetObject* { return new ClientReadyEvent(); },
+        GlobalSenderRule::ClientsOnly, EntitySenderRule::AnyPeerOnAttached,
         &DispatchEvent<ClientReadyEvent, IClientReadyEventListener>);
     return descriptor;
 }

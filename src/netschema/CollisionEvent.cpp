@@ -15,8 +15,8 @@ const TypeDescriptor& CollisionEvent::StaticDescriptor() {
             P::EntityRef("Source"),
             P::Integer("RelativeVelocityMagnitude", 7, 0, 0, 100),
         },
-        []() -> NetObject* { return new CollisionEvent(); }, GlobalSenderRule::AnyPeer, EntitySenderRule::AnyPeerOnAttached,
-        &DispatchEvent<CollisionEvent, ICollisionEventListener>);
+        []() -> NetObject* { return new CollisionEvent(); }, GlobalSenderRule::AnyPeer,
+        EntitySenderRule::AnyPeerOnAttached, &DispatchEvent<CollisionEvent, ICollisionEventListener>);
     return descriptor;
 }
 

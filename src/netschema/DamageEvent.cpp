@@ -24,7 +24,8 @@ const TypeDescriptor& DamageEvent::StaticDescriptor() {
     return descriptor;
 }
 
-void DamageEvent::SetFields(NetworkId targetKartId, NetworkId damageDealerId, int damage, bool airProjectileHit, int projectileType, bool ignoreDamageReduction, int reason) {
+void DamageEvent::SetFields(NetworkId targetKartId, NetworkId damageDealerId, int damage, bool airProjectileHit,
+                            int projectileType, bool ignoreDamageReduction, int reason) {
     SetTargetKartId(targetKartId);
     SetDamageDealerId(damageDealerId);
     SetDamage(damage);

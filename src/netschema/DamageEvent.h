@@ -13,10 +13,19 @@ public:
 };
 
 // A hit that the sending peer decided and already applied to its own copy of the target kart.
-class DamageEvent final : public NetworkEvent, public EventForms<DamageEvent, true, false, NetworkId, NetworkId, int, bool, int, bool, int> {
+class DamageEvent final : public NetworkEvent,
+                          public EventForms<DamageEvent, true, false, NetworkId, NetworkId, int, bool, int, bool, int> {
 public:
     static constexpr int TypeIdValue = 18;
-    enum PropertyIndex : int { TargetKartIdProperty, DamageDealerIdProperty, DamageProperty, AirProjectileHitProperty, ProjectileTypeProperty, IgnoreDamageReductionProperty, ReasonProperty };
+    enum PropertyIndex : int {
+        TargetKartIdProperty,
+        DamageDealerIdProperty,
+        DamageProperty,
+        AirProjectileHitProperty,
+        ProjectileTypeProperty,
+        IgnoreDamageReductionProperty,
+        ReasonProperty
+    };
 
     DamageEvent();
     static const TypeDescriptor& StaticDescriptor();
@@ -44,7 +53,8 @@ public:
     void SetReason(int value) { SetIntValue(ReasonProperty, value); }
 
     // Sets every field in property order through its setter.
-    void SetFields(NetworkId targetKartId, NetworkId damageDealerId, int damage, bool airProjectileHit, int projectileType, bool ignoreDamageReduction, int reason);
+    void SetFields(NetworkId targetKartId, NetworkId damageDealerId, int damage, bool airProjectileHit,
+                   int projectileType, bool ignoreDamageReduction, int reason);
 };
 
 }  // namespace Marvane

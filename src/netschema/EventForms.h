@@ -44,97 +44,56 @@ NetworkEvent* CreateEntity(const TypeDescriptor& type, NetworkId entity, int tar
 template <typename E, bool Global, bool Entity, typename... Fields>
 class EventForms {
 public:
-    static E* Create(EventTargets targets, ConnectionId connection, EventReliability reliability)
-        requires Global
-    {
+    static E* Create(EventTargets targets, ConnectionId connection, EventReliability reliability) requires Global {
         return Global_(static_cast<int>(targets), connection, reliability);
     }
-    static E* Create(EventTargets targets)
-        requires Global
-    {
+    static E* Create(EventTargets targets) requires Global {
         return Global_(static_cast<int>(targets), ConnectionId{}, EventReliability::ReliableOrdered);
     }
-    static E* Create(EventTargets targets, EventReliability reliability)
-        requires Global
-    {
+    static E* Create(EventTargets targets, EventReliability reliability) requires Global {
         return Global_(static_cast<int>(targets), ConnectionId{}, reliability);
     }
-    static E* Create(ConnectionId connection)
-        requires Global
-    {
+    static E* Create(ConnectionId connection) requires Global {
         return Global_(SingleConnectionTargets, connection, EventReliability::ReliableOrdered);
     }
-    static E* Create(ConnectionId connection, EventReliability reliability)
-        requires Global
-    {
+    static E* Create(ConnectionId connection, EventReliability reliability) requires Global {
         return Global_(SingleConnectionTargets, connection, reliability);
     }
-    static E* Create()
-        requires Global
-    {
+    static E* Create() requires Global {
         return Global_(static_cast<int>(EventTargets::Everyone), ConnectionId{}, EventReliability::ReliableOrdered);
     }
-    static E* Create(EventReliability reliability)
-        requires Global
-    {
+    static E* Create(EventReliability reliability) requires Global {
         return Global_(static_cast<int>(EventTargets::Everyone), ConnectionId{}, reliability);
     }
-    static E* Create(NetworkId entity, EntityEventTargets targets)
-        requires Entity
-    {
+    static E* Create(NetworkId entity, EntityEventTargets targets) requires Entity {
         return static_cast<E*>(EventCreation::CreateEntity(E::StaticDescriptor(), entity, static_cast<int>(targets)));
     }
-    static E* Create(NetworkId entity)
-        requires Entity
-    {
-        return Create(entity, EntityEventTargets::Everyone);
-    }
+    static E* Create(NetworkId entity) requires Entity { return Create(entity, EntityEventTargets::Everyone); }
 
-    static bool Post(EventTargets targets, ConnectionId connection, EventReliability reliability, Fields... fields)
-        requires Global
-    {
+    static bool Post(EventTargets targets, ConnectionId connection, EventReliability reliability,
+                     Fields... fields) requires Global {
         return Finish(Create(targets, connection, reliability), fields...);
     }
-    static bool Post(EventTargets targets, Fields... fields)
-        requires Global
-    {
+    static bool Post(EventTargets targets, Fields... fields) requires Global {
         return Finish(Create(targets), fields...);
     }
-    static bool Post(EventTargets targets, EventReliability reliability, Fields... fields)
-        requires Global
-    {
+    static bool Post(EventTargets targets, EventReliability reliability, Fields... fields) requires Global {
         return Finish(Create(targets, reliability), fields...);
     }
-    static bool Post(ConnectionId connection, Fields... fields)
-        requires Global
-    {
+    static bool Post(ConnectionId connection, Fields... fields) requires Global {
         return Finish(Create(connection), fields...);
     }
-    static bool Post(ConnectionId connection, EventReliability reliability, Fields... fields)
-        requires Global
-    {
+    static bool Post(ConnectionId connection, EventReliability reliability, Fields... fields) requires Global {
         return Finish(Create(connection, reliability), fields...);
     }
-    static bool Post(Fields... fields)
-        requires Global
-    {
-        return Finish(Create(), fields...);
-    }
-    static bool Post(EventReliability reliability, Fields... fields)
-        requires Global
-    {
+    static bool Post(Fields... fields) requires Global { return Finish(Create(), fields...); }
+    static bool Post(EventReliability reliability, Fields... fields) requires Global {
         return Finish(Create(reliability), fields...);
     }
-    static bool Post(NetworkId entity, EntityEventTargets targets, Fields... fields)
-        requires Entity
-    {
+    static bool Post(NetworkId entity, EntityEventTargets targets, Fields... fields) requires Entity {
         return Finish(Create(entity, targets), fields...);
     }
-    static bool Post(NetworkId entity, Fields... fields)
-        requires Entity
-    {
-        return Finish(Create(entity), fields...);
-    }
+    static bool Post(NetworkId entity, Fields... fields) requires Entity { return Finish(Create(entity), fields...); }
 
 private:
     static E* Global_(int targets, ConnectionId connection, EventReliability reliability) {

@@ -12,7 +12,7 @@ class NetworkEvent;
 class IMatchPlayerState;
 
 enum class PeerRole : std::uint8_t {
-    Host,          // the dedicated match server or the in-app host of a networked match
+    Host,  // the dedicated match server or the in-app host of a networked match
     Client,
     SinglePlayer,  // a host with no network
 };

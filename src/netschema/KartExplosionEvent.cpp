@@ -13,13 +13,11 @@ const TypeDescriptor& KartExplosionEvent::StaticDescriptor() {
         {
             P::VectorProperty("Position"),
         },
-        []() -> NetObject* { return new KartExplosionEvent(); }, GlobalSenderRule::AnyPeer, EntitySenderRule::AnyPeerOnAttached,
-        &DispatchEvent<KartExplosionEvent, IKartExplosionEventListener>);
+        []() -> NetObject* { return new KartExplosionEvent(); }, GlobalSenderRule::AnyPeer,
+        EntitySenderRule::AnyPeerOnAttached, &DispatchEvent<KartExplosionEvent, IKartExplosionEventListener>);
     return descriptor;
 }
 
-void KartExplosionEvent::SetFields(Engine::Vector3 position) {
-    SetPosition(position);
-}
+void KartExplosionEvent::SetFields(Engine::Vector3 position) { SetPosition(position); }
 
 }  // namespace Marvane

@@ -13,7 +13,8 @@ public:
 };
 
 // Where a kart blew up, for the explosion effect.
-class KartExplosionEvent final : public NetworkEvent, public EventForms<KartExplosionEvent, true, true, Engine::Vector3> {
+class KartExplosionEvent final : public NetworkEvent,
+                                 public EventForms<KartExplosionEvent, true, true, Engine::Vector3> {
 public:
     static constexpr int TypeIdValue = 38;
     enum PropertyIndex : int { PositionProperty };

@@ -41,8 +41,16 @@ class KartState final : public NetworkState, public IKartState {
 public:
     static constexpr int TypeIdValue = 45;
     enum PropertyIndex : int {
-        TransformProperty, RotationProperty, HealthProperty, WeaponProperty, BoosterProperty, ActiveProperty,
-        InvincibleProperty, CanMoveProperty, EnginePitchProperty, VelocityMagnitudeProperty,
+        TransformProperty,
+        RotationProperty,
+        HealthProperty,
+        WeaponProperty,
+        BoosterProperty,
+        ActiveProperty,
+        InvincibleProperty,
+        CanMoveProperty,
+        EnginePitchProperty,
+        VelocityMagnitudeProperty,
     };
 
     KartState();

@@ -16,12 +16,13 @@ const TypeDescriptor& KillEvent::StaticDescriptor() {
             P::Integer("DamageReasonId", 4, 0, 0, 10),
             P::TextProperty("Events", Net::TextEncoding::Ascii, PayloadTextMaxBytes),
         },
-        []() -> NetObject* { return new KillEvent(); }, GlobalSenderRule::ServerOnly, EntitySenderRule::AnyPeerOnAttached,
-        &DispatchEvent<KillEvent, IKillEventListener>);
+        []() -> NetObject* { return new KillEvent(); }, GlobalSenderRule::ServerOnly,
+        EntitySenderRule::AnyPeerOnAttached, &DispatchEvent<KillEvent, IKillEventListener>);
     return descriptor;
 }
 
-void KillEvent::SetFields(NetworkId killerTargetKartId, NetworkId victimTargetKartId, int damageReasonId, std::string_view events) {
+void KillEvent::SetFields(NetworkId killerTargetKartId, NetworkId victimTargetKartId, int damageReasonId,
+                          std::string_view events) {
     SetKillerTargetKartId(killerTargetKartId);
     SetVictimTargetKartId(victimTargetKartId);
     SetDamageReasonId(damageReasonId);

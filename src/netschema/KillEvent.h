@@ -16,10 +16,16 @@ public:
 };
 
 // Host to everyone: a kill, with the list of kill events it earned.
-class KillEvent final : public NetworkEvent, public EventForms<KillEvent, true, true, NetworkId, NetworkId, int, std::string_view> {
+class KillEvent final : public NetworkEvent,
+                        public EventForms<KillEvent, true, true, NetworkId, NetworkId, int, std::string_view> {
 public:
     static constexpr int TypeIdValue = 30;
-    enum PropertyIndex : int { KillerTargetKartIdProperty, VictimTargetKartIdProperty, DamageReasonIdProperty, EventsProperty };
+    enum PropertyIndex : int {
+        KillerTargetKartIdProperty,
+        VictimTargetKartIdProperty,
+        DamageReasonIdProperty,
+        EventsProperty
+    };
 
     KillEvent();
     static const TypeDescriptor& StaticDescriptor();
@@ -38,7 +44,8 @@ public:
     void SetEvents(std::string_view value) { SetTextValue(EventsProperty, value); }
 
     // Sets every field in property order through its setter.
-    void SetFields(NetworkId killerTargetKartId, NetworkId victimTargetKartId, int damageReasonId, std::string_view events);
+    void SetFields(NetworkId killerTargetKartId, NetworkId victimTargetKartId, int damageReasonId,
+                   std::string_view events);
 };
 
 }  // namespace Marvane

@@ -16,7 +16,8 @@ public:
 };
 
 // Host to clients: load this gameplay scene.
-class LoadSceneRequest final : public NetworkEvent, public EventForms<LoadSceneRequest, true, false, std::string_view, bool> {
+class LoadSceneRequest final : public NetworkEvent,
+                               public EventForms<LoadSceneRequest, true, false, std::string_view, bool> {
 public:
     static constexpr int TypeIdValue = 13;
     enum PropertyIndex : int { SceneNameProperty, LoadProperty };

@@ -16,7 +16,8 @@ public:
 };
 
 // Client to host: the requested scene is loaded.
-class LoadSceneResponse final : public NetworkEvent, public EventForms<LoadSceneResponse, true, false, std::string_view, bool> {
+class LoadSceneResponse final : public NetworkEvent,
+                                public EventForms<LoadSceneResponse, true, false, std::string_view, bool> {
 public:
     static constexpr int TypeIdValue = 14;
     enum PropertyIndex : int { SceneNameProperty, LoadProperty };

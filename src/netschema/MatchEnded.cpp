@@ -18,8 +18,6 @@ const TypeDescriptor& MatchEnded::StaticDescriptor() {
     return descriptor;
 }
 
-void MatchEnded::SetFields(std::string_view leaderboard) {
-    SetLeaderboard(leaderboard);
-}
+void MatchEnded::SetFields(std::string_view leaderboard) { SetLeaderboard(leaderboard); }
 
 }  // namespace Marvane

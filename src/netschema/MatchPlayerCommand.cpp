@@ -24,14 +24,16 @@ std::vector<PropertyDescriptor> CommandFields() {
 }  // namespace
 
 const TypeDescriptor& MatchPlayerCommandPart::InputDescriptor() {
-    static const TypeDescriptor descriptor(InputTypeId, "Input", TypeKind::CommandPart, CommandFields(),
-                                           []() -> NetObject* { return new MatchPlayerCommandPart(InputDescriptor()); });
+    static const TypeDescriptor descriptor(
+        InputTypeId, "Input", TypeKind::CommandPart, CommandFields(),
+        []() -> NetObject* { return new MatchPlayerCommandPart(InputDescriptor()); });
     return descriptor;
 }
 
 const TypeDescriptor& MatchPlayerCommandPart::ResultDescriptor() {
-    static const TypeDescriptor descriptor(ResultTypeId, "Result", TypeKind::CommandPart, CommandFields(),
-                                           []() -> NetObject* { return new MatchPlayerCommandPart(ResultDescriptor()); });
+    static const TypeDescriptor descriptor(
+        ResultTypeId, "Result", TypeKind::CommandPart, CommandFields(),
+        []() -> NetObject* { return new MatchPlayerCommandPart(ResultDescriptor()); });
     return descriptor;
 }
 
@@ -58,14 +60,16 @@ const TypeDescriptor& MatchPlayerCommand::StaticDescriptor() {
         for (int part = 0; part < 3; ++part) {
             for (PropertyDescriptor& p : CommandFields()) all.push_back(std::move(p));
         }
-        return TypeDescriptor(TypeIdValue, "MatchPlayerCommand", TypeKind::Command, std::move(all),
-                              []() -> NetObject* { return new MatchPlayerCommand(); }, 4);
+        return TypeDescriptor(
+            TypeIdValue, "MatchPlayerCommand", TypeKind::Command, std::move(all),
+            []() -> NetObject* { return new MatchPlayerCommand(); }, 4);
     }();
     return descriptor;
 }
 
 MatchPlayerCommand::MatchPlayerCommand()
-    : NetObject(StaticDescriptor()), _input(MatchPlayerCommandPart::InputDescriptor(), *this, InputFirstCell),
+    : NetObject(StaticDescriptor()),
+      _input(MatchPlayerCommandPart::InputDescriptor(), *this, InputFirstCell),
       _result(MatchPlayerCommandPart::ResultDescriptor(), *this, ResultFirstCell),
       _localResult(MatchPlayerCommandPart::LocalResultDescriptor(), *this, LocalResultFirstCell) {}
 
@@ -76,7 +80,8 @@ IMatchPlayerCommandInput* MatchPlayerCommand::Create() {
 
 MatchPlayerCommand* MatchPlayerCommand::FromInput(IMatchPlayerCommandInput* input) {
     auto* part = dynamic_cast<MatchPlayerCommandPart*>(input);
-    if (part == nullptr || part->Command() == nullptr || &part->Descriptor() != &MatchPlayerCommandPart::InputDescriptor()) {
+    if (part == nullptr || part->Command() == nullptr ||
+        &part->Descriptor() != &MatchPlayerCommandPart::InputDescriptor()) {
         return nullptr;
     }
     return part->Command();

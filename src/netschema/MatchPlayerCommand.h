@@ -54,8 +54,15 @@ public:
     static constexpr int LocalResultTypeId = 80;
     static constexpr int FieldCount = 9;
     enum PropertyIndex : int {
-        VictoryPointsProperty, DiedDuringObjectiveProperty, IsDefeatedProperty, DeathCountProperty,
-        MaxDeathCountProperty, TotalKillsProperty, KillsInRowProperty, IsSpectatorProperty, IsBotProperty,
+        VictoryPointsProperty,
+        DiedDuringObjectiveProperty,
+        IsDefeatedProperty,
+        DeathCountProperty,
+        MaxDeathCountProperty,
+        TotalKillsProperty,
+        KillsInRowProperty,
+        IsSpectatorProperty,
+        IsBotProperty,
     };
 
     static const TypeDescriptor& InputDescriptor();

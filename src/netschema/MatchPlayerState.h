@@ -40,8 +40,16 @@ class MatchPlayerState final : public NetworkState, public IMatchPlayerState {
 public:
     static constexpr int TypeIdValue = 50;
     enum PropertyIndex : int {
-        PlayerIdProperty, VictoryPointsProperty, DiedDuringObjectiveProperty, IsDefeatedProperty, DeathCountProperty,
-        MaxDeathCountProperty, TotalKillsProperty, KillsInRowProperty, IsSpectatorProperty, IsBotProperty,
+        PlayerIdProperty,
+        VictoryPointsProperty,
+        DiedDuringObjectiveProperty,
+        IsDefeatedProperty,
+        DeathCountProperty,
+        MaxDeathCountProperty,
+        TotalKillsProperty,
+        KillsInRowProperty,
+        IsSpectatorProperty,
+        IsBotProperty,
     };
 
     MatchPlayerState();

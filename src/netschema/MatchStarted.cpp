@@ -18,8 +18,6 @@ const TypeDescriptor& MatchStarted::StaticDescriptor() {
     return descriptor;
 }
 
-void MatchStarted::SetFields(std::string_view activeEvents) {
-    SetActiveEvents(activeEvents);
-}
+void MatchStarted::SetFields(std::string_view activeEvents) { SetActiveEvents(activeEvents); }
 
 }  // namespace Marvane

@@ -23,8 +23,13 @@ std::string FitText(std::string_view text, Net::TextEncoding encoding, std::size
     std::size_t i = 0;
     while (i < text.size()) {
         auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-        std::string_view sequence = length == 0 || i + length > text.size() ? std::string_view{} : text.substr(i, length);
+        std::size_t length = c < 0x80             ? 1
+                             : (c & 0xE0) == 0xC0 ? 2
+                             : (c & 0xF0) == 0xE0 ? 3
+                             : (c & 0xF8) == 0xF0 ? 4
+                                                  : 0;
+        std::string_view sequence =
+            length == 0 || i + length > text.size() ? std::string_view{} : text.substr(i, length);
         if (sequence.empty() || !Net::IsValidUtf8(sequence)) {
             if (out.size() + 1 > maxBytes) break;
             out.push_back('?');
@@ -53,12 +58,16 @@ std::string FormatFloat(float value) {
 }
 
 NetObject::NetObject(const TypeDescriptor& descriptor)
-    : _descriptor(&descriptor), _storage(static_cast<std::size_t>(descriptor.CellCount())), _cells(_storage.data()),
+    : _descriptor(&descriptor),
+      _storage(static_cast<std::size_t>(descriptor.CellCount())),
+      _cells(_storage.data()),
       _texts(static_cast<std::size_t>(descriptor.TextCount())) {}
 
 NetObject::NetObject(const TypeDescriptor& descriptor, NetObject& storageOwner, int firstCell)
-    : _descriptor(&descriptor), _cells(storageOwner._cells + firstCell),
-      _texts(static_cast<std::size_t>(descriptor.TextCount())), _embedded(true) {}
+    : _descriptor(&descriptor),
+      _cells(storageOwner._cells + firstCell),
+      _texts(static_cast<std::size_t>(descriptor.TextCount())),
+      _embedded(true) {}
 
 const std::string& NetObject::TextValue(int property) const {
     return _texts[static_cast<std::size_t>(_descriptor->Property(property).TextSlot)];
@@ -144,17 +153,12 @@ std::string NetObject::FormatValue(int property) const {
     const PropertyDescriptor& p = _descriptor->Property(property);
     const ValueCell& cell = _cells[p.FirstCell];
     switch (p.Kind) {
-    case PropertyKind::Integer:
-        return std::to_string(cell.Int);
-    case PropertyKind::Float:
-        return FormatFloat(cell.Float);
-    case PropertyKind::Flag:
-        return cell.Bool ? "True" : "False";
-    case PropertyKind::Text:
-        return _texts[static_cast<std::size_t>(p.TextSlot)];
+    case PropertyKind::Integer: return std::to_string(cell.Int);
+    case PropertyKind::Float: return FormatFloat(cell.Float);
+    case PropertyKind::Flag: return cell.Bool ? "True" : "False";
+    case PropertyKind::Text: return _texts[static_cast<std::size_t>(p.TextSlot)];
     case PropertyKind::EntityReference:
-    case PropertyKind::EntityNetworkId:
-        return NetworkId{cell.Id}.ToString();
+    case PropertyKind::EntityNetworkId: return NetworkId{cell.Id}.ToString();
     case PropertyKind::Vector3:
         return "(" + FormatFixed(cell.Vector.x, 2) + ", " + FormatFixed(cell.Vector.y, 2) + ", " +
                FormatFixed(cell.Vector.z, 2) + ")";

@@ -133,24 +133,20 @@ bool NetObject::SerializeValue(Stream& stream, const PropertyDescriptor& p, Valu
         if (p.Bits == 32 && p.Min == INT_MIN && p.Max == INT_MAX) return stream.SerializeInt32(cell.Int);
         return stream.SerializeInteger(cell.Int, p.Bits, p.Offset, p.Min, p.Max);
     case PropertyKind::Float: {
-        bool ok = p.Quantized ? stream.SerializeQuantized(cell.Float, p.Bits, p.FloatOffset, p.Step, p.FloatMin, p.FloatMax)
-                              : stream.SerializeFloat(cell.Float);
+        bool ok = p.Quantized
+                      ? stream.SerializeQuantized(cell.Float, p.Bits, p.FloatOffset, p.Step, p.FloatMin, p.FloatMax)
+                      : stream.SerializeFloat(cell.Float);
         // A received smoothed value is both the latest received and, until the runtime's
         // interpolation moves it, the shown one.
         if (ok && Stream::IsReading && p.Smoothed) cells[p.FirstCell + 1].Float = cell.Float;
         return ok;
     }
-    case PropertyKind::Flag:
-        return stream.SerializeBool(cell.Bool);
-    case PropertyKind::Text:
-        return stream.SerializeText(texts[p.TextSlot], p.MaxBytes, p.Encoding);
+    case PropertyKind::Flag: return stream.SerializeBool(cell.Bool);
+    case PropertyKind::Text: return stream.SerializeText(texts[p.TextSlot], p.MaxBytes, p.Encoding);
     case PropertyKind::EntityReference:
-    case PropertyKind::EntityNetworkId:
-        return stream.SerializeUInt64(cell.Id);
-    case PropertyKind::Vector3:
-        return stream.SerializeVector3(cell.Vector);
-    case PropertyKind::Rotation:
-        return stream.SerializeQuaternion(cell.Rotation);
+    case PropertyKind::EntityNetworkId: return stream.SerializeUInt64(cell.Id);
+    case PropertyKind::Vector3: return stream.SerializeVector3(cell.Vector);
+    case PropertyKind::Rotation: return stream.SerializeQuaternion(cell.Rotation);
     case PropertyKind::Transform:
         if (p.TransformPosition && !stream.SerializeVector3(cell.Vector)) return false;
         if (p.TransformRotation && !stream.SerializeQuaternion(cells[p.FirstCell + 1].Rotation)) return false;

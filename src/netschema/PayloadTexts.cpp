@@ -72,7 +72,8 @@ std::vector<Enumerators::CalendarEventType> ParseActiveEvents(std::string_view t
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t blank = text.find(' ', start);
-        std::string_view piece = text.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start);
+        std::string_view piece =
+            text.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start);
         if (auto number = ParseInt(piece)) {
             events.push_back(static_cast<Enumerators::CalendarEventType>(*number));
         } else if (auto named = Enumerators::ParseEnum<Enumerators::CalendarEventType>(piece)) {
@@ -105,7 +106,8 @@ std::optional<std::vector<LeaderboardRow>> ParseLeaderboard(std::string_view tex
         std::size_t start = 0;
         while (true) {
             std::size_t cut = data.find('_', start);
-            parts.push_back(std::string_view(data).substr(start, cut == std::string::npos ? std::string::npos : cut - start));
+            parts.push_back(
+                std::string_view(data).substr(start, cut == std::string::npos ? std::string::npos : cut - start));
             if (cut == std::string::npos) break;
             start = cut + 1;
         }
@@ -174,15 +176,17 @@ std::string FormatLeaveTime(std::chrono::sys_seconds utc) {
     hh_mm_ss<seconds> time{utc - day};
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%02u/%02u/%04d %02d:%02d:%02d", static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), static_cast<int>(date.year()), static_cast<int>(time.hours().count()),
-                  static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()));
+                  static_cast<unsigned>(date.day()), static_cast<int>(date.year()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
     return buffer;
 }
 
 std::optional<std::chrono::sys_seconds> ParseLeaveTime(std::string_view text) {
     using namespace std::chrono;
     // M M / d d / y y y y   H H : m m : s s
-    if (text.size() != 19 || text[2] != '/' || text[5] != '/' || text[10] != ' ' || text[13] != ':' || text[16] != ':') {
+    if (text.size() != 19 || text[2] != '/' || text[5] != '/' || text[10] != ' ' || text[13] != ':' ||
+        text[16] != ':') {
         return std::nullopt;
     }
     auto field = [&](std::size_t at, std::size_t length) -> std::optional<int> {

@@ -14,8 +14,8 @@ const TypeDescriptor& PlayerKartChanged::StaticDescriptor() {
             P::EntityRef("Kart"),
             P::Integer("PlayerId", 5, 0, 0, 20),
         },
-        []() -> NetObject* { return new PlayerKartChanged(); }, GlobalSenderRule::AnyPeer, EntitySenderRule::AnyPeerOnAttached,
-        &DispatchEvent<PlayerKartChanged, IPlayerKartChangedListener>);
+        []() -> NetObject* { return new PlayerKartChanged(); }, GlobalSenderRule::AnyPeer,
+        EntitySenderRule::AnyPeerOnAttached, &DispatchEvent<PlayerKartChanged, IPlayerKartChangedListener>);
     return descriptor;
 }
 

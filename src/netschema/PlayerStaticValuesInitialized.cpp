@@ -19,12 +19,15 @@ const TypeDescriptor& PlayerStaticValuesInitialized::StaticDescriptor() {
             P::Integer("DriverAnimation", 8, 0, 0, 255),
             P::Integer("ContinentCode", 3, 0, 0, 6),
         },
-        []() -> NetObject* { return new PlayerStaticValuesInitialized(); }, GlobalSenderRule::AnyPeer, EntitySenderRule::AnyPeerOnAttached,
+        []() -> NetObject* { return new PlayerStaticValuesInitialized(); }, GlobalSenderRule::AnyPeer,
+        EntitySenderRule::AnyPeerOnAttached,
         &DispatchEvent<PlayerStaticValuesInitialized, IPlayerStaticValuesInitializedListener>);
     return descriptor;
 }
 
-void PlayerStaticValuesInitialized::SetFields(int playerId, std::string_view name, std::string_view backendId, int driverHelmet, int driverSuit, int driverAnimation, int continentCode) {
+void PlayerStaticValuesInitialized::SetFields(int playerId, std::string_view name, std::string_view backendId,
+                                              int driverHelmet, int driverSuit, int driverAnimation,
+                                              int continentCode) {
     SetPlayerId(playerId);
     SetName(name);
     SetBackendId(backendId);

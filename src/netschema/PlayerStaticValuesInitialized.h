@@ -16,10 +16,20 @@ public:
 };
 
 // Host to the others: the values of a match player that do not change during the match.
-class PlayerStaticValuesInitialized final : public NetworkEvent, public EventForms<PlayerStaticValuesInitialized, true, true, int, std::string_view, std::string_view, int, int, int, int> {
+class PlayerStaticValuesInitialized final : public NetworkEvent,
+                                            public EventForms<PlayerStaticValuesInitialized, true, true, int,
+                                                              std::string_view, std::string_view, int, int, int, int> {
 public:
     static constexpr int TypeIdValue = 36;
-    enum PropertyIndex : int { PlayerIdProperty, NameProperty, BackendIdProperty, DriverHelmetProperty, DriverSuitProperty, DriverAnimationProperty, ContinentCodeProperty };
+    enum PropertyIndex : int {
+        PlayerIdProperty,
+        NameProperty,
+        BackendIdProperty,
+        DriverHelmetProperty,
+        DriverSuitProperty,
+        DriverAnimationProperty,
+        ContinentCodeProperty
+    };
 
     PlayerStaticValuesInitialized();
     static const TypeDescriptor& StaticDescriptor();
@@ -47,7 +57,8 @@ public:
     void SetContinentCode(int value) { SetIntValue(ContinentCodeProperty, value); }
 
     // Sets every field in property order through its setter.
-    void SetFields(int playerId, std::string_view name, std::string_view backendId, int driverHelmet, int driverSuit, int driverAnimation, int continentCode);
+    void SetFields(int playerId, std::string_view name, std::string_view backendId, int driverHelmet, int driverSuit,
+                   int driverAnimation, int continentCode);
 };
 
 }  // namespace Marvane

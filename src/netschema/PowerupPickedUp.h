@@ -13,7 +13,8 @@ public:
 };
 
 // Host to everyone: a kart was given the item of a pickup.
-class PowerupPickedUp final : public NetworkEvent, public EventForms<PowerupPickedUp, true, false, NetworkId, int, int> {
+class PowerupPickedUp final : public NetworkEvent,
+                              public EventForms<PowerupPickedUp, true, false, NetworkId, int, int> {
 public:
     static constexpr int TypeIdValue = 29;
     enum PropertyIndex : int { KartProperty, PowerupTypeProperty, ChargesProperty };

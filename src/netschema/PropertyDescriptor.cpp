@@ -12,23 +12,16 @@ int PropertyDescriptor::CellCount() const {
 
 int PropertyDescriptor::ComputeWireBits() const {
     switch (Kind) {
-    case PropertyKind::Integer:
-        return Bits;
-    case PropertyKind::Float:
-        return Quantized ? Bits : 32;
-    case PropertyKind::Flag:
-        return 1;
+    case PropertyKind::Integer: return Bits;
+    case PropertyKind::Float: return Quantized ? Bits : 32;
+    case PropertyKind::Flag: return 1;
     case PropertyKind::Text:
         return Net::BitsRequired(static_cast<std::uint32_t>(MaxBytes)) + static_cast<int>(MaxBytes) * 8;
     case PropertyKind::EntityReference:
-    case PropertyKind::EntityNetworkId:
-        return 64;
-    case PropertyKind::Vector3:
-        return 96;
-    case PropertyKind::Rotation:
-        return 128;
-    case PropertyKind::Transform:
-        return (TransformPosition ? 96 : 0) + (TransformRotation ? 128 : 0);
+    case PropertyKind::EntityNetworkId: return 64;
+    case PropertyKind::Vector3: return 96;
+    case PropertyKind::Rotation: return 128;
+    case PropertyKind::Transform: return (TransformPosition ? 96 : 0) + (TransformRotation ? 128 : 0);
     }
     return 0;
 }
@@ -51,7 +44,9 @@ PropertyDescriptor PropertyDescriptor::Integer(std::string name, int bits, int o
     return p;
 }
 
-PropertyDescriptor PropertyDescriptor::RawInteger(std::string name) { return Make(std::move(name), PropertyKind::Integer); }
+PropertyDescriptor PropertyDescriptor::RawInteger(std::string name) {
+    return Make(std::move(name), PropertyKind::Integer);
+}
 
 PropertyDescriptor PropertyDescriptor::QuantizedFloat(std::string name, int bits, float offset, float step, float min,
                                                       float max) {
@@ -68,9 +63,12 @@ PropertyDescriptor PropertyDescriptor::QuantizedFloat(std::string name, int bits
 
 PropertyDescriptor PropertyDescriptor::RawFloat(std::string name) { return Make(std::move(name), PropertyKind::Float); }
 
-PropertyDescriptor PropertyDescriptor::FlagProperty(std::string name) { return Make(std::move(name), PropertyKind::Flag); }
+PropertyDescriptor PropertyDescriptor::FlagProperty(std::string name) {
+    return Make(std::move(name), PropertyKind::Flag);
+}
 
-PropertyDescriptor PropertyDescriptor::TextProperty(std::string name, Net::TextEncoding encoding, std::size_t maxBytes) {
+PropertyDescriptor PropertyDescriptor::TextProperty(std::string name, Net::TextEncoding encoding,
+                                                    std::size_t maxBytes) {
     PropertyDescriptor p = Make(std::move(name), PropertyKind::Text);
     p.Encoding = encoding;
     p.MaxBytes = maxBytes;
@@ -85,7 +83,9 @@ PropertyDescriptor PropertyDescriptor::NetworkIdProperty(std::string name) {
     return Make(std::move(name), PropertyKind::EntityNetworkId);
 }
 
-PropertyDescriptor PropertyDescriptor::VectorProperty(std::string name) { return Make(std::move(name), PropertyKind::Vector3); }
+PropertyDescriptor PropertyDescriptor::VectorProperty(std::string name) {
+    return Make(std::move(name), PropertyKind::Vector3);
+}
 
 PropertyDescriptor PropertyDescriptor::RotationProperty(std::string name) {
     return Make(std::move(name), PropertyKind::Rotation);

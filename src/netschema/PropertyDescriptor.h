@@ -16,8 +16,8 @@ enum class PropertyKind : std::uint8_t {
     EntityReference,  // a network entity or none; travels as its network id
     EntityNetworkId,  // a 64-bit network id; 0 is none
     Vector3,
-    Rotation,         // a quaternion
-    Transform,        // position, rotation and velocity, bound to a scene transform
+    Rotation,   // a quaternion
+    Transform,  // position, rotation and velocity, bound to a scene transform
 };
 
 enum class TransformSpace : std::uint8_t { Local, World };
@@ -78,7 +78,8 @@ struct PropertyDescriptor {
     // ---- Table rows --------------------------------------------------------------------------
     static PropertyDescriptor Integer(std::string name, int bits, int offset, int min, int max);
     static PropertyDescriptor RawInteger(std::string name);
-    static PropertyDescriptor QuantizedFloat(std::string name, int bits, float offset, float step, float min, float max);
+    static PropertyDescriptor QuantizedFloat(std::string name, int bits, float offset, float step, float min,
+                                             float max);
     static PropertyDescriptor RawFloat(std::string name);
     static PropertyDescriptor FlagProperty(std::string name);
     static PropertyDescriptor TextProperty(std::string name, Net::TextEncoding encoding, std::size_t maxBytes);

@@ -44,8 +44,8 @@ constexpr std::uint16_t Targets(std::initializer_list<int> numbers) {
 constexpr std::uint16_t Others = Targets({static_cast<int>(EventTargets::Others)});
 constexpr std::uint16_t Everyone = Targets({static_cast<int>(EventTargets::Everyone)});
 constexpr std::uint16_t OnlyServer = Targets({static_cast<int>(EventTargets::OnlyServer)});
-constexpr std::uint16_t OwnKartEntity = Targets({static_cast<int>(EntityEventTargets::Everyone),
-                                                 static_cast<int>(EntityEventTargets::EveryoneExceptOwner)});
+constexpr std::uint16_t OwnKartEntity = Targets(
+    {static_cast<int>(EntityEventTargets::Everyone), static_cast<int>(EntityEventTargets::EveryoneExceptOwner)});
 
 bool IsKart(const INetworkRuntime& runtime, NetworkId entity) {
     return !entity.IsNone() && runtime.SpawnableId(entity) == SpawnableEntityIds::Kart_Container;
@@ -81,13 +81,12 @@ Result CheckDamage(const NetworkEvent& evnt, ConnectionId sender, const INetwork
     case DamageReasonId::WeaponFromAnotherKart:
         if (!IsWeaponPowerup(e.ProjectileType())) return Kind::CauseMismatch;
         break;
-    default:
-        return Kind::CauseMismatch;
+    default: return Kind::CauseMismatch;
     }
     if (!dealer.IsNone()) return dealer.Connection() == sender.Number ? Result{} : Kind::ActorNotSender;
     if (reason == DamageReasonId::CollisionWithEnvironment) {
         return e.TargetKartId().Connection() == sender.Number && !e.TargetKartId().IsNone() ? Result{}
-                                                                                             : Kind::ActorNotSender;
+                                                                                            : Kind::ActorNotSender;
     }
     return OwnsLiveProjectile(runtime, sender) ? Result{} : Kind::ActorNotSender;
 }
@@ -102,10 +101,8 @@ Result CheckBuff(const NetworkEvent& evnt, ConnectionId sender, const INetworkRu
 Result CheckCollision(const NetworkEvent& evnt, ConnectionId sender, const INetworkRuntime& runtime) {
     const auto& e = static_cast<const CollisionEvent&>(evnt);
     switch (static_cast<CollisionType>(e.Type())) {
-    case CollisionType::Kart:
-        return IsOwnKart(runtime, e.Source(), sender) ? Result{} : Kind::ActorNotSender;
-    case CollisionType::Obstacle:
-        return IsKart(runtime, e.Source()) ? Result{} : Kind::ActorNotSender;
+    case CollisionType::Kart: return IsOwnKart(runtime, e.Source(), sender) ? Result{} : Kind::ActorNotSender;
+    case CollisionType::Obstacle: return IsKart(runtime, e.Source()) ? Result{} : Kind::ActorNotSender;
     }
     return Kind::CauseMismatch;
 }
@@ -149,8 +146,7 @@ bool WithinRanges(const NetworkEvent& evnt) {
         float duration = static_cast<const BoosterUsedEvent&>(evnt).buffDuration();
         return duration >= 0.0f && duration <= 128.0f;
     }
-    default:
-        return true;
+    default: return true;
     }
 }
 
@@ -160,31 +156,31 @@ using R = ReceivePolicy::RateLimit;
 // The receive table: who may send each event, the targets a client's events use, the actor
 // check and the rate limit.
 constexpr ReceivePolicy::Rule RuleTable[] = {
-    {13, S::HostOnly, 0, 0, nullptr, {}},                          // LoadSceneRequest
-    {14, S::ClientToHost, OnlyServer, 0, nullptr, {}},             // LoadSceneResponse
-    {16, S::HostOnly, 0, 0, nullptr, {}},                          // MatchStarted
-    {17, S::HostOnly, 0, 0, nullptr, {}},                          // ObjectiveChanged
-    {18, S::AnyPeer, Others, 0, &CheckDamage, {}},                 // DamageEvent
-    {19, S::AnyPeer, 0, OwnKartEntity, &CheckWeaponUsed, {}},      // WeaponUsedEvent
-    {20, S::HostOnly, 0, 0, nullptr, {}},                          // MatchEnded
-    {21, S::AnyPeer, 0, OwnKartEntity, &CheckBoosterUsed, {}},     // BoosterUsedEvent
-    {22, S::ClientToHost, OnlyServer, 0, nullptr, {}},             // WZStationSlotWasUsed
-    {23, S::HostOnly, 0, 0, nullptr, {}},                          // WZStationSlotWasCreated
-    {24, S::AnyPeer, Others, 0, &CheckCollision, R{40.0f, 40.0f}}, // CollisionEvent
-    {25, S::AnyPeer, Others, 0, &CheckBuff, {}},                   // BuffEvent
-    {26, S::ClientToHost, OnlyServer, 0, nullptr, {}},             // ClientReadyEvent
-    {27, S::ClientToHost, OnlyServer, 0, nullptr, R{2.0f, 5.0f}},  // ClientFocusRestored
-    {28, S::HostOnly, 0, 0, nullptr, {}},                          // RefreshObjectiveData
-    {29, S::HostOnly, 0, 0, nullptr, {}},                          // PowerupPickedUp
-    {30, S::HostOnly, 0, 0, nullptr, {}},                          // KillEvent
-    {31, S::AnyPeer, Others, 0, &CheckStationLeave, {}},           // WZStationLeaveEvent
-    {32, S::HostOnly, 0, 0, nullptr, {}},                          // CalendarEventObjectCreated
-    {33, S::HostOnly, 0, 0, nullptr, {}},                          // CalendarEventObjectCollected
-    {34, S::HostOnly, 0, 0, nullptr, {}},                          // WZStationSlotWasSetted
-    {35, S::AnyPeer, Others, 0, &CheckClientLeave, {}},            // ClientLeaveEvent
-    {36, S::HostOnly, 0, 0, nullptr, {}},                          // PlayerStaticValuesInitialized
-    {37, S::HostOnly, 0, 0, nullptr, {}},                          // PlayerKartChanged
-    {38, S::AnyPeer, Everyone, 0, nullptr, R{1.0f, 3.0f}},         // KartExplosionEvent
+    {13, S::HostOnly, 0, 0, nullptr, {}},                           // LoadSceneRequest
+    {14, S::ClientToHost, OnlyServer, 0, nullptr, {}},              // LoadSceneResponse
+    {16, S::HostOnly, 0, 0, nullptr, {}},                           // MatchStarted
+    {17, S::HostOnly, 0, 0, nullptr, {}},                           // ObjectiveChanged
+    {18, S::AnyPeer, Others, 0, &CheckDamage, {}},                  // DamageEvent
+    {19, S::AnyPeer, 0, OwnKartEntity, &CheckWeaponUsed, {}},       // WeaponUsedEvent
+    {20, S::HostOnly, 0, 0, nullptr, {}},                           // MatchEnded
+    {21, S::AnyPeer, 0, OwnKartEntity, &CheckBoosterUsed, {}},      // BoosterUsedEvent
+    {22, S::ClientToHost, OnlyServer, 0, nullptr, {}},              // WZStationSlotWasUsed
+    {23, S::HostOnly, 0, 0, nullptr, {}},                           // WZStationSlotWasCreated
+    {24, S::AnyPeer, Others, 0, &CheckCollision, R{40.0f, 40.0f}},  // CollisionEvent
+    {25, S::AnyPeer, Others, 0, &CheckBuff, {}},                    // BuffEvent
+    {26, S::ClientToHost, OnlyServer, 0, nullptr, {}},              // ClientReadyEvent
+    {27, S::ClientToHost, OnlyServer, 0, nullptr, R{2.0f, 5.0f}},   // ClientFocusRestored
+    {28, S::HostOnly, 0, 0, nullptr, {}},                           // RefreshObjectiveData
+    {29, S::HostOnly, 0, 0, nullptr, {}},                           // PowerupPickedUp
+    {30, S::HostOnly, 0, 0, nullptr, {}},                           // KillEvent
+    {31, S::AnyPeer, Others, 0, &CheckStationLeave, {}},            // WZStationLeaveEvent
+    {32, S::HostOnly, 0, 0, nullptr, {}},                           // CalendarEventObjectCreated
+    {33, S::HostOnly, 0, 0, nullptr, {}},                           // CalendarEventObjectCollected
+    {34, S::HostOnly, 0, 0, nullptr, {}},                           // WZStationSlotWasSetted
+    {35, S::AnyPeer, Others, 0, &CheckClientLeave, {}},             // ClientLeaveEvent
+    {36, S::HostOnly, 0, 0, nullptr, {}},                           // PlayerStaticValuesInitialized
+    {37, S::HostOnly, 0, 0, nullptr, {}},                           // PlayerKartChanged
+    {38, S::AnyPeer, Everyone, 0, nullptr, R{1.0f, 3.0f}},          // KartExplosionEvent
 };
 
 }  // namespace
@@ -242,8 +238,8 @@ bool ReceivePolicy::TakeToken(ConnectionRecord& record, const Rule& rule, double
     auto [it, created] = record.Buckets.try_emplace(rule.TypeId, Bucket{rule.Rate.Burst, nowSeconds});
     Bucket& bucket = it->second;
     if (!created && nowSeconds > bucket.LastTime) {
-        bucket.Tokens = std::min(rule.Rate.Burst,
-                                 bucket.Tokens + static_cast<float>(nowSeconds - bucket.LastTime) * rule.Rate.PerSecond);
+        bucket.Tokens = std::min(
+            rule.Rate.Burst, bucket.Tokens + static_cast<float>(nowSeconds - bucket.LastTime) * rule.Rate.PerSecond);
     }
     bucket.LastTime = std::max(bucket.LastTime, nowSeconds);
     if (bucket.Tokens < 1.0f) return false;
@@ -251,7 +247,8 @@ bool ReceivePolicy::TakeToken(ConnectionRecord& record, const Rule& rule, double
     return true;
 }
 
-std::optional<RejectionKind> ReceivePolicy::Reject(const NetworkEvent& evnt, ConnectionId connection, RejectionKind kind) {
+std::optional<RejectionKind> ReceivePolicy::Reject(const NetworkEvent& evnt, ConnectionId connection,
+                                                   RejectionKind kind) {
     ConnectionRecord& record = _connections[connection.Number];
     auto index = static_cast<std::size_t>(kind);
     ++record.Counts[index];

@@ -58,7 +58,7 @@ public:
         float Burst = 0.0f;
     };
     using ActorCheck = std::optional<RejectionKind> (*)(const NetworkEvent& evnt, ConnectionId sender,
-                                                         const INetworkRuntime& runtime);
+                                                        const INetworkRuntime& runtime);
     // One row of the table.
     struct Rule {
         int TypeId;

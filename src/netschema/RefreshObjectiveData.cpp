@@ -14,8 +14,8 @@ const TypeDescriptor& RefreshObjectiveData::StaticDescriptor() {
             P::Integer("id", 9, 1, -1, 255),
             P::QuantizedFloat("time", 18, 0.0f, 0.01f, 0.0f, 2048.0f),
         },
-        []() -> NetObject* { return new RefreshObjectiveData(); }, GlobalSenderRule::ServerOnly, EntitySenderRule::AnyPeerOnAttached,
-        &DispatchEvent<RefreshObjectiveData, IRefreshObjectiveDataListener>);
+        []() -> NetObject* { return new RefreshObjectiveData(); }, GlobalSenderRule::ServerOnly,
+        EntitySenderRule::AnyPeerOnAttached, &DispatchEvent<RefreshObjectiveData, IRefreshObjectiveDataListener>);
     return descriptor;
 }
 

@@ -13,7 +13,8 @@ public:
 };
 
 // Host to one client: the current objective and its time left.
-class RefreshObjectiveData final : public NetworkEvent, public EventForms<RefreshObjectiveData, true, true, int, float> {
+class RefreshObjectiveData final : public NetworkEvent,
+                                   public EventForms<RefreshObjectiveData, true, true, int, float> {
 public:
     static constexpr int TypeIdValue = 28;
     enum PropertyIndex : int { IdProperty, TimeProperty };

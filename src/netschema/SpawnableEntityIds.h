@@ -61,7 +61,7 @@ inline constexpr std::array<std::string_view, Last + 1> Names = {
 
 // The projectile templates: the entities a client creates when it fires.
 inline constexpr std::array<int, 6> Projectiles = {
-    DonutMinesDispenserProjectile, GroundDonutMineProjectile, MachineGumItemProjectile,
+    DonutMinesDispenserProjectile, GroundDonutMineProjectile,      MachineGumItemProjectile,
     PizzaShieldProjectile,         RollerGrillArtilleryProjectile, SodaLauncherProjectile,
 };
 

@@ -9,8 +9,8 @@ namespace Marvane {
 bool StationWireLimits::CheckStation(std::string_view mapName, int stationId, int slotCount) {
     std::string map(mapName);
     if (stationId < 0 || stationId > MaxStationId) {
-        Engine::Debug::LogError("Map " + map + ": station id " + std::to_string(stationId) +
-                                " is outside 0.." + std::to_string(MaxStationId) + ", which the station events carry");
+        Engine::Debug::LogError("Map " + map + ": station id " + std::to_string(stationId) + " is outside 0.." +
+                                std::to_string(MaxStationId) + ", which the station events carry");
         return false;
     }
     if (slotCount - 1 > MaxSlotNumber) {

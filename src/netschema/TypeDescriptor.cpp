@@ -19,7 +19,8 @@ std::array<std::uint8_t, 16> MakeKey(int typeId, std::string_view name) {
         };
         for (int i = 0; i < 4; ++i) mix(static_cast<std::uint8_t>(static_cast<std::uint32_t>(typeId) >> (8 * i)));
         for (char c : name) mix(static_cast<std::uint8_t>(c));
-        for (int i = 0; i < 8; ++i) key[static_cast<std::size_t>(half * 8 + i)] = static_cast<std::uint8_t>(h >> (8 * i));
+        for (int i = 0; i < 8; ++i)
+            key[static_cast<std::size_t>(half * 8 + i)] = static_cast<std::uint8_t>(h >> (8 * i));
     }
     return key;
 }
@@ -27,7 +28,11 @@ std::array<std::uint8_t, 16> MakeKey(int typeId, std::string_view name) {
 
 TypeDescriptor::TypeDescriptor(int typeId, std::string name, TypeKind kind, std::vector<PropertyDescriptor> properties,
                                Factory factory, int objectCount)
-    : _typeId(typeId), _name(std::move(name)), _kind(kind), _properties(std::move(properties)), _factory(factory),
+    : _typeId(typeId),
+      _name(std::move(name)),
+      _kind(kind),
+      _properties(std::move(properties)),
+      _factory(factory),
       _objectCount(objectCount) {
     int cell = 0;
     for (std::size_t i = 0; i < _properties.size(); ++i) {

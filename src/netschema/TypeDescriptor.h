@@ -27,10 +27,10 @@ enum class EntitySenderRule : std::uint8_t { None, AnyPeerOnAttached, OwnerOnly 
 
 // How the runtime runs a command (the game's one command uses these defaults).
 struct CommandFlags {
-    bool Instant = false;             // executed in the regular step-by-step flow
+    bool Instant = false;  // executed in the regular step-by-step flow
     bool LimitOnePerFrame = false;
-    bool CompressInput = false;       // no delta compression of the input
-    bool CompressResult = false;      // nor of the result
+    bool CompressInput = false;   // no delta compression of the input
+    bool CompressResult = false;  // nor of the result
     bool CompressZeroValues = false;
     int SmoothFrames = 0;
 };

@@ -13,13 +13,11 @@ const TypeDescriptor& WZStationLeaveEvent::StaticDescriptor() {
         {
             P::NetworkIdProperty("UserNetworkID"),
         },
-        []() -> NetObject* { return new WZStationLeaveEvent(); }, GlobalSenderRule::AnyPeer, EntitySenderRule::AnyPeerOnAttached,
-        &DispatchEvent<WZStationLeaveEvent, IWZStationLeaveEventListener>);
+        []() -> NetObject* { return new WZStationLeaveEvent(); }, GlobalSenderRule::AnyPeer,
+        EntitySenderRule::AnyPeerOnAttached, &DispatchEvent<WZStationLeaveEvent, IWZStationLeaveEventListener>);
     return descriptor;
 }
 
-void WZStationLeaveEvent::SetFields(NetworkId userNetworkID) {
-    SetUserNetworkID(userNetworkID);
-}
+void WZStationLeaveEvent::SetFields(NetworkId userNetworkID) { SetUserNetworkID(userNetworkID); }
 
 }  // namespace Marvane

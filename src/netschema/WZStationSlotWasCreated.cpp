@@ -15,8 +15,8 @@ const TypeDescriptor& WZStationSlotWasCreated::StaticDescriptor() {
             P::Integer("ItemID", 9, 1, -1, 255),
             P::Integer("SlotNumber", 8, 0, 0, 255),
         },
-        []() -> NetObject* { return new WZStationSlotWasCreated(); }, GlobalSenderRule::AnyPeer, EntitySenderRule::AnyPeerOnAttached,
-        &DispatchEvent<WZStationSlotWasCreated, IWZStationSlotWasCreatedListener>);
+        []() -> NetObject* { return new WZStationSlotWasCreated(); }, GlobalSenderRule::AnyPeer,
+        EntitySenderRule::AnyPeerOnAttached, &DispatchEvent<WZStationSlotWasCreated, IWZStationSlotWasCreatedListener>);
     return descriptor;
 }
 

@@ -13,7 +13,8 @@ public:
 };
 
 // Host to the others: the item rolled for a station slot.
-class WZStationSlotWasCreated final : public NetworkEvent, public EventForms<WZStationSlotWasCreated, true, true, int, int, int> {
+class WZStationSlotWasCreated final : public NetworkEvent,
+                                      public EventForms<WZStationSlotWasCreated, true, true, int, int, int> {
 public:
     static constexpr int TypeIdValue = 23;
     enum PropertyIndex : int { StationIDProperty, ItemIDProperty, SlotNumberProperty };

@@ -17,12 +17,13 @@ const TypeDescriptor& WZStationSlotWasSetted::StaticDescriptor() {
             P::Integer("CurrentItemID", 9, 1, -1, 255),
             P::TextProperty("SlotItemIDs", Net::TextEncoding::Ascii, PayloadTextMaxBytes),
         },
-        []() -> NetObject* { return new WZStationSlotWasSetted(); }, GlobalSenderRule::ServerOnly, EntitySenderRule::AnyPeerOnAttached,
-        &DispatchEvent<WZStationSlotWasSetted, IWZStationSlotWasSettedListener>);
+        []() -> NetObject* { return new WZStationSlotWasSetted(); }, GlobalSenderRule::ServerOnly,
+        EntitySenderRule::AnyPeerOnAttached, &DispatchEvent<WZStationSlotWasSetted, IWZStationSlotWasSettedListener>);
     return descriptor;
 }
 
-void WZStationSlotWasSetted::SetFields(int cooldown, int slotNumber, int iDStation, int currentItemID, std::string_view slotItemIDs) {
+void WZStationSlotWasSetted::SetFields(int cooldown, int slotNumber, int iDStation, int currentItemID,
+                                       std::string_view slotItemIDs) {
     SetCooldown(cooldown);
     SetSlotNumber(slotNumber);
     SetIDStation(iDStation);

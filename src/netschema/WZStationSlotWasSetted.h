@@ -16,10 +16,18 @@ public:
 };
 
 // Host to clients: a used slot's cooldown and the station's new slot contents.
-class WZStationSlotWasSetted final : public NetworkEvent, public EventForms<WZStationSlotWasSetted, true, true, int, int, int, int, std::string_view> {
+class WZStationSlotWasSetted final
+    : public NetworkEvent,
+      public EventForms<WZStationSlotWasSetted, true, true, int, int, int, int, std::string_view> {
 public:
     static constexpr int TypeIdValue = 34;
-    enum PropertyIndex : int { CooldownProperty, SlotNumberProperty, IDStationProperty, CurrentItemIDProperty, SlotItemIDsProperty };
+    enum PropertyIndex : int {
+        CooldownProperty,
+        SlotNumberProperty,
+        IDStationProperty,
+        CurrentItemIDProperty,
+        SlotItemIDsProperty
+    };
 
     WZStationSlotWasSetted();
     static const TypeDescriptor& StaticDescriptor();

@@ -16,8 +16,8 @@ const TypeDescriptor& WZStationSlotWasUsed::StaticDescriptor() {
             P::Integer("IDStation", 6, 0, 0, 50),
             P::Integer("CurrentItemID", 9, 1, -1, 255),
         },
-        []() -> NetObject* { return new WZStationSlotWasUsed(); }, GlobalSenderRule::AnyPeer, EntitySenderRule::AnyPeerOnAttached,
-        &DispatchEvent<WZStationSlotWasUsed, IWZStationSlotWasUsedListener>);
+        []() -> NetObject* { return new WZStationSlotWasUsed(); }, GlobalSenderRule::AnyPeer,
+        EntitySenderRule::AnyPeerOnAttached, &DispatchEvent<WZStationSlotWasUsed, IWZStationSlotWasUsedListener>);
     return descriptor;
 }
 

@@ -13,7 +13,8 @@ public:
 };
 
 // To the host: a player or bot took the item of a station slot.
-class WZStationSlotWasUsed final : public NetworkEvent, public EventForms<WZStationSlotWasUsed, true, true, int, int, int, int> {
+class WZStationSlotWasUsed final : public NetworkEvent,
+                                   public EventForms<WZStationSlotWasUsed, true, true, int, int, int, int> {
 public:
     static constexpr int TypeIdValue = 22;
     enum PropertyIndex : int { CooldownProperty, SlotNumberProperty, IDStationProperty, CurrentItemIDProperty };

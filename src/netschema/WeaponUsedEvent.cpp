@@ -18,8 +18,6 @@ const TypeDescriptor& WeaponUsedEvent::StaticDescriptor() {
     return descriptor;
 }
 
-void WeaponUsedEvent::SetFields(NetworkId weaponUser) {
-    SetWeaponUser(weaponUser);
-}
+void WeaponUsedEvent::SetFields(NetworkId weaponUser) { SetWeaponUser(weaponUser); }
 
 }  // namespace Marvane

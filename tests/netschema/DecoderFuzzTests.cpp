@@ -48,12 +48,8 @@ TEST(DecoderFuzz, MutatedValidEncodingsNeverCrashADecoder) {
             for (int m = 0; m < mutations && !bytes.empty(); ++m) {
                 std::size_t at = random() % bytes.size();
                 switch (random() % 3) {
-                case 0:
-                    bytes[at] ^= static_cast<std::uint8_t>(1u << (random() % 8));
-                    break;
-                case 1:
-                    bytes[at] = static_cast<std::uint8_t>(random());
-                    break;
+                case 0: bytes[at] ^= static_cast<std::uint8_t>(1u << (random() % 8)); break;
+                case 1: bytes[at] = static_cast<std::uint8_t>(random()); break;
                 default:
                     bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::uint8_t>(random()));
                     break;

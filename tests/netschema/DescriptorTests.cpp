@@ -25,7 +25,9 @@ TEST(SchemaDescriptors, TypeIdsAreTheFixedTableAndNothingElse) {
     }
     EXPECT_EQ(seen, expected);
     for (int id = 0; id <= 81; ++id) {
-        if (!expected.contains(id)) EXPECT_EQ(SchemaTypes::Find(id), nullptr) << id;
+        if (!expected.contains(id)) {
+            EXPECT_EQ(SchemaTypes::Find(id), nullptr) << id;
+        }
     }
 }
 
@@ -42,10 +44,8 @@ TEST(SchemaDescriptors, StatesHaveTheirCountsAndIndexWidths) {
         const TypeDescriptor& type;
         int id, properties, cells, indexBits;
     } cases[] = {
-        {KartState::StaticDescriptor(), 45, 10, 13, 4},
-        {MatchPlayerState::StaticDescriptor(), 50, 10, 10, 4},
-        {ItemGiverState::StaticDescriptor(), 39, 2, 4, 2},
-        {SpawnedProjectileState::StaticDescriptor(), 46, 1, 3, 1},
+        {KartState::StaticDescriptor(), 45, 10, 13, 4},    {MatchPlayerState::StaticDescriptor(), 50, 10, 10, 4},
+        {ItemGiverState::StaticDescriptor(), 39, 2, 4, 2}, {SpawnedProjectileState::StaticDescriptor(), 46, 1, 3, 1},
         {TransformState::StaticDescriptor(), 54, 1, 3, 1},
     };
     for (const Case& c : cases) {
@@ -124,7 +124,8 @@ TEST(SchemaDescriptors, CommandIsFourObjectsSharingTwentySevenCells) {
     EXPECT_FALSE(d.Flags().CompressResult);
     EXPECT_FALSE(d.Flags().CompressZeroValues);
     EXPECT_EQ(d.Flags().SmoothFrames, 0);
-    const TypeDescriptor* parts[] = {&MatchPlayerCommandPart::InputDescriptor(), &MatchPlayerCommandPart::ResultDescriptor(),
+    const TypeDescriptor* parts[] = {&MatchPlayerCommandPart::InputDescriptor(),
+                                     &MatchPlayerCommandPart::ResultDescriptor(),
                                      &MatchPlayerCommandPart::LocalResultDescriptor()};
     const char* names[] = {"Input", "Result", "LocalResult"};
     for (int i = 0; i < 3; ++i) {

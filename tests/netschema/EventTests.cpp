@@ -54,8 +54,8 @@ TEST(SchemaEvents, GlobalCreateFormsStoreTheirDefaults) {
          [] { return DamageEvent::Create(ConnectionId{7}, EventReliability::Unreliable); }, 10, 7,
          EventReliability::Unreliable},
         {"Create(targets, connection, reliability)",
-         [] { return DamageEvent::Create(EventTargets::OnlySelf, ConnectionId{3}, EventReliability::Unreliable); }, 12, 3,
-         EventReliability::Unreliable},
+         [] { return DamageEvent::Create(EventTargets::OnlySelf, ConnectionId{3}, EventReliability::Unreliable); }, 12,
+         3, EventReliability::Unreliable},
     };
     for (const Case& c : cases) {
         Holder<DamageEvent> evnt(c.create());
@@ -156,7 +156,9 @@ TEST(SchemaEvents, EveryNewEventReadsZeroFalseAndNone) {
             EXPECT_EQ(cell.Vector, Engine::Vector3());
         }
         for (const PropertyDescriptor& p : type->Properties()) {
-            if (p.Kind == PropertyKind::Text) EXPECT_TRUE(object->TextValue(p.Index).empty());
+            if (p.Kind == PropertyKind::Text) {
+                EXPECT_TRUE(object->TextValue(p.Index).empty());
+            }
         }
         auto* evnt = static_cast<NetworkEvent*>(object);
         EXPECT_TRUE(evnt->RaisedBy().IsNone());
@@ -244,53 +246,148 @@ TEST(SchemaEvents, EveryEventHasItsTextForm) {
         std::function<NetObject*()> make;
         std::string text;
     } cases[] = {
-        {[] { auto* e = Fresh<LoadSceneRequest>(); e->SetFields("BiomeCity", true); return e; },
+        {[] {
+             auto* e = Fresh<LoadSceneRequest>();
+             e->SetFields("BiomeCity", true);
+             return e;
+         },
          "[LoadSceneRequest SceneName=BiomeCity Load=True]"},
-        {[] { auto* e = Fresh<LoadSceneResponse>(); e->SetFields("Tutorial", false); return e; },
+        {[] {
+             auto* e = Fresh<LoadSceneResponse>();
+             e->SetFields("Tutorial", false);
+             return e;
+         },
          "[LoadSceneResponse SceneName=Tutorial Load=False]"},
-        {[] { auto* e = Fresh<MatchStarted>(); e->SetFields("4 5"); return e; }, "[MatchStarted ActiveEvents=4 5]"},
-        {[] { auto* e = Fresh<ObjectiveChanged>(); e->SetFields(-1, 0, true); return e; },
+        {[] {
+             auto* e = Fresh<MatchStarted>();
+             e->SetFields("4 5");
+             return e;
+         },
+         "[MatchStarted ActiveEvents=4 5]"},
+        {[] {
+             auto* e = Fresh<ObjectiveChanged>();
+             e->SetFields(-1, 0, true);
+             return e;
+         },
          "[ObjectiveChanged id=-1 duration=0 isLast=True]"},
-        {[&] { auto* e = Fresh<DamageEvent>(); e->SetFields(b, NetworkId{}, 40, false, -1, true, 2); return e; },
+        {[&] {
+             auto* e = Fresh<DamageEvent>();
+             e->SetFields(b, NetworkId{}, 40, false, -1, true, 2);
+             return e;
+         },
          "[DamageEvent TargetKartId=3:1 DamageDealerId=none Damage=40 AirProjectileHit=False ProjectileType=-1 "
          "IgnoreDamageReduction=True Reason=2]"},
-        {[&] { auto* e = Fresh<WeaponUsedEvent>(); e->SetFields(a); return e; }, "[WeaponUsedEvent weaponUser=2:1]"},
-        {[] { auto* e = Fresh<MatchEnded>(); e->SetFields("[\"3_1_420_False\"]"); return e; },
+        {[&] {
+             auto* e = Fresh<WeaponUsedEvent>();
+             e->SetFields(a);
+             return e;
+         },
+         "[WeaponUsedEvent weaponUser=2:1]"},
+        {[] {
+             auto* e = Fresh<MatchEnded>();
+             e->SetFields("[\"3_1_420_False\"]");
+             return e;
+         },
          "[MatchEnded Leaderboard=[\"3_1_420_False\"]]"},
-        {[&] { auto* e = Fresh<BoosterUsedEvent>(); e->SetFields(a, 1.25f); return e; },
+        {[&] {
+             auto* e = Fresh<BoosterUsedEvent>();
+             e->SetFields(a, 1.25f);
+             return e;
+         },
          "[BoosterUsedEvent boosterUser=2:1 buffDuration=1.25]"},
-        {[] { auto* e = Fresh<WZStationSlotWasUsed>(); e->SetFields(30, 12, 60, -1); return e; },
+        {[] {
+             auto* e = Fresh<WZStationSlotWasUsed>();
+             e->SetFields(30, 12, 60, -1);
+             return e;
+         },
          "[WZStationSlotWasUsed Cooldown=30 SlotNumber=10 IDStation=50 CurrentItemID=-1]"},
-        {[] { auto* e = Fresh<WZStationSlotWasCreated>(); e->SetFields(200, 100, 3); return e; },
+        {[] {
+             auto* e = Fresh<WZStationSlotWasCreated>();
+             e->SetFields(200, 100, 3);
+             return e;
+         },
          "[WZStationSlotWasCreated StationID=200 ItemID=100 SlotNumber=3]"},
-        {[&] { auto* e = Fresh<CollisionEvent>(); e->SetFields(12, a, 250); return e; },
+        {[&] {
+             auto* e = Fresh<CollisionEvent>();
+             e->SetFields(12, a, 250);
+             return e;
+         },
          "[CollisionEvent Type=10 Source=2:1 RelativeVelocityMagnitude=100]"},
-        {[&] { auto* e = Fresh<BuffEvent>(); e->SetFields(a, a, 5, "IceCannonWeaponBuff", true, 0.0f); return e; },
+        {[&] {
+             auto* e = Fresh<BuffEvent>();
+             e->SetFields(a, a, 5, "IceCannonWeaponBuff", true, 0.0f);
+             return e;
+         },
          "[BuffEvent Target=2:1 Source=2:1 PowerupType=5 BuffId=IceCannonWeaponBuff IsAdded=True UpdatedDuration=0]"},
         {[] { return Fresh<ClientReadyEvent>(); }, "[ClientReadyEvent]"},
         {[] { return Fresh<ClientFocusRestored>(); }, "[ClientFocusRestored]"},
-        {[] { auto* e = Fresh<RefreshObjectiveData>(); e->SetFields(7, 12.5f); return e; },
+        {[] {
+             auto* e = Fresh<RefreshObjectiveData>();
+             e->SetFields(7, 12.5f);
+             return e;
+         },
          "[RefreshObjectiveData id=7 time=12.5]"},
-        {[] { auto* e = Fresh<PowerupPickedUp>(); e->SetFields(NetworkId::Make(1, 9), 104, 300); return e; },
+        {[] {
+             auto* e = Fresh<PowerupPickedUp>();
+             e->SetFields(NetworkId::Make(1, 9), 104, 300);
+             return e;
+         },
          "[PowerupPickedUp Kart=1:9 PowerupType=104 Charges=255]"},
-        {[&] { auto* e = Fresh<KillEvent>(); e->SetFields(a, b, 3, "[1,3]"); return e; },
+        {[&] {
+             auto* e = Fresh<KillEvent>();
+             e->SetFields(a, b, 3, "[1,3]");
+             return e;
+         },
          "[KillEvent KillerTargetKartId=2:1 VictimTargetKartId=3:1 DamageReasonId=3 Events=[1,3]]"},
-        {[&] { auto* e = Fresh<WZStationLeaveEvent>(); e->SetFields(b); return e; },
+        {[&] {
+             auto* e = Fresh<WZStationLeaveEvent>();
+             e->SetFields(b);
+             return e;
+         },
          "[WZStationLeaveEvent UserNetworkID=3:1]"},
-        {[] { auto* e = Fresh<CalendarEventObjectCreated>(); e->SetFields(256); return e; },
+        {[] {
+             auto* e = Fresh<CalendarEventObjectCreated>();
+             e->SetFields(256);
+             return e;
+         },
          "[CalendarEventObjectCreated SpawnPointIndex=255]"},
-        {[] { auto* e = Fresh<CalendarEventObjectCollected>(); e->SetFields(0); return e; },
+        {[] {
+             auto* e = Fresh<CalendarEventObjectCollected>();
+             e->SetFields(0);
+             return e;
+         },
          "[CalendarEventObjectCollected SpawnPointIndex=0]"},
-        {[] { auto* e = Fresh<WZStationSlotWasSetted>(); e->SetFields(255, 0, 3, 5, "{\"SlotItemIDs\":[1,100,5]}"); return e; },
+        {[] {
+             auto* e = Fresh<WZStationSlotWasSetted>();
+             e->SetFields(255, 0, 3, 5, "{\"SlotItemIDs\":[1,100,5]}");
+             return e;
+         },
          "[WZStationSlotWasSetted Cooldown=255 SlotNumber=0 IDStation=3 CurrentItemID=5 "
          "SlotItemIDs={\"SlotItemIDs\":[1,100,5]}]"},
-        {[] { auto* e = Fresh<ClientLeaveEvent>(); e->SetFields(4, 2, "03/03/2025 14:05:09"); return e; },
+        {[] {
+             auto* e = Fresh<ClientLeaveEvent>();
+             e->SetFields(4, 2, "03/03/2025 14:05:09");
+             return e;
+         },
          "[ClientLeaveEvent PlayerID=4 TotalKills=2 LeftTime=03/03/2025 14:05:09]"},
-        {[] { auto* e = Fresh<PlayerStaticValuesInitialized>(); e->SetFields(21, "Zo\xC3\xAB", "ABC123", 0, 3, 0, 9); return e; },
+        {[] {
+             auto* e = Fresh<PlayerStaticValuesInitialized>();
+             e->SetFields(21, "Zo\xC3\xAB", "ABC123", 0, 3, 0, 9);
+             return e;
+         },
          "[PlayerStaticValuesInitialized PlayerId=20 Name=Zo\xC3\xAB BackendId=ABC123 DriverHelmet=0 DriverSuit=3 "
          "DriverAnimation=0 ContinentCode=6]"},
-        {[&] { auto* e = Fresh<PlayerKartChanged>(); e->SetFields(a, 4); return e; }, "[PlayerKartChanged Kart=2:1 PlayerId=4]"},
-        {[] { auto* e = Fresh<KartExplosionEvent>(); e->SetFields({1.5f, -2.0f, 30.25f}); return e; },
+        {[&] {
+             auto* e = Fresh<PlayerKartChanged>();
+             e->SetFields(a, 4);
+             return e;
+         },
+         "[PlayerKartChanged Kart=2:1 PlayerId=4]"},
+        {[] {
+             auto* e = Fresh<KartExplosionEvent>();
+             e->SetFields({1.5f, -2.0f, 30.25f});
+             return e;
+         },
          "[KartExplosionEvent Position=(1.50, -2.00, 30.25)]"},
     };
     EXPECT_EQ(std::size(cases), 25u);

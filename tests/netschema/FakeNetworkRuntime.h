@@ -17,7 +17,7 @@ public:
     struct Entity {
         bool Attached = true;
         bool OwnedHere = false;
-        Marvane::ConnectionId Owner;       // as the host sees it
+        Marvane::ConnectionId Owner;  // as the host sees it
         Marvane::ConnectionId Controller;
         int Spawnable = Marvane::SpawnableEntityIds::Kart_Container;
     };

@@ -67,12 +67,19 @@ TEST(PayloadTexts, LeaderboardRowsParseAsTheReceiverReadsThem) {
 }
 
 TEST(PayloadTexts, MalformedJsonPayloadsGiveNone) {
-    const char* leaderboards[] = {"", "not json", "[\"3_1_420_False\"", "{\"a\":1}", "[1,2]", "[\"ok\",null]", "\"text\""};
+    const char* leaderboards[] = {"",        "not json", "[\"3_1_420_False\"", "{\"a\":1}", "[1,2]", "[\"ok\",null]",
+                                  "\"text\""};
     for (const char* text : leaderboards) EXPECT_FALSE(ParseLeaderboard(text).has_value()) << text;
     const char* kills[] = {"", "[1,", "[1.5]", "[\"1\"]", "[10]", "[-1]", "{}", "[[1]]", "[18446744073709551615]"};
     for (const char* text : kills) EXPECT_FALSE(ParseKillEvents(text).has_value()) << text;
-    const char* slots[] = {"", "[1,2]", "{}", "{\"SlotItemIDs\":5}", "{\"SlotItemIDs\":[1,\"a\"]}",
-                           "{\"SlotItemIDs\":[2147483648]}", "{\"SlotItemIDs\":[1.0]}", "{\"slotitemids\":[1]}"};
+    const char* slots[] = {"",
+                           "[1,2]",
+                           "{}",
+                           "{\"SlotItemIDs\":5}",
+                           "{\"SlotItemIDs\":[1,\"a\"]}",
+                           "{\"SlotItemIDs\":[2147483648]}",
+                           "{\"SlotItemIDs\":[1.0]}",
+                           "{\"slotitemids\":[1]}"};
     for (const char* text : slots) EXPECT_FALSE(ParseSlotItemIDs(text).has_value()) << text;
 
     std::string deep(4000, '[');
@@ -101,8 +108,14 @@ TEST(PayloadTexts, LeaveTimeUsesTheMonthDayYearPattern) {
     EXPECT_EQ(FormatLeaveTime(when), "03/03/2025 14:05:09");
     EXPECT_EQ(ParseLeaveTime("03/03/2025 14:05:09"), when);
     EXPECT_EQ(FormatLeaveTime(sys_days{2024y / December / 31} + 23h + 59min + 59s), "12/31/2024 23:59:59");
-    const char* bad[] = {"", "3/3/2025 14:05:09", "03/03/2025 14:05:9", "13/01/2025 00:00:00", "02/30/2025 00:00:00",
-                         "01/01/2025 24:00:00", "01/01/2025T00:00:00", "ab/cd/efgh ij:kl:mn"};
+    const char* bad[] = {"",
+                         "3/3/2025 14:05:09",
+                         "03/03/2025 14:05:9",
+                         "13/01/2025 00:00:00",
+                         "02/30/2025 00:00:00",
+                         "01/01/2025 24:00:00",
+                         "01/01/2025T00:00:00",
+                         "ab/cd/efgh ij:kl:mn"};
     for (const char* text : bad) EXPECT_FALSE(ParseLeaveTime(text).has_value()) << text;
 }
 

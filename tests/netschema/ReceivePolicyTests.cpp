@@ -55,7 +55,8 @@ EventHolder Damage(NetworkId target, NetworkId dealer, int reason, int projectil
 }
 
 EventHolder Buff(NetworkId target, NetworkId source, bool added = true, float duration = 0.0f) {
-    return Make<BuffEvent>(ToOthers, [=](BuffEvent& e) { e.SetFields(target, source, 5, "IceCannonAreaBuff", added, duration); });
+    return Make<BuffEvent>(ToOthers,
+                           [=](BuffEvent& e) { e.SetFields(target, source, 5, "IceCannonAreaBuff", added, duration); });
 }
 
 EventHolder Collision(int type, NetworkId source) {
@@ -96,7 +97,8 @@ TEST_F(ReceivePolicyTest, LegitimateFlowsPass) {
         std::function<EventHolder()> make;
     };
     Flow flows[] = {
-        {"station purchase", {},
+        {"station purchase",
+         {},
          [] { return Make<WZStationSlotWasUsed>(ToServer, [](auto& e) { e.SetFields(30, 2, 7, 5); }); }},
         {"projectile hit on another kart", {}, [&] { return Damage(otherKart, ownKart, 3, 1); }},
         {"projectile hit on a bot", {}, [&] { return Damage(botKart, ownKart, 3, 4); }},
@@ -124,21 +126,37 @@ TEST_F(ReceivePolicyTest, LegitimateFlowsPass) {
         {"obstacle collision of another kart shown", {}, [&] { return Collision(1, otherKart); }},
         {"obstacle collision of a bot shown", {}, [&] { return Collision(1, botKart); }},
         {"obstacle collision of its own kart", {}, [&] { return Collision(1, ownKart); }},
-        {"weapon use on its own kart", {},
-         [&] { return Make<WeaponUsedEvent>(EntityEveryone, [&](auto& e) { e.SetWeaponUser(ownKart); }, ownKart); }},
-        {"popcorn shotgun use, not to the owner", {},
-         [&] { return Make<WeaponUsedEvent>(EntityOthers, [&](auto& e) { e.SetWeaponUser(ownKart); }, ownKart); }},
-        {"booster use at its longest", {},
+        {"weapon use on its own kart",
+         {},
          [&] {
-             return Make<BoosterUsedEvent>(EntityOthers, [&](auto& e) { e.SetFields(ownKart, 128.0f); }, ownKart);
+             return Make<WeaponUsedEvent>(
+                 EntityEveryone, [&](auto& e) { e.SetWeaponUser(ownKart); }, ownKart);
          }},
-        {"station leave of its own kart", {},
+        {"popcorn shotgun use, not to the owner",
+         {},
+         [&] {
+             return Make<WeaponUsedEvent>(
+                 EntityOthers, [&](auto& e) { e.SetWeaponUser(ownKart); }, ownKart);
+         }},
+        {"booster use at its longest",
+         {},
+         [&] {
+             return Make<BoosterUsedEvent>(
+                 EntityOthers, [&](auto& e) { e.SetFields(ownKart, 128.0f); }, ownKart);
+         }},
+        {"station leave of its own kart",
+         {},
          [&] { return Make<WZStationLeaveEvent>(ToOthers, [&](auto& e) { e.SetUserNetworkID(ownKart); }); }},
-        {"its own kart's explosion", {},
-         [] { return Make<KartExplosionEvent>(ToEveryone, [](auto& e) { e.SetPosition({1, 2, 3}); }); }},
-        {"its own player leaving", {},
+        {"its own kart's explosion",
+         {},
+         [] { return Make<KartExplosionEvent>(ToEveryone, [](auto& e) {
+                  e.SetPosition({1, 2, 3});
+              }); }},
+        {"its own player leaving",
+         {},
          [] { return Make<ClientLeaveEvent>(ToOthers, [](auto& e) { e.SetFields(4, 3, "03/03/2025 14:05:09"); }); }},
-        {"scene loaded", {},
+        {"scene loaded",
+         {},
          [] { return Make<LoadSceneResponse>(ToServer, [](auto& e) { e.SetFields("BiomeCity", true); }); }},
         {"ready", {}, [] { return Make<ClientReadyEvent>(ToServer); }},
         {"ready again", {}, [] { return Make<ClientReadyEvent>(ToServer); }},
@@ -165,33 +183,112 @@ TEST_F(ReceivePolicyTest, ForbiddenEventsAreDroppedWithTheirReason) {
     using K = RejectionKind;
     Case cases[] = {
         // Targets a client's events never use.
-        {"damage to everyone", {}, [&] { auto e = Damage(otherKart, ownKart, 3, 1); e->SetRouting(ToEveryone, {}, EventReliability::ReliableOrdered, {}); return e; }, K::TargetsNotAllowed},
-        {"damage to the host only", {}, [&] { auto e = Damage(otherKart, ownKart, 3, 1); e->SetRouting(ToServer, {}, EventReliability::ReliableOrdered, {}); return e; }, K::TargetsNotAllowed},
-        {"collision to one connection", {}, [&] { auto e = Collision(1, otherKart); e->SetRouting(10, ConnectionId{3}, EventReliability::ReliableOrdered, {}); return e; }, K::TargetsNotAllowed},
+        {"damage to everyone",
+         {},
+         [&] {
+             auto e = Damage(otherKart, ownKart, 3, 1);
+             e->SetRouting(ToEveryone, {}, EventReliability::ReliableOrdered, {});
+             return e;
+         },
+         K::TargetsNotAllowed},
+        {"damage to the host only",
+         {},
+         [&] {
+             auto e = Damage(otherKart, ownKart, 3, 1);
+             e->SetRouting(ToServer, {}, EventReliability::ReliableOrdered, {});
+             return e;
+         },
+         K::TargetsNotAllowed},
+        {"collision to one connection",
+         {},
+         [&] {
+             auto e = Collision(1, otherKart);
+             e->SetRouting(10, ConnectionId{3}, EventReliability::ReliableOrdered, {});
+             return e;
+         },
+         K::TargetsNotAllowed},
         {"explosion to the others", {}, [] { return Make<KartExplosionEvent>(ToOthers); }, K::TargetsNotAllowed},
         {"ready to everyone", {}, [] { return Make<ClientReadyEvent>(ToEveryone); }, K::TargetsNotAllowed},
         {"scene loaded to the others", {}, [] { return Make<LoadSceneResponse>(ToOthers); }, K::TargetsNotAllowed},
-        {"weapon use only to the owner", {}, [&] { return Make<WeaponUsedEvent>(static_cast<int>(EntityEventTargets::OnlyOwner), [&](auto& e) { e.SetWeaponUser(ownKart); }, ownKart); }, K::TargetsNotAllowed},
+        {"weapon use only to the owner",
+         {},
+         [&] {
+             return Make<WeaponUsedEvent>(
+                 static_cast<int>(EntityEventTargets::OnlyOwner), [&](auto& e) { e.SetWeaponUser(ownKart); }, ownKart);
+         },
+         K::TargetsNotAllowed},
         // Entity forms the game never raises.
-        {"buff in its entity form", {}, [&] { return Make<BuffEvent>(EntityEveryone, [&](auto& e) { e.SetSource(ownKart); }, ownKart); }, K::UnusedEntityForm},
-        {"collision in its entity form", {}, [&] { return Make<CollisionEvent>(EntityOthers, [&](auto& e) { e.SetSource(ownKart); }, ownKart); }, K::UnusedEntityForm},
+        {"buff in its entity form",
+         {},
+         [&] {
+             return Make<BuffEvent>(
+                 EntityEveryone, [&](auto& e) { e.SetSource(ownKart); }, ownKart);
+         },
+         K::UnusedEntityForm},
+        {"collision in its entity form",
+         {},
+         [&] {
+             return Make<CollisionEvent>(
+                 EntityOthers, [&](auto& e) { e.SetSource(ownKart); }, ownKart);
+         },
+         K::UnusedEntityForm},
         // Actors that are not the sender's.
-        {"weapon use on another's kart", {}, [&] { return Make<WeaponUsedEvent>(EntityEveryone, [&](auto& e) { e.SetWeaponUser(otherKart); }, otherKart); }, K::ActorNotSender},
-        {"weapon user of another on its own entity", {}, [&] { return Make<WeaponUsedEvent>(EntityEveryone, [&](auto& e) { e.SetWeaponUser(otherKart); }, ownKart); }, K::ActorNotSender},
-        {"booster use on a bot", {}, [&] { return Make<BoosterUsedEvent>(EntityOthers, [&](auto& e) { e.SetFields(botKart, 5.0f); }, botKart); }, K::ActorNotSender},
+        {"weapon use on another's kart",
+         {},
+         [&] {
+             return Make<WeaponUsedEvent>(
+                 EntityEveryone, [&](auto& e) { e.SetWeaponUser(otherKart); }, otherKart);
+         },
+         K::ActorNotSender},
+        {"weapon user of another on its own entity",
+         {},
+         [&] {
+             return Make<WeaponUsedEvent>(
+                 EntityEveryone, [&](auto& e) { e.SetWeaponUser(otherKart); }, ownKart);
+         },
+         K::ActorNotSender},
+        {"booster use on a bot",
+         {},
+         [&] {
+             return Make<BoosterUsedEvent>(
+                 EntityOthers, [&](auto& e) { e.SetFields(botKart, 5.0f); }, botKart);
+         },
+         K::ActorNotSender},
         {"damage dealt by another's kart", {}, [&] { return Damage(ownKart, otherKart, 3, 1); }, K::ActorNotSender},
         {"damage dealt by a bot", {}, [&] { return Damage(otherKart, botKart, 1, -1); }, K::ActorNotSender},
-        {"weapon hit without dealer and no live projectile", {}, [&] { return Damage(otherKart, NetworkId{}, 3, 1); }, K::ActorNotSender},
-        {"environment damage on another's kart", {}, [&] { return Damage(otherKart, NetworkId{}, 2, -1, true); }, K::ActorNotSender},
-        {"environment damage without a target", {}, [&] { return Damage(NetworkId{}, NetworkId{}, 2, -1, true); }, K::ActorNotSender},
+        {"weapon hit without dealer and no live projectile",
+         {},
+         [&] { return Damage(otherKart, NetworkId{}, 3, 1); },
+         K::ActorNotSender},
+        {"environment damage on another's kart",
+         {},
+         [&] { return Damage(otherKart, NetworkId{}, 2, -1, true); },
+         K::ActorNotSender},
+        {"environment damage without a target",
+         {},
+         [&] { return Damage(NetworkId{}, NetworkId{}, 2, -1, true); },
+         K::ActorNotSender},
         {"buff from another's kart", {}, [&] { return Buff(otherKart, otherKart); }, K::ActorNotSender},
-        {"buff without source and no live projectile", {}, [&] { return Buff(otherKart, NetworkId{}); }, K::ActorNotSender},
-        {"buff whose source is a projectile, not a kart", {}, [&] { return Buff(otherKart, AddOwnProjectile()); }, K::ActorNotSender},
+        {"buff without source and no live projectile",
+         {},
+         [&] { return Buff(otherKart, NetworkId{}); },
+         K::ActorNotSender},
+        {"buff whose source is a projectile, not a kart",
+         {},
+         [&] { return Buff(otherKart, AddOwnProjectile()); },
+         K::ActorNotSender},
         {"ram collision of another's kart", {}, [&] { return Collision(0, otherKart); }, K::ActorNotSender},
         {"obstacle collision of no kart", {}, [&] { return Collision(1, AddOwnProjectile()); }, K::ActorNotSender},
-        {"station leave of another's kart", {}, [&] { return Make<WZStationLeaveEvent>(ToOthers, [&](auto& e) { e.SetUserNetworkID(otherKart); }); }, K::ActorNotSender},
-        {"another player leaving", {}, [] { return Make<ClientLeaveEvent>(ToOthers, [](auto& e) { e.SetPlayerID(5); }); }, K::ActorNotSender},
-        {"leaving while controlling no player", [&] { runtime.ControlledPlayers.clear(); }, [] { return Make<ClientLeaveEvent>(ToOthers, [](auto& e) { e.SetPlayerID(4); }); }, K::ActorNotSender},
+        {"station leave of another's kart",
+         {},
+         [&] { return Make<WZStationLeaveEvent>(ToOthers, [&](auto& e) { e.SetUserNetworkID(otherKart); }); },
+         K::ActorNotSender},
+        {"another player leaving",
+         {},
+         [] { return Make<ClientLeaveEvent>(ToOthers, [](auto& e) { e.SetPlayerID(5); }); },
+         K::ActorNotSender},
+        {"leaving while controlling no player", [&] { runtime.ControlledPlayers.clear(); },
+         [] { return Make<ClientLeaveEvent>(ToOthers, [](auto& e) { e.SetPlayerID(4); }); }, K::ActorNotSender},
         // Causes.
         {"suicide travelling", {}, [&] { return Damage(ownKart, ownKart, 0, -1); }, K::CauseMismatch},
         {"out of zone travelling", {}, [&] { return Damage(ownKart, ownKart, 4, -1); }, K::CauseMismatch},
@@ -199,9 +296,18 @@ TEST_F(ReceivePolicyTest, ForbiddenEventsAreDroppedWithTheirReason) {
         {"unknown reason", {}, [&] { return Damage(otherKart, ownKart, 9, 1); }, K::CauseMismatch},
         {"ram with a projectile", {}, [&] { return Damage(otherKart, ownKart, 1, 3); }, K::CauseMismatch},
         {"ram without dealer", {}, [&] { return Damage(otherKart, NetworkId{}, 1, -1); }, K::CauseMismatch},
-        {"environment damage with a dealer", {}, [&] { return Damage(ownKart, ownKart, 2, -1, true); }, K::CauseMismatch},
-        {"environment damage with reduction", {}, [&] { return Damage(ownKart, NetworkId{}, 2, -1, false); }, K::CauseMismatch},
-        {"environment damage with a projectile", {}, [&] { return Damage(ownKart, NetworkId{}, 2, 5, true); }, K::CauseMismatch},
+        {"environment damage with a dealer",
+         {},
+         [&] { return Damage(ownKart, ownKart, 2, -1, true); },
+         K::CauseMismatch},
+        {"environment damage with reduction",
+         {},
+         [&] { return Damage(ownKart, NetworkId{}, 2, -1, false); },
+         K::CauseMismatch},
+        {"environment damage with a projectile",
+         {},
+         [&] { return Damage(ownKart, NetworkId{}, 2, 5, true); },
+         K::CauseMismatch},
         {"weapon hit without a weapon", {}, [&] { return Damage(otherKart, ownKart, 3, -1); }, K::CauseMismatch},
         {"weapon hit by a booster", {}, [&] { return Damage(otherKart, ownKart, 3, 100); }, K::CauseMismatch},
         {"collision of a type the game never sends", {}, [&] { return Collision(2, ownKart); }, K::CauseMismatch},
@@ -236,7 +342,8 @@ TEST_F(ReceivePolicyTest, EventsOnlyTheHostRaisesAreRefusedFromClients) {
 TEST_F(ReceivePolicyTest, HostsOwnBotEventsPassUnchecked) {
     EventHolder ram = Damage(otherKart, botKart, 1, -1);
     EXPECT_FALSE(policy.Check(*ram, EventOrigin::Local(), 0.0).has_value());
-    EventHolder use = Make<WeaponUsedEvent>(EntityEveryone, [&](auto& e) { e.SetWeaponUser(botKart); }, botKart);
+    EventHolder use = Make<WeaponUsedEvent>(
+        EntityEveryone, [&](auto& e) { e.SetWeaponUser(botKart); }, botKart);
     EXPECT_FALSE(policy.Check(*use, EventOrigin::Local(), 0.0).has_value());
 }
 
@@ -246,7 +353,8 @@ TEST_F(ReceivePolicyTest, AClientAcceptsTheHostsEventsAndDropsClientToHostOnes) 
     ConnectionId host{2};
     auto kill = Make<KillEvent>(ToEveryone, [&](auto& e) { e.SetFields(ownKart, otherKart, 3, "[1]"); });
     EXPECT_FALSE(clientPolicy.Check(*kill, EventOrigin::FromHostPeer(host), 0.0).has_value());
-    auto bot = Make<WeaponUsedEvent>(EntityEveryone, [&](auto& e) { e.SetWeaponUser(botKart); }, botKart);
+    auto bot = Make<WeaponUsedEvent>(
+        EntityEveryone, [&](auto& e) { e.SetWeaponUser(botKart); }, botKart);
     EXPECT_FALSE(clientPolicy.Check(*bot, EventOrigin::FromHostPeer(host), 0.0).has_value());
     // Another client's events, relayed by the host that checked their actors.
     auto relayed = Damage(ownKart, otherKart, 3, 2);
@@ -259,7 +367,8 @@ TEST_F(ReceivePolicyTest, AClientAcceptsTheHostsEventsAndDropsClientToHostOnes) 
         EXPECT_EQ(clientPolicy.Check(*e, EventOrigin::RelayedByHost(host), 0.0), RejectionKind::ClientOnlyEvent);
     }
     auto hostOnlyRelayed = Make<KillEvent>(ToEveryone);
-    EXPECT_EQ(clientPolicy.Check(*hostOnlyRelayed, EventOrigin::RelayedByHost(host), 0.0), RejectionKind::HostOnlyEvent);
+    EXPECT_EQ(clientPolicy.Check(*hostOnlyRelayed, EventOrigin::RelayedByHost(host), 0.0),
+              RejectionKind::HostOnlyEvent);
     auto unusedForm = Make<KillEvent>(EntityEveryone, {}, ownKart);
     EXPECT_EQ(clientPolicy.Check(*unusedForm, EventOrigin::FromHostPeer(host), 0.0), RejectionKind::UnusedEntityForm);
     auto badTargets = Make<CollisionEvent>(ToEveryone);
@@ -311,7 +420,8 @@ TEST_F(ReceivePolicyTest, RateLimitsArePerConnectionTokenBuckets) {
     EXPECT_TRUE(explosion(1.0));
 
     // Unlimited events stay unlimited.
-    for (int i = 0; i < 100; ++i) EXPECT_TRUE(policy.Accept(*Make<ClientReadyEvent>(ToServer), EventOrigin::FromClient(sender), 0.0));
+    for (int i = 0; i < 100; ++i)
+        EXPECT_TRUE(policy.Accept(*Make<ClientReadyEvent>(ToServer), EventOrigin::FromClient(sender), 0.0));
 }
 
 TEST_F(ReceivePolicyTest, RejectionsAreCountedPerConnectionAndLoggedOncePerKind) {

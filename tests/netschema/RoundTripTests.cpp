@@ -29,15 +29,11 @@ std::vector<std::uint8_t> Finish(Net::BitWriter& writer) {
 void FillAtLimits(NetObject& object, bool top) {
     for (const PropertyDescriptor& p : object.Descriptor().Properties()) {
         switch (p.Kind) {
-        case PropertyKind::Integer:
-            object.SetIntValue(p.Index, top ? p.Max : p.Min);
-            break;
+        case PropertyKind::Integer: object.SetIntValue(p.Index, top ? p.Max : p.Min); break;
         case PropertyKind::Float:
             object.SetFloatValue(p.Index, p.Quantized ? (top ? p.FloatMax : p.FloatMin) : (top ? 3.0e38f : -3.0e38f));
             break;
-        case PropertyKind::Flag:
-            object.SetBoolValue(p.Index, top);
-            break;
+        case PropertyKind::Flag: object.SetBoolValue(p.Index, top); break;
         case PropertyKind::Text: {
             std::string text;
             if (top) {
@@ -48,15 +44,12 @@ void FillAtLimits(NetObject& object, bool top) {
             break;
         }
         case PropertyKind::EntityReference:
-        case PropertyKind::EntityNetworkId:
-            object.SetIdValue(p.Index, top ? NetworkId{~0ull} : NetworkId{});
-            break;
+        case PropertyKind::EntityNetworkId: object.SetIdValue(p.Index, top ? NetworkId{~0ull} : NetworkId{}); break;
         case PropertyKind::Vector3:
             object.SetVectorValue(p.Index, top ? Engine::Vector3{3.0e38f, -3.0e38f, 1.0e-38f} : Engine::Vector3{});
             break;
         case PropertyKind::Rotation:
-        case PropertyKind::Transform:
-            break;
+        case PropertyKind::Transform: break;
         }
     }
 }
@@ -68,9 +61,7 @@ void ExpectSameFields(const NetObject& a, const NetObject& b) {
         const ValueCell& y = b.Cells()[p.FirstCell];
         std::string where = a.Descriptor().Name() + "." + p.Name;
         switch (p.Kind) {
-        case PropertyKind::Integer:
-            EXPECT_EQ(x.Int, y.Int) << where;
-            break;
+        case PropertyKind::Integer: EXPECT_EQ(x.Int, y.Int) << where; break;
         case PropertyKind::Float:
             if (p.Quantized) {
                 EXPECT_NEAR(x.Float, y.Float, p.Step / 2) << where;
@@ -78,24 +69,17 @@ void ExpectSameFields(const NetObject& a, const NetObject& b) {
                 EXPECT_EQ(x.Float, y.Float) << where;
             }
             break;
-        case PropertyKind::Flag:
-            EXPECT_EQ(x.Bool, y.Bool) << where;
-            break;
-        case PropertyKind::Text:
-            EXPECT_EQ(a.TextValue(p.Index), b.TextValue(p.Index)) << where;
-            break;
+        case PropertyKind::Flag: EXPECT_EQ(x.Bool, y.Bool) << where; break;
+        case PropertyKind::Text: EXPECT_EQ(a.TextValue(p.Index), b.TextValue(p.Index)) << where; break;
         case PropertyKind::EntityReference:
-        case PropertyKind::EntityNetworkId:
-            EXPECT_EQ(x.Id, y.Id) << where;
-            break;
+        case PropertyKind::EntityNetworkId: EXPECT_EQ(x.Id, y.Id) << where; break;
         case PropertyKind::Vector3:
             EXPECT_EQ(x.Vector.x, y.Vector.x) << where;
             EXPECT_EQ(x.Vector.y, y.Vector.y) << where;
             EXPECT_EQ(x.Vector.z, y.Vector.z) << where;
             break;
         case PropertyKind::Rotation:
-        case PropertyKind::Transform:
-            break;
+        case PropertyKind::Transform: break;
         }
     }
 }
@@ -121,7 +105,8 @@ TEST(SchemaRoundTrip, EveryEventRoundTripsAtItsLimitsInEachOfItsForms) {
         for (bool top : {true, false}) {
             std::vector<std::pair<int, NetworkId>> forms;
             if (type->HasGlobalForm()) forms.emplace_back(static_cast<int>(EventTargets::Others), NetworkId{});
-            if (type->HasEntityForm()) forms.emplace_back(static_cast<int>(EntityEventTargets::EveryoneExceptOwner), NetworkId::Make(2, 9));
+            if (type->HasEntityForm())
+                forms.emplace_back(static_cast<int>(EntityEventTargets::EveryoneExceptOwner), NetworkId::Make(2, 9));
             for (auto [targets, entity] : forms) {
                 EventHolder sent(static_cast<NetworkEvent*>(type->Take()));
                 FillAtLimits(*sent, top);
@@ -176,37 +161,37 @@ TEST(SchemaRoundTrip, MalformedEnvelopesAreDropped) {
         {"entity event without an entity", header(24, 1, 0, zeros(64))},
         {"target number of no set", header(18, 0, 0, zeros(200))},
         {"even target number past the sets", header(18, 14, 0, zeros(200))},
-        {"ASCII scene name with a byte above 0x7F",
-         header(13, 2, 0, [](Net::BitWriter& w) {
-             w.WriteBits(1, 7);
-             w.WriteBits(0xE9, 8);
-             w.WriteBool(true);
-         })},
-        {"buff id longer than 64 bytes",
-         header(25, 4, 0, [](Net::BitWriter& w) {
-             w.WriteUInt64(1);
-             w.WriteUInt64(1);
-             w.WriteBits(0, 9);
-             w.WriteBits(100, 7);
-             for (int i = 0; i < 100; ++i) w.WriteBits('b', 8);
-             w.WriteBool(true);
-             w.WriteBits(0, 15);
-         })},
-        {"player name that is not UTF-8",
-         header(36, 4, 0, [](Net::BitWriter& w) {
-             w.WriteBits(1, 5);
-             w.WriteBits(2, 7);
-             w.WriteBits(0xC3, 8);
-             w.WriteBits(0x41, 8);
-             w.WriteBits(0, 7);
-             w.WriteBits(0, 32);
-         })},
-        {"objective duration past its range",
-         header(17, 2, 0, [](Net::BitWriter& w) {
-             w.WriteBits(0, 9);
-             w.WriteBits(10001, 14);
-             w.WriteBool(false);
-         })},
+        {"ASCII scene name with a byte above 0x7F", header(13, 2, 0,
+                                                           [](Net::BitWriter& w) {
+                                                               w.WriteBits(1, 7);
+                                                               w.WriteBits(0xE9, 8);
+                                                               w.WriteBool(true);
+                                                           })},
+        {"buff id longer than 64 bytes", header(25, 4, 0,
+                                                [](Net::BitWriter& w) {
+                                                    w.WriteUInt64(1);
+                                                    w.WriteUInt64(1);
+                                                    w.WriteBits(0, 9);
+                                                    w.WriteBits(100, 7);
+                                                    for (int i = 0; i < 100; ++i) w.WriteBits('b', 8);
+                                                    w.WriteBool(true);
+                                                    w.WriteBits(0, 15);
+                                                })},
+        {"player name that is not UTF-8", header(36, 4, 0,
+                                                 [](Net::BitWriter& w) {
+                                                     w.WriteBits(1, 5);
+                                                     w.WriteBits(2, 7);
+                                                     w.WriteBits(0xC3, 8);
+                                                     w.WriteBits(0x41, 8);
+                                                     w.WriteBits(0, 7);
+                                                     w.WriteBits(0, 32);
+                                                 })},
+        {"objective duration past its range", header(17, 2, 0,
+                                                     [](Net::BitWriter& w) {
+                                                         w.WriteBits(0, 9);
+                                                         w.WriteBits(10001, 14);
+                                                         w.WriteBool(false);
+                                                     })},
         {"empty", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), nullptr) << c.what;

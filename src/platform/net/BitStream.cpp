@@ -53,10 +53,6 @@ BitWriter::BitWriter(std::size_t capacityBytes) : _capacityBits(capacityBytes * 
     _bytes.resize(capacityBytes + 4);
 }
 
-
-
-
-
 void BitWriter::WriteBytes(std::span<const std::uint8_t> bytes) {
     for (std::uint8_t b : bytes) WriteBits(b, 8);
 }
@@ -87,10 +83,6 @@ void BitWriter::Reset() {
 // ---- BitReader ------------------------------------------------------------------------------
 
 BitReader::BitReader(std::span<const std::uint8_t> data) : _data(data), _totalBits(data.size() * 8) {}
-
-
-
-
 
 bool BitReader::ReadBytes(std::span<std::uint8_t> out) {
     if (out.size() * 8 > BitsRemaining()) {
@@ -151,18 +143,12 @@ bool WriteStream::Fail() {
     return false;
 }
 
-
-
-
-
 bool WriteStream::SerializeQuantized(float& value, int bits, float offset, float step, float min, float max) {
     std::uint32_t packed = QuantizeFloat(value, offset, step, min, max);
     if (packed > LowMask(bits)) packed = LowMask(bits);
     _writer.WriteBits(packed, bits);
     return !_writer.Failed();
 }
-
-
 
 bool WriteStream::SerializeText(std::string& text, std::size_t maxBytes, TextEncoding encoding) {
     if (text.size() > maxBytes) return Fail();
@@ -172,13 +158,7 @@ bool WriteStream::SerializeText(std::string& text, std::size_t maxBytes, TextEnc
     return !_writer.Failed();
 }
 
-
-
 // ---- ReadStream -------------------------------------------------------------------------------
-
-
-
-
 
 bool ReadStream::SerializeQuantized(float& value, int bits, float offset, float step, float min, float max) {
     std::uint32_t packed = 0;
@@ -190,8 +170,6 @@ bool ReadStream::SerializeQuantized(float& value, int bits, float offset, float 
     return true;
 }
 
-
-
 bool ReadStream::SerializeText(std::string& text, std::size_t maxBytes, TextEncoding encoding) {
     std::uint32_t length = 0;
     if (!_reader.ReadBits(BitsRequired(static_cast<std::uint32_t>(maxBytes)), length)) return false;
@@ -202,7 +180,5 @@ bool ReadStream::SerializeText(std::string& text, std::size_t maxBytes, TextEnco
     text = std::move(bytes);
     return true;
 }
-
-
 
 }  // namespace Net

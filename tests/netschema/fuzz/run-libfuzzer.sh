@@ -15,6 +15,9 @@ seconds=${1:-60}
 shift || true
 
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g -O1"
+# Some engine headers name members of a class that is only declared at that point inside
+# templates; g++ accepts that and clang does only with template parsing delayed.
+sanitizers="$sanitizers -fdelayed-template-parsing"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS="$sanitizers -fsanitize=fuzzer-no-link" -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
     -DMARVANE_BUILD_TESTS=OFF -DMARVANE_BUILD_BENCH=OFF >/dev/null

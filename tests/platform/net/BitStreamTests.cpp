@@ -23,8 +23,8 @@ TEST(BitStream, BitsRequiredCoversZeroToMax) {
     struct Case {
         std::uint32_t max;
         int bits;
-    } cases[] = {{0, 1}, {1, 1}, {2, 2}, {10, 4}, {50, 6}, {64, 7}, {255, 8}, {256, 9}, {2047, 11}, {4096, 13},
-                 {1000000, 20}, {0xFFFFFFFFu, 32}};
+    } cases[] = {{0, 1},   {1, 1},   {2, 2},     {10, 4},    {50, 6},       {64, 7},
+                 {255, 8}, {256, 9}, {2047, 11}, {4096, 13}, {1000000, 20}, {0xFFFFFFFFu, 32}};
     for (const Case& c : cases) EXPECT_EQ(BitsRequired(c.max), c.bits) << c.max;
 }
 
@@ -118,9 +118,9 @@ struct IntegerCase {
 
 TEST(BitStream, IntegersTravelInTheirWidthAndOffsetAndClampOnWrite) {
     IntegerCase cases[] = {
-        {11, 0, 0, 2047, 5000, 2047}, {11, 0, 0, 2047, 0, 0},    {9, 1, -1, 255, -7, -1}, {9, 1, -1, 255, -1, -1},
-        {9, 1, -1, 255, 255, 255},    {4, 0, 0, 10, 12, 10},     {6, 0, 0, 50, 51, 50},   {20, 0, 0, 1000000, -5, 0},
-        {14, 0, 0, 10000, 10001, 10000},
+        {11, 0, 0, 2047, 5000, 2047}, {11, 0, 0, 2047, 0, 0},     {9, 1, -1, 255, -7, -1},
+        {9, 1, -1, 255, -1, -1},      {9, 1, -1, 255, 255, 255},  {4, 0, 0, 10, 12, 10},
+        {6, 0, 0, 50, 51, 50},        {20, 0, 0, 1000000, -5, 0}, {14, 0, 0, 10000, 10001, 10000},
     };
     for (const IntegerCase& c : cases) {
         BitWriter writer;
@@ -189,7 +189,9 @@ TEST(BitStream, QuantisedFloatsTravelAsTruncatedSteps) {
 TEST(BitStream, EveryReceivedQuantisedValuePacksToTheSameNumberAgain) {
     struct Setting {
         float offset, step, min, max;
-    } settings[] = {{3.0f, 0.01f, -3.0f, 3.0f}, {0.0f, 0.01f, 0.0f, 128.0f}, {0.0f, 0.01f, 0.0f, 300.0f},
+    } settings[] = {{3.0f, 0.01f, -3.0f, 3.0f},
+                    {0.0f, 0.01f, 0.0f, 128.0f},
+                    {0.0f, 0.01f, 0.0f, 300.0f},
                     {0.0f, 0.01f, 0.0f, 2048.0f}};
     for (const Setting& s : settings) {
         std::uint32_t last = QuantizeFloat(s.max, s.offset, s.step, s.min, s.max);
@@ -266,7 +268,8 @@ TEST(BitStream, TextsCarryAByteCountSizedByTheirCap) {
         WriteStream out(writer);
         std::string text = "BiomeCity";
         ASSERT_TRUE(out.SerializeText(text, cap, TextEncoding::Ascii));
-        EXPECT_EQ(writer.BitsWritten(), static_cast<std::size_t>(BitsRequired(static_cast<std::uint32_t>(cap))) + 9 * 8);
+        EXPECT_EQ(writer.BitsWritten(),
+                  static_cast<std::size_t>(BitsRequired(static_cast<std::uint32_t>(cap))) + 9 * 8);
         auto bytes = Bytes(writer);
         BitReader reader(bytes);
         ReadStream in(reader);
@@ -335,7 +338,9 @@ TEST(BitStream, EncodingsAreCheckedOnArrival) {
         ReadStream in(reader);
         std::string read;
         EXPECT_EQ(in.SerializeText(read, 64, c.encoding), c.accepted) << c.bytes;
-        if (c.accepted) EXPECT_EQ(read, c.bytes);
+        if (c.accepted) {
+            EXPECT_EQ(read, c.bytes);
+        }
 
         // The writer refuses what the reader would refuse.
         BitWriter writer;
