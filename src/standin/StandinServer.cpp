@@ -148,6 +148,8 @@ void StandinServer::Routes() {
     _server->set_payload_max_length(_options.maxRequestBytes);
     // Replies are small and written in pieces; without this each waits for a delayed ACK.
     _server->set_tcp_nodelay(true);
+    // Stopping waits for idle kept-alive connections; a short keep-alive keeps the stop quick.
+    _server->set_keep_alive_timeout(1);
     _server->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         Reply(response, 500, json{{"error", "internal error"}});
     });

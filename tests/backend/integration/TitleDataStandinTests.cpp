@@ -11,6 +11,7 @@
 #include "backend/GameConfigManager.h"
 #include "backend/TitleDataManager.h"
 #include "platform/engine/Application.h"
+#include "platform/http/CurlHttpClient.h"
 #include "support/EngineFixture.h"
 #include "support/StandinFixture.h"
 
@@ -44,7 +45,7 @@ private:
 };
 
 // The match server's start: "-server" on the command line, the registry's title data and game
-// configuration, the process HTTP client polled by the frame loop, and a stand-in.
+// configuration, an HTTP client polled by the frame loop, and a stand-in.
 class MatchServerTitleDataTest : public EngineFixture {
 protected:
     void StartWith(const std::string& settings, bool giveCredential = true) {
@@ -56,6 +57,8 @@ protected:
         Marvane::AppConfig config = standin->Config();
         if (!giveCredential) config.ServerCredential = "";
         Marvane::AppConfig::SetCurrent(config);
+        http = std::make_unique<Http::CurlHttpClient>();
+        Http::HttpClient::Override(http.get());
 
         Engine::Application::SetCommandLine({"marvane", "-server", "-batchmode", "-nographics"});
         titleData = std::make_unique<Marvane::TitleDataManager>();
@@ -70,6 +73,9 @@ protected:
     void TearDown() override {
         if (Marvane::ServiceLocator::Exists()) Marvane::ServiceLocator::Instance()->Dispose();
         Marvane::BackendDirectAPI::OnLogoutHandler();
+        // Closing the test's connections first lets the stand-in stop at once.
+        Http::HttpClient::Override(nullptr);
+        http.reset();
         gameConfig.reset();
         titleData.reset();
         standin.reset();
@@ -91,6 +97,7 @@ protected:
 
     std::unique_ptr<ContentFolder> content;
     std::unique_ptr<StandinProcess> standin;
+    std::unique_ptr<Http::CurlHttpClient> http;
     std::unique_ptr<Marvane::TitleDataManager> titleData;
     std::unique_ptr<Core::Managers::GameConfigManager> gameConfig;
     int events = 0;
