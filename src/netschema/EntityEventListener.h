@@ -51,8 +51,6 @@ class EntityEventListener<void> : public Engine::Component,
                                   public IPlayerKartChangedListener,
                                   public IKartExplosionEventListener {
 public:
-    bool WantsUpdate() const override { return false; }
-
     void OnEvent(const WeaponUsedEvent& evnt) override {}
     void OnEvent(const BoosterUsedEvent& evnt) override {}
     void OnEvent(const WZStationSlotWasUsed& evnt) override {}

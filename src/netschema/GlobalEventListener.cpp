@@ -13,6 +13,9 @@ std::vector<GlobalEventListener*>& Listeners() {
 
 const std::vector<GlobalEventListener*>& GlobalEventListener::EnabledListeners() { return Listeners(); }
 
+// Also here, for a subclass whose OnDisable forgot to call this one's.
+GlobalEventListener::~GlobalEventListener() { std::erase(Listeners(), this); }
+
 void GlobalEventListener::OnEnable() {
     auto& list = Listeners();
     if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);

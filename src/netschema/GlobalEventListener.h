@@ -63,9 +63,9 @@ public:
     // The enabled global listeners, in the order they were enabled.
     static const std::vector<GlobalEventListener*>& EnabledListeners();
 
+    ~GlobalEventListener() override;
     void OnEnable() override;
     void OnDisable() override;
-    bool WantsUpdate() const override { return false; }
 
     void OnEvent(const LoadSceneRequest& evnt) override {}
     void OnEvent(const LoadSceneResponse& evnt) override {}

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the schema decoders' libFuzzer target with clang, AddressSanitizer and UndefinedBehavior-
-# Sanitizer, then fuzzes for a while. The seeded random-bytes test in test_netschema runs the same
+# Sanitizer, then fuzzes for a while. The seeded random-bytes tests in test_netschema run the same
 # decoders in every ctest run; this goes deeper, guided by coverage.
 #
 #   tests/netschema/fuzz/run-libfuzzer.sh [seconds, default 60] [more libFuzzer flags...]
 #
-# The build goes to build-fuzz/ (MARVANE_FUZZ_BUILD overrides it); the corpus grows in
-# build-fuzz/netschema-corpus and a crashing input is written to the current folder.
+# Only what the decoders stand on is compiled (the engine layer, the bit stream and the schema),
+# so the rest of the tree does not have to build with clang. Objects and the corpus live in
+# build-fuzz/ (MARVANE_FUZZ_BUILD overrides it); a crashing input is written to the current folder.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../../.." && pwd)
@@ -14,20 +15,36 @@ build=${MARVANE_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${1:-60}
 shift || true
 
-sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g -O1"
+# CMake configures the generated headers (BuildInfo.h) only; nothing is built through it.
+cmake -S "$root" -B "$build/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMARVANE_BUILD_TESTS=OFF \
+    -DMARVANE_BUILD_BENCH=OFF >/dev/null
+
 # Some engine headers name members of a class that is only declared at that point inside
 # templates; g++ accepts that and clang does only with template parsing delayed.
-sanitizers="$sanitizers -fdelayed-template-parsing"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_CXX_FLAGS="$sanitizers -fsanitize=fuzzer-no-link" -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
-    -DMARVANE_BUILD_TESTS=OFF -DMARVANE_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target marvane_core
+flags=(-std=c++20 -g -O1 -fno-omit-frame-pointer -fdelayed-template-parsing
+       -fsanitize=address,undefined -fno-sanitize-recover=undefined
+       -I"$root/src" -I"$root/tests/netschema" -I"$build/cmake/generated"
+       -DMARVANE_CONTENT_DIR="\"$root/content\"")
 
-clang++ -std=c++20 $sanitizers -fsanitize=fuzzer -DMARVANE_LIBFUZZER \
-    -I"$root/src" -I"$root/tests/netschema" -I"$build/generated" \
-    "$root/tests/netschema/fuzz/NetSchemaFuzzer.cpp" "$root/tests/netschema/DecoderFuzz.cpp" \
-    "$build/libmarvane_core.a" $(pkg-config --libs bullet libenet) -lcurl -lpthread \
-    -o "$build/NetSchemaFuzzer"
+sources=("$root"/src/platform/engine/*.cpp "$root/src/platform/net/BitStream.cpp" "$root"/src/netschema/*.cpp
+         "$root/tests/netschema/DecoderFuzz.cpp")
+mkdir -p "$build/obj"
+objects=()
+jobs=0
+for source in "${sources[@]}"; do
+    object="$build/obj/$(echo "${source#"$root"/}" | tr '/' '_').o"
+    objects+=("$object")
+    if [[ ! -f "$object" || "$source" -nt "$object" ]]; then
+        clang++ "${flags[@]}" -fsanitize=fuzzer-no-link -c "$source" -o "$object" &
+        jobs=$((jobs + 1))
+        if ((jobs % $(nproc) == 0)); then wait; fi
+    fi
+done
+wait
+for object in "${objects[@]}"; do [[ -f "$object" ]] || { echo "not built: $object" >&2; exit 1; }; done
+
+clang++ "${flags[@]}" -fsanitize=fuzzer -DMARVANE_LIBFUZZER "$root/tests/netschema/fuzz/NetSchemaFuzzer.cpp" \
+    "${objects[@]}" -lpthread -o "$build/NetSchemaFuzzer"
 
 corpus="$build/netschema-corpus"
 mkdir -p "$corpus"
