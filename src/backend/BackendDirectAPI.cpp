@@ -26,7 +26,7 @@ std::uint64_t g_sessionEpoch = 0;
 std::set<std::string> g_warnedMissingKeys;
 std::map<std::string, std::string> g_warnedKeyTable;
 
-// The sign-in service raises OnLogout once it has one; until then the lead-in is a no-op.
+// Attaches to the sign-in service's OnLogout event when the service offers one.
 template <typename Manager>
 bool SubscribeToLogout(Manager* manager) {
     if constexpr (requires { manager->OnLogout.Subscribe(std::function<void()>{}); }) {
