@@ -5,9 +5,10 @@
 namespace Marvane {
 
 namespace {
+// Never destroyed: a listener may go away during the process's exit, after other statics.
 std::vector<GlobalEventListener*>& Listeners() {
-    static std::vector<GlobalEventListener*> listeners;
-    return listeners;
+    static auto* listeners = new std::vector<GlobalEventListener*>();
+    return *listeners;
 }
 }  // namespace
 
