@@ -13,6 +13,8 @@ public:
     // Subscribed by the application root to its focus and pause events.
     void OnApplicationFocusHandler(bool hasFocus) {}
     void OnApplicationPauseHandler(bool paused) {}
+    // Stores the record of the current play session.
+    virtual void SaveLastSessionData() {}
 };
 
 }  // namespace Marvane

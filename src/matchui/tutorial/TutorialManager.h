@@ -9,6 +9,12 @@ class TutorialManager : public Marvane::IService {
 public:
     void Init() override {}
     void Dispose() override {}
+
+    // True while any tutorial section runs.
+    bool IsTutorial() const { return _isTutorial; }
+
+protected:
+    bool _isTutorial = false;
 };
 
 }  // namespace Marvane

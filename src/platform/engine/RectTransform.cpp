@@ -140,13 +140,19 @@ Vector2 RectTransform::AnchorReference() const {
 void RectTransform::SyncLayout() {
     Vector3 local = localPosition();
     Vector2 reference = AnchorReference();
-    if (_synced && (local.x != _syncedLocal.x || local.y != _syncedLocal.y)) {
-        // Moved through the Transform interface: that move wins.
-        anchoredPosition = {local.x - reference.x, local.y - reference.y};
-    }
+    const bool moved = _synced && (local.x != _syncedLocal.x || local.y != _syncedLocal.y);
+    const bool fieldsWritten = !_synced || anchorMin.x != _syncedAnchorMin.x || anchorMin.y != _syncedAnchorMin.y ||
+                               anchorMax.x != _syncedAnchorMax.x || anchorMax.y != _syncedAnchorMax.y ||
+                               pivot.x != _syncedPivot.x || pivot.y != _syncedPivot.y ||
+                               anchoredPosition.x != _syncedAnchored.x || anchoredPosition.y != _syncedAnchored.y;
+    if (moved && !fieldsWritten) anchoredPosition = {local.x - reference.x, local.y - reference.y};
     Vector3 wanted{reference.x + anchoredPosition.x, reference.y + anchoredPosition.y, local.z};
     if (wanted.x != local.x || wanted.y != local.y) SetLocalPosition(wanted);
     _syncedLocal = wanted;
+    _syncedAnchorMin = anchorMin;
+    _syncedAnchorMax = anchorMax;
+    _syncedPivot = pivot;
+    _syncedAnchored = anchoredPosition;
     _synced = true;
 }
 

@@ -10,10 +10,12 @@ namespace Engine {
 //
 // The layout fields are plain members, so the transform's local position (which every world
 // read goes through) follows them lazily: SyncLayout makes the local position agree with the
-// fields, and when the local position was moved through the Transform interface since the last
-// sync, the anchored position is taken from it instead. The engine syncs every rect transform
-// before and after each frame; code that reads world poses right after writing the fields calls
-// SyncLayoutUpwards first. A root rect transform is laid out against the screen, whose
+// fields. When the local position was moved through the Transform interface since the last sync
+// (a reparent keeping the world pose, a world move) and the placing fields (anchors, pivot,
+// anchored position) were not written since, the anchored position is taken from the move
+// instead; when both happened, the fields win. The engine syncs every rect transform before and
+// after each frame; code that reads world poses right after writing the fields, or moves the
+// transform right after writing them, calls SyncLayout (or SyncLayoutUpwards) in between. A root rect transform is laid out against the screen, whose
 // rectangle runs from (0, 0) to (width, height), so world units of an unscaled overlay canvas
 // are screen pixels.
 class RectTransform : public Transform {
@@ -63,6 +65,7 @@ public:
 
 private:
     Vector3 _syncedLocal;
+    Vector2 _syncedAnchorMin, _syncedAnchorMax, _syncedPivot, _syncedAnchored;
     bool _synced = false;
     std::size_t _registryIndex = 0;
 };
