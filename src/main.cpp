@@ -38,7 +38,7 @@ double MonotonicMilliseconds() {
 
 int main(int argc, char** argv) {
     Engine::Application::SetCommandLine(argc, argv);
-    Marvane::AppConfig::Current();
+    Marvane::AppConfig::Current().LogSummary();
     const bool server = Marvane::CommandLine::HasArg("-server");
     Engine::Application::SetTargetFrameRate(server ? 30 : 60);
 

@@ -5,6 +5,7 @@
 #include "app/SceneManager.h"
 #include "app/ServiceLocator.h"
 #include "backend/BackendAuthentication.h"
+#include "backend/BackendDirectAPI.h"
 #include "backend/BackendErrorsHandler.h"
 #include "backend/GameMaintenance.h"
 #include "backend/UserAuthenticationManager.h"
@@ -70,10 +71,8 @@ void AppModel::OnApplicationPause(bool paused) {
 }
 
 void AppModel::OnApplicationQuit() {
-    // FocusReport(false) goes out only while a backend session exists.
-    if (_userAuthenticationManager && _userAuthenticationManager->HasBackendSession()) {
-        // Sent by the backend function client once sign-in exists.
-    }
+    if (_userAuthenticationManager && _userAuthenticationManager->HasBackendSession())
+        BackendDirectAPI::FocusReport(false, nullptr, nullptr);
     if (OnApplicationQuitEvent.HasSubscribers()) OnApplicationQuitEvent.Raise();
 }
 

@@ -20,32 +20,24 @@ struct RunningRequest {
 };
 
 std::vector<RunningRequest> g_runningRequests;
-bool g_logoutSubscribed = false;
+// The registry the logout handler is attached to; a new registry brings a new sign-in service.
+const void* g_logoutRegistry = nullptr;
 std::uint64_t g_sessionEpoch = 0;
 // Functions already warned about for lacking a key, under the key table they were warned with.
 std::set<std::string> g_warnedMissingKeys;
 std::map<std::string, std::string> g_warnedKeyTable;
 
-// Attaches to the sign-in service's OnLogout event when the service offers one.
-template <typename Manager>
-bool SubscribeToLogout(Manager* manager) {
-    if constexpr (requires { manager->OnLogout.Subscribe(std::function<void()>{}); }) {
-        manager->OnLogout.Subscribe([] { BackendDirectAPI::OnLogoutHandler(); });
-        return true;
-    } else {
-        return false;
-    }
-}
-
 void AttachLogoutHandlerOnce() {
-    if (g_logoutSubscribed || !ServiceLocator::Exists()) return;
+    if (!ServiceLocator::Exists() || g_logoutRegistry == ServiceLocator::Instance()) return;
     UserAuthenticationManager* manager = nullptr;
     try {
         manager = ServiceLocator::Get<UserAuthenticationManager>();
     } catch (const std::exception&) {
         return;  // a registry without the sign-in service (tests): nothing to attach to
     }
-    if (manager != nullptr && SubscribeToLogout(manager)) g_logoutSubscribed = true;
+    if (manager == nullptr) return;
+    manager->OnLogout.Subscribe([] { BackendDirectAPI::OnLogoutHandler(); });
+    g_logoutRegistry = ServiceLocator::Instance();
 }
 
 }  // namespace

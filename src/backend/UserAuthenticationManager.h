@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/IService.h"
+#include "backend/BackendSession.h"
+#include "platform/engine/Event.h"
 
 namespace Marvane {
 
@@ -15,8 +17,11 @@ public:
     void TryLogin();
     // Reloads the whole player when signed in.
     void FetchAllData();
-    // True while the hosted backend client holds an entity token. No sign-in exists yet, so never.
-    bool HasBackendSession() const { return false; }
+    // True while the hosted backend client holds an entity token.
+    bool HasBackendSession() const { return !BackendSession::EntityToken().empty(); }
+
+    // Raised when the player logs out, before the session's credentials are forgotten.
+    Engine::Event<> OnLogout;
 };
 
 }  // namespace Marvane

@@ -50,23 +50,14 @@ public:
     }
     // The first component of type T (or derived from T), or none.
     template <typename T>
-    T* GetComponent() const {
-        for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) return t;
-        return nullptr;
-    }
+    T* GetComponent() const;
     template <typename T>
     bool TryGetComponent(T*& out) const {
         out = GetComponent<T>();
         return out != nullptr;
     }
     template <typename T>
-    std::vector<T*> GetComponents() const {
-        std::vector<T*> out;
-        for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) out.push_back(t);
-        return out;
-    }
+    std::vector<T*> GetComponents() const;
     // Depth-first over this object and its descendants; inactive ones only when asked.
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const;
@@ -116,7 +107,24 @@ private:
 
 }  // namespace Engine
 
+#include "platform/engine/Transform.h"
+
 namespace Engine {
+
+template <typename T>
+T* GameObject::GetComponent() const {
+    for (auto& c : _components)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) return t;
+    return nullptr;
+}
+
+template <typename T>
+std::vector<T*> GameObject::GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : _components)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) out.push_back(t);
+    return out;
+}
 
 template <typename T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
@@ -149,4 +157,3 @@ T* GameObject::GetComponentInParent() const {
 
 }  // namespace Engine
 
-#include "platform/engine/Transform.h"
