@@ -1,0 +1,114 @@
+// Steps 20 karts driving on a map: the vehicles' fixed step plus the physics step, timed from
+// the first component's FixedUpdate to the end of the physics step. Reported per fixed step.
+// Target: under 0.2 ms per fixed step for 20 karts on testground with one wheel cast per step.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "karts/Kart.h"
+#include "karts/KartTemplate.h"
+#include "karts/MapLoader.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Transform.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int KartCount = 20;
+
+Clock::time_point g_stepStart;
+bool g_stepStarted = false;
+
+// Created before the karts, so its FixedUpdate is the first of each fixed step.
+class StepClock : public Engine::Component {
+public:
+    void FixedUpdate() override {
+        g_stepStart = Clock::now();
+        g_stepStarted = true;
+    }
+};
+
+struct Layout {
+    const char* map;
+    float spacing;
+    Engine::Vector3 corner;
+    float accel;
+    float steer;
+};
+
+void RunKarts(benchmark::State& state, const Layout& layout, bool allWheels) {
+    Engine::Debug::SetConsoleEnabled(false);
+    Engine::EngineOptions options;
+    options.manualClock = true;
+    Engine::Engine engine(options);
+    Engine::Random::InitState(11);
+    TarnwellKartPhysics::KartTemplate::Register(engine.Scenes());
+    Engine::GameObject::Create("StepClock")->AddComponent<StepClock>();
+    if (!TarnwellKartPhysics::MapLoader::LoadAndBuild(layout.map)) {
+        state.SkipWithError("map did not load");
+        return;
+    }
+    std::vector<TarnwellKartPhysics::Kart*> karts;
+    for (int i = 0; i < KartCount; ++i) {
+        Engine::GameObject* go = engine.Scenes().Instantiate(TarnwellKartPhysics::KartTemplate::kName);
+        go->transform()->SetPosition(layout.corner + Engine::Vector3(layout.spacing * (i % 5), 0, layout.spacing * (i / 5)));
+        auto* kart = go->GetComponent<TarnwellKartPhysics::Kart>();
+        kart->rotator->SetRotation(Engine::Quaternion::Euler(0, 36.0f * i, 0));
+        kart->Initialize();
+        kart->IsOwner = true;
+        kart->IsInitialized = true;
+        kart->oneWheelCastPerFrame = !allWheels;
+        kart->SetAccel(layout.accel);
+        kart->SetSteer(i % 2 == 0 ? layout.steer : -layout.steer);
+        karts.push_back(kart);
+    }
+
+    double phases = 0;
+    Engine::EventToken token = Engine::Engine::FixedStepPhysics().Subscribe([&] {
+        if (!g_stepStarted) return;
+        phases += std::chrono::duration<double>(Clock::now() - g_stepStart).count();
+        g_stepStarted = false;
+    });
+    for (int i = 0; i < 100; ++i) engine.RunFrame(0.02f);  // settle and get going
+
+    double totalStep = 0;
+    for (auto _ : state) {
+        phases = 0;
+        engine.RunFrame(0.02f);  // exactly one fixed step per frame
+        state.SetIterationTime(phases);
+        totalStep += phases;
+    }
+    Engine::Engine::FixedStepPhysics().Unsubscribe(token);
+    // Evidence that the karts were driving: mean speed and how many stand on the ground.
+    double speed = 0;
+    int grounded = 0;
+    for (auto* kart : karts) {
+        speed += kart->velMag;
+        grounded += kart->grounded ? 1 : 0;
+    }
+    state.counters["karts"] = KartCount;
+    state.counters["mean_speed"] = speed / KartCount;
+    state.counters["grounded"] = grounded;
+    state.counters["us_per_fixed_step"] =
+        benchmark::Counter(totalStep * 1e6 / static_cast<double>(state.iterations()), benchmark::Counter::kDefaults);
+}
+
+const Layout kTestground{"testground", 100.0f, {-200, 0.7f, -150}, 1.0f, 0.3f};
+const Layout kTerrainPatch{"terrainpatch", 12.0f, {-24, 3.0f, -18}, 0.3f, 1.0f};
+
+void BM_TwentyKartsTestgroundOneWheelPerStep(benchmark::State& state) { RunKarts(state, kTestground, false); }
+void BM_TwentyKartsTestgroundAllWheels(benchmark::State& state) { RunKarts(state, kTestground, true); }
+void BM_TwentyKartsTerrainPatchOneWheelPerStep(benchmark::State& state) { RunKarts(state, kTerrainPatch, false); }
+
+}  // namespace
+
+BENCHMARK(BM_TwentyKartsTestgroundOneWheelPerStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5000);
+BENCHMARK(BM_TwentyKartsTestgroundAllWheels)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5000);
+BENCHMARK(BM_TwentyKartsTerrainPatchOneWheelPerStep)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5000);
+BENCHMARK_MAIN();

@@ -1,0 +1,86 @@
+#include "karts/KartTemplate.h"
+
+#include <memory>
+
+#include "karts/Kart.h"
+#include "karts/KartVisual.h"
+#include "karts/KartWheel.h"
+#include "karts/Rotator.h"
+#include "karts/TireMarkMaker.h"
+#include "platform/engine/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace TarnwellKartPhysics {
+
+using Engine::GameObject;
+using Engine::Vector3;
+
+void KartTemplate::Build(GameObject& root) {
+    const int layer = Engine::LayerMask::Kart;
+    root.SetLayer(layer);
+    auto* body = root.AddComponent<Engine::Rigidbody>();
+    body->SetAngularDrag(0);
+    body->SetConstraints(Engine::RigidbodyConstraints::FreezeRotation);
+    auto* kart = root.AddComponent<Kart>();
+
+    GameObject* rotator = GameObject::Create("Rotator", root.transform());
+    rotator->SetLayer(layer);
+    rotator->AddComponent<Scripts::Kart::Rotator>();
+    auto* box = rotator->AddComponent<Engine::BoxCollider>();
+    box->SetSize({2, 1, 3});
+    box->SetCenter({0, 0.55f, 0});
+    // Walls and karts act through the vehicle's own wall handling, not through friction.
+    auto slick = std::make_shared<Engine::PhysicMaterial>(0.0f, 0.0f);
+    slick->frictionCombine = Engine::PhysicMaterialCombine::Minimum;
+    box->SetSharedMaterial(slick);
+
+    GameObject* holder = GameObject::Create("VisualHolder", rotator->transform());
+    holder->SetLayer(layer);
+    GameObject* visualObject = GameObject::Create("Visual", holder->transform());
+    visualObject->SetLayer(layer);
+    auto* visual = visualObject->AddComponent<KartVisual>();
+
+    const struct {
+        const char* name;
+        float x, z;
+    } corners[] = {
+        {"WheelFL", -kWheelHalfTrack, kWheelHalfBase},
+        {"WheelFR", kWheelHalfTrack, kWheelHalfBase},
+        {"WheelRL", -kWheelHalfTrack, -kWheelHalfBase},
+        {"WheelRR", kWheelHalfTrack, -kWheelHalfBase},
+    };
+    for (const auto& corner : corners) {
+        GameObject* wheelObject = GameObject::Create(corner.name, visualObject->transform());
+        wheelObject->SetLayer(layer);
+        wheelObject->transform()->SetLocalPosition({corner.x, 0, corner.z});
+        auto* wheel = wheelObject->AddComponent<KartWheel>();
+        wheelObject->AddComponent<TireMarkMaker>();
+        GameObject* tyre = GameObject::Create("Tyre", wheelObject->transform());
+        tyre->SetLayer(layer);
+        wheel->visualWheel = tyre->transform();
+        visual->wheels.push_back(wheel);
+    }
+    for (const char* slot : {"WeaponSlotRoof", "WeaponSlotBack"}) {
+        GameObject* go = GameObject::Create(slot, visualObject->transform());
+        go->SetLayer(layer);
+        (std::string(slot) == "WeaponSlotRoof" ? visual->weaponSlotRoof : visual->weaponSlotBack) = go;
+    }
+    visual->weaponSlotRoof->transform()->SetLocalPosition({0, 1.2f, -0.3f});
+    visual->weaponSlotBack->transform()->SetLocalPosition({0, 0.8f, -1.4f});
+
+    // What the kart creator copies from the skin visual.
+    kart->rotator = rotator->transform();
+    kart->visualHolder = holder->transform();
+    kart->vehicleModel = visualObject->transform();
+    kart->wheels = visual->wheels;
+    kart->weaponSlotRoof = visual->weaponSlotRoof;
+    kart->weaponSlotBack = visual->weaponSlotBack;
+}
+
+void KartTemplate::Register(Engine::SceneSystem& scenes) {
+    if (!scenes.HasTemplate(kName)) scenes.RegisterTemplate(kName, [](GameObject& root) { Build(root); });
+}
+
+}  // namespace TarnwellKartPhysics

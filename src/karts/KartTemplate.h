@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+
+namespace TarnwellKartPhysics {
+
+// The kart template built in code (there is no editor): the body on layer 8, the rotator with
+// the kart's 2 x 1 x 3 box collider, the visual holder, and a skin visual with four wheels.
+//
+//   Kart (Rigidbody, Kart)
+//     Rotator (Rotator, BoxCollider)
+//       VisualHolder
+//         Visual (KartVisual)
+//           WheelFL, WheelFR, WheelRL, WheelRR (KartWheel, TireMarkMaker; a Tyre child each)
+//           WeaponSlotRoof, WeaponSlotBack
+//
+// With the default suspension a resting kart's wheel points ride 0.64 above the ground; the
+// box's lower face is 0.05 above them, so only the wheels carry the kart.
+class KartTemplate {
+public:
+    static constexpr const char* kName = "Kart";
+    static constexpr float kWheelHalfTrack = 0.9f;
+    static constexpr float kWheelHalfBase = 1.2f;
+
+    static void Build(Engine::GameObject& root);
+    static void Register(Engine::SceneSystem& scenes);
+};
+
+}  // namespace TarnwellKartPhysics
