@@ -25,7 +25,7 @@ class GroundSurface;
 class KartWheel : public Engine::Component {
 public:
     Engine::Transform* tr = nullptr;
-    Kart* kartParent = nullptr;
+    Engine::Ref<Kart> kartParent;
     float suspensionDistance = 1.0f;
     // Share of the suspension travel the visual wheel may use (0..1).
     float maxExtension = 1.0f;

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "karts/GroundSurface.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "KartTestSupport.h"
 
 using namespace Engine;
@@ -271,6 +273,46 @@ TEST_F(DrivingTest, ABodyWrittenFromOutsideKeepsSteppingFromThere) {
     EXPECT_NEAR(kart->transform()->position().z, MarkerPosition("SpawnStraight").z + 4.0f, 0.05f);
     kart->GroundCheck();
     EXPECT_TRUE(kart->grounded);
+}
+
+}  // namespace
+
+namespace {
+
+// The same drive in two fresh engines ends in the same place, bit for bit: nothing of one
+// engine's physics world carries over into the next.
+TEST(DrivingDeterminism, TheSameDriveInAFreshEngineEndsInTheSamePlace) {
+    auto drive = [] {
+        Engine::Debug::SetConsoleEnabled(false);
+        Engine::EngineOptions options;
+        options.manualClock = true;
+        Engine::Engine engine(options);
+        Engine::Random::InitState(3);
+        TarnwellKartPhysics::KartTemplate::Register(engine.Scenes());
+        TarnwellKartPhysics::MapLoader::LoadAndBuild("testground");
+        Engine::GameObject* go = engine.Scenes().Instantiate(TarnwellKartPhysics::KartTemplate::kName);
+        go->transform()->SetPosition({-80, 0.7f, -250});
+        auto* kart = go->GetComponent<Kart>();
+        kart->Initialize();
+        kart->IsOwner = true;
+        kart->IsInitialized = true;
+        for (int i = 0; i < 300; ++i) {
+            kart->SetAccel(1);
+            kart->SetSteer(i > 100 ? 0.4f : 0.0f);
+            kart->SetDrift(i > 150 && i < 220);
+            engine.RunFrame(0.02f);
+        }
+        Engine::Debug::SetConsoleEnabled(true);
+        return std::make_pair(kart->transform()->position(), kart->rotator->rotation());
+    };
+    auto first = drive();
+    auto second = drive();
+    EXPECT_EQ(first.first.x, second.first.x);
+    EXPECT_EQ(first.first.y, second.first.y);
+    EXPECT_EQ(first.first.z, second.first.z);
+    EXPECT_EQ(first.second.w, second.second.w);
+    EXPECT_EQ(first.second.y, second.second.y);
+    EXPECT_GT(Engine::Vector3::Distance(first.first, {-80, 0.7f, -250}), 40.0f);  // it did drive
 }
 
 }  // namespace

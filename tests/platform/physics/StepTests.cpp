@@ -182,6 +182,29 @@ TEST_F(StepTest, ChildColliderPosesFollowTheirTransformEachStep) {
     EXPECT_NEAR(b.center.x, 3.0f, 1e-3f);
 }
 
+TEST_F(StepTest, CollidersJoinABodyAddedLaterAndStayBehindWhenItGoes) {
+    GameObject* crate = MakeObject("Crate");
+    crate->transform()->SetPosition({0, 10, 0});
+    GameObject* lid = MakeObject("Lid", crate->transform());
+    auto* box = lid->AddComponent<BoxCollider>();
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    auto* rb = crate->AddComponent<Rigidbody>();
+    EXPECT_EQ(box->attachedRigidbody(), rb);
+    Steps(10);
+    EXPECT_LT(crate->transform()->position().y, 9.9f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 20, 0}, {0, -1, 0}, hit, 30));
+    EXPECT_EQ(hit.rigidbody(), rb);
+    // Without its body the collider is static where it was left.
+    Object::DestroyImmediate(rb);
+    float y = crate->transform()->position().y;
+    Steps(10);
+    EXPECT_EQ(crate->transform()->position().y, y);
+    ASSERT_TRUE(Physics::Raycast({0, 20, 0}, {0, -1, 0}, hit, 30));
+    EXPECT_EQ(hit.collider, box);
+    EXPECT_EQ(hit.rigidbody(), nullptr);
+}
+
 class ContactTest : public PhysicsFixture {
 protected:
     // A body of `name` resting just above the ground, with a listener on its object.
@@ -250,6 +273,17 @@ TEST_F(ContactTest, TriggersReportToBothSidesAndToTheBodyOfAChildCollider) {
     EXPECT_EQ(zoneLog->Count("TriggerExit:Shell"), 1);
     EXPECT_GT(kartLog->Count("TriggerStay:Zone"), 20);
     EXPECT_EQ(kartLog->Count("CollisionEnter:Zone"), 0);
+
+    // A trigger riding on a body meets static solids and reports to the body as well.
+    GameObject* sensor = MakeObject("Sensor", kart->transform());
+    auto* sphere = sensor->AddComponent<SphereCollider>();
+    sphere->SetRadius(3);
+    sphere->SetTrigger(true);
+    GameObject* rock = StaticBox("Rock", {0, 0, 22}, {1, 1, 1});  // ahead of the kart, now at z = 14
+    auto* rockLog = rock->AddComponent<ContactLog>();
+    Steps(60);
+    EXPECT_EQ(kartLog->Count("TriggerEnter:Rock"), 1);
+    EXPECT_EQ(rockLog->Count("TriggerEnter:Sensor"), 1);
 }
 
 // Each way a touching pair can end before the shapes part: every one must send the exit once,
