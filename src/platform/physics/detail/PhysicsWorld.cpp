@@ -935,6 +935,8 @@ void PhysicsWorld::WriteBack() {
         }
         b->lastPosition = tr->position();
         b->lastRotation = tr->rotation();
+        // Casts made before the next step must find the body where it now is.
+        _world->updateSingleAabb(b->body.get());
     }
 }
 
