@@ -38,7 +38,7 @@ float Vehicle::DriveForce(float friction) const {
 }
 
 void Vehicle::FixedUpdate() {
-    // 1. Gates.
+    // A frozen kart, or one missing its parts, does nothing.
     if (!VehicleStatus.CanMove) return;
     if (!rb || !rotator || !visualHolder || rotator == visualHolder.Get() || wheels.empty()) return;
     const float dt = Engine::Time::DeltaTime();
@@ -46,7 +46,7 @@ void Vehicle::FixedUpdate() {
     Engine::Transform* holder = visualHolder.Get();
     const Vector3 up = Vector3::Up();
 
-    // 2-4. Extra gravity, speed and the local frame.
+    // Extra gravity, speed and the local frame.
     Push(up * gravityAdd);
     const Vector3 bodyVelocity = rb->velocity();
     if (IsOwner) velMag = bodyVelocity.Magnitude();
@@ -58,7 +58,7 @@ void Vehicle::FixedUpdate() {
     upDir = heading * Vector3::Up();
     rightDir = heading * Vector3::Right();
 
-    // 5-7. Input, target speed, brake cancels.
+    // Input, target speed, brake cancels.
     targetInput = Clamp01(accelInput + boostReserve * boostDrive) - brakeInput;
     const float topSpeed = targetInput >= 0 ? maxSpeed : -maxReverseSpeed;
     targetSpeed = GetModifiedGroundSpeed() * (std::fabs(targetInput) * topSpeed + Clamp01(boostReserve) * boostSpeedAdd);
@@ -68,7 +68,7 @@ void Vehicle::FixedUpdate() {
         if (brakeCancelsDrift) CancelDrift();
     }
 
-    // 8-9. Timers and the parked test.
+    // Timers and the parked test.
     jumpTime = std::max(0.0f, jumpTime - dt);
     driftSwingTime = std::max(0.0f, driftSwingTime - dt);
     wallHitTime = std::max(0.0f, wallHitTime - dt);
@@ -77,7 +77,7 @@ void Vehicle::FixedUpdate() {
     const bool wasGrounded = grounded;
     _isParked = !ignoreParking && std::fabs(targetInput) < 0.001f && wasGrounded;
 
-    // 10-11. Ground contact, then lean the heading into the ground.
+    // Ground contact, then lean the heading into the ground.
     GroundCheck();
     if (grounded || airGrounded) {
         float rate = Clamp(rotationRateFactor * velMag * Vector3::Dot(bodyVelocity.Normalized(), groundNormal),
@@ -87,7 +87,7 @@ void Vehicle::FixedUpdate() {
         rot->SetLocalPosition(Vector3{});
     }
 
-    // 12-13. Burnout latch, else the steering target.
+    // Burnout latch, else the steering target.
     const bool cornerHop = jumped && airGrounded && !leftGroundJump;
     const bool driftingWithDirection = drifting && driftDir != 0;
     float steer = 0;
@@ -121,7 +121,7 @@ void Vehicle::FixedUpdate() {
         }
     }
 
-    // 14-16. Turn speed, visual steer, grip.
+    // Turn speed, visual steer, grip.
     targetTurnSpeed = GetModifiedTurnSpeed(Lerp(targetTurnSpeed, steer, dt * steerRate * 100));
     const float speedZ = std::fabs(localVel.z);
     const float visualTarget = driftingWithDirection ? -steerInput - driftDir
@@ -130,7 +130,7 @@ void Vehicle::FixedUpdate() {
     const float opposing = localVel.z > 0 ? brakeInput : accelInput;
     const float grip = Clamp(1.0f - brakeSlipAmount * opposing * Clamp01(velMag * 0.1f), 0.0f, 0.9f);
 
-    // 17. Sideways grip, with the swing of a starting drift.
+    // Sideways grip, with the swing of a starting drift.
     const float swing = driftSwingForce * Clamp01(driftSwingTime) * driftDir * -100.0f;
     if (grounded || cornerHop) {
         if (CheckTargetSpeedIsNaN()) return;
@@ -140,7 +140,7 @@ void Vehicle::FixedUpdate() {
         Push(rightDir * (swing - grip * localVel.x * airSidewaysFriction * (1.0f - std::fabs(Vector3::Dot(rightDir, up)))));
     }
 
-    // 18. Parking: brake a rolling body, then hold it with growing drag.
+    // Parking: brake a rolling body, then hold it with growing drag.
     if (_isParked) {
         if (velMag > parkingSpeedMin) Push(-bodyVelocity * autoStopForce);
         else if (rb->drag() < maxParkingDrag) rb->SetDrag(rb->drag() + maxParkingDrag * dt);
@@ -148,7 +148,7 @@ void Vehicle::FixedUpdate() {
         rb->SetDrag(0);
     }
 
-    // 19. On the ground: spring, stick, drive, landing.
+    // On the ground: spring, stick, drive, landing.
     if (grounded) {
         const float d = Clamp(localVel.y, springDampVelMin, springDampVelMax * (jumpTime == 0 ? 1.0f : 0.0f));
         Push(groundNormal * springForce * (1.0f - compression * Clamp01(compressionSpringFactor) - d * springDampening));
@@ -170,7 +170,7 @@ void Vehicle::FixedUpdate() {
         airTime = 0;
     }
 
-    // 20-22. In the air: flatten out, stick a finished hop, air time and air drive.
+    // In the air: flatten out, stick a finished hop, air time and air drive.
     if (!grounded && !airGrounded) {
         rot->SetRotation(Quaternion::Slerp(rot->rotation(), Quaternion::LookRotation(Flat(forwardDir, up), up), airFlattenRate * 100 * dt));
         rot->SetLocalPosition(Vector3{});
@@ -182,7 +182,7 @@ void Vehicle::FixedUpdate() {
         if (airDriveFriction > 0) Push(forwardDir * DriveForce(airDriveFriction));
     }
 
-    // 23. Boost reserve.
+    // Boost reserve.
     if (boostType == KartBoostType::DriftAuto || boostType == KartBoostType::DriftManual)
         boostReserve = std::max(0.0f, boostReserve - boostBurnRate * dt);
     Push(forwardDir * Clamp01(boostReserve) * (grounded ? boostGroundPush : boostAirPush));
@@ -196,7 +196,7 @@ void Vehicle::FixedUpdate() {
         }
     }
 
-    // 24-25. Where the visual holder looks, and its tilts.
+    // Where the visual holder looks, and its tilts.
     if (drifting && driftDir != 0) {
         float r = visualDriftFactor * Lerp(minDriftAngle, maxDriftAngle, std::fabs((driftDir + steerInput) * 0.5f)) * driftDir;
         targetForward = Vector3(std::sin(r), 0, std::cos(r));
@@ -214,7 +214,7 @@ void Vehicle::FixedUpdate() {
                     dt * turnTiltRate * 100);
     targetForward.y += forwardTilt;
 
-    // 26. The visual holder's pose, and the yaw.
+    // The visual holder's pose, and the yaw.
     if (spinningOut) {
         holder->SetLocalRotation(Quaternion::Slerp(holder->localRotation(), Quaternion::LookRotation(spinForward, spinUp), dt * 20));
         holder->SetLocalPosition(Vector3::Lerp(holder->localPosition(), spinOffset, Clamp01(dt * 20)));
@@ -242,7 +242,7 @@ void Vehicle::FixedUpdate() {
         rot->Rotate(Vector3(0, dt * (targetTurnSpeed + wallBounceTurn) * 100, 0), false);
     }
 
-    // 27-28. Fall cap and the hop push.
+    // Fall cap and the hop push.
     if (!grounded && localVel.y < -maxFallSpeed) Push(up * -(maxFallSpeed + localVel.y));
     if (jumpTime > 0) Push(upDir * jumpForce * jumpTime);
 }
