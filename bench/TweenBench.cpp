@@ -12,6 +12,8 @@
 #include "platform/engine/RectTransform.h"
 #include "platform/tween/TweenExtensions.h"
 #include "platform/tween/ValueTween.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UITweens.h"
 
 namespace {
 
@@ -23,24 +25,32 @@ void BM_AdvanceTenThousandTweens(benchmark::State& state) {
     options.manualClock = true;
     Engine::Engine engine(options);
     std::vector<float> floats(TweenCount / 3 + 1);
-    std::vector<Engine::RectTransform*> rects;
     const Tweening::Ease eases[] = {Tweening::Ease::InSine, Tweening::Ease::OutSine, Tweening::Ease::InOutSine};
+    // A third each of float, alpha and anchored-position tweens.
     for (int i = 0; i < TweenCount; ++i) {
         Tweening::TweenHandle tween;
-        if (i % 2 == 0) {
-            float* f = &floats[static_cast<std::size_t>(i / 3)];
-            tween = Tweening::To<float>([f] { return *f; }, [f](const float& v) { *f = v; }, 1.0f, 1000.0f);
-        } else {
-            auto* go = Engine::GameObject::Create("Element", nullptr, true);
-            auto* rect = static_cast<Engine::RectTransform*>(go->transform());
-            tween = Tweening::DOAnchorPos(rect, {100, 50}, 1000.0f);
+        switch (i % 3) {
+            case 0: {
+                float* f = &floats[static_cast<std::size_t>(i / 3)];
+                tween = Tweening::To<float>([f] { return *f; }, [f](const float& v) { *f = v; }, 1.0f, 1000.0f);
+                break;
+            }
+            case 1: {
+                auto* go = Engine::GameObject::Create("Image", nullptr, true);
+                tween = Tweening::DOFade(go->AddComponent<Engine::UI::Image>(), 0.0f, 1000.0f);
+                break;
+            }
+            default: {
+                auto* go = Engine::GameObject::Create("Element", nullptr, true);
+                tween = Tweening::DOAnchorPos(static_cast<Engine::RectTransform*>(go->transform()), {100, 50}, 1000.0f);
+                break;
+            }
         }
-        tween->SetEase(eases[i % 3]).SetLoops(-1, Tweening::LoopType::Yoyo);
+        tween->SetEase(eases[(i / 3) % 3]).SetLoops(-1, Tweening::LoopType::Yoyo);
     }
     Tweening::TweenManager::Update(0.016f, 0.016f);  // starts every tween
     for (auto _ : state) Tweening::TweenManager::Update(0.016f, 0.016f);
     state.counters["tweens"] = Tweening::TweenManager::PlayingCount();
-    state.SetLabel("ms per frame = Time/1e6 when Time is in ns");
 }
 
 }  // namespace
