@@ -28,7 +28,7 @@ void RectScaleAnimation::Animate() {
 }
 
 void RectScaleAnimation::Stop() {
-    if (_rect && _rect->IsAlive()) TweenManager::KillByTarget(_rect);
+    TweenManager::KillByTarget(_rect);
 }
 
 void RectScaleEndAnimation::StartAgain() {
@@ -46,7 +46,7 @@ void RectScaleEndAnimation::Animate() {
 }
 
 void RectScaleEndAnimation::Stop() {
-    if (_rect && _rect->IsAlive()) TweenManager::KillByTarget(_rect);
+    TweenManager::KillByTarget(_rect);
 }
 
 void RectShakingAnimation::Awake() {

@@ -228,6 +228,7 @@ std::string LabeledSlider::Label(float value) const { return FormatValue(_valueF
 
 void LabeledSlider::Awake() {
     if (!_slider) return;
+    _listened = _slider;
     Engine::Ref<LabeledSlider> self(this);
     _token = _slider->onValueChanged.Subscribe([self](float v) {
         LabeledSlider* s = self.Get();
@@ -242,13 +243,15 @@ void LabeledSlider::OnEnable() {
 }
 
 void LabeledSlider::OnDestroy() {
-    if (_slider && _slider->IsAlive()) _slider->onValueChanged.Unsubscribe(_token);
+    if (auto* slider = _listened.Get()) slider->onValueChanged.Unsubscribe(_token);
 }
 
 // ---- ScrollViewAdapter --------------------------------------------------------------------
 
 void ScrollViewAdapter::OnEnable() {
     Engine::Ref<ScrollViewAdapter> self(this);
+    _listenedScroll = _scrollRect;
+    _listenedBar = _scrollbar;
     if (_scrollRect)
         _scrollToken = _scrollRect->onValueChanged.Subscribe([self](Engine::Vector2 p) {
             auto* a = self.Get();
@@ -264,8 +267,10 @@ void ScrollViewAdapter::OnEnable() {
 }
 
 void ScrollViewAdapter::OnDisable() {
-    if (_scrollRect && _scrollRect->IsAlive()) _scrollRect->onValueChanged.Unsubscribe(_scrollToken);
-    if (_scrollbar && _scrollbar->IsAlive()) _scrollbar->onValueChanged.Unsubscribe(_barToken);
+    if (auto* scroll = _listenedScroll.Get()) scroll->onValueChanged.Unsubscribe(_scrollToken);
+    if (auto* bar = _listenedBar.Get()) bar->onValueChanged.Unsubscribe(_barToken);
+    _listenedScroll.Reset();
+    _listenedBar.Reset();
     _scrollToken = _barToken = 0;
 }
 

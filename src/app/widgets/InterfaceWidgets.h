@@ -195,6 +195,7 @@ public:
 private:
     std::string Label(float value) const;
     Engine::EventToken _token = 0;
+    Engine::Ref<Engine::UI::Slider> _listened;
 };
 
 // Lets a scroll view drive a scrollbar placed elsewhere (vertical only), and shows the bar only
@@ -213,6 +214,8 @@ public:
 
 private:
     Engine::EventToken _scrollToken = 0, _barToken = 0;
+    Engine::Ref<Engine::UI::ScrollRect> _listenedScroll;
+    Engine::Ref<Engine::UI::Scrollbar> _listenedBar;
 };
 
 namespace Marvane {

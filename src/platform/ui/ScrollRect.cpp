@@ -125,20 +125,21 @@ void ScrollRect::OnDrag(PointerEventData& data) {
 void ScrollRect::OnEndDrag(PointerEventData&) { _dragging = false; }
 
 void ScrollRect::ConnectScrollbars() {
-    if (horizontalScrollbar && horizontalScrollbar != _hConnected) {
+    if (horizontalScrollbar && horizontalScrollbar != _hConnected.Get()) {
         _hToken = horizontalScrollbar->onValueChanged.Subscribe([this](float v) { SetHorizontalNormalizedPosition(v); });
         _hConnected = horizontalScrollbar;
     }
-    if (verticalScrollbar && verticalScrollbar != _vConnected) {
+    if (verticalScrollbar && verticalScrollbar != _vConnected.Get()) {
         _vToken = verticalScrollbar->onValueChanged.Subscribe([this](float v) { SetVerticalNormalizedPosition(v); });
         _vConnected = verticalScrollbar;
     }
 }
 
 void ScrollRect::DisconnectScrollbars() {
-    if (_hConnected && _hConnected->IsAlive()) _hConnected->onValueChanged.Unsubscribe(_hToken);
-    if (_vConnected && _vConnected->IsAlive()) _vConnected->onValueChanged.Unsubscribe(_vToken);
-    _hConnected = _vConnected = nullptr;
+    if (Scrollbar* h = _hConnected.Get()) h->onValueChanged.Unsubscribe(_hToken);
+    if (Scrollbar* v = _vConnected.Get()) v->onValueChanged.Unsubscribe(_vToken);
+    _hConnected.Reset();
+    _vConnected.Reset();
     _hToken = _vToken = 0;
 }
 
@@ -163,8 +164,8 @@ void ScrollRect::LateUpdate() {
     _hasReported = true;
     _lastReported = position;
     Vector2 normalized = normalizedPosition();
-    if (_hConnected) _hConnected->SetValueWithoutNotify(normalized.x);
-    if (_vConnected) _vConnected->SetValueWithoutNotify(normalized.y);
+    if (Scrollbar* h = _hConnected.Get()) h->SetValueWithoutNotify(normalized.x);
+    if (Scrollbar* v = _vConnected.Get()) v->SetValueWithoutNotify(normalized.y);
     if (!first) onValueChanged.Raise(normalized);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/ui/EventSystem.h"
 
@@ -65,8 +66,8 @@ private:
     Vector2 _lastReported;
     bool _hasReported = false;
     EventToken _hToken = 0, _vToken = 0;
-    Scrollbar* _hConnected = nullptr;
-    Scrollbar* _vConnected = nullptr;
+    Engine::Ref<Scrollbar> _hConnected;
+    Engine::Ref<Scrollbar> _vConnected;
 };
 
 }  // namespace Engine::UI
