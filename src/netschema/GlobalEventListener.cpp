@@ -20,6 +20,7 @@ GlobalEventListener::~GlobalEventListener() { std::erase(Listeners(), this); }
 void GlobalEventListener::OnEnable() {
     auto& list = Listeners();
     if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+    RejoinRuntimeCallbacks();
 }
 
 void GlobalEventListener::OnDisable() { std::erase(Listeners(), this); }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/net/RuntimeCallbacks.h"
 
 #include "netschema/LoadSceneRequest.h"
 #include "netschema/LoadSceneResponse.h"
@@ -33,9 +34,10 @@ namespace Marvane {
 // Base of the scene components that receive global match events. While enabled, the component
 // is in the list of global listeners that the runtime delivers to; a subclass that overrides
 // OnEnable or OnDisable calls these. Each handler is empty: override the ones you need.
-// The runtime's own callbacks (start, shutdown, connections, scene loads, entities, sessions)
-// are added beside these by the runtime.
+// The runtime's own callbacks (start, shutdown, connections, scene loads, sessions) come first,
+// from Net::RuntimeCallbacks.
 class GlobalEventListener : public Engine::Component,
+                            public Net::RuntimeCallbacks,
                             public ILoadSceneRequestListener,
                             public ILoadSceneResponseListener,
                             public IMatchStartedListener,

@@ -1,0 +1,263 @@
+#include "platform/net/EnetTransport.h"
+
+#include <enet/enet.h>
+
+#include <cstring>
+
+#include "platform/net/RuntimeLog.h"
+
+namespace Net {
+
+namespace {
+
+int g_enetUsers = 0;
+// ENet's intercept has no user pointer: hosts are found by address. Main thread only.
+std::map<ENetHost*, EnetTransport*>& Hosts() {
+    static auto* hosts = new std::map<ENetHost*, EnetTransport*>();
+    return *hosts;
+}
+
+bool AcquireEnet() {
+    if (g_enetUsers == 0 && enet_initialize() != 0) return false;
+    ++g_enetUsers;
+    return true;
+}
+
+void ReleaseEnet() {
+    if (g_enetUsers > 0 && --g_enetUsers == 0) enet_deinitialize();
+}
+
+ENetAddress ToEnet(const Endpoint& endpoint) {
+    ENetAddress address;
+    address.host = ENET_HOST_TO_NET_32(endpoint.Address);
+    address.port = endpoint.Port;
+    return address;
+}
+
+Endpoint FromEnet(const ENetAddress& address) {
+    return Endpoint{ENET_NET_TO_HOST_32(address.host), address.port};
+}
+
+std::size_t CommandSize(std::uint8_t command) {
+    switch (command) {
+    case ENET_PROTOCOL_COMMAND_ACKNOWLEDGE: return sizeof(ENetProtocolAcknowledge);
+    case ENET_PROTOCOL_COMMAND_CONNECT: return sizeof(ENetProtocolConnect);
+    case ENET_PROTOCOL_COMMAND_VERIFY_CONNECT: return sizeof(ENetProtocolVerifyConnect);
+    case ENET_PROTOCOL_COMMAND_DISCONNECT: return sizeof(ENetProtocolDisconnect);
+    case ENET_PROTOCOL_COMMAND_PING: return sizeof(ENetProtocolPing);
+    case ENET_PROTOCOL_COMMAND_SEND_RELIABLE: return sizeof(ENetProtocolSendReliable);
+    case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE: return sizeof(ENetProtocolSendUnreliable);
+    case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT: return sizeof(ENetProtocolSendFragment);
+    case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED: return sizeof(ENetProtocolSendUnsequenced);
+    case ENET_PROTOCOL_COMMAND_BANDWIDTH_LIMIT: return sizeof(ENetProtocolBandwidthLimit);
+    case ENET_PROTOCOL_COMMAND_THROTTLE_CONFIGURE: return sizeof(ENetProtocolThrottleConfigure);
+    case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT: return sizeof(ENetProtocolSendFragment);
+    default: return 0;
+    }
+}
+
+std::uint16_t ReadNet16(const std::uint8_t* at) {
+    std::uint16_t value;
+    std::memcpy(&value, at, 2);
+    return ENET_NET_TO_HOST_16(value);
+}
+
+int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent* event) {
+    auto it = Hosts().find(host);
+    if (it == Hosts().end()) return 0;
+    if (EnetTransport::IsWellFormed(host->receivedData, host->receivedDataLength, host->peerCount)) return 0;
+    it->second->CountMalformed();
+    return 1;
+}
+
+}  // namespace
+
+bool EnetTransport::IsWellFormed(const std::uint8_t* data, std::size_t size, std::size_t peerCount) {
+    if (data == nullptr || size < 2) return false;
+    std::uint16_t peerField = ReadNet16(data);
+    std::uint16_t flags = peerField & ENET_PROTOCOL_HEADER_FLAG_MASK;
+    std::uint16_t peerId = peerField & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    // No compressor or checksum is set on either side, so neither ever travels.
+    if ((flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) != 0) return false;
+    std::size_t offset = (flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? sizeof(ENetProtocolHeader) : 2;
+    if (size < offset) return false;
+    bool connectSlot = peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID;
+    if (!connectSlot && peerId >= peerCount) return false;
+    if (offset == size) return false;
+    while (offset < size) {
+        if (size - offset < sizeof(ENetProtocolCommandHeader)) return false;
+        std::uint8_t command = data[offset] & ENET_PROTOCOL_COMMAND_MASK;
+        std::size_t commandSize = CommandSize(command);
+        if (commandSize == 0 || size - offset < commandSize) return false;
+        if (connectSlot && command != ENET_PROTOCOL_COMMAND_CONNECT) return false;
+        std::size_t payload = 0;
+        switch (command) {
+        case ENET_PROTOCOL_COMMAND_SEND_RELIABLE: payload = ReadNet16(data + offset + 4); break;
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+        case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+        case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT: payload = ReadNet16(data + offset + 6); break;
+        default: break;
+        }
+        offset += commandSize;
+        if (size - offset < payload) return false;
+        offset += payload;
+    }
+    return true;
+}
+
+EnetTransport::EnetTransport() = default;
+
+EnetTransport::~EnetTransport() { Close(); }
+
+bool EnetTransport::Open(const Endpoint& local, int maxIncoming) {
+    if (_host != nullptr) return true;
+    if (!AcquireEnet()) {
+        _error = "the UDP library did not initialise";
+        return false;
+    }
+    ENetAddress address = ToEnet(local);
+    bool bind = maxIncoming > 0 || local.Port != 0 || local.Address != 0;
+    // A client keeps a spare slot, so a new connect can start while the old link closes.
+    std::size_t peers = maxIncoming > 0 ? static_cast<std::size_t>(maxIncoming) : 2;
+    _host = enet_host_create(bind ? &address : nullptr, peers, 1, 0, 0);
+    if (_host == nullptr) {
+        _error = "cannot open UDP on " + local.ToString();
+        ReleaseEnet();
+        return false;
+    }
+    // Runtime datagrams are at most 1200 bytes: nothing larger is ever reassembled or queued.
+    _host->maximumPacketSize = 4096;
+    _host->maximumWaitingData = 256 * 1024;
+    _host->intercept = &Intercept;
+    Hosts()[_host] = this;
+    _error.clear();
+    return true;
+}
+
+void EnetTransport::Close() {
+    if (_host == nullptr) return;
+    for (auto& [handle, link] : _links) {
+        if (link.Peer != nullptr) {
+            link.Peer->data = nullptr;
+            enet_peer_disconnect_now(link.Peer, 0);
+        }
+    }
+    _links.clear();
+    enet_host_flush(_host);
+    UpdateStats();
+    Hosts().erase(_host);
+    enet_host_destroy(_host);
+    _host = nullptr;
+    ReleaseEnet();
+}
+
+Endpoint EnetTransport::LocalEndpoint() const {
+    if (_host == nullptr) return {};
+    ENetAddress address;
+    if (enet_socket_get_address(_host->socket, &address) != 0) return FromEnet(_host->address);
+    return FromEnet(address);
+}
+
+PeerHandle EnetTransport::Connect(const Endpoint& remote) {
+    if (_host == nullptr) return 0;
+    ENetAddress address = ToEnet(remote);
+    ENetPeer* peer = enet_host_connect(_host, &address, 1, 0);
+    if (peer == nullptr) {
+        _error = "no free link slot to connect to " + remote.ToString();
+        return 0;
+    }
+    PeerHandle handle = ++_nextHandle;
+    peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(handle));
+    _links[handle] = Link{peer, remote, false};
+    return handle;
+}
+
+void EnetTransport::Disconnect(PeerHandle peer) {
+    auto it = _links.find(peer);
+    if (it == _links.end() || it->second.Peer == nullptr) return;
+    enet_peer_disconnect(it->second.Peer, 0);
+}
+
+void EnetTransport::Send(PeerHandle peer, std::span<const std::uint8_t> datagram) {
+    auto it = _links.find(peer);
+    if (it == _links.end() || !it->second.Up || datagram.size() > MaxDatagramBytes) return;
+    ENetPacket* packet = enet_packet_create(datagram.data(), datagram.size(), ENET_PACKET_FLAG_UNSEQUENCED);
+    if (packet == nullptr) return;
+    if (enet_peer_send(it->second.Peer, 0, packet) != 0) enet_packet_destroy(packet);
+}
+
+void EnetTransport::Flush() {
+    if (_host != nullptr) enet_host_flush(_host);
+}
+
+void EnetTransport::Poll(std::vector<TransportEvent>& events) {
+    if (_host == nullptr) return;
+    ENetEvent event;
+    while (true) {
+        int result = enet_host_service(_host, &event, 0);
+        if (result < 0) {
+            // A socket error on one receive (an ICMP port-unreachable, say): ENet stops this round.
+            _error = "UDP receive failed";
+            break;
+        }
+        if (result == 0) break;
+        TransportEvent out;
+        auto handle = static_cast<PeerHandle>(reinterpret_cast<std::uintptr_t>(event.peer->data));
+        switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT: {
+            if (handle == 0) {
+                handle = ++_nextHandle;
+                event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(handle));
+                _links[handle] = Link{event.peer, FromEnet(event.peer->address), true};
+            } else if (auto it = _links.find(handle); it != _links.end()) {
+                it->second.Up = true;
+            }
+            out.Type = TransportEvent::Kind::Connected;
+            out.Peer = handle;
+            out.Remote = FromEnet(event.peer->address);
+            events.push_back(std::move(out));
+            break;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT: {
+            auto it = _links.find(handle);
+            if (it == _links.end()) break;
+            out.Type = it->second.Up ? TransportEvent::Kind::Disconnected : TransportEvent::Kind::ConnectFailed;
+            out.Peer = handle;
+            out.Remote = it->second.Remote;
+            event.peer->data = nullptr;
+            _links.erase(it);
+            events.push_back(std::move(out));
+            break;
+        }
+        case ENET_EVENT_TYPE_RECEIVE: {
+            auto it = _links.find(handle);
+            if (it != _links.end() && it->second.Up) {
+                out.Type = TransportEvent::Kind::Received;
+                out.Peer = handle;
+                out.Remote = it->second.Remote;
+                out.Data.assign(event.packet->data, event.packet->data + event.packet->dataLength);
+                events.push_back(std::move(out));
+            }
+            enet_packet_destroy(event.packet);
+            break;
+        }
+        case ENET_EVENT_TYPE_NONE: break;
+        }
+    }
+}
+
+void EnetTransport::UpdateStats() const {
+    if (_host == nullptr) return;
+    _stats.DatagramsSent = _host->totalSentPackets;
+    _stats.DatagramsReceived = _host->totalReceivedPackets;
+    _stats.BytesSent = _host->totalSentData;
+    _stats.BytesReceived = _host->totalReceivedData;
+}
+
+const TransportStats& EnetTransport::Stats() const {
+    UpdateStats();
+    return _stats;
+}
+
+}  // namespace Net

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/net/SessionInfo.h"
+
+namespace Net {
+
+// Where hosts publish their sessions and clients list them, per region. Results may come later
+// (a directory behind HTTP) or at once (the in-process one); callers handle both.
+class ISessionDirectory {
+public:
+    using PublishDone = std::function<void(bool ok, const std::string& error)>;
+    using ListDone = std::function<void(bool ok, const std::vector<SessionInfo>& sessions)>;
+
+    virtual ~ISessionDirectory() = default;
+    // Adds the session to its region's list, or replaces the entry with the same id.
+    virtual void Publish(const SessionInfo& session, PublishDone done) = 0;
+    virtual void Unpublish(const std::string& region, const std::string& sessionId) = 0;
+    // The region's sessions in the order they were first published.
+    virtual void List(const std::string& region, ListDone done) = 0;
+};
+
+}  // namespace Net

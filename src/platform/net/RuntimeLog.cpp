@@ -1,0 +1,161 @@
+#include "platform/net/RuntimeLog.h"
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
+#include <typeinfo>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Log.h"
+
+namespace Net {
+
+namespace {
+
+enum class Level { Info, Debug, Warn, Error };
+
+// Forwards to the engine's log, which belongs to the main thread: lines from other threads wait
+// in a queue until the runtime pumps it.
+class EngineLogWriter final : public ILogWriter {
+public:
+    void Info(const std::string& line) override { Write(Level::Info, line); }
+    void Debug(const std::string& line) override { Write(Level::Debug, line); }
+    void Warn(const std::string& line) override { Write(Level::Warn, line); }
+    void Error(const std::string& line) override { Write(Level::Error, line); }
+
+    void MarkMainThread() {
+        std::lock_guard lock(_mutex);
+        _mainThread = std::this_thread::get_id();
+        _haveMain = true;
+    }
+
+    void Pump() {
+        std::vector<std::pair<Level, std::string>> lines;
+        {
+            std::lock_guard lock(_mutex);
+            if (!_haveMain) {
+                _mainThread = std::this_thread::get_id();
+                _haveMain = true;
+            }
+            if (std::this_thread::get_id() != _mainThread) return;
+            lines.swap(_queued);
+        }
+        for (auto& [level, line] : lines) Forward(level, line);
+    }
+
+private:
+    void Write(Level level, const std::string& line) {
+        {
+            std::lock_guard lock(_mutex);
+            if (!_haveMain) {
+                _mainThread = std::this_thread::get_id();
+                _haveMain = true;
+            }
+            if (std::this_thread::get_id() != _mainThread) {
+                _queued.emplace_back(level, line);
+                return;
+            }
+        }
+        Forward(level, line);
+    }
+
+    static void Forward(Level level, const std::string& line) {
+        switch (level) {
+        case Level::Info:
+        case Level::Debug: Engine::Debug::Log(line); break;
+        case Level::Warn: Engine::Debug::LogWarning(line); break;
+        case Level::Error: Engine::Debug::LogError(line); break;
+        }
+    }
+
+    std::mutex _mutex;
+    std::thread::id _mainThread;
+    bool _haveMain = false;
+    std::vector<std::pair<Level, std::string>> _queued;
+};
+
+struct Registry {
+    std::mutex mutex;
+    std::shared_ptr<EngineLogWriter> engineWriter = std::make_shared<EngineLogWriter>();
+    std::vector<std::shared_ptr<ILogWriter>> writers{engineWriter};
+};
+
+// Never destroyed: background writers may log while the process exits.
+Registry& TheRegistry() {
+    static auto* registry = new Registry();
+    return *registry;
+}
+
+std::vector<std::shared_ptr<ILogWriter>> Snapshot() {
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    return r.writers;
+}
+
+void Write(Level level, std::string_view text) {
+    std::string line(text);
+    for (const auto& writer : Snapshot()) {
+        switch (level) {
+        case Level::Info: writer->Info(line); break;
+        case Level::Debug: writer->Debug(line); break;
+        case Level::Warn: writer->Warn(line); break;
+        case Level::Error: writer->Error(line); break;
+        }
+    }
+}
+
+}  // namespace
+
+bool RuntimeLog::AddWriter(std::shared_ptr<ILogWriter> writer) {
+    if (!writer) return false;
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    std::type_index type(typeid(*writer));
+    for (const auto& present : r.writers) {
+        if (std::type_index(typeid(*present)) == type) return false;
+    }
+    r.writers.push_back(std::move(writer));
+    return true;
+}
+
+bool RuntimeLog::RemoveWriter(const ILogWriter& writer) {
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    std::type_index type(typeid(writer));
+    auto before = r.writers.size();
+    std::erase_if(r.writers, [&](const auto& present) { return std::type_index(typeid(*present)) == type; });
+    return r.writers.size() != before;
+}
+
+bool RuntimeLog::HasWriterOfType(const ILogWriter& writer) {
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    std::type_index type(typeid(writer));
+    return std::any_of(r.writers.begin(), r.writers.end(),
+                       [&](const auto& present) { return std::type_index(typeid(*present)) == type; });
+}
+
+std::size_t RuntimeLog::WriterCount() {
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    return r.writers.size();
+}
+
+void RuntimeLog::Info(std::string_view line) { Write(Level::Info, line); }
+void RuntimeLog::Debug(std::string_view line) { Write(Level::Debug, line); }
+void RuntimeLog::Warn(std::string_view line) { Write(Level::Warn, line); }
+void RuntimeLog::Error(std::string_view line) { Write(Level::Error, line); }
+
+void RuntimeLog::MarkMainThread() { TheRegistry().engineWriter->MarkMainThread(); }
+
+void RuntimeLog::PumpMainThread() { TheRegistry().engineWriter->Pump(); }
+
+void RuntimeLog::ResetWriters() {
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    r.writers.assign(1, r.engineWriter);
+}
+
+}  // namespace Net

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/net/Endpoint.h"
+#include "platform/net/ISessionDirectory.h"
+#include "platform/net/ITransport.h"
+
+namespace Net {
+
+// How a runtime starts. Defaults here; each start takes a copy.
+struct RuntimeSettings {
+    static constexpr std::uint16_t DefaultPort = 54000;
+
+    // Clients a hosted session takes at most (a full match: 20, numbered 2..21).
+    int MaxConnections = 20;
+    // Packets each connection sends a second (acknowledgements and round-trip stamps ride on each).
+    int PacketsPerSecond = 30;
+    // A client that has no answer from the host this long after connecting gives up.
+    double ConnectTimeoutSeconds = 10.0;
+    // A connection with nothing heard for this long is lost (reason Timeout).
+    double TimeoutSeconds = 10.0;
+    // A dropped or leaving connection waits at most this long for its goodbye to be acknowledged.
+    double GoodbyeGraceSeconds = 1.0;
+    // A client refreshes the directory's session list this often while it is not connected.
+    double SessionListRefreshSeconds = 2.0;
+    // Region of the directory the host publishes in and the client lists.
+    std::string Region = "eu";
+
+    // Where the host listens (port 0: any free port; address 0: every interface).
+    Endpoint HostBind{0, DefaultPort};
+    // Where a client binds (0: any).
+    Endpoint ClientBind{};
+    // The endpoint clients are told to connect to, when the host sits behind an address of
+    // another machine (the dedicated server's public address and port).
+    std::optional<Endpoint> ForcedExternalEndpoint;
+
+    // The directory sessions are published in and listed from; none: sessions are not listed
+    // and clients join by address.
+    std::shared_ptr<ISessionDirectory> Directory;
+    // Makes the transport at each network start; none: UDP.
+    std::function<std::unique_ptr<ITransport>()> TransportFactory;
+};
+
+}  // namespace Net

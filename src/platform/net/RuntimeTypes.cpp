@@ -1,0 +1,43 @@
+#include "platform/net/RuntimeTypes.h"
+
+namespace Net {
+
+const char* DisconnectReasonName(DisconnectReason reason) {
+    switch (reason) {
+    case DisconnectReason::Unknown: return "Unknown";
+    case DisconnectReason::Timeout: return "Timeout";
+    case DisconnectReason::Error: return "Error";
+    case DisconnectReason::Disconnected: return "Disconnected";
+    }
+    return "Unknown";
+}
+
+const char* StartFailReasonName(StartFailReason reason) {
+    switch (reason) {
+    case StartFailReason::Unknown: return "Unknown";
+    case StartFailReason::TransportFailed: return "TransportFailed";
+    }
+    return "Unknown";
+}
+
+const char* RefuseReasonName(RefuseReason reason) {
+    switch (reason) {
+    case RefuseReason::Unknown: return "Unknown";
+    case RefuseReason::SessionFull: return "SessionFull";
+    case RefuseReason::ProtocolMismatch: return "ProtocolMismatch";
+    case RefuseReason::BadConnectToken: return "BadConnectToken";
+    }
+    return "Unknown";
+}
+
+const char* SessionConnectFailReasonName(SessionConnectFailReason reason) {
+    switch (reason) {
+    case SessionConnectFailReason::Unknown: return "Unknown";
+    case SessionConnectFailReason::Refused: return "Refused";
+    case SessionConnectFailReason::Unreachable: return "Unreachable";
+    case SessionConnectFailReason::NotRunning: return "NotRunning";
+    }
+    return "Unknown";
+}
+
+}  // namespace Net
