@@ -31,7 +31,7 @@ void BaseDialogContext::Destroy() {
 }
 
 void BaseDialogContext::Disable() {
-    if (!IsAlive() || IsDestroyPending() || !gameObject()) return;
+    if (!IsAlive() || IsDestroyPending() || !gameObject() || gameObject()->IsDestroyPending()) return;
     gameObject()->SetActive(false);
 }
 
