@@ -34,15 +34,30 @@ TweenHandle DORotate(Engine::Transform* transform, Engine::Vector3 euler, float 
 TweenHandle DOShakePosition(Engine::Transform* transform, float duration, float strength, int vibrato = 10,
                             float randomness = 90, bool snapping = false, bool fadeOut = true);
 
-// A sound source's volume; works with any source that offers volume() and SetVolume(float).
+// A sound source's volume: any source with a float `volume` member, or with volume() and
+// SetVolume(float).
 template <typename Source>
-    requires requires(Source& s, float v) {
+    requires requires(Source& s) {
+        { s.volume } -> std::convertible_to<float>;
+    } || requires(Source& s, float v) {
         { s.volume() } -> std::convertible_to<float>;
         s.SetVolume(v);
     }
 ValueTweenHandle<float> DOFade(Source* source, float end, float duration) {
-    auto tween = To<float>([source] { return static_cast<float>(source->volume()); },
-                           [source](const float& v) { source->SetVolume(v); }, end, duration);
+    auto tween = To<float>(
+        [source] {
+            if constexpr (requires { source->volume(); })
+                return static_cast<float>(source->volume());
+            else
+                return static_cast<float>(source->volume);
+        },
+        [source](const float& v) {
+            if constexpr (requires { source->SetVolume(v); })
+                source->SetVolume(v);
+            else
+                source->volume = v;
+        },
+        end, duration);
     tween->SetTarget(source);
     if constexpr (std::derived_from<Source, Engine::Object>) tween->SetLink(source);
     return tween;

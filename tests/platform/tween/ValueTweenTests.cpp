@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Time.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/TweenExtensions.h"
@@ -293,6 +294,20 @@ TEST_F(ValueTweens, ShakeStaysWithinItsStrengthAndEndsWhereItStarted) {
     EXPECT_TRUE(moved);
     EXPECT_TRUE(done);
     EXPECT_EQ(t->localPosition(), (Vector3{3, 4, 5}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ValueTweens, SourceVolumeFadesByTarget) {
+    auto* go = MakeObject("Music");
+    auto* source = go->AddComponent<Engine::AudioSource>();
+    source->volume = 1;
+    Tweening::DOFade(source, 0.0f, 1)->SetEase(Ease::Linear);
+    Frame(0.25f);
+    EXPECT_NEAR(source->volume, 0.75f, 1e-4f);
+    EXPECT_EQ(TweenManager::KillByTarget(source), 1);
 }
 
 }  // namespace
