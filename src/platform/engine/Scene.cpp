@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/RectTransform.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 
@@ -242,7 +243,9 @@ GameObject* SceneSystem::Instantiate(const std::string& name, Transform* parent)
         return nullptr;
     }
     BuildScope scope;
-    GameObject* root = GameObject::Create(name, parent);
+    // Under an interface element the template's root is one too, as dialog views need.
+    const bool ui = dynamic_cast<RectTransform*>(parent) != nullptr;
+    GameObject* root = GameObject::Create(name, parent, ui);
     if (root) it->second(*root);
     return root;
 }

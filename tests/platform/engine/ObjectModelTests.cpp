@@ -6,6 +6,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Find.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/RectTransform.h"
 #include "platform/engine/Transform.h"
 #include "support/EngineFixture.h"
 
@@ -177,6 +178,9 @@ TEST_F(ObjectModelTest, TemplatesAwakeOnlyAfterTheWholeTemplateIsBuilt) {
     EXPECT_EQ(kart->name(), "Kart");
     EXPECT_TRUE(kart->GetComponent<NeedsChild>()->sawChild);
     EXPECT_EQ(engine->Scenes().Instantiate("Missing", nullptr), nullptr);
+    GameObject* panel = GameObject::Create("Panel", nullptr, true);
+    GameObject* uiKart = engine->Scenes().Instantiate("Kart", panel->transform());
+    EXPECT_NE(dynamic_cast<RectTransform*>(uiKart->transform()), nullptr) << "a template under a UI parent is UI";
     EXPECT_TRUE(logs->Contains("Missing"));
 }
 
