@@ -70,6 +70,7 @@ void Connection::Disconnect(std::shared_ptr<IProtocolToken> token) {
 // ---- Life -----------------------------------------------------------------------------------
 
 NetworkRuntime::NetworkRuntime() : _policy(*this), _scratch(ReliableChannel::MaxMessageBytes + 64) {
+    RuntimeLog::MarkMainThread();
     _beforeFrame = Engine::Engine::BeforeFrame().Subscribe([this] { Poll(); }, this);
     _endOfFrame = Engine::Engine::EndOfFrame().Subscribe([this] { SendPackets(); }, this);
     _engineShutdown = Engine::Engine::EngineShutdown().Subscribe([this] { OnEngineShutdown(); }, this);
@@ -269,7 +270,6 @@ void NetworkRuntime::RaiseLater(std::function<void(RuntimeCallbacks&)> callback)
 // ---- Frames ---------------------------------------------------------------------------------
 
 void NetworkRuntime::Poll() {
-    RuntimeLog::PumpMainThread();
     if (_polling || (_pending.empty() && !IsRunning())) return;
     _polling = true;
     DrainPending();

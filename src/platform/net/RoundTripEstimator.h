@@ -12,9 +12,9 @@ namespace Net {
 // oldest stamp still unanswered, so a silent peer shows a rising round trip at once.
 class RoundTripEstimator {
 public:
-    // Weight of a new sample in the average: about a third of a second to follow a change at
+    // Weight of a new sample in the average: a change is followed to within 2 % in a second at
     // 30 samples a second.
-    static constexpr double Smoothing = 0.1;
+    static constexpr double Smoothing = 0.125;
     // Stamps waiting for an echo are kept up to this many.
     static constexpr std::size_t MaxOutstanding = 1024;
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 
 namespace Net {
@@ -78,6 +79,7 @@ private:
 
 struct Registry {
     std::mutex mutex;
+    bool pumpHooked = false;
     std::shared_ptr<EngineLogWriter> engineWriter = std::make_shared<EngineLogWriter>();
     std::vector<std::shared_ptr<ILogWriter>> writers{engineWriter};
 };
@@ -148,7 +150,17 @@ void RuntimeLog::Debug(std::string_view line) { Write(Level::Debug, line); }
 void RuntimeLog::Warn(std::string_view line) { Write(Level::Warn, line); }
 void RuntimeLog::Error(std::string_view line) { Write(Level::Error, line); }
 
-void RuntimeLog::MarkMainThread() { TheRegistry().engineWriter->MarkMainThread(); }
+void RuntimeLog::MarkMainThread() {
+    Registry& r = TheRegistry();
+    r.engineWriter->MarkMainThread();
+    {
+        std::lock_guard lock(r.mutex);
+        if (r.pumpHooked) return;
+        r.pumpHooked = true;
+    }
+    // Lines queued by other threads reach the engine's log at the start of every frame.
+    Engine::Engine::BeforeFrame().Subscribe([] { PumpMainThread(); });
+}
 
 void RuntimeLog::PumpMainThread() { TheRegistry().engineWriter->Pump(); }
 

@@ -34,10 +34,11 @@ public:
     static void Warn(std::string_view line);
     static void Error(std::string_view line);
 
-    // The thread whose lines go straight to the engine's log (the thread that first logged or
-    // pumped, normally the main thread).
+    // The calling thread is the main thread, whose lines go straight to the engine's log; from
+    // then on lines of other threads are handed to it at the start of each frame. Until it is
+    // called, the first thread that logs counts as the main thread. Call it on the main thread.
     static void MarkMainThread();
-    // Hands lines logged off the main thread to the engine's log; the runtime calls it each frame.
+    // Hands lines logged off the main thread to the engine's log.
     static void PumpMainThread();
     // Back to the engine writer alone (tests).
     static void ResetWriters();

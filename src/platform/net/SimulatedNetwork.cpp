@@ -60,7 +60,9 @@ struct SimulatedNetwork::Impl {
         Queue.insert(InFlight{Now() + delay, NextOrder++, kind, from, to, std::move(bytes)});
     }
 
+    // A blocked endpoint hears nothing and says nothing, links and goodbyes included.
     void SendControl(MessageKind kind, const Endpoint& from, const Endpoint& to) {
+        if (Blocked.contains(from) || Blocked.contains(to)) return;
         Enqueue(kind, from, to, {}, ConditionsOf(from, to).Latency);
     }
 
@@ -85,7 +87,14 @@ struct SimulatedNetwork::Impl {
         std::vector<InFlight> due;
         double now = Now();
         for (auto it = Queue.begin(); it != Queue.end() && it->DeliverAt <= now;) {
-            if (it->To == to) {
+            if (!Bound.contains(it->To)) {
+                // Nobody listens there: a connect is turned down, anything else is lost.
+                if (it->Kind == MessageKind::ConnectRequest) {
+                    Queue.insert(InFlight{now + ConditionsOf(it->To, it->From).Latency, NextOrder++,
+                                          MessageKind::ConnectReject, it->To, it->From, {}});
+                }
+                it = Queue.erase(it);
+            } else if (it->To == to) {
                 due.push_back(std::move(const_cast<InFlight&>(*it)));
                 it = Queue.erase(it);
             } else {
