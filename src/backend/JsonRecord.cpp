@@ -9,16 +9,6 @@ namespace Marvane::JsonRecords {
 
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    }
-    return true;
-}
-
 bool Digits(std::string_view text, std::size_t at, std::size_t count, int& out) {
     if (at + count > text.size()) return false;
     out = 0;
@@ -90,16 +80,6 @@ bool ParseUtc(std::string_view text, Engine::WallTime& out) {
 
 void WarnUnknownKey(const std::string& key, const std::string& typeName) {
     Engine::Debug::LogWarning("Could not convert string '" + key + "' to dictionary key type '" + typeName + "'.");
-}
-
-const Json* FindMember(const Json& object, std::string_view name) {
-    if (!object.is_object()) return nullptr;
-    auto exact = object.find(std::string(name));
-    if (exact != object.end()) return &*exact;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        if (SameIgnoringCase(it.key(), name)) return &*it;
-    }
-    return nullptr;
 }
 
 }  // namespace Marvane::JsonRecords

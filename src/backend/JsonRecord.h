@@ -65,6 +65,64 @@ constexpr PropertyMember<T, M> Property(std::string_view name, M (T::*getter)() 
 template <typename T>
 concept Record = requires { T::JsonMembers(); };
 
+// The two JSON value types records are read from: objects sorted by name, or kept in the order
+// the text gave (read a reply as OrderedJson where the order of a map's entries means something).
+template <typename J>
+concept JsonValue = std::is_same_v<J, Json> || std::is_same_v<J, OrderedJson>;
+
+// A type this header does not know reads and writes through a specialisation declared beside the
+// type, before any record that holds it:
+//     template <> struct JsonAdapter<T> {
+//         static bool Read(const Json& json, T& out, std::string& error);
+//         static OrderedJson Write(const T& value);
+//     };
+template <typename T>
+struct JsonAdapter;
+
+template <typename T>
+concept Adapted = requires(const Json& json, T& out, const T& value, std::string& error) {
+    { JsonAdapter<T>::Read(json, out, error) } -> std::same_as<bool>;
+    { JsonAdapter<T>::Write(value) } -> std::same_as<OrderedJson>;
+};
+
+// A map of text keys that keeps its entries in the order of the JSON object it was read from
+// (when read from an OrderedJson), and writes them in that order: "the first price" of an item
+// is the first one its data lists.
+template <typename V>
+struct OrderedMap {
+    using mapped_type = V;
+    std::vector<std::pair<std::string, V>> entries;
+
+    bool empty() const { return entries.empty(); }
+    std::size_t size() const { return entries.size(); }
+    auto begin() const { return entries.begin(); }
+    auto end() const { return entries.end(); }
+    // The first entry; none when empty.
+    const std::pair<std::string, V>* First() const { return entries.empty() ? nullptr : &entries.front(); }
+    const V* Find(std::string_view key) const {
+        for (const auto& entry : entries) {
+            if (entry.first == key) return &entry.second;
+        }
+        return nullptr;
+    }
+    // Replaces the value of an existing key in place, or appends the entry.
+    void Set(std::string key, V value) {
+        for (auto& entry : entries) {
+            if (entry.first == key) {
+                entry.second = std::move(value);
+                return;
+            }
+        }
+        entries.emplace_back(std::move(key), std::move(value));
+    }
+    bool operator==(const OrderedMap&) const = default;
+};
+
+template <typename T>
+struct IsOrderedMap : std::false_type {};
+template <typename V>
+struct IsOrderedMap<OrderedMap<V>> : std::true_type {};
+
 template <typename T>
 struct IsOptional : std::false_type {};
 template <typename T>
@@ -91,8 +149,28 @@ bool ParseUtc(std::string_view text, Engine::WallTime& out);
 // map key that names no value.
 void WarnUnknownKey(const std::string& key, const std::string& typeName);
 
+namespace Detail {
+constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    }
+    return true;
+}
+}  // namespace Detail
+
 // Finds a member by name, exact first, then in any letter case.
-const Json* FindMember(const Json& object, std::string_view name);
+template <JsonValue J>
+const J* FindMember(const J& object, std::string_view name) {
+    if (!object.is_object()) return nullptr;
+    auto exact = object.find(std::string(name));
+    if (exact != object.end()) return &*exact;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (Detail::SameIgnoringCase(it.key(), name)) return &*it;
+    }
+    return nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Writing
@@ -114,8 +192,14 @@ OrderedJson Write(const V& value) {
         return OrderedJson::parse(value.dump());
     } else if constexpr (std::is_same_v<V, OrderedJson>) {
         return value;
+    } else if constexpr (Adapted<V>) {
+        return JsonAdapter<V>::Write(value);
     } else if constexpr (Record<V>) {
         return WriteRecord(value);
+    } else if constexpr (IsOrderedMap<V>::value) {
+        OrderedJson out = OrderedJson::object();
+        for (const auto& [key, item] : value) out[key] = Write(item);
+        return out;
     } else if constexpr (IsOptional<V>::value) {
         return value ? Write(*value) : OrderedJson(nullptr);
     } else if constexpr (std::is_enum_v<V>) {
@@ -145,11 +229,11 @@ OrderedJson Write(const V& value) {
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-template <typename V>
-bool Read(const Json& json, V& out, std::string& error);
+template <typename V, JsonValue J>
+bool Read(const J& json, V& out, std::string& error);
 
-template <Record T>
-bool ReadRecord(const Json& json, T& record, std::string& error) {
+template <Record T, JsonValue J>
+bool ReadRecord(const J& json, T& record, std::string& error) {
     if (json.is_null()) return true;
     if (!json.is_object()) {
         error = "expected an object";
@@ -160,7 +244,7 @@ bool ReadRecord(const Json& json, T& record, std::string& error) {
         [&](const auto&... member) {
             auto readOne = [&](const auto& m) {
                 if (!ok) return;
-                const Json* value = FindMember(json, m.name);
+                const J* value = FindMember(json, m.name);
                 if (value == nullptr || value->is_null()) return;
                 typename std::decay_t<decltype(m)>::Value parsed = m.Get(record);
                 std::string inner;
@@ -178,13 +262,39 @@ bool ReadRecord(const Json& json, T& record, std::string& error) {
     return ok;
 }
 
-template <typename V>
-bool Read(const Json& json, V& out, std::string& error) {
-    if constexpr (std::is_same_v<V, Json>) {
-        out = json;
+template <typename V, JsonValue J>
+bool Read(const J& json, V& out, std::string& error) {
+    if constexpr (std::is_same_v<V, Json> || std::is_same_v<V, OrderedJson>) {
+        out = V(json);
         return true;
+    } else if constexpr (Adapted<V>) {
+        if constexpr (std::is_same_v<J, Json>) {
+            return JsonAdapter<V>::Read(json, out, error);
+        } else {
+            return JsonAdapter<V>::Read(Json(json), out, error);
+        }
     } else if constexpr (Record<V>) {
         return ReadRecord(json, out, error);
+    } else if constexpr (IsOrderedMap<V>::value) {
+        if (json.is_null()) {
+            out.entries.clear();
+            return true;
+        }
+        if (!json.is_object()) {
+            error = "expected an object";
+            return false;
+        }
+        V result;
+        for (auto it = json.begin(); it != json.end(); ++it) {
+            typename V::mapped_type item{};
+            if (!Read(it.value(), item, error)) {
+                error = it.key() + ": " + error;
+                return false;
+            }
+            result.Set(it.key(), std::move(item));
+        }
+        out = std::move(result);
+        return true;
     } else if constexpr (IsOptional<V>::value) {
         if (json.is_null()) {
             out.reset();
@@ -200,15 +310,15 @@ bool Read(const Json& json, V& out, std::string& error) {
             error = "expected true or false";
             return false;
         }
-        out = json.get<bool>();
+        out = json.template get<bool>();
         return true;
     } else if constexpr (std::is_enum_v<V>) {
         if (json.is_null()) return true;
         if (json.is_string()) {
             if constexpr (Enumerators::NamedEnum<V>) {
-                if (Enumerators::TryParseEnum(json.get<std::string>(), true, out)) return true;
+                if (Enumerators::TryParseEnum(json.template get<std::string>(), true, out)) return true;
             }
-            error = "'" + json.get<std::string>() + "' names no " + ShortTypeName<V>();
+            error = "'" + json.template get<std::string>() + "' names no " + ShortTypeName<V>();
             return false;
         }
         std::underlying_type_t<V> number{};
@@ -220,7 +330,7 @@ bool Read(const Json& json, V& out, std::string& error) {
         double number = 0;
         if (json.is_number_integer()) {
             if (json.is_number_unsigned()) {
-                auto u = json.get<std::uint64_t>();
+                auto u = json.template get<std::uint64_t>();
                 if (u > static_cast<std::uint64_t>(std::numeric_limits<V>::max())) {
                     error = "number out of range";
                     return false;
@@ -228,7 +338,7 @@ bool Read(const Json& json, V& out, std::string& error) {
                 out = static_cast<V>(u);
                 return true;
             }
-            auto i = json.get<std::int64_t>();
+            auto i = json.template get<std::int64_t>();
             if (i < static_cast<std::int64_t>(std::numeric_limits<V>::min()) ||
                 (i > 0 && static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(std::numeric_limits<V>::max()))) {
                 error = "number out of range";
@@ -238,7 +348,7 @@ bool Read(const Json& json, V& out, std::string& error) {
             return true;
         }
         if (json.is_number_float()) {
-            number = json.get<double>();
+            number = json.template get<double>();
         } else {
             error = "expected a number";
             return false;
@@ -257,7 +367,7 @@ bool Read(const Json& json, V& out, std::string& error) {
             error = "expected a number";
             return false;
         }
-        out = static_cast<V>(json.get<double>());
+        out = static_cast<V>(json.template get<double>());
         return true;
     } else if constexpr (std::is_same_v<V, std::string>) {
         if (json.is_null()) return true;
@@ -265,11 +375,11 @@ bool Read(const Json& json, V& out, std::string& error) {
             error = "expected a text";
             return false;
         }
-        out = json.get<std::string>();
+        out = json.template get<std::string>();
         return true;
     } else if constexpr (std::is_same_v<V, Engine::WallTime>) {
         if (json.is_null()) return true;
-        if (!json.is_string() || !ParseUtc(json.get<std::string>(), out)) {
+        if (!json.is_string() || !ParseUtc(json.template get<std::string>(), out)) {
             error = "expected a date-time text";
             return false;
         }
@@ -344,6 +454,17 @@ bool Read(const Json& json, V& out, std::string& error) {
 template <typename V>
 bool ReadText(const std::string& text, V& out, std::string& error) {
     Json json = Json::parse(text, nullptr, false);
+    if (json.is_discarded()) {
+        error = "not JSON";
+        return false;
+    }
+    return Read(json, out, error);
+}
+
+// As ReadText, keeping the order in which the text lists each object's members.
+template <typename V>
+bool ReadOrderedText(const std::string& text, V& out, std::string& error) {
+    OrderedJson json = OrderedJson::parse(text, nullptr, false);
     if (json.is_discarded()) {
         error = "not JSON";
         return false;

@@ -8,4 +8,8 @@ void UserAuthenticationManager::TryLogin() { Engine::Debug::Log("CONDITIONS->Try
 
 void UserAuthenticationManager::FetchAllData() {}
 
+void UserAuthenticationManager::CheckEntityTokenAndDoAction(std::function<void()> action) {
+    if (action) action();
+}
+
 }  // namespace Marvane

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
+
 #include "app/IService.h"
 #include "backend/BackendSession.h"
 #include "platform/engine/Event.h"
+#include "platform/gamebackend/GameBackendRecords.h"
 
 namespace Marvane {
 
@@ -20,8 +23,14 @@ public:
     // True while the hosted backend client holds an entity token.
     bool HasBackendSession() const { return !BackendSession::EntityToken().empty(); }
 
+    // The entity-token check before a hosted-backend call for the player; runs the action (if
+    // any) at once. The refresh of a token about to expire comes with the sign-in flow.
+    void CheckEntityTokenAndDoAction(std::function<void()> action);
+
     // Raised when the player logs out, before the session's credentials are forgotten.
     Engine::Event<> OnLogout;
+    // Raised with the sign-in result once the whole player has been loaded after a sign-in.
+    Engine::Event<const GameBackend::LoginResult&> OnPlayerDataUpdatedAfterLogin;
 };
 
 }  // namespace Marvane

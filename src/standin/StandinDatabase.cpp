@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "standin/Sha256.h"
+
 namespace Standin {
 
 namespace {
@@ -16,6 +18,33 @@ const char* const kMigrations[] = {
     "  token TEXT PRIMARY KEY NOT NULL,"
     "  player_id TEXT NOT NULL,"
     "  expires_unix INTEGER NOT NULL);",
+    // 1 -> 2: accounts signed in by custom id, their sessions and inventories. Credentials are
+    // kept only as SHA-256 digests (the old session table never held any).
+    "DROP TABLE sessions;"
+    "CREATE TABLE accounts ("
+    "  player_id TEXT PRIMARY KEY NOT NULL,"
+    "  custom_id_hash TEXT UNIQUE NOT NULL,"
+    "  created_unix INTEGER NOT NULL,"
+    "  last_login_unix INTEGER NOT NULL);"
+    "CREATE TABLE sessions ("
+    "  token_hash TEXT PRIMARY KEY NOT NULL,"
+    "  ticket_hash TEXT NOT NULL,"
+    "  player_id TEXT NOT NULL REFERENCES accounts(player_id),"
+    "  expires_unix INTEGER NOT NULL);"
+    "CREATE INDEX sessions_by_player ON sessions(player_id);"
+    "CREATE TABLE inventory ("
+    "  item_instance_id TEXT PRIMARY KEY NOT NULL,"
+    "  player_id TEXT NOT NULL REFERENCES accounts(player_id),"
+    "  item_id TEXT NOT NULL,"
+    "  item_class TEXT NOT NULL,"
+    "  catalog_version TEXT NOT NULL,"
+    "  display_name TEXT NOT NULL,"
+    "  remaining_uses INTEGER,"
+    "  purchase_unix INTEGER NOT NULL,"
+    "  unit_currency TEXT NOT NULL DEFAULT '',"
+    "  unit_price INTEGER NOT NULL DEFAULT 0,"
+    "  custom_data TEXT);"
+    "CREATE INDEX inventory_by_player ON inventory(player_id);",
 };
 static_assert(std::size(kMigrations) == StandinDatabase::SchemaVersion);
 
@@ -232,9 +261,10 @@ std::optional<std::map<std::string, std::string>> StandinDatabase::TitleData(con
 }
 
 std::optional<std::string> StandinDatabase::PlayerOfToken(const std::string& token, std::int64_t nowUnixSeconds) {
+    if (token.empty()) return std::nullopt;
     std::string error;
-    auto rows = Query("SELECT player_id FROM sessions WHERE token = ?1 AND expires_unix > ?2",
-                      {token, nowUnixSeconds}, error);
+    auto rows = Query("SELECT player_id FROM sessions WHERE token_hash = ?1 AND expires_unix > ?2",
+                      {Sha256Hex(token), nowUnixSeconds}, error);
     if (!rows || rows->empty() || !std::holds_alternative<std::string>((*rows)[0][0])) return std::nullopt;
     return std::get<std::string>((*rows)[0][0]);
 }

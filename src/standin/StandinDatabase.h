@@ -24,7 +24,7 @@ using DbRow = std::vector<DbValue>;
 class StandinDatabase {
 public:
     // Schema version this build writes; older files are migrated step by step on open.
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
     StandinDatabase() = default;
     ~StandinDatabase();
@@ -48,7 +48,7 @@ public:
     bool PutTitleData(const std::map<std::string, std::string>& entries, std::string& error);
     std::optional<std::map<std::string, std::string>> TitleData(const std::vector<std::string>* keys,
                                                                 std::string& error);
-    // The player id of a live entity token; none when the token is unknown or expired.
+    // The player id of a live entity token; none when the token is missing, unknown or expired.
     std::optional<std::string> PlayerOfToken(const std::string& token, std::int64_t nowUnixSeconds);
 
 private:

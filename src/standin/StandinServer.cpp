@@ -2,8 +2,11 @@
 
 #include <httplib.h>
 
+#include "backend/JsonRecord.h"
+
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
@@ -33,13 +36,29 @@ bool SameSecret(const std::string& given, const std::string& expected) {
     return difference == 0;
 }
 
-void Reply(httplib::Response& response, int httpStatus, const json& body) {
+void Reply(httplib::Response& response, int httpStatus, const nlohmann::ordered_json& body) {
     response.status = httpStatus;
     response.set_content(body.dump(), "application/json");
 }
 
 void Malformed(httplib::Response& response, const std::string& why) {
-    Reply(response, 400, json{{"error", why}});
+    Reply(response, 400, nlohmann::ordered_json{{"error", why}});
+}
+
+// The refusal of a call for a player without a live entity token.
+Envelope NotAuthenticated() { return Envelope::Error(401, "Unauthorized", 1074, "NotAuthenticated"); }
+
+Envelope InvalidParams(const std::string& why) { return Envelope::Error(400, "BadRequest", 1000, why); }
+
+// A text member; none when absent, and `wrongType` set when present but not a text.
+std::optional<std::string> TextMember(const json& body, const char* name, bool& wrongType) {
+    auto it = body.find(name);
+    if (it == body.end() || it->is_null()) return std::nullopt;
+    if (!it->is_string()) {
+        wrongType = true;
+        return std::nullopt;
+    }
+    return it->get<std::string>();
 }
 
 std::int64_t NowUnix() {
@@ -49,17 +68,20 @@ std::int64_t NowUnix() {
 
 }  // namespace
 
-Envelope Envelope::Ok(json data) { return Envelope{200, "OK", std::move(data)}; }
+Envelope Envelope::Ok(nlohmann::ordered_json data) { return Envelope{200, "OK", std::move(data)}; }
 
 Envelope Envelope::Error(int code, std::string status, int error, std::string message) {
     Envelope envelope;
     envelope.code = code;
     envelope.status = status;
-    envelope.data = json{{"HttpCode", code}, {"HttpStatus", status}, {"Error", error}, {"ErrorMessage", message}};
+    envelope.data = nlohmann::ordered_json{
+        {"HttpCode", code}, {"HttpStatus", status}, {"Error", error}, {"ErrorMessage", message}};
     return envelope;
 }
 
-json Envelope::ToJson() const { return json{{"code", code}, {"status", status}, {"data", data}}; }
+nlohmann::ordered_json Envelope::ToJson() const {
+    return nlohmann::ordered_json{{"code", code}, {"status", status}, {"data", data}};
+}
 
 StandinServer::StandinServer() : _server(std::make_unique<httplib::Server>()) {}
 
@@ -77,6 +99,10 @@ const std::vector<std::string>& StandinServer::FunctionNames() {
         "EndMatch",
     };
     return names;
+}
+
+bool StandinServer::IsServerOnlyFunction(const std::string& name) {
+    return name == "PlayerDisconnected" || name == "EndMatch";
 }
 
 bool StandinServer::LoadTitleDataFolder(const std::filesystem::path& folder, std::map<std::string, std::string>& entries,
@@ -111,6 +137,9 @@ bool StandinServer::Start(const StandinOptions& options, std::string& error) {
         if (!LoadTitleDataFolder(options.contentDir / "titledata", entries, error)) return false;
         if (!_database.PutTitleData(entries, error)) return false;
         LogLine("title data: " + std::to_string(entries.size()) + " entries");
+        if (!_catalog.Load(options.contentDir / "backend", error)) return false;
+        LogLine("catalogues: " + std::to_string(_catalog.CatalogCount()) + ", stores: " +
+                std::to_string(_catalog.StoreCount()));
     }
     Routes();
     if (options.port == 0) {
@@ -151,10 +180,10 @@ void StandinServer::Routes() {
     // Stopping waits for idle kept-alive connections; a short keep-alive keeps the stop quick.
     _server->set_keep_alive_timeout(1);
     _server->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-        Reply(response, 500, json{{"error", "internal error"}});
+        Reply(response, 500, nlohmann::ordered_json{{"error", "internal error"}});
     });
     _server->Get("/health", [this](const httplib::Request&, httplib::Response& response) {
-        Reply(response, 200, json{{"status", "ok"}, {"schemaVersion", _database.Version()}});
+        Reply(response, 200, nlohmann::ordered_json{{"status", "ok"}, {"schemaVersion", _database.Version()}});
     });
     _server->Post(R"(/api/([A-Za-z]+))", [this](const httplib::Request& request, httplib::Response& response) {
         HandleFunction(request, response);
@@ -164,6 +193,21 @@ void StandinServer::Routes() {
     });
     _server->Post("/Server/GetTitleData", [this](const httplib::Request& request, httplib::Response& response) {
         HandleTitleData(request, response, true);
+    });
+    _server->Post("/Client/LoginWithCustomID", [this](const httplib::Request& request, httplib::Response& response) {
+        HandleLogin(request, response);
+    });
+    _server->Post("/Client/GetCatalogItems", [this](const httplib::Request& request, httplib::Response& response) {
+        HandlePlayerOperation(request, response, "/Client/GetCatalogItems",
+                              [this](const json& body, const std::string&) { return CatalogItems(body); });
+    });
+    _server->Post("/Client/GetStoreItems", [this](const httplib::Request& request, httplib::Response& response) {
+        HandlePlayerOperation(request, response, "/Client/GetStoreItems",
+                              [this](const json& body, const std::string&) { return StoreItems(body); });
+    });
+    _server->Post("/Client/GetUserInventory", [this](const httplib::Request& request, httplib::Response& response) {
+        HandlePlayerOperation(request, response, "/Client/GetUserInventory",
+                              [this](const json&, const std::string& player) { return UserInventory(player); });
     });
 }
 
@@ -182,12 +226,21 @@ void StandinServer::HandleFunction(const httplib::Request& request, httplib::Res
         return;
     }
     Envelope envelope;
+    std::string token = request.get_header_value(kEntityTokenHeader);
+    std::string player;
+    bool serverOnly = IsServerOnlyFunction(name);
+    // A player is known by the entity token alone, never by an id in the body.
+    if (!serverOnly) {
+        auto owner = _database.PlayerOfToken(token, NowUnix());
+        if (owner) player = *owner;
+    }
     auto handler = _functions.find(name);
-    if (handler == _functions.end()) {
+    if (!serverOnly && player.empty()) {
+        envelope = NotAuthenticated();
+    } else if (handler == _functions.end()) {
         envelope = Envelope::Error(501, "NotImplemented", 501, "not implemented");
     } else {
-        FunctionCall call{name, std::move(body), request.get_header_value(kEntityTokenHeader), IsMatchServer(request),
-                          _database};
+        FunctionCall call{name, std::move(body), token, player, IsMatchServer(request), _database};
         envelope = handler->second(call);
     }
     Reply(response, 200, envelope.ToJson());
@@ -232,11 +285,130 @@ void StandinServer::HandleTitleData(const httplib::Request& request, httplib::Re
             envelope = Envelope::Error(500, "InternalServerError", 1123, "storage failed");
             LogLine(std::string("title data read failed: ") + error);
         } else {
-            envelope = Envelope::Ok(json{{"Data", *data}});
+            envelope = Envelope::Ok(nlohmann::ordered_json{{"Data", *data}});
         }
     }
     Reply(response, 200, envelope.ToJson());
     LogLine(std::string("POST ") + path + " -> " + std::to_string(envelope.code));
+}
+
+}  // namespace Standin
+
+namespace Standin {
+
+void StandinServer::HandleLogin(const httplib::Request& request, httplib::Response& response) {
+    const char* path = "/Client/LoginWithCustomID";
+    json body = json::parse(request.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) {
+        Malformed(response, "the body is not a JSON object");
+        LogLine(std::string("POST ") + path + " -> 400");
+        return;
+    }
+    bool wrongType = false;
+    std::optional<std::string> customId = TextMember(body, "CustomId", wrongType);
+    TextMember(body, "TitleId", wrongType);
+    auto create = body.find("CreateAccount");
+    if (wrongType || (create != body.end() && !create->is_null() && !create->is_boolean())) {
+        Malformed(response, "a member has the wrong type");
+        LogLine(std::string("POST ") + path + " -> 400");
+        return;
+    }
+    bool createAccount = create != body.end() && create->is_boolean() && create->get<bool>();
+
+    Envelope envelope;
+    SignInResult result;
+    std::string error;
+    if (!customId || customId->empty() || customId->size() > 100) {
+        envelope = InvalidParams("InvalidParams");
+    } else {
+        switch (_accounts.SignInWithCustomId(*customId, createAccount, NowUnix(), _options.tokenLifetimeSeconds, result,
+                                             error)) {
+            case SignInOutcome::SignedIn: {
+                nlohmann::ordered_json data;
+                data["PlayerId"] = result.playerId;
+                data["SessionTicket"] = result.sessionTicket;
+                data["NewlyCreated"] = result.newlyCreated;
+                data["LastLoginTime"] =
+                    result.lastLoginUnix
+                        ? nlohmann::ordered_json(Marvane::JsonRecords::FormatUtc(
+                              Engine::WallTime(std::chrono::seconds(*result.lastLoginUnix))))
+                        : nlohmann::ordered_json(nullptr);
+                data["EntityToken"] = {
+                    {"Entity", {{"Id", result.playerId}, {"Type", "title_player_account"}}},
+                    {"EntityToken", result.entityToken},
+                    {"TokenExpiration",
+                     Marvane::JsonRecords::FormatUtc(Engine::WallTime(std::chrono::seconds(result.expiresUnix)))}};
+                envelope = Envelope::Ok(std::move(data));
+                break;
+            }
+            case SignInOutcome::AccountNotFound:
+                envelope = Envelope::Error(400, "BadRequest", 1001, "AccountNotFound");
+                break;
+            case SignInOutcome::Failed:
+                envelope = Envelope::Error(500, "InternalServerError", 1123, "storage failed");
+                LogLine("sign-in failed: " + error);
+                break;
+        }
+    }
+    Reply(response, 200, envelope.ToJson());
+    // Neither the custom id nor the token is ever logged.
+    LogLine(std::string("POST ") + path + " -> " + std::to_string(envelope.code));
+}
+
+void StandinServer::HandlePlayerOperation(
+    const httplib::Request& request, httplib::Response& response, const char* path,
+    const std::function<std::optional<Envelope>(const json& body, const std::string& playerId)>& answer) {
+    json body = json::parse(request.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) {
+        Malformed(response, "the body is not a JSON object");
+        LogLine(std::string("POST ") + path + " -> 400");
+        return;
+    }
+    std::optional<Envelope> envelope;
+    auto player = _database.PlayerOfToken(request.get_header_value(kEntityTokenHeader), NowUnix());
+    if (!player) {
+        envelope = NotAuthenticated();
+    } else {
+        envelope = answer(body, *player);
+    }
+    if (!envelope) {
+        Malformed(response, "a member has the wrong type");
+        LogLine(std::string("POST ") + path + " -> 400");
+        return;
+    }
+    Reply(response, 200, envelope->ToJson());
+    LogLine(std::string("POST ") + path + " -> " + std::to_string(envelope->code));
+}
+
+std::optional<Envelope> StandinServer::CatalogItems(const json& body) const {
+    bool wrongType = false;
+    auto version = TextMember(body, "CatalogVersion", wrongType);
+    if (wrongType) return std::nullopt;
+    if (!version) return InvalidParams("InvalidParams");
+    const nlohmann::ordered_json* catalog = _catalog.Catalog(*version);
+    if (catalog == nullptr) return InvalidParams("CatalogNotFound");
+    return Envelope::Ok(nlohmann::ordered_json{{"Catalog", *catalog}});
+}
+
+std::optional<Envelope> StandinServer::StoreItems(const json& body) const {
+    bool wrongType = false;
+    auto version = TextMember(body, "CatalogVersion", wrongType);
+    auto storeId = TextMember(body, "StoreId", wrongType);
+    if (wrongType) return std::nullopt;
+    if (!version || !storeId) return InvalidParams("InvalidParams");
+    const nlohmann::ordered_json* store = _catalog.Store(*version, *storeId);
+    if (store == nullptr) return InvalidParams("StoreNotFound");
+    return Envelope::Ok(*store);
+}
+
+std::optional<Envelope> StandinServer::UserInventory(const std::string& playerId) {
+    std::string error;
+    auto inventory = _accounts.Inventory(playerId, error);
+    if (!inventory) {
+        LogLine("inventory read failed: " + error);
+        return Envelope::Error(500, "InternalServerError", 1123, "storage failed");
+    }
+    return Envelope::Ok(nlohmann::ordered_json{{"Inventory", *inventory}});
 }
 
 }  // namespace Standin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -10,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "standin/StandinAccounts.h"
+#include "standin/StandinCatalog.h"
 #include "standin/StandinDatabase.h"
 
 namespace httplib {
@@ -24,8 +27,10 @@ struct StandinOptions {
     // Loopback port to listen on; 0 picks a free one.
     int port = 8470;
     std::filesystem::path databasePath = "marvane-standin.sqlite";
-    // Folder holding titledata/ and the other authored data.
+    // Folder holding titledata/, backend/ and the other authored data.
     std::filesystem::path contentDir;
+    // How long an entity token of a sign-in stays valid, in seconds.
+    std::int64_t tokenLifetimeSeconds = 24 * 60 * 60;
     // What the match server must send in kServerCredentialHeader; empty refuses every server call.
     std::string serverCredential;
     // Largest request body taken; a longer one is answered 413.
@@ -36,16 +41,17 @@ struct StandinOptions {
 inline constexpr const char kServerCredentialHeader[] = "X-ServerCredential";
 inline constexpr const char kEntityTokenHeader[] = "X-EntityToken";
 
-// The reply envelope of the backend functions and of the stand-in's backend operations.
+// The reply envelope of the backend functions and of the stand-in's backend operations. Its
+// objects keep the order they were written in (a price list's first entry means something).
 struct Envelope {
     int code = 200;
     std::string status = "OK";
-    nlohmann::json data;
+    nlohmann::ordered_json data;
 
-    static Envelope Ok(nlohmann::json data);
+    static Envelope Ok(nlohmann::ordered_json data);
     // A refusal: `data` is a backend error record with these values.
     static Envelope Error(int code, std::string status, int error, std::string message);
-    nlohmann::json ToJson() const;
+    nlohmann::ordered_json ToJson() const;
 };
 
 // One call of a backend function as its handler sees it.
@@ -53,6 +59,8 @@ struct FunctionCall {
     std::string name;
     nlohmann::json body;
     std::string entityToken;
+    // The player the entity token belongs to; empty for the match server's own calls.
+    std::string playerId;
     // True when the call carried the configured match-server credential.
     bool fromMatchServer = false;
     StandinDatabase& database;
@@ -67,7 +75,8 @@ public:
     StandinServer();
     ~StandinServer();
 
-    // Opens the database, loads the authored title data and binds the port. False with `error`.
+    // Opens the database, loads the authored title data, catalogues and stores, and binds the
+    // port. False with `error`.
     bool Start(const StandinOptions& options, std::string& error);
     // The bound port; valid after Start.
     int Port() const { return _port; }
@@ -80,6 +89,8 @@ public:
 
     // The backend functions the game calls, by name.
     static const std::vector<std::string>& FunctionNames();
+    // The functions only the match server calls (with its credential, never a player's token).
+    static bool IsServerOnlyFunction(const std::string& name);
     // Reads every "<key>.json" file of `folder` as the title-data entry <key>, its text as it stands.
     static bool LoadTitleDataFolder(const std::filesystem::path& folder, std::map<std::string, std::string>& entries,
                                     std::string& error);
@@ -88,11 +99,23 @@ private:
     void Routes();
     void HandleFunction(const httplib::Request& request, httplib::Response& response);
     void HandleTitleData(const httplib::Request& request, httplib::Response& response, bool serverInterface);
+    void HandleLogin(const httplib::Request& request, httplib::Response& response);
+    // A hosted-backend operation for the signed-in player: refused without a live entity token;
+    // otherwise `answer` gets the body (a JSON object) and the player id, and answers none for a
+    // body of the wrong shape (HTTP 400).
+    using PlayerOperation = std::function<std::optional<Envelope>(const nlohmann::json& body, const std::string& playerId)>;
+    void HandlePlayerOperation(const httplib::Request& request, httplib::Response& response, const char* path,
+                               const PlayerOperation& answer);
+    std::optional<Envelope> CatalogItems(const nlohmann::json& body) const;
+    std::optional<Envelope> StoreItems(const nlohmann::json& body) const;
+    std::optional<Envelope> UserInventory(const std::string& playerId);
     bool IsMatchServer(const httplib::Request& request) const;
 
     std::unique_ptr<httplib::Server> _server;
     StandinOptions _options;
     StandinDatabase _database;
+    StandinAccounts _accounts{_database};
+    StandinCatalog _catalog;
     std::map<std::string, FunctionHandler> _functions;
     int _port = 0;
 };

@@ -1,8 +1,9 @@
 // marvane-standin: the outside services of the game on one machine.
 //
-//   marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE]
+//   marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS]
 //
-// --port 0 picks a free loopback port. The first line on standard output is
+// --port 0 picks a free loopback port. --token-lifetime sets how long a sign-in's entity token
+// stays valid (a day unless given). The first line on standard output is
 // "marvane-standin listening on 127.0.0.1:<port>" once the port is bound.
 
 #include <pthread.h>
@@ -20,7 +21,7 @@
 namespace {
 
 int Usage(const char* why) {
-    std::fprintf(stderr, "marvane-standin: %s\nusage: marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE]\n",
+    std::fprintf(stderr, "marvane-standin: %s\nusage: marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS]\n",
                  why);
     return 2;
 }
@@ -44,6 +45,13 @@ int main(int argc, char** argv) {
             options.databasePath = args[++i];
         } else if (arg == "--content" && hasValue) {
             options.contentDir = args[++i];
+        } else if (arg == "--token-lifetime" && hasValue) {
+            char* end = nullptr;
+            long long seconds = std::strtoll(args[++i].c_str(), &end, 10);
+            if (end == nullptr || *end != '\0' || seconds < 0 || seconds > 10LL * 365 * 24 * 3600) {
+                return Usage("bad --token-lifetime");
+            }
+            options.tokenLifetimeSeconds = seconds;
         } else if (arg == "--config" && hasValue) {
             ++i;  // read by AppConfig below
         } else {

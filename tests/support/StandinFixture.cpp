@@ -10,8 +10,16 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "backend/BackendSession.h"
+#include "backend/JsonRecord.h"
+#include "platform/http/CurlHttpClient.h"
 
 namespace MarvaneTest {
 
@@ -151,6 +159,48 @@ std::string StandinProcess::Log() const {
     text << in.rdbuf();
     return text.str();
 }
+
+Http::HttpResponse StandinProcess::Post(const std::string& path, const std::string& body,
+                                        const std::vector<std::pair<std::string, std::string>>& headers) const {
+    Http::CurlHttpClient client;
+    Http::HttpRequest request;
+    request.url = BaseUrl() + path;
+    request.body = body;
+    request.headers = headers;
+    request.headers.emplace_back("Content-Type", "application/json");
+    std::optional<Http::HttpResponse> response;
+    client.Send(request, [&](const Http::HttpResponse& r) { response = r; });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!response && std::chrono::steady_clock::now() < deadline) {
+        client.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!response) return Http::HttpResponse{0, {}, "no reply"};
+    return *response;
+}
+
+TestAccount StandinProcess::SignInTestAccount(std::string customId) const {
+    TestAccount account;
+    account.customId = customId.empty() ? "test-" + RandomHex(12) : std::move(customId);
+    nlohmann::json body = {{"TitleId", "local"}, {"CustomId", account.customId}, {"CreateAccount", true}};
+    Http::HttpResponse response = Post("Client/LoginWithCustomID", body.dump());
+    nlohmann::json envelope = nlohmann::json::parse(response.body, nullptr, false);
+    if (!response.error.empty() || envelope.is_discarded() || envelope.value("code", 0) != 200) {
+        account.error = "sign-in failed: " + response.error + " " + response.body;
+        return account;
+    }
+    const nlohmann::json& data = envelope["data"];
+    account.playerId = data.value("PlayerId", "");
+    account.sessionTicket = data.value("SessionTicket", "");
+    account.newlyCreated = data.value("NewlyCreated", false);
+    if (data.contains("EntityToken") && data["EntityToken"].is_object()) {
+        account.entityToken = data["EntityToken"].value("EntityToken", "");
+    }
+    if (account.entityToken.empty()) account.error = "sign-in answered no entity token: " + response.body;
+    return account;
+}
+
+void TestAccount::UseAsSession() const { Marvane::BackendSession::SignIn(playerId, entityToken, std::nullopt, sessionTicket); }
 
 void StandinFixture::SetUpTestSuite() { _standin = std::make_unique<StandinProcess>(); }
 

@@ -8,8 +8,24 @@
 #include <vector>
 
 #include "app/AppConfig.h"
+#include "platform/http/HttpClient.h"
 
 namespace MarvaneTest {
+
+// A signed-in account of a stand-in: what its sign-in answered.
+struct TestAccount {
+    std::string customId;
+    std::string playerId;
+    std::string entityToken;
+    std::string sessionTicket;
+    bool newlyCreated = false;
+    // Why the sign-in failed; empty when it succeeded.
+    std::string error;
+
+    bool SignedIn() const { return error.empty() && !entityToken.empty(); }
+    // Makes this account the process's signed-in player (the backend session the clients read).
+    void UseAsSession() const;
+};
 
 // A marvane-standin process on a free loopback port, with its database in a fresh temporary
 // folder and a random match-server credential. Stopped (SIGTERM) and its folder removed when
@@ -40,6 +56,13 @@ public:
     Marvane::AppConfig Config() const;
     const std::filesystem::path& Folder() const { return _folder; }
     std::string Log() const;
+
+    // One POST of `body` to BaseUrl() + path with the JSON content type and `headers`, waited for
+    // in real time (10 s at most; no reply gives status 0 and the error "no reply").
+    Http::HttpResponse Post(const std::string& path, const std::string& body,
+                            const std::vector<std::pair<std::string, std::string>>& headers = {}) const;
+    // Signs in by custom id, creating the account when missing; an empty id makes a fresh one.
+    TestAccount SignInTestAccount(std::string customId = {}) const;
 
     static std::filesystem::path Executable();
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <thread>
+
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -58,10 +62,12 @@ protected:
 TEST_F(StandinServiceTest, HealthNamesTheSchemaVersion) {
     json health = json::parse(Call("health", "", {}, "GET").body, nullptr, false);
     EXPECT_EQ(health.value("status", ""), "ok");
-    EXPECT_EQ(health.value("schemaVersion", 0), 1);
+    EXPECT_EQ(health.value("schemaVersion", 0), 2);
 }
 
 TEST_F(StandinServiceTest, EveryFunctionNotYetServedAnswersNotImplementedInsideAnHttp200Envelope) {
+    TestAccount account = Standin().SignInTestAccount();
+    ASSERT_TRUE(account.SignedIn()) << account.error;
     const char* names[] = {"ChangeNickname", "SubscribeToNotifications", "CreateMatchmakingTicket", "GetMatch",
                            "CancelAllMatchmakingTicketsForPlayer", "RequestSingleplayerServer", "NewPlayerCreated",
                            "UpgradeKart", "ClaimBattlePassReward", "ClaimEventReward", "FocusReport", "PurchaseItem",
@@ -70,10 +76,29 @@ TEST_F(StandinServiceTest, EveryFunctionNotYetServedAnswersNotImplementedInsideA
                            "PlayerDisconnected", "EndMatch"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
-        json envelope = Envelope(Call(std::string("api/") + name, "{}"));
+        json envelope = Envelope(Call(std::string("api/") + name, "{}", {{"X-EntityToken", account.entityToken}}));
         EXPECT_EQ(envelope.value("code", 0), 501);
         EXPECT_EQ(envelope["data"].value("ErrorMessage", ""), "not implemented");
         EXPECT_EQ(envelope["data"].value("HttpCode", 0), 501);
+    }
+}
+
+TEST_F(StandinServiceTest, AFunctionForAPlayerIsRefusedWithoutALiveEntityToken) {
+    TestAccount account = Standin().SignInTestAccount();
+    ASSERT_TRUE(account.SignedIn()) << account.error;
+    const std::vector<std::vector<std::pair<std::string, std::string>>> refused = {
+        {}, {{"X-EntityToken", ""}}, {{"X-EntityToken", "forged"}}, {{"X-EntityToken", account.entityToken + "0"}},
+        // A player id in the body names nobody: only the token does.
+    };
+    for (const char* name : {"FocusReport", "GetPersonalizedStoreItems", "PurchaseItem"}) {
+        for (const auto& headers : refused) {
+            SCOPED_TRACE(std::string(name) + " " + (headers.empty() ? "no token" : headers[0].second));
+            json envelope = Envelope(Call(std::string("api/") + name,
+                                          json{{"PlayFabId", account.playerId}, {"PlayerId", account.playerId}}.dump(),
+                                          headers));
+            EXPECT_EQ(envelope.value("code", 0), 401);
+            EXPECT_EQ(envelope["data"].value("ErrorMessage", ""), "NotAuthenticated");
+        }
     }
 }
 
@@ -128,6 +153,178 @@ TEST_F(StandinServiceTest, ServerInterfaceGivesTheAuthoredTitleDataToTheMatchSer
 TEST_F(StandinServiceTest, ClientInterfaceRefusesACallWithoutALiveEntityToken) {
     json refused = Envelope(Call("Client/GetTitleData", "{}", {{"X-EntityToken", "made-up"}}));
     EXPECT_EQ(refused.value("code", 0), 401);
+}
+
+// ---- Accounts -------------------------------------------------------------------------------
+
+json SignInBody(const std::string& customId, bool create) {
+    return json{{"TitleId", "local"}, {"CustomId", customId}, {"CreateAccount", create}};
+}
+
+TEST_F(StandinServiceTest, SignInCreatesTheAccountOnceAndGivesEachSignInItsOwnToken) {
+    std::string customId = "device-" + std::to_string(::getpid()) + "-once";
+    json first = Envelope(Call("Client/LoginWithCustomID", SignInBody(customId, true).dump()));
+    ASSERT_EQ(first.value("code", 0), 200) << first.dump();
+    json second = Envelope(Call("Client/LoginWithCustomID", SignInBody(customId, true).dump()));
+    ASSERT_EQ(second.value("code", 0), 200) << second.dump();
+
+    EXPECT_TRUE(first["data"].value("NewlyCreated", false));
+    EXPECT_FALSE(second["data"].value("NewlyCreated", true));
+    EXPECT_TRUE(first["data"]["LastLoginTime"].is_null());
+    EXPECT_TRUE(second["data"]["LastLoginTime"].is_string());
+    std::string player = first["data"].value("PlayerId", "");
+    EXPECT_FALSE(player.empty());
+    EXPECT_EQ(second["data"].value("PlayerId", ""), player);
+    EXPECT_EQ(first["data"]["EntityToken"]["Entity"].value("Id", ""), player);
+    EXPECT_TRUE(first["data"]["EntityToken"]["TokenExpiration"].is_string());
+
+    std::string tokenA = first["data"]["EntityToken"].value("EntityToken", "");
+    std::string tokenB = second["data"]["EntityToken"].value("EntityToken", "");
+    EXPECT_NE(tokenA, tokenB);
+    EXPECT_NE(first["data"].value("SessionTicket", ""), second["data"].value("SessionTicket", ""));
+    for (const std::string& token : {tokenA, tokenB}) {
+        json inventory = Envelope(Call("Client/GetUserInventory", "{}", {{"X-EntityToken", token}}));
+        EXPECT_EQ(inventory.value("code", 0), 200);
+    }
+    // A different custom id is a different account.
+    json other = Envelope(Call("Client/LoginWithCustomID", SignInBody(customId + "x", true).dump()));
+    EXPECT_NE(other["data"].value("PlayerId", ""), player);
+}
+
+TEST_F(StandinServiceTest, SignInRefusesAMissingAccountWhenNotAskedToCreateItAndBadIds) {
+    json missing = Envelope(Call("Client/LoginWithCustomID", SignInBody("never-seen-" + std::to_string(::getpid()), false).dump()));
+    EXPECT_EQ(missing.value("code", 0), 400);
+    EXPECT_EQ(missing["data"].value("ErrorMessage", ""), "AccountNotFound");
+    for (const std::string& id : {std::string(), std::string(101, 'a')}) {
+        json refused = Envelope(Call("Client/LoginWithCustomID", SignInBody(id, true).dump()));
+        EXPECT_EQ(refused.value("code", 0), 400);
+        EXPECT_EQ(refused["data"].value("ErrorMessage", ""), "InvalidParams");
+    }
+    for (const std::string& body : {std::string("[]"), std::string("{\"CustomId\": 7}"),
+                                    std::string("{\"CustomId\": \"a\", \"CreateAccount\": \"yes\"}")}) {
+        SCOPED_TRACE(body);
+        EXPECT_EQ(Call("Client/LoginWithCustomID", body).statusCode, 400);
+    }
+    ExpectHealthy();
+}
+
+TEST_F(StandinServiceTest, CredentialsAreNeitherStoredNorLoggedInTheClear) {
+    std::string customId = "secret-device-" + std::to_string(::getpid());
+    TestAccount account = Standin().SignInTestAccount(customId);
+    ASSERT_TRUE(account.SignedIn()) << account.error;
+    Envelope(Call("Client/GetUserInventory", "{}", {{"X-EntityToken", account.entityToken}}));
+    std::string stored;
+    for (const char* file : {"standin.sqlite", "standin.sqlite-wal"}) {
+        std::ifstream in(Standin().Folder() / file, std::ios::binary);
+        stored.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_FALSE(stored.empty());
+    for (const std::string& secret : {customId, account.entityToken, account.sessionTicket}) {
+        EXPECT_EQ(stored.find(secret), std::string::npos);
+        EXPECT_EQ(Standin().Log().find(secret), std::string::npos);
+    }
+}
+
+// ---- Catalogue, store, inventory ------------------------------------------------------------
+
+TEST_F(StandinServiceTest, CatalogueStoreAndInventoryAnswerASignedInPlayerWithTheirListsAlwaysPresent) {
+    TestAccount account = Standin().SignInTestAccount();
+    ASSERT_TRUE(account.SignedIn()) << account.error;
+    std::vector<std::pair<std::string, std::string>> token = {{"X-EntityToken", account.entityToken}};
+
+    json catalog = Envelope(Call("Client/GetCatalogItems", R"({"CatalogVersion": "PROD1"})", token));
+    ASSERT_EQ(catalog.value("code", 0), 200);
+    ASSERT_TRUE(catalog["data"]["Catalog"].is_array());
+    EXPECT_GT(catalog["data"]["Catalog"].size(), 100u);
+    EXPECT_EQ(catalog["data"]["Catalog"][0].value("CatalogVersion", ""), "PROD1");
+
+    json store = Envelope(Call("Client/GetStoreItems", R"({"CatalogVersion": "PROD1", "StoreId": "MainStore"})", token));
+    ASSERT_EQ(store.value("code", 0), 200);
+    EXPECT_EQ(store["data"].value("StoreId", ""), "MainStore");
+    ASSERT_TRUE(store["data"]["Store"].is_array());
+    EXPECT_FALSE(store["data"]["Store"].empty());
+    EXPECT_TRUE(store["data"]["MarketingData"]["Metadata"].contains("version"));
+
+    Http::HttpResponse inventory = Call("Client/GetUserInventory", "{}", token);
+    json envelope = Envelope(inventory);
+    ASSERT_EQ(envelope.value("code", 0), 200);
+    ASSERT_TRUE(envelope["data"].contains("Inventory"));
+    EXPECT_TRUE(envelope["data"]["Inventory"].is_array());
+    EXPECT_TRUE(envelope["data"]["Inventory"].empty());
+
+    json noCatalog = Envelope(Call("Client/GetCatalogItems", R"({"CatalogVersion": "PROD9"})", token));
+    EXPECT_EQ(noCatalog.value("code", 0), 400);
+    EXPECT_EQ(noCatalog["data"].value("ErrorMessage", ""), "CatalogNotFound");
+    json noStore = Envelope(Call("Client/GetStoreItems", R"({"CatalogVersion": "PROD1", "StoreId": "Other"})", token));
+    EXPECT_EQ(noStore["data"].value("ErrorMessage", ""), "StoreNotFound");
+    EXPECT_EQ(Call("Client/GetCatalogItems", R"({"CatalogVersion": 1})", token).statusCode, 400);
+    EXPECT_EQ(Call("Client/GetStoreItems", "[]", token).statusCode, 400);
+    ExpectHealthy();
+}
+
+TEST_F(StandinServiceTest, PlayerOperationsRefuseAMissingOrForgedToken) {
+    for (const char* path : {"Client/GetCatalogItems", "Client/GetStoreItems", "Client/GetUserInventory"}) {
+        for (const auto& headers : {std::vector<std::pair<std::string, std::string>>{},
+                                    {{"X-EntityToken", "forged"}}}) {
+            SCOPED_TRACE(path);
+            json refused = Envelope(Call(path, R"({"CatalogVersion": "PROD1", "StoreId": "MainStore"})", headers));
+            EXPECT_EQ(refused.value("code", 0), 401);
+            EXPECT_EQ(refused["data"].value("ErrorMessage", ""), "NotAuthenticated");
+            EXPECT_FALSE(refused["data"].contains("Catalog"));
+        }
+    }
+}
+
+TEST(StandinTokens, AnExpiredEntityTokenIsRefused) {
+    StandinProcess::Options options;
+    options.extraArgs = {"--token-lifetime", "0"};
+    StandinProcess standin(options);
+    ASSERT_TRUE(standin.Running()) << standin.Error();
+    TestAccount account = standin.SignInTestAccount();
+    ASSERT_TRUE(account.SignedIn()) << account.error;
+    for (const char* path : {"Client/GetUserInventory", "api/FocusReport", "Client/GetTitleData"}) {
+        SCOPED_TRACE(path);
+        json refused = json::parse(standin.Post(path, "{}", {{"X-EntityToken", account.entityToken}}).body, nullptr, false);
+        EXPECT_EQ(refused.value("code", 0), 401);
+    }
+}
+
+TEST(StandinCatalogue, ServesPricesInTheOrderTheyAreWrittenAndRefusesAStoreSellingAnUnknownItem) {
+    namespace fs = std::filesystem;
+    fs::path folder = fs::temp_directory_path() / ("marvane-standin-catalog-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "titledata");
+    fs::create_directories(folder / "backend" / "catalogs");
+    fs::create_directories(folder / "backend" / "stores");
+    std::ofstream(folder / "backend" / "catalogs" / "PROD1.json")
+        << R"({"CatalogVersion": "PROD1", "Catalog": [{"ItemId": "Pack", "VirtualCurrencyPrices": {"SC": 5, "HC": 1}}]})";
+    std::ofstream(folder / "backend" / "stores" / "MainStore.json")
+        << R"({"CatalogVersion": "PROD1", "StoreId": "MainStore", "Store": [{"ItemId": "Pack", "VirtualCurrencyPrices": {"SC": 5, "HC": 1}}]})";
+    {
+        StandinProcess::Options options;
+        options.contentDir = folder;
+        StandinProcess standin(options);
+        ASSERT_TRUE(standin.Running()) << standin.Error();
+        TestAccount account = standin.SignInTestAccount();
+        ASSERT_TRUE(account.SignedIn()) << account.error;
+        for (const auto& [path, body] : {std::pair{"Client/GetCatalogItems", R"({"CatalogVersion": "PROD1"})"},
+                                         std::pair{"Client/GetStoreItems", R"({"CatalogVersion": "PROD1", "StoreId": "MainStore"})"}}) {
+            std::string reply = standin.Post(path, body, {{"X-EntityToken", account.entityToken}}).body;
+            SCOPED_TRACE(reply);
+            ASSERT_NE(reply.find(R"("SC":5)"), std::string::npos);
+            EXPECT_LT(reply.find(R"("SC":5)"), reply.find(R"("HC":1)"));
+        }
+    }
+    std::ofstream(folder / "backend" / "stores" / "MainStore.json")
+        << R"({"CatalogVersion": "PROD1", "StoreId": "MainStore", "Store": [{"ItemId": "Missing"}]})";
+    {
+        StandinProcess::Options options;
+        options.contentDir = folder;
+        StandinProcess standin(options);
+        EXPECT_FALSE(standin.Running());
+        EXPECT_NE(standin.Error().find("Missing"), std::string::npos) << standin.Error();
+    }
+    fs::remove_all(folder);
 }
 
 TEST(StandinWithoutCredential, RefusesEveryServerInterfaceCall) {

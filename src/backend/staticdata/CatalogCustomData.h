@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "backend/JsonRecord.h"
+#include "platform/engine/Log.h"
+
+namespace Marvane::StaticDatas {
+
+// Reads an item's custom-data text into T. None when the text reads as nothing (empty or null)
+// or is not valid for T; the caller then logs its own warning.
+template <typename T>
+std::optional<T> ReadCustomData(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    JsonRecords::Json json = JsonRecords::Json::parse(text, nullptr, false);
+    if (json.is_discarded() || json.is_null()) return std::nullopt;
+    T record{};
+    std::string error;
+    if (!JsonRecords::Read(json, record, error)) return std::nullopt;
+    return record;
+}
+
+// A catalogue amount (unsigned) as the records hold it, capped at the largest int.
+inline int AmountAsInt(std::uint32_t amount) {
+    constexpr auto most = static_cast<std::uint32_t>(std::numeric_limits<int>::max());
+    return static_cast<int>(amount > most ? most : amount);
+}
+
+}  // namespace Marvane::StaticDatas

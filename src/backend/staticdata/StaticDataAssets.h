@@ -1,0 +1,39 @@
+#pragma once
+
+#include <tuple>
+
+// Editor records the static data root holds for other subsystems. Nothing reads them yet, so each
+// is empty here; the subsystem that reads one gives it its members (and its own file).
+namespace Model::StaticDatas {
+
+#define MARVANE_EMPTY_STATIC_ASSET(Name) \
+    struct Name {                         \
+        static constexpr auto JsonMembers() { return std::make_tuple(); } \
+    }
+
+MARVANE_EMPTY_STATIC_ASSET(AISettingsContainer);
+MARVANE_EMPTY_STATIC_ASSET(PowerupIconsContainer);
+MARVANE_EMPTY_STATIC_ASSET(LootboxOpeningDataContainer);
+MARVANE_EMPTY_STATIC_ASSET(CustomizeDialogSettingsObject);
+MARVANE_EMPTY_STATIC_ASSET(DailyRewardItemSettingObject);
+MARVANE_EMPTY_STATIC_ASSET(HUDSettingObject);
+MARVANE_EMPTY_STATIC_ASSET(DeathRecapSettings);
+MARVANE_EMPTY_STATIC_ASSET(WZStationSettingsObject);
+MARVANE_EMPTY_STATIC_ASSET(LeaderboardSettingsStaticData);
+MARVANE_EMPTY_STATIC_ASSET(DailyQuestsDescriptions);
+MARVANE_EMPTY_STATIC_ASSET(AchievementsDescriptions);
+MARVANE_EMPTY_STATIC_ASSET(AnalyticsSettings);
+MARVANE_EMPTY_STATIC_ASSET(ShopItemSettingObject);
+MARVANE_EMPTY_STATIC_ASSET(LevelProgressDataContainer);
+MARVANE_EMPTY_STATIC_ASSET(SkinBoxesSettingsObject);
+MARVANE_EMPTY_STATIC_ASSET(CalendarEventsContainer);
+MARVANE_EMPTY_STATIC_ASSET(SeasonEventsContainer);
+MARVANE_EMPTY_STATIC_ASSET(ItemGiver);
+MARVANE_EMPTY_STATIC_ASSET(LeaderboardContainerStaticData);
+MARVANE_EMPTY_STATIC_ASSET(KartCardSettingObject);
+MARVANE_EMPTY_STATIC_ASSET(BoosterVFXData);
+MARVANE_EMPTY_STATIC_ASSET(PowerupVFXData);
+
+#undef MARVANE_EMPTY_STATIC_ASSET
+
+}  // namespace Model::StaticDatas

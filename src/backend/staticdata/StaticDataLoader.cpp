@@ -1,0 +1,125 @@
+#include "backend/staticdata/StaticDataLoader.h"
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "backend/JsonRecord.h"
+#include "backend/staticdata/StaticData.h"
+#include "platform/engine/Log.h"
+
+namespace Model::StaticDatas {
+
+namespace {
+
+namespace JsonRecords = Marvane::JsonRecords;
+
+StaticData* g_current = nullptr;
+
+bool ReadJsonFile(const std::filesystem::path& path, JsonRecords::Json& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path.string();
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = JsonRecords::Json::parse(text.str(), nullptr, false);
+    if (out.is_discarded() || !out.is_object()) {
+        error = path.string() + ": not a JSON object";
+        return false;
+    }
+    return true;
+}
+
+template <typename T>
+bool LoadRecord(const std::filesystem::path& folder, const char* file, T& record, std::string& error) {
+    JsonRecords::Json json;
+    if (!ReadJsonFile(folder / file, json, error)) return false;
+    std::string why;
+    if (!JsonRecords::ReadRecord(json, record, why)) {
+        error = std::string(file) + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+// The common sprites record belongs to the dialog frame, which reads no JSON; it is read here.
+struct FlyingIcon {
+    std::string Type;
+    Engine::UI::SpriteRef Icon;
+    static constexpr auto JsonMembers() {
+        using JsonRecords::Field;
+        return std::make_tuple(Field("Type", &FlyingIcon::Type), Field("Icon", &FlyingIcon::Icon));
+    }
+};
+struct CommonSpritesFile {
+    Engine::UI::SpriteRef backgroundMain;
+    std::vector<FlyingIcon> FlyingCurrencyItemIcons;
+    std::vector<FlyingIcon> FlyingResourceItemIcons;
+    static constexpr auto JsonMembers() {
+        using JsonRecords::Field;
+        using T = CommonSpritesFile;
+        return std::make_tuple(Field("backgroundMain", &T::backgroundMain),
+                               Field("FlyingCurrencyItemIcons", &T::FlyingCurrencyItemIcons),
+                               Field("FlyingResourceItemIcons", &T::FlyingResourceItemIcons));
+    }
+};
+
+bool LoadCommonSprites(const std::filesystem::path& folder, Marvane::CommonSpritesData& data, std::string& error) {
+    CommonSpritesFile file;
+    if (!LoadRecord(folder, "commonsprites.json", file, error)) return false;
+    Marvane::CommonSpritesData result;
+    result.backgroundMain = file.backgroundMain;
+    for (const auto& icon : file.FlyingCurrencyItemIcons) {
+        Marvane::Enumerators::GameResourceId type{};
+        if (!Marvane::Enumerators::TryParseEnum(icon.Type, false, type)) {
+            error = "commonsprites.json: '" + icon.Type + "' names no GameResourceId";
+            return false;
+        }
+        result.FlyingCurrencyItemIcons.push_back({type, icon.Icon});
+    }
+    for (const auto& icon : file.FlyingResourceItemIcons) {
+        Marvane::Enumerators::StoreItemContentType type{};
+        if (!Marvane::Enumerators::TryParseEnum(icon.Type, false, type)) {
+            error = "commonsprites.json: '" + icon.Type + "' names no StoreItemContentType";
+            return false;
+        }
+        result.FlyingResourceItemIcons.push_back({type, icon.Icon});
+    }
+    data = std::move(result);
+    return true;
+}
+
+}  // namespace
+
+bool StaticDataLoader::LoadFolder(const std::filesystem::path& folder, StaticData& data, std::string& error) {
+    return LoadRecord(folder, "karts.json", data.kartStaticData, error) &&
+           LoadRecord(folder, "drivers.json", data.driverStaticData, error) &&
+           LoadRecord(folder, "vfx.json", data.vfxStaticData, error) &&
+           LoadCommonSprites(folder, data._commonSpritesData.data, error) &&
+           LoadRecord(folder, "perks.json", data.perksData, error) &&
+           LoadRecord(folder, "cameras.json", data.cameraVariationsStaticData, error) &&
+           LoadRecord(folder, "controls.json", data.controlsContainer, error) &&
+           LoadRecord(folder, "infopanel.json", data.infoPanelContainer, error) &&
+           LoadRecord(folder, "gameplay.json", *data.gamePlayProcessStaticData, error);
+}
+
+std::filesystem::path StaticDataLoader::DefaultFolder() {
+    return std::filesystem::path(MARVANE_CONTENT_DIR) / "staticdata";
+}
+
+StaticData* StaticDataLoader::Current() {
+    if (g_current != nullptr) return g_current;
+    static std::unique_ptr<StaticData> loaded;
+    if (!loaded) {
+        loaded = std::make_unique<StaticData>();
+        std::string error;
+        if (!LoadFolder(DefaultFolder(), *loaded, error)) Engine::Debug::LogError("Static data: " + error);
+    }
+    return loaded.get();
+}
+
+void StaticDataLoader::SetCurrent(StaticData* data) { g_current = data; }
+
+}  // namespace Model::StaticDatas

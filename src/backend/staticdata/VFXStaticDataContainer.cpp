@@ -1,0 +1,13 @@
+#include "backend/staticdata/VFXStaticDataContainer.h"
+
+#include "platform/engine/Random.h"
+
+namespace Marvane::StaticDatas::VFX {
+
+std::string MachineGumVFXDataBehavior::Get() {
+    if (impactVFXPrefab.empty()) return {};
+    int index = Engine::Random::Range(0, static_cast<int>(impactVFXPrefab.size()));
+    return impactVFXPrefab[static_cast<std::size_t>(index)];
+}
+
+}  // namespace Marvane::StaticDatas::VFX

@@ -1,0 +1,105 @@
+#include "platform/gamebackend/GameBackendClient.h"
+
+#include "app/AppConfig.h"
+#include "backend/BackendAuthentication.h"
+#include "backend/BackendDirectAPI.h"
+#include "backend/BackendSession.h"
+#include "platform/http/HttpClient.h"
+#include "platform/http/Url.h"
+
+namespace GameBackend {
+
+using Marvane::BackendDirectAPI;
+using Marvane::BackendError;
+using Marvane::BackendSession;
+namespace JsonRecords = Marvane::JsonRecords;
+
+void GameBackendClient::LoginWithCustomID(LoginWithCustomIDRequest request, ResultCallback<LoginResult> onResult,
+                                          ErrorCallback onError) {
+    if (request.TitleId.empty()) request.TitleId = Marvane::BackendAuthentication::TitleId();
+    if (request.TitleId.empty()) request.TitleId = Marvane::AppConfig::Current().TitleId;
+    ResultCallback<LoginResult> signIn = [onResult, onError](const LoginResult& result) {
+        if (!result.EntityToken || result.EntityToken->EntityToken.empty() || result.PlayerId.empty()) {
+            if (onError) onError(BackendDirectAPI::MakeClientError("Sign-in reply without a player or an entity token"));
+            return;
+        }
+        BackendSession::SignIn(result.PlayerId, result.EntityToken->EntityToken, result.EntityToken->TokenExpiration,
+                               result.SessionTicket);
+        if (onResult) onResult(result);
+    };
+    Call<LoginResult>(LOGIN_WITH_CUSTOM_ID, request, false, std::move(signIn), std::move(onError));
+}
+
+void GameBackendClient::GetCatalogItems(const GetCatalogItemsRequest& request,
+                                        ResultCallback<GetCatalogItemsResult> onResult, ErrorCallback onError) {
+    Call<GetCatalogItemsResult>(GET_CATALOG_ITEMS, request, true, std::move(onResult), std::move(onError));
+}
+
+void GameBackendClient::GetStoreItems(const GetStoreItemsRequest& request, ResultCallback<GetStoreItemsResult> onResult,
+                                      ErrorCallback onError) {
+    Call<GetStoreItemsResult>(GET_STORE_ITEMS, request, true, std::move(onResult), std::move(onError));
+}
+
+void GameBackendClient::GetUserInventory(const GetUserInventoryRequest& request,
+                                         ResultCallback<GetUserInventoryResult> onResult, ErrorCallback onError) {
+    Call<GetUserInventoryResult>(GET_USER_INVENTORY, request, true, std::move(onResult), std::move(onError));
+}
+
+void GameBackendClient::Post(const char* path, std::string body, bool forPlayer, DataReader reader,
+                             ErrorCallback onError) {
+    Marvane::BackendHeaders headers;
+    if (forPlayer) {
+        if (!BackendSession::IsSignedIn()) {
+            // Reported from the next poll, as every failure is, so no caller sees it inside its call.
+            if (onError) {
+                std::string what = path;
+                Http::HttpClient::Get().Defer([onError, what] {
+                    onError(BackendDirectAPI::MakeClientError(what + ": nobody is signed in"));
+                });
+            }
+            return;
+        }
+        headers[BackendDirectAPI::ENTITY_TOKEN_HEADER] = BackendSession::EntityToken();
+    }
+    std::string address = Http::ResolveRelative(Marvane::AppConfig::Current().GameBackendUri, path);
+    std::string what = path;
+    BackendDirectAPI::SimplePostCall(
+        address, std::move(body),
+        [what, reader, onError](const std::string& reply) { ReadEnvelope(what, reply, reader, onError); },
+        [onError](const std::string& error) {
+            if (onError) onError(BackendDirectAPI::MakeClientError(error));
+        },
+        headers);
+}
+
+void GameBackendClient::ReadEnvelope(const std::string& what, const std::string& body, const DataReader& onData,
+                                     const ErrorCallback& onError) {
+    JsonRecords::OrderedJson envelope = JsonRecords::OrderedJson::parse(body, nullptr, false);
+    const JsonRecords::OrderedJson* code = envelope.is_discarded() ? nullptr : JsonRecords::FindMember(envelope, "code");
+    if (code == nullptr || !code->is_number_integer()) {
+        if (onError) onError(BackendDirectAPI::MakeClientError("Unreadable reply from " + what + ": not an envelope"));
+        return;
+    }
+    static const JsonRecords::OrderedJson none;
+    const JsonRecords::OrderedJson* data = JsonRecords::FindMember(envelope, "data");
+    if (data == nullptr) data = &none;
+    if (code->get<long long>() == 200) {
+        if (auto misfit = onData(*data)) {
+            if (onError) onError(BackendDirectAPI::MakeClientError("Reply of " + what + " does not fit its result: " + *misfit));
+        }
+        return;
+    }
+    BackendError error;
+    std::string readError;
+    if (!data->is_object() || !JsonRecords::Read(*data, error, readError)) {
+        if (onError) {
+            onError(BackendDirectAPI::MakeClientError("Failure reply of " + what + " (code " +
+                                                      std::to_string(code->get<long long>()) +
+                                                      ") without readable error data"));
+        }
+        return;
+    }
+    if (onError) onError(error);
+}
+
+}  // namespace GameBackend

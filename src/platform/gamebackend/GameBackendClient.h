@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "backend/BackendError.h"
+#include "platform/gamebackend/GameBackendRecords.h"
+
+namespace GameBackend {
+
+template <typename TResult>
+using ResultCallback = std::function<void(const TResult&)>;
+using ErrorCallback = std::function<void(const Marvane::BackendError&)>;
+
+// The hosted game backend's client operations: sign-in by custom id, catalogue, store and
+// inventory. Each is a POST of a JSON body to the configured game-backend address plus
+// "Client/<Operation>", answered by the envelope {code, status, data}; every call but the sign-in
+// carries the signed-in player's entity token in "X-EntityToken", which is all the backend knows
+// the player by. Callbacks run on the main thread from the HTTP client's poll, never inside the
+// call; calls running at logout are aborted without a callback.
+//
+// Failures reach the error callback: the backend's error record, or error 1123 (HTTP code 400)
+// for a transport failure, an unreadable reply, or a call for the player while nobody is signed in.
+class GameBackendClient {
+public:
+    static constexpr const char LOGIN_WITH_CUSTOM_ID[] = "Client/LoginWithCustomID";
+    static constexpr const char GET_CATALOG_ITEMS[] = "Client/GetCatalogItems";
+    static constexpr const char GET_STORE_ITEMS[] = "Client/GetStoreItems";
+    static constexpr const char GET_USER_INVENTORY[] = "Client/GetUserInventory";
+
+    // Signs in, creating the account when asked and missing. On success the session (player id,
+    // entity token with its expiry, session ticket) is recorded before the callback runs.
+    static void LoginWithCustomID(LoginWithCustomIDRequest request, ResultCallback<LoginResult> onResult,
+                                  ErrorCallback onError);
+    static void GetCatalogItems(const GetCatalogItemsRequest& request, ResultCallback<GetCatalogItemsResult> onResult,
+                                ErrorCallback onError);
+    static void GetStoreItems(const GetStoreItemsRequest& request, ResultCallback<GetStoreItemsResult> onResult,
+                              ErrorCallback onError);
+    static void GetUserInventory(const GetUserInventoryRequest& request,
+                                 ResultCallback<GetUserInventoryResult> onResult, ErrorCallback onError);
+
+    // Reads a reply envelope keeping the order of its objects' members: code 200 hands `data` to
+    // onData (which returns why it did not fit, if it did not), any other code reads `data` as the
+    // error record.
+    using DataReader = std::function<std::optional<std::string>(const Marvane::JsonRecords::OrderedJson& data)>;
+    static void ReadEnvelope(const std::string& what, const std::string& body, const DataReader& onData,
+                             const ErrorCallback& onError);
+
+private:
+    template <typename TResult, typename TRequest>
+    static void Call(const char* path, const TRequest& request, bool forPlayer, ResultCallback<TResult> onResult,
+                     ErrorCallback onError);
+    static void Post(const char* path, std::string body, bool forPlayer, DataReader reader, ErrorCallback onError);
+};
+
+template <typename TResult, typename TRequest>
+void GameBackendClient::Call(const char* path, const TRequest& request, bool forPlayer,
+                             ResultCallback<TResult> onResult, ErrorCallback onError) {
+    DataReader reader = [onResult](const Marvane::JsonRecords::OrderedJson& data) -> std::optional<std::string> {
+        TResult result{};
+        std::string error;
+        if (!Marvane::JsonRecords::Read(data, result, error)) return error;
+        if (onResult) onResult(result);
+        return std::nullopt;
+    };
+    Post(path, Marvane::JsonRecords::Write(request).dump(), forPlayer, std::move(reader), std::move(onError));
+}
+
+}  // namespace GameBackend

@@ -1,0 +1,115 @@
+#include "standin/StandinAccounts.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cctype>
+
+#include "backend/JsonRecord.h"
+#include "standin/Sha256.h"
+
+namespace Standin {
+
+namespace {
+
+std::string Text(const DbValue& value) {
+    return std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : std::string();
+}
+
+std::optional<std::int64_t> Integer(const DbValue& value) {
+    if (std::holds_alternative<std::int64_t>(value)) return std::get<std::int64_t>(value);
+    return std::nullopt;
+}
+
+std::string IsoUtc(std::int64_t unixSeconds) {
+    return Marvane::JsonRecords::FormatUtc(Engine::WallTime(std::chrono::seconds(unixSeconds)));
+}
+
+}  // namespace
+
+SignInOutcome StandinAccounts::SignInWithCustomId(const std::string& customId, bool createAccount, std::int64_t nowUnix,
+                                                  std::int64_t tokenLifetimeSeconds, SignInResult& out,
+                                                  std::string& error) {
+    std::string idHash = Sha256Hex(customId);
+    std::string token = RandomHex(32);
+    std::string ticket = RandomHex(24);
+    std::string newPlayerId = RandomHex(8);
+    if (token.empty() || ticket.empty() || newPlayerId.empty()) {
+        error = "no secure random source";
+        return SignInOutcome::Failed;
+    }
+    std::transform(newPlayerId.begin(), newPlayerId.end(), newPlayerId.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+
+    SignInOutcome outcome = SignInOutcome::SignedIn;
+    SignInResult result;
+    bool ok = _database.Transaction(
+        [&](std::string& err) {
+            auto rows = _database.Query("SELECT player_id, last_login_unix FROM accounts WHERE custom_id_hash = ?1",
+                                        {idHash}, err);
+            if (!rows) return false;
+            if (rows->empty()) {
+                if (!createAccount) {
+                    outcome = SignInOutcome::AccountNotFound;
+                    return false;
+                }
+                if (!_database.Execute("INSERT INTO accounts (player_id, custom_id_hash, created_unix, last_login_unix) "
+                                       "VALUES (?1, ?2, ?3, ?3)",
+                                       {newPlayerId, idHash, nowUnix}, err)) {
+                    return false;
+                }
+                result.playerId = newPlayerId;
+                result.newlyCreated = true;
+            } else {
+                result.playerId = Text((*rows)[0][0]);
+                result.lastLoginUnix = Integer((*rows)[0][1]);
+                if (!_database.Execute("UPDATE accounts SET last_login_unix = ?1 WHERE player_id = ?2",
+                                       {nowUnix, result.playerId}, err)) {
+                    return false;
+                }
+            }
+            result.expiresUnix = nowUnix + tokenLifetimeSeconds;
+            return _database.Execute("DELETE FROM sessions WHERE player_id = ?1 AND expires_unix <= ?2",
+                                     {result.playerId, nowUnix}, err) &&
+                   _database.Execute("INSERT INTO sessions (token_hash, ticket_hash, player_id, expires_unix) "
+                                     "VALUES (?1, ?2, ?3, ?4)",
+                                     {Sha256Hex(token), Sha256Hex(ticket), result.playerId, result.expiresUnix}, err);
+        },
+        error);
+    if (outcome == SignInOutcome::AccountNotFound) return outcome;
+    if (!ok) return SignInOutcome::Failed;
+    result.entityToken = std::move(token);
+    result.sessionTicket = std::move(ticket);
+    out = std::move(result);
+    return SignInOutcome::SignedIn;
+}
+
+std::optional<nlohmann::ordered_json> StandinAccounts::Inventory(const std::string& playerId, std::string& error) {
+    auto rows = _database.Query(
+        "SELECT item_instance_id, item_id, item_class, catalog_version, display_name, remaining_uses, purchase_unix, "
+        "unit_currency, unit_price, custom_data FROM inventory WHERE player_id = ?1 ORDER BY purchase_unix, rowid",
+        {playerId}, error);
+    if (!rows) return std::nullopt;
+    nlohmann::ordered_json items = nlohmann::ordered_json::array();
+    for (const auto& row : *rows) {
+        nlohmann::ordered_json item;
+        item["ItemId"] = Text(row[1]);
+        item["ItemInstanceId"] = Text(row[0]);
+        item["ItemClass"] = Text(row[2]);
+        item["CatalogVersion"] = Text(row[3]);
+        item["DisplayName"] = Text(row[4]);
+        if (auto uses = Integer(row[5])) {
+            item["RemainingUses"] = *uses;
+        } else {
+            item["RemainingUses"] = nullptr;
+        }
+        item["PurchaseDate"] = IsoUtc(Integer(row[6]).value_or(0));
+        item["UnitCurrency"] = Text(row[7]);
+        item["UnitPrice"] = Integer(row[8]).value_or(0);
+        nlohmann::ordered_json custom = nlohmann::ordered_json::parse(Text(row[9]), nullptr, false);
+        item["CustomData"] = custom.is_object() ? custom : nlohmann::ordered_json(nullptr);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+}  // namespace Standin
