@@ -1,0 +1,131 @@
+// marvane_netpeer --connect a.b.c.d:port [--code N] [--name NAME] [--seconds S]
+//
+// Joins the host over UDP with a test token {code, name} and reports on standard output, one
+// line each: "STARTED", "CONNECTED <number>", "EVENT <type> from=<connection> value=<value>",
+// "DISCONNECTED reason=<reason> token=<code>|none text=<text>", "CONNECTFAILED",
+// "REFUSED <reason>". Commands on standard input, one a line: "damage-others <value>" (an
+// environment-damage event for everyone else), "forbidden" (a host-only event sent as a modified
+// client would), "leave", "quit". It quits by itself after --seconds (default 60) or when its
+// input closes.
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/net/NetworkRuntime.h"
+#include "platform/net/support/NetTestPeer.h"
+
+namespace {
+
+void Say(const std::string& line) {
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+class PeerListener final : public Marvane::GlobalEventListener {
+public:
+    bool PersistBetweenStartupAndShutdown() override { return true; }
+    void StartDone() override { Say("STARTED"); }
+    void Connected(Net::Connection& c) override { Say("CONNECTED " + std::to_string(c.Id().Number)); }
+    void ConnectFailed(const Net::Endpoint&, const TokenRef&) override { Say("CONNECTFAILED"); }
+    void ConnectRefused(const Net::Endpoint&, const TokenRef&, Net::RefuseReason reason) override {
+        Say(std::string("REFUSED ") + Net::RefuseReasonName(reason));
+    }
+    void Disconnected(Net::Connection& c) override {
+        auto* token = dynamic_cast<MarvaneTest::TestToken*>(c.DisconnectToken().get());
+        Say(std::string("DISCONNECTED reason=") + Net::DisconnectReasonName(c.LossReason()) +
+            " token=" + (token ? std::to_string(token->Code) : std::string("none")) +
+            " text=" + (token ? token->Text : std::string()));
+        Lost = true;
+    }
+    void OnEvent(const Marvane::DamageEvent& e) override {
+        Say("EVENT DamageEvent from=" + std::to_string(e.RaisedBy().Number) + " value=" + std::to_string(e.Damage()));
+    }
+    void OnEvent(const Marvane::MatchStarted& e) override {
+        Say("EVENT MatchStarted from=" + std::to_string(e.RaisedBy().Number) + " value=0");
+    }
+    void OnEvent(const Marvane::ObjectiveChanged& e) override {
+        Say("EVENT ObjectiveChanged from=" + std::to_string(e.RaisedBy().Number) + " value=" + std::to_string(e.id()));
+    }
+    bool Lost = false;
+};
+
+// Whole lines that arrived on standard input; false once it is closed.
+bool ReadCommands(std::string& buffer, std::vector<std::string>& lines) {
+    pollfd fd{0, POLLIN, 0};
+    while (::poll(&fd, 1, 0) > 0) {
+        char chunk[256];
+        ssize_t n = ::read(0, chunk, sizeof chunk);
+        if (n <= 0) return false;
+        buffer.append(chunk, static_cast<std::size_t>(n));
+    }
+    for (std::size_t end; (end = buffer.find('\n')) != std::string::npos;) {
+        lines.push_back(buffer.substr(0, end));
+        buffer.erase(0, end + 1);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string connect, name = "peer";
+    int code = 0;
+    double seconds = 60.0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string key = argv[i], value = argv[i + 1];
+        if (key == "--connect") connect = value;
+        if (key == "--code") code = std::atoi(value.c_str());
+        if (key == "--name") name = value;
+        if (key == "--seconds") seconds = std::atof(value.c_str());
+    }
+    auto endpoint = Net::Endpoint::Parse(connect);
+    if (!endpoint) {
+        std::fprintf(stderr, "usage: marvane_netpeer --connect a.b.c.d:port [--code N] [--name NAME]\n");
+        return 2;
+    }
+
+    Engine::Debug::SetConsoleEnabled(false);
+    Engine::Engine engine;
+    auto* listener = Engine::GameObject::Create("Peer")->AddComponent<PeerListener>();
+    Net::NetworkRuntime& runtime = Net::NetworkRuntime::Main();
+    runtime.RegisterTokenClass<MarvaneTest::TestToken>("TestToken");
+    Net::RuntimeSettings settings;
+    settings.ClientBind = Net::Endpoint::Loopback(0);
+    runtime.StartClient(settings);
+    runtime.Connect(*endpoint, std::make_shared<MarvaneTest::TestToken>(code, name));
+
+    std::string buffer;
+    bool quit = false;
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!quit && std::chrono::steady_clock::now() < until) {
+        std::vector<std::string> commands;
+        if (!ReadCommands(buffer, commands)) quit = true;
+        for (const std::string& command : commands) {
+            Net::Connection* host = runtime.ServerConnection();
+            std::uint32_t own = host ? host->Id().Number : 0;
+            if (command.rfind("damage-others ", 0) == 0) {
+                MarvaneTest::PostEnvironmentDamage(runtime, own, std::atoi(command.c_str() + 14));
+            } else if (command == "forbidden") {
+                MarvaneTest::SendForbiddenMatchStarted(runtime);
+            } else if (command == "leave" && host != nullptr) {
+                host->Disconnect();
+            } else if (command == "quit") {
+                quit = true;
+            }
+        }
+        engine.RunFrame(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    runtime.Shutdown();
+    return listener->Lost ? 0 : 0;
+}
