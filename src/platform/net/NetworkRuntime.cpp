@@ -620,6 +620,8 @@ void NetworkRuntime::CloseLink(Connection& c) {
 
 void NetworkRuntime::Remove(Connection& c) {
     c._state = Connection::State::Closed;
+    // Game code may keep the connection past the runtime's life: it no longer reaches back.
+    c._runtime = nullptr;
     std::erase_if(_connections, [&](const std::shared_ptr<Connection>& p) { return p.get() == &c; });
     auto it = _byPeer.find(c._peer);
     if (it != _byPeer.end() && it->second.get() == &c) _byPeer.erase(it);
