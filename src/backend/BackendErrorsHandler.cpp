@@ -4,19 +4,49 @@
 #include <cstdio>
 
 #include "app/AppModel.h"
+#include "app/LocalizationManager.h"
+#include "app/ServiceLocator.h"
+#include "app/TypeName.h"
+#include "app/dialogs/ErrorDialogContext.h"
+#include "app/dialogs/NotificationManager.h"
 #include "backend/BackendDirectAPI.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 
 namespace Marvane {
 
+namespace {
+
+// The service under T, or none when there is no registry or it holds no T: the handler runs in
+// every process, the match server's included, and must never stop on a missing popup.
+template <typename T>
+T* RegisteredOrNone() {
+    if (!ServiceLocator::Exists()) return nullptr;
+    const std::vector<std::string> names = ServiceLocator::Instance()->RegisteredNames();
+    if (std::find(names.begin(), names.end(), FullTypeName<T>()) == names.end()) return nullptr;
+    return ServiceLocator::Get<T>();
+}
+
+}  // namespace
+
 BackendErrorsHandler::~BackendErrorsHandler() {
     UnsubscribeTick();
     BackendDirectAPI::OnError.Unsubscribe(_errorToken);
     BackendDirectAPI::OnSuccess.Unsubscribe(_successToken);
+    ServiceLocator::Disposing().Unsubscribe(_disposingToken);
 }
 
 void BackendErrorsHandler::Init() {
+    _notificationManager = RegisteredOrNone<NotificationManager>();
+    _localizationManager = RegisteredOrNone<LocalizationManager>();
+    // The registry owns both services: they go with it.
+    if (_disposingToken == 0)
+        _disposingToken = ServiceLocator::Disposing().Subscribe(
+            [this] {
+                _notificationManager = nullptr;
+                _localizationManager = nullptr;
+            },
+            this);
     if (_errorToken != 0) return;
     _errorToken = BackendDirectAPI::OnError.Subscribe(
         [this](const std::string& name, const BackendError& error, const std::function<void()>& function) {
@@ -24,6 +54,20 @@ void BackendErrorsHandler::Init() {
         },
         this);
     _successToken = BackendDirectAPI::OnSuccess.Subscribe([this](const std::string& name) { OnSuccess(name); }, this);
+}
+
+std::string BackendErrorsHandler::PopupKeyOf(const std::string& functionName) {
+    if (functionName == "PurchaseItem") return "popup_shop_purchase_error";
+    if (functionName == "ClaimAchievement" || functionName == "ClaimQuest") return "popup_general_claim_error";
+    return {};
+}
+
+void BackendErrorsHandler::ShowErrorPopup(const std::string& key) {
+    if (_notificationManager == nullptr) return;
+    std::string message = _localizationManager != nullptr ? _localizationManager->GetTranslation(key)
+                                                          : LocalizationManager::DEFAULT_STRING;
+    _notificationManager->Open(Dialogs::DialogTypeId::ErrorDialog, std::make_shared<Dialogs::ErrorDialogState>(message),
+                               true);
 }
 
 bool BackendErrorsHandler::IsRepeated(const std::string& functionName) const {
@@ -40,8 +84,7 @@ void BackendErrorsHandler::OnError(const std::string& functionName, const Backen
                                    const std::function<void()>& function) {
     Engine::Debug::LogError("<color=yellow>" + functionName + " function failed! Error: " + error.ErrorMessage +
                             "</color>");
-    // Failed purchases and claims also tell the player through the error popup
-    // ("popup_shop_purchase_error", "popup_general_claim_error") on the popup stack.
+    if (std::string key = PopupKeyOf(functionName); !key.empty()) ShowErrorPopup(key);
     if (!IsRepeated(functionName)) return;
 
     const std::vector<float>& schedule = ScheduleOf(functionName);

@@ -10,11 +10,15 @@
 
 namespace Marvane {
 
+class LocalizationManager;
+class NotificationManager;
+
 // The one place where failures of the game's backend functions are handled centrally: every
-// failed client call is logged, and six functions whose loss would leave the player's state
-// stale are repeated on a growing back-off (short: 2, 5, 10 s; medium: 4, 12, 20 s; then 29 s and
-// the steps again) until a call of that function succeeds. At most one repeat per function is
-// pending or in flight. Waits count real time, unaffected by the game's time scale.
+// failed client call is logged, a failed purchase or claim opens an error popup, and six
+// functions whose loss would leave the player's state stale are repeated on a growing back-off
+// (short: 2, 5, 10 s; medium: 4, 12, 20 s; then 29 s and the steps again) until a call of that
+// function succeeds. At most one repeat per function is pending or in flight. Waits count real
+// time, unaffected by the game's time scale.
 //
 // A logout drops every pending repeat: a repeat never goes out for a player who has left.
 class BackendErrorsHandler {
@@ -41,9 +45,12 @@ public:
     BackendErrorsHandler(const BackendErrorsHandler&) = delete;
     BackendErrorsHandler& operator=(const BackendErrorsHandler&) = delete;
 
-    // Listens to the function client's failures and successes.
+    // Takes the popup stack and the localisation service from the registry, and listens to the
+    // function client's failures and successes.
     void Init();
 
+    // Logs the failure; a failed purchase or claim opens its error popup; a repeated function
+    // gets (or keeps) its pending repeat.
     void OnError(const std::string& functionName, const BackendError& error, const std::function<void()>& function);
     // Cancels the pending repeat of this function, whoever's call succeeded.
     void OnSuccess(const std::string& functionName);
@@ -56,7 +63,11 @@ public:
     const std::vector<BackendErrorItem>& Errors() const { return _errors; }
     bool IsTicking() const { return _tickToken != 0; }
 
+    // The localisation key of the error popup a failure of this function opens; empty for none.
+    static std::string PopupKeyOf(const std::string& functionName);
+
 private:
+    void ShowErrorPopup(const std::string& key);
     const std::vector<float>& ScheduleOf(const std::string& functionName) const;
     bool IsRepeated(const std::string& functionName) const;
     Engine::Event<>* Tick() const;
@@ -68,12 +79,15 @@ private:
     std::vector<std::string> _repeatList{"FocusReport",       "GetAchievementsProgress", "GetPersonalizedStoreItems",
                                          "GetQuestsProgress", "PlayerDisconnected",      "NewPlayerCreated"};
     std::vector<BackendErrorItem> _errors;
+    NotificationManager* _notificationManager = nullptr;
+    LocalizationManager* _localizationManager = nullptr;
 
     Engine::Event<>* _tick = nullptr;
     Engine::Event<>* _tickSubscribedTo = nullptr;
     Engine::EventToken _tickToken = 0;
     Engine::EventToken _errorToken = 0;
     Engine::EventToken _successToken = 0;
+    Engine::EventToken _disposingToken = 0;
 };
 
 }  // namespace Marvane

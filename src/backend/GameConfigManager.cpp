@@ -1,15 +1,21 @@
 #include "backend/GameConfigManager.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 #include "app/AppConfig.h"
 #include "app/AppModel.h"
 #include "app/ApplicationExtensions.h"
 #include "app/ServiceLocator.h"
+#include "app/TypeName.h"
+#include "app/dialogs/DialogManager.h"
+#include "app/dialogs/NotificationManager.h"
 #include "backend/Constants.h"
 #include "backend/GameMaintenance.h"
 #include "backend/TitleDataManager.h"
+#include "matchui/tutorial/TutorialManager.h"
 #include "platform/engine/Log.h"
 
 namespace Core::Managers {
@@ -27,6 +33,24 @@ int ParseMinimumBuild(const std::string& text) {
     long long value = std::strtoll(digits.c_str(), &stop, 10);
     if (errno != 0 || stop == digits.c_str() || *stop != '\0' || value < INT32_MIN || value > INT32_MAX) return 0;
     return static_cast<int>(value);
+}
+
+// The service under T, or none when there is no registry or it holds no T: the gates must still
+// give their answer to the title-data service when a screen service is absent.
+template <typename T>
+T* RegisteredOrNone() {
+    if (!Marvane::ServiceLocator::Exists()) return nullptr;
+    const std::vector<std::string> names = Marvane::ServiceLocator::Instance()->RegisteredNames();
+    if (std::find(names.begin(), names.end(), Marvane::FullTypeName<T>()) == names.end()) return nullptr;
+    return Marvane::ServiceLocator::Get<T>();
+}
+
+void CloseEveryScreen() {
+    if (auto* dialogs = RegisteredOrNone<Marvane::Dialogs::DialogManager>()) dialogs->CloseAll();
+}
+
+void OpenPopup(Marvane::Dialogs::DialogTypeId type) {
+    if (auto* popups = RegisteredOrNone<Marvane::NotificationManager>()) popups->Open(type);
 }
 
 }  // namespace
@@ -84,8 +108,10 @@ bool GameConfigManager::CheckUpdatesInternal() {
     Engine::Debug::Log("<color=magenta>Build version: " + std::to_string(build) + ", minimum version: " +
                        std::to_string(minimum) + "</color>");
     if (build >= minimum) return false;
-    // The tutorial stops, every screen closes and the update popup opens once the popup stack
-    // exists; until then the caller's answer alone keeps the player from going on.
+    if (auto* tutorial = RegisteredOrNone<Marvane::TutorialManager>(); tutorial != nullptr && tutorial->IsTutorial())
+        tutorial->Stop();
+    CloseEveryScreen();
+    OpenPopup(Marvane::Dialogs::DialogTypeId::GameUpdateDialog);
     return true;
 }
 
@@ -95,8 +121,10 @@ void GameConfigManager::CheckMaintenanceMode() {
     maintenance->Refresh();
     Engine::Debug::Log(std::string("<color=magenta>IsMaintenance: ") + (maintenance->IsMaintenance ? "True" : "False") +
                        "</color>");
-    // With the key delivered and maintenance on, every screen closes and the maintenance popup
-    // opens once the popup stack exists.
+    bool delivered = maintenance->CheckKeyContains(Marvane::Constants::TITLEDATA_MAINTENANCE_MODE);
+    if (!delivered || !maintenance->IsMaintenance) return;
+    CloseEveryScreen();
+    OpenPopup(Marvane::Dialogs::DialogTypeId::GameMaintenanceDialog);
 }
 
 }  // namespace Core::Managers

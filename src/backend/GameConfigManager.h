@@ -46,19 +46,21 @@ public:
 
     // Without fetching, runs the build check at once; with fetching, after a full title-data fetch.
     void CheckUpdates(bool fetchTitleData);
-    // True when this build is below the minimum and must be updated.
+    // True when this build is below the minimum and must be updated; the running tutorial then
+    // stops, every screen closes and the update popup opens.
     bool CheckUpdatesInternal();
-    // Reads the maintenance record and, when maintenance is on, stops the player at the maintenance popup.
+    // Reads the maintenance record and, when maintenance is on, closes every screen and opens the
+    // maintenance popup.
     void CheckMaintenanceMode();
 
     // The maintenance record the check reads: the application root's, unless one is given here.
     void UseGameMaintenance(Marvane::GameMaintenance* maintenance) { _gameMaintenance = maintenance; }
+    // That record; none while there is neither a given one nor an application root.
+    Marvane::GameMaintenance* Maintenance() const;
 
     static const Marvane::JsonOverrideTable<GameConfigManager>& OverrideMembers();
 
 private:
-    Marvane::GameMaintenance* Maintenance() const;
-
     Marvane::GameMaintenance* _gameMaintenance = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include "app/dialogs/DialogManager.h"
 #include "app/dialogs/ErrorDialogContext.h"
 #include "app/dialogs/ExitPopUpDialogContext.h"
+#include "app/dialogs/GameMaintenanceDialogContext.h"
 #include "app/dialogs/GameUpdateDialogContext.h"
 #include "app/dialogs/PopUpManager.h"
 #include "app/dialogs/PopUpNotificationDialogContext.h"
@@ -179,6 +180,20 @@ void BuildGameUpdateDialog(GameObject& root) {
     OnClick(update, context, &GameUpdateDialogContext::OnUpdateClick);
 }
 
+void BuildGameMaintenanceDialog(GameObject& root) {
+    auto* context = root.AddComponent<::UI::Contexts::GameMaintenanceDialogContext>();
+    GameObject* panel = PopupFrame(root, {1000, 620});
+    context->localizedTexts.push_back({Label(*panel, "Title", {0, 230}, {900, 80}, 48), "popup_maintenance_title"});
+    context->localizedTexts.push_back({Label(*panel, "Content", {0, 90}, {900, 180}, 36), "popup_maintenance_text"});
+    context->websiteText = Label(*panel, "WebsiteText", {0, -40}, {900, 60}, 36);
+    UI::Button* link = MakeButton(*panel, "LinkButton", {-220, -200}, {360, 110});
+    context->localizedTexts.push_back({ButtonLabel(link), "popup_maintenance_button_website"});
+    OnClick(link, context, &::UI::Contexts::GameMaintenanceDialogContext::OnLinkClick);
+    UI::Button* exit = MakeButton(*panel, "ExitButton", {220, -200}, {360, 110});
+    context->localizedTexts.push_back({ButtonLabel(exit), "gameplay_menu_exit"});
+    OnClick(exit, context, &::UI::Contexts::GameMaintenanceDialogContext::OnExitClick);
+}
+
 void BuildExitPopUpDialog(GameObject& root) {
     auto* context = root.AddComponent<ExitPopUpDialogContext>();
     GameObject* panel = PopupFrame(root, {1000, 520});
@@ -249,6 +264,7 @@ void DialogViews::RegisterAll() {
     UI::ViewTemplates::Register(DialogsTypes::ToString(DialogTypeId::ConfirmationDialog), BuildConfirmationDialog);
     UI::ViewTemplates::Register(DialogsTypes::ToString(DialogTypeId::PopUpNotificationDialog), BuildPopUpNotificationDialog);
     UI::ViewTemplates::Register(DialogsTypes::ToString(DialogTypeId::GameUpdateDialog), BuildGameUpdateDialog);
+    UI::ViewTemplates::Register(DialogsTypes::ToString(DialogTypeId::GameMaintenanceDialog), BuildGameMaintenanceDialog);
     UI::ViewTemplates::Register(DialogsTypes::ToString(DialogTypeId::ExitPopUpDialog), BuildExitPopUpDialog);
     UI::ViewTemplates::Register(DialogsTypes::ToString(DialogTypeId::PopUpDialog), BuildPopUpDialog);
     UI::ViewTemplates::Register("SimpleFade", BuildSimpleFade);

@@ -12,6 +12,8 @@ public:
 
     // True while any tutorial section runs.
     bool IsTutorial() const { return _isTutorial; }
+    // Ends the running tutorial.
+    void Stop() { _isTutorial = false; }
 
 protected:
     bool _isTutorial = false;
