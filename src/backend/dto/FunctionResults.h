@@ -10,6 +10,7 @@
 #include "backend/BackendEnumerators.h"
 #include "backend/BackendError.h"
 #include "backend/JsonRecord.h"
+#include "backend/dto/ExpiringRewards.h"
 #include "backend/dto/HostedBackendRecords.h"
 #include "platform/engine/Time.h"
 
@@ -109,21 +110,6 @@ struct UserKartPerksData : EmptyResult {
 
     static constexpr auto JsonMembers() {
         return std::make_tuple(JsonRecords::Field("purchasedPerks", &UserKartPerksData::purchasedPerks));
-    }
-};
-
-// A reward record with an expiry: claimed item ids, a counter and the end date.
-struct ExpiringRewards : EmptyResult {
-    std::map<std::string, bool> ClaimedItems;
-    int Count = 0;
-    Engine::WallTime Expires{};
-
-    bool IsExpired() const { return Expires < Engine::Time::UtcNow(); }
-
-    static constexpr auto JsonMembers() {
-        using JsonRecords::Field;
-        return std::make_tuple(Field("ClaimedItems", &ExpiringRewards::ClaimedItems),
-                               Field("Count", &ExpiringRewards::Count), Field("Expires", &ExpiringRewards::Expires));
     }
 };
 
