@@ -7,6 +7,7 @@
 
 #include "app/LocalizationManager.h"
 #include "app/ServiceLocator.h"
+#include "platform/binding/ValueAdapter.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -199,24 +200,6 @@ void TabsGroup::OnItemClicked(TabsItem* item) {
 
 // ---- LabeledSlider ------------------------------------------------------------------------
 
-namespace {
-// "{0:F<n>}"-style formats of one float, as the settings sliders use them.
-std::string FormatValue(const std::string& format, float value) {
-    std::size_t open = format.find("{0");
-    std::size_t close = open == std::string::npos ? std::string::npos : format.find('}', open);
-    if (open == std::string::npos || close == std::string::npos) return format;
-    std::string spec = format.substr(open + 2, close - open - 2);
-    int decimals = 1;
-    bool fixed = spec.size() >= 2 && spec[0] == ':' && (spec[1] == 'F' || spec[1] == 'f');
-    if (fixed) decimals = spec.size() > 2 ? std::atoi(spec.c_str() + 2) : 2;
-    char buffer[64];
-    if (fixed)
-        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
-    else
-        std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
-    return format.substr(0, open) + buffer + format.substr(close + 1);
-}
-}  // namespace
 
 float LabeledSlider::Value() const { return _slider ? _slider->value() : 0.0f; }
 
@@ -224,7 +207,7 @@ void LabeledSlider::SetValue(float value) {
     if (_slider) _slider->SetValue(value);
 }
 
-std::string LabeledSlider::Label(float value) const { return FormatValue(_valueFormat, value) + _valuePostfix; }
+std::string LabeledSlider::Label(float value) const { return Binding::FormatFloat(value, _valueFormat) + _valuePostfix; }
 
 void LabeledSlider::Awake() {
     if (!_slider) return;

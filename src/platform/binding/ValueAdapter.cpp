@@ -6,9 +6,6 @@
 
 namespace Binding {
 
-namespace {
-
-// "{0:F<n>}" or "{0}" style formats of a float; anything else around the placeholder is kept.
 std::string FormatFloat(float value, const std::string& format) {
     std::size_t open = format.find("{0");
     std::size_t close = open == std::string::npos ? std::string::npos : format.find('}', open);
@@ -24,6 +21,8 @@ std::string FormatFloat(float value, const std::string& format) {
         std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
     return format.substr(0, open) + buffer + format.substr(close + 1);
 }
+
+namespace {
 
 class BoolInvertAdapter : public IValueAdapter {
 public:

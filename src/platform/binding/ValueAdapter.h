@@ -9,6 +9,10 @@
 
 namespace Binding {
 
+// Writes `value` into a "{0:F<n>}" or "{0}" placeholder of `format`; the text around it is kept
+// (a format without a placeholder is returned as it is).
+std::string FormatFloat(float value, const std::string& format);
+
 // Converts a view-model value into the value a widget shows (and back, for two-way bindings).
 // `options` are the adapter's editor-set options, whatever the adapter expects.
 class IValueAdapter {
