@@ -5,6 +5,7 @@
 #include "app/IService.h"
 #include "backend/BackendSession.h"
 #include "platform/engine/Event.h"
+#include "platform/gamebackend/GameBackendPlayerRecords.h"
 #include "platform/gamebackend/GameBackendRecords.h"
 
 namespace Marvane {
@@ -27,10 +28,25 @@ public:
     // any) at once. The refresh of a token about to expire comes with the sign-in flow.
     void CheckEntityTokenAndDoAction(std::function<void()> action);
 
+    using CombinedInfoCallback = std::function<void(const GameBackend::GetPlayerCombinedInfoResultPayload&)>;
+    using CombinedInfoErrorCallback = std::function<void(const BackendError&)>;
+    // The whole player: wallet, account info, player data, inventory, read-only data, profile
+    // (values to date, locations, avatar, creation date), statistics and title data.
+    void GetPlayerCombinedInfo(CombinedInfoCallback onSuccess, CombinedInfoErrorCallback onError = {});
+    // The light reload: player data, inventory, read-only data, wallet and the profile's values to date.
+    void GetPlayerCombinedInfoShort(CombinedInfoCallback onSuccess, CombinedInfoErrorCallback onError = {});
+
+    static GameBackend::GetPlayerCombinedInfoRequestParams FullInfoParameters();
+    static GameBackend::GetPlayerCombinedInfoRequestParams ShortInfoParameters();
+
     // Raised when the player logs out, before the session's credentials are forgotten.
     Engine::Event<> OnLogout;
     // Raised with the sign-in result once the whole player has been loaded after a sign-in.
     Engine::Event<const GameBackend::LoginResult&> OnPlayerDataUpdatedAfterLogin;
+
+private:
+    void GetPlayerCombinedInfoInternal(const GameBackend::GetPlayerCombinedInfoRequest& request,
+                                       CombinedInfoCallback onSuccess, CombinedInfoErrorCallback onError);
 };
 
 }  // namespace Marvane

@@ -45,6 +45,42 @@ const char* const kMigrations[] = {
     "  unit_price INTEGER NOT NULL DEFAULT 0,"
     "  custom_data TEXT);"
     "CREATE INDEX inventory_by_player ON inventory(player_id);",
+    // 2 -> 3: what the game stores per player: player data and read-only data (key -> JSON text,
+    // each set with one version), statistics, the wallet, the profile's location and values to date.
+    "CREATE TABLE player_data ("
+    "  player_id TEXT NOT NULL REFERENCES accounts(player_id),"
+    "  read_only INTEGER NOT NULL,"
+    "  key TEXT NOT NULL,"
+    "  value TEXT NOT NULL,"
+    "  updated_unix INTEGER NOT NULL,"
+    "  PRIMARY KEY (player_id, read_only, key));"
+    "CREATE TABLE player_data_versions ("
+    "  player_id TEXT NOT NULL REFERENCES accounts(player_id),"
+    "  read_only INTEGER NOT NULL,"
+    "  version INTEGER NOT NULL,"
+    "  PRIMARY KEY (player_id, read_only));"
+    "CREATE TABLE statistics ("
+    "  player_id TEXT NOT NULL REFERENCES accounts(player_id),"
+    "  name TEXT NOT NULL,"
+    "  value INTEGER NOT NULL,"
+    "  PRIMARY KEY (player_id, name));"
+    "CREATE TABLE statistic_versions ("
+    "  name TEXT PRIMARY KEY NOT NULL,"
+    "  version INTEGER NOT NULL);"
+    "CREATE TABLE wallet ("
+    "  player_id TEXT NOT NULL REFERENCES accounts(player_id),"
+    "  currency TEXT NOT NULL,"
+    "  amount INTEGER NOT NULL,"
+    "  PRIMARY KEY (player_id, currency));"
+    "CREATE TABLE profile_locations ("
+    "  player_id TEXT PRIMARY KEY NOT NULL REFERENCES accounts(player_id),"
+    "  continent TEXT NOT NULL,"
+    "  country TEXT NOT NULL);"
+    "CREATE TABLE values_to_date ("
+    "  player_id TEXT NOT NULL REFERENCES accounts(player_id),"
+    "  currency TEXT NOT NULL,"
+    "  total INTEGER NOT NULL,"
+    "  PRIMARY KEY (player_id, currency));",
 };
 static_assert(std::size(kMigrations) == StandinDatabase::SchemaVersion);
 

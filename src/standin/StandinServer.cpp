@@ -131,6 +131,7 @@ bool StandinServer::LoadTitleDataFolder(const std::filesystem::path& folder, std
 bool StandinServer::Start(const StandinOptions& options, std::string& error) {
     _options = options;
     if (!_database.Open(options.databasePath, error)) return false;
+    _players.SetDefaultLocation(options.defaultLocation);
     if (!options.contentDir.empty()) {
         // The authored title data is the stand-in's truth: it is put in again at every start.
         std::map<std::string, std::string> entries;
@@ -209,6 +210,7 @@ void StandinServer::Routes() {
         HandlePlayerOperation(request, response, "/Client/GetUserInventory",
                               [this](const json&, const std::string& player) { return UserInventory(player); });
     });
+    PlayerRoutes();
 }
 
 void StandinServer::HandleFunction(const httplib::Request& request, httplib::Response& response) {

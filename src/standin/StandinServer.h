@@ -14,6 +14,7 @@
 #include "standin/StandinAccounts.h"
 #include "standin/StandinCatalog.h"
 #include "standin/StandinDatabase.h"
+#include "standin/StandinPlayerData.h"
 
 namespace httplib {
 class Server;
@@ -35,6 +36,8 @@ struct StandinOptions {
     std::string serverCredential;
     // Largest request body taken; a longer one is answered 413.
     std::size_t maxRequestBytes = 1024 * 1024;
+    // Where every new profile is placed.
+    DefaultLocation defaultLocation;
 };
 
 // Header through which the match server proves itself on server-interface and server-only calls.
@@ -111,10 +114,22 @@ private:
     std::optional<Envelope> UserInventory(const std::string& playerId);
     bool IsMatchServer(const httplib::Request& request) const;
 
+    // Player data, read-only data, statistics, wallet, profile and leaderboards.
+    void PlayerRoutes();
+    std::optional<Envelope> CombinedInfo(const nlohmann::json& body, const std::string& playerId);
+    std::optional<Envelope> ReadData(const nlohmann::json& body, const std::string& playerId, bool readOnly);
+    std::optional<Envelope> WriteData(const nlohmann::json& body, const std::string& playerId, bool readOnly);
+    std::optional<Envelope> ReadStatistics(const nlohmann::json& body, const std::string& playerId);
+    std::optional<Envelope> WriteStatistics(const nlohmann::json& body, const std::string& playerId);
+    std::optional<Envelope> LeaderboardAroundPlayer(const nlohmann::json& body, const std::string& playerId);
+    std::optional<Envelope> StatisticVersions(const nlohmann::json& body);
+    void HandleServerReadOnlyWrite(const httplib::Request& request, httplib::Response& response);
+
     std::unique_ptr<httplib::Server> _server;
     StandinOptions _options;
     StandinDatabase _database;
     StandinAccounts _accounts{_database};
+    StandinPlayerData _players{_database};
     StandinCatalog _catalog;
     std::map<std::string, FunctionHandler> _functions;
     int _port = 0;

@@ -1,6 +1,6 @@
 // marvane-standin: the outside services of the game on one machine.
 //
-//   marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS]
+//   marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE]
 //
 // --port 0 picks a free loopback port. --token-lifetime sets how long a sign-in's entity token
 // stays valid (a day unless given). The first line on standard output is
@@ -21,7 +21,7 @@
 namespace {
 
 int Usage(const char* why) {
-    std::fprintf(stderr, "marvane-standin: %s\nusage: marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS]\n",
+    std::fprintf(stderr, "marvane-standin: %s\nusage: marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE]\n",
                  why);
     return 2;
 }
@@ -52,6 +52,10 @@ int main(int argc, char** argv) {
                 return Usage("bad --token-lifetime");
             }
             options.tokenLifetimeSeconds = seconds;
+        } else if (arg == "--default-continent" && hasValue) {
+            options.defaultLocation.continent = args[++i];
+        } else if (arg == "--default-country" && hasValue) {
+            options.defaultLocation.country = args[++i];
         } else if (arg == "--config" && hasValue) {
             ++i;  // read by AppConfig below
         } else {

@@ -45,6 +45,60 @@ void GameBackendClient::GetUserInventory(const GetUserInventoryRequest& request,
     Call<GetUserInventoryResult>(GET_USER_INVENTORY, request, true, std::move(onResult), std::move(onError));
 }
 
+void GameBackendClient::GetPlayerCombinedInfo(const GetPlayerCombinedInfoRequest& request,
+                                              ResultCallback<GetPlayerCombinedInfoResult> onResult,
+                                              ErrorCallback onError) {
+    Call<GetPlayerCombinedInfoResult>(GET_PLAYER_COMBINED_INFO, request, true, std::move(onResult), std::move(onError));
+}
+
+void GameBackendClient::GetUserData(const GetUserDataRequest& request, ResultCallback<GetUserDataResult> onResult,
+                                    ErrorCallback onError) {
+    Call<GetUserDataResult>(GET_USER_DATA, request, true, std::move(onResult), std::move(onError));
+}
+
+void GameBackendClient::GetUserReadOnlyData(const GetUserDataRequest& request,
+                                            ResultCallback<GetUserDataResult> onResult, ErrorCallback onError) {
+    Call<GetUserDataResult>(GET_USER_READ_ONLY_DATA, request, true, std::move(onResult), std::move(onError));
+}
+
+void GameBackendClient::UpdateUserData(const UpdateUserDataRequest& request,
+                                       ResultCallback<UpdateUserDataResult> onResult, ErrorCallback onError) {
+    Call<UpdateUserDataResult>(UPDATE_USER_DATA, request, true, std::move(onResult), std::move(onError));
+}
+
+void GameBackendClient::UpdateUserData(const std::string& key, const std::string& jsonText,
+                                       ResultCallback<UpdateUserDataResult> onResult, ErrorCallback onError) {
+    UpdateUserDataRequest request;
+    request.Data[key] = jsonText;
+    UpdateUserData(request, std::move(onResult), std::move(onError));
+}
+
+void GameBackendClient::GetPlayerStatistics(const GetPlayerStatisticsRequest& request,
+                                            ResultCallback<GetPlayerStatisticsResult> onResult, ErrorCallback onError) {
+    Call<GetPlayerStatisticsResult>(GET_PLAYER_STATISTICS, request, true, std::move(onResult), std::move(onError));
+}
+
+void GameBackendClient::UpdatePlayerStatistics(const UpdatePlayerStatisticsRequest& request,
+                                               ResultCallback<UpdatePlayerStatisticsResult> onResult,
+                                               ErrorCallback onError) {
+    Call<UpdatePlayerStatisticsResult>(UPDATE_PLAYER_STATISTICS, request, true, std::move(onResult),
+                                       std::move(onError));
+}
+
+void GameBackendClient::GetLeaderboardAroundPlayer(const GetLeaderboardAroundPlayerRequest& request,
+                                                   ResultCallback<GetLeaderboardAroundPlayerResult> onResult,
+                                                   ErrorCallback onError) {
+    Call<GetLeaderboardAroundPlayerResult>(GET_LEADERBOARD_AROUND_PLAYER, request, true, std::move(onResult),
+                                           std::move(onError));
+}
+
+void GameBackendClient::GetPlayerStatisticVersions(const GetPlayerStatisticVersionsRequest& request,
+                                                   ResultCallback<GetPlayerStatisticVersionsResult> onResult,
+                                                   ErrorCallback onError) {
+    Call<GetPlayerStatisticVersionsResult>(GET_PLAYER_STATISTIC_VERSIONS, request, true, std::move(onResult),
+                                           std::move(onError));
+}
+
 void GameBackendClient::Post(const char* path, std::string body, bool forPlayer, DataReader reader,
                              ErrorCallback onError) {
     Marvane::BackendHeaders headers;

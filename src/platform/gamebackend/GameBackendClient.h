@@ -4,6 +4,7 @@
 #include <string>
 
 #include "backend/BackendError.h"
+#include "platform/gamebackend/GameBackendPlayerRecords.h"
 #include "platform/gamebackend/GameBackendRecords.h"
 
 namespace GameBackend {
@@ -27,6 +28,14 @@ public:
     static constexpr const char GET_CATALOG_ITEMS[] = "Client/GetCatalogItems";
     static constexpr const char GET_STORE_ITEMS[] = "Client/GetStoreItems";
     static constexpr const char GET_USER_INVENTORY[] = "Client/GetUserInventory";
+    static constexpr const char GET_PLAYER_COMBINED_INFO[] = "Client/GetPlayerCombinedInfo";
+    static constexpr const char GET_USER_DATA[] = "Client/GetUserData";
+    static constexpr const char GET_USER_READ_ONLY_DATA[] = "Client/GetUserReadOnlyData";
+    static constexpr const char UPDATE_USER_DATA[] = "Client/UpdateUserData";
+    static constexpr const char GET_PLAYER_STATISTICS[] = "Client/GetPlayerStatistics";
+    static constexpr const char UPDATE_PLAYER_STATISTICS[] = "Client/UpdatePlayerStatistics";
+    static constexpr const char GET_LEADERBOARD_AROUND_PLAYER[] = "Client/GetLeaderboardAroundPlayer";
+    static constexpr const char GET_PLAYER_STATISTIC_VERSIONS[] = "Client/GetPlayerStatisticVersions";
 
     // Signs in, creating the account when asked and missing. On success the session (player id,
     // entity token with its expiry, session ticket) is recorded before the callback runs.
@@ -38,6 +47,30 @@ public:
                               ErrorCallback onError);
     static void GetUserInventory(const GetUserInventoryRequest& request,
                                  ResultCallback<GetUserInventoryResult> onResult, ErrorCallback onError);
+
+    // The one-call load of the signed-in player; the parts asked for in the request's parameters.
+    static void GetPlayerCombinedInfo(const GetPlayerCombinedInfoRequest& request,
+                                      ResultCallback<GetPlayerCombinedInfoResult> onResult, ErrorCallback onError);
+    static void GetUserData(const GetUserDataRequest& request, ResultCallback<GetUserDataResult> onResult,
+                            ErrorCallback onError);
+    // Read-only data is written by the game's backend functions only; the player reads it.
+    static void GetUserReadOnlyData(const GetUserDataRequest& request, ResultCallback<GetUserDataResult> onResult,
+                                    ErrorCallback onError);
+    static void UpdateUserData(const UpdateUserDataRequest& request, ResultCallback<UpdateUserDataResult> onResult,
+                               ErrorCallback onError);
+    // Writes one player-data record (`jsonText` is the record's JSON text).
+    static void UpdateUserData(const std::string& key, const std::string& jsonText,
+                               ResultCallback<UpdateUserDataResult> onResult, ErrorCallback onError);
+    static void GetPlayerStatistics(const GetPlayerStatisticsRequest& request,
+                                    ResultCallback<GetPlayerStatisticsResult> onResult, ErrorCallback onError);
+    static void UpdatePlayerStatistics(const UpdatePlayerStatisticsRequest& request,
+                                       ResultCallback<UpdatePlayerStatisticsResult> onResult, ErrorCallback onError);
+    static void GetLeaderboardAroundPlayer(const GetLeaderboardAroundPlayerRequest& request,
+                                           ResultCallback<GetLeaderboardAroundPlayerResult> onResult,
+                                           ErrorCallback onError);
+    static void GetPlayerStatisticVersions(const GetPlayerStatisticVersionsRequest& request,
+                                           ResultCallback<GetPlayerStatisticVersionsResult> onResult,
+                                           ErrorCallback onError);
 
     // Reads a reply envelope keeping the order of its objects' members: code 200 hands `data` to
     // onData (which returns why it did not fit, if it did not), any other code reads `data` as the

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/http/CurlHttpClient.h"
+#include "standin/StandinDatabase.h"
 #include "support/StandinFixture.h"
 
 namespace MarvaneTest {
@@ -62,7 +63,7 @@ protected:
 TEST_F(StandinServiceTest, HealthNamesTheSchemaVersion) {
     json health = json::parse(Call("health", "", {}, "GET").body, nullptr, false);
     EXPECT_EQ(health.value("status", ""), "ok");
-    EXPECT_EQ(health.value("schemaVersion", 0), 2);
+    EXPECT_EQ(health.value("schemaVersion", 0), Standin::StandinDatabase::SchemaVersion);
 }
 
 TEST_F(StandinServiceTest, EveryFunctionNotYetServedAnswersNotImplementedInsideAnHttp200Envelope) {
