@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "backend/model/UserAnalyticsContainer.h"
+#include "backend/model/UserDailyRewards.h"
+#include "backend/model/UserGameResourceContainer.h"
+#include "backend/model/UserProgressContainer.h"
+#include "backend/model/UserTermsDataContainer.h"
+#include "platform/engine/Event.h"
+#include "platform/gamebackend/GameBackendPlayerRecords.h"
+#include "platform/gamebackend/GameBackendRecords.h"
+
+namespace Model {
+
+// The hosted backend's session context of a sign-in.
+struct SessionContext {
+    std::string PlayerId;
+    std::string SessionTicket;
+    std::string EntityToken;
+};
+
+// The client's mirror of what the hosted backend stores about the signed-in player. It only hands
+// the combined player info to its containers, in a fixed order; each container parses its own
+// records and writes them back itself. Containers live as long as the User.
+class User {
+public:
+    using Payload = GameBackend::GetPlayerCombinedInfoResultPayload;
+
+    User() = default;
+    User(const User&) = delete;
+    User& operator=(const User&) = delete;
+
+    Engine::Event<User&> OnUpdated;
+    Engine::Event<User&> OnShortUpdated;
+    Engine::Event<const std::string&> OnNameChanged;
+
+    std::string Name;
+    std::string backendPlayerId;
+
+    UserGameResourceContainer& GameResourceContainer() { return _gameResources; }
+    UserTermsDataContainer& TermsDataContainer() { return _terms; }
+    UserProgressContainer& ProgressContainer() { return _progress; }
+    UserDailyRewards& DailyRewards() { return _dailyRewards; }
+    UserAnalyticsContainer& AnalyticsSettingsContainer() { return _analytics; }
+
+    // Squad size of favourite karts; 3 once signed in.
+    std::int32_t NumberOfStationKartSlots = 0;
+    std::optional<SessionContext> AuthenticationContext;
+
+    // The full update after a sign-in: forgets the remembered read-only versions, takes everything,
+    // reads the analytics flags, then raises OnUpdated.
+    void UpdateAfterLogin(const Payload& player, const GameBackend::LoginResult& loginResult);
+    // Full take-over; ends with the short update.
+    void UpdateData(const Payload& player);
+    // The light update: wallet and the versioned read-only records; raises OnShortUpdated.
+    void UpdateDataShort(const Payload& player);
+    void ResetData();
+    // Takes a new display name, cut to PlayerNameValidation's length; raises OnNameChanged when it differs.
+    void ChangeUserName(const std::string& name);
+
+private:
+    UserGameResourceContainer _gameResources;
+    UserTermsDataContainer _terms;
+    UserProgressContainer _progress;
+    UserDailyRewards _dailyRewards;
+    UserAnalyticsContainer _analytics;
+};
+
+}  // namespace Model

@@ -1,0 +1,68 @@
+#include "backend/model/UserProgressContainer.h"
+
+#include <string>
+
+#include "backend/model/PlayerDataWriter.h"
+#include "platform/engine/Log.h"
+
+namespace Model {
+
+UserProgressContainer::UserProgressContainer() {
+    Engine::Debug::Log("LEVEL_PROGRESS->New UserProgressContainer!!!");
+    Reset();
+}
+
+void UserProgressContainer::Reset() {
+    ProgressData = UserProgressData{};
+    _lastVersion.reset();
+}
+
+void UserProgressContainer::Update(const GameBackend::UserDataMap& userData, std::uint32_t dataVersion) {
+    if (_lastVersion && *_lastVersion >= dataVersion) {
+        Engine::Debug::Log("LEVEL_PROGRESS->Didn't update data. Curr: " + std::to_string(dataVersion) +
+                           ", last: " + std::to_string(*_lastVersion) + " ");
+        return;
+    }
+    bool first = !_lastVersion.has_value();
+    _lastUpdate = Engine::Time::UtcNow();
+    _lastVersion = dataVersion;
+    GameBackend::Json record;
+    bool present = false;
+    UserProgressData parsed;
+    std::string error;
+    if (ParseStoredRecord(userData, KEY, record, present) && Marvane::JsonRecords::Read(record, parsed, error)) {
+        ProgressData = parsed;
+        if (first) PreviousXP = ProgressData.XP;
+        Engine::Debug::Log("LEVEL_PROGRESS-> Updated! Now: " + std::to_string(ProgressData.XP) + ", prev: " +
+                           std::to_string(PreviousXP) + ", isFirstUpdate: " + (first ? "True" : "False") +
+                           ", version: " + std::to_string(dataVersion));
+        OnUpdate.Raise(*this);
+        return;
+    }
+    if (first) ProgressData = UserProgressData{};
+    if (!present) Engine::Debug::Log("UserData doesn't contain 'playerProgress' key ");
+    else if (!error.empty()) Engine::Debug::LogWarning("Stored record 'playerProgress' does not fit: " + error);
+}
+
+void UserProgressContainer::Add(std::int32_t amount) {
+    PreviousXP = ProgressData.XP;
+    ProgressData.XP += amount;
+    Engine::Debug::Log("LEVEL_PROGRESS-> prev points: " + std::to_string(PreviousXP) + ", now: " +
+                       std::to_string(ProgressData.XP));
+    AddXpCommands.push(amount);
+}
+
+void UserProgressContainer::Substract(std::int32_t amount) {
+    PreviousXP = ProgressData.XP;
+    ProgressData.XP -= amount;
+}
+
+bool UserProgressContainer::NeedToUpdate() const {
+    return std::chrono::duration<double>(Engine::Time::UtcNow() - _lastUpdate).count() > UPDATE_COOLDOWN;
+}
+
+void UserProgressContainer::RemoveLastAddCommand() {
+    if (!AddXpCommands.empty()) AddXpCommands.pop();
+}
+
+}  // namespace Model
