@@ -8,7 +8,8 @@
 
 #include "app/AppConfig.h"
 #include "app/CommandLine.h"
-#include "app/CoreScene.h"
+#include "app/scenes/BootScene.h"
+#include "app/scenes/GameScenes.h"
 #include "app/ServiceLocator.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -52,8 +53,9 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         Engine::Engine engine;
-        Marvane::CoreScene::Register(engine.Scenes());
-        if (!engine.Scenes().LoadScene(Marvane::CoreScene::Name)) return 1;
+        Marvane::ProgramScenes::Register(engine.Scenes());
+        // The boot scene loads the translation table and then the core scene, whose root takes over.
+        if (!engine.Scenes().LoadScene(Marvane::BootScene::Name)) return 1;
         exitCode = engine.RunRealTime(QuitAfterSeconds());
         engine.Shutdown();
     }

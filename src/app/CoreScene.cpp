@@ -2,23 +2,68 @@
 
 #include "app/AppModel.h"
 #include "app/AssetsManager.h"
+#include "app/BuildVersion.h"
 #include "app/DataManager.h"
+#include "app/DebugLogger.h"
+#include "app/GraphicsPresetManager.h"
+#include "app/dialogs/DialogViews.h"
+#include "app/dialogs/NotificationsCanvas.h"
+#include "app/fading/FadeDialogContext.h"
 #include "app/sound/SoundManager.h"
 #include "netsession/NetworkManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "platform/i18n/LocalizationSystem.h"
 
 namespace Marvane {
 
-void CoreScene::Register(Engine::SceneSystem& scenes) {
-    scenes.RegisterBuilder(Name, [](Engine::Scene&) {
-        // The services first: their Awake runs before the root's, which builds the registry.
-        Engine::GameObject::Create("AssetsManager")->AddComponent<AssetsManager>();
-        Engine::GameObject::Create("NetworkManager")->AddComponent<NetworkManager>();
-        Engine::GameObject::Create("DataManager")->AddComponent<DataManager>();
-        Engine::GameObject::Create("SoundManager")->AddComponent<SoundManager>();
-        Engine::GameObject::Create("AppModel")->AddComponent<Model::AppModel>();
-    });
+namespace {
+
+std::vector<std::shared_ptr<SceneInfo>> SceneRecords() {
+    std::vector<std::shared_ptr<SceneInfo>> records;
+    for (const auto& entry : Enumerators::EnumValues<SceneName>())
+        records.push_back(std::make_shared<SceneInfo>(entry.value, Engine::AssetReference(std::string(entry.name))));
+    return records;
+}
+
+}  // namespace
+
+void CoreScene::Build(const NetworkFactory& network) {
+    // The boot loader loads the translation table; a core scene loaded without it reads the
+    // table itself, before the root's services look anything up.
+    if (I18n::LocalizationSystem::Sources().empty()) I18n::LocalizationSystem::LoadDefaultSource();
+    Dialogs::DialogViews::RegisterAll();
+
+    // The services first: their Awake runs before the root's, which builds the registry. They
+    // serve the whole run, so they outlive the core scene (the network service keeps itself).
+    auto service = [](const char* name) {
+        Engine::GameObject* object = Engine::GameObject::Create(name);
+        Engine::GameObject::DontDestroyOnLoad(object);
+        return object;
+    };
+    auto* assets = service("AssetsManager")->AddComponent<AssetsManager>();
+    assets->_scenesInfo = SceneRecords();
+    assets->_spriteAtlases = {Engine::AssetReference("atlases/CommonAtlas"), Engine::AssetReference("atlases/IconsAtlas")};
+    Engine::GameObject* networkObject = Engine::GameObject::Create("NetworkManager");
+    if (!network || !network(*networkObject)) networkObject->AddComponent<NetworkManager>();
+    service("DataManager")->AddComponent<DataManager>();
+    service("SoundManager")->AddComponent<SoundManager>();
+
+    // The loading screen opens on the core scene's own dialog layer.
+    Dialogs::DialogViews::CreateDialogsCanvas();
+    NotificationsCanvas* popups = NotificationsCanvas::Create();
+    BuildVersion::Create(popups->transform());
+    Contexts::FadingSettings::FadeDialogContext::Create(Contexts::FadingSettings::FadeSettingsTypeId::SimpleFade);
+
+    auto* presets = Engine::GameObject::Create("GraphicsPresetManager")->AddComponent<GraphicsPresetManager>();
+    presets->_graphicsPresetsData = {{SceneType::Main, "MenuRenderPreset"}, {SceneType::Gameplay, "GameplayRenderPreset"}};
+    Engine::GameObject::Create("DebugLogger")->AddComponent<DebugLogger>();
+
+    Engine::GameObject::Create("AppModel")->AddComponent<Model::AppModel>();
+}
+
+void CoreScene::Register(Engine::SceneSystem& scenes, NetworkFactory network) {
+    scenes.RegisterBuilder(Name, [network](Engine::Scene&) { Build(network); });
     // The attribution service's scene object; its subsystem gives it content.
     scenes.RegisterTemplate(Model::AppModel::AttributionTemplate, [](Engine::GameObject&) {});
 }

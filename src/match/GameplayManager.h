@@ -1,14 +1,54 @@
 #pragma once
 
+#include <memory>
+
 #include "app/IService.h"
+#include "match/GameplayMode.h"
+#include "match/GameplaySettings.h"
+#include "platform/engine/Event.h"
 
 namespace Marvane {
 
-// Registered in its place in the start order; its subsystem fills in the behaviour.
+class SceneManager;
+
+// The match service. This much is what the application frame reads: the match mode, the match
+// settings from content, and the round state; the match itself comes with the match rules.
 class GameplayManager : public Marvane::IService {
 public:
-    void Init() override {}
-    void Dispose() override {}
+    GameplayManager();
+    ~GameplayManager() override;
+
+    // Loads the settings (defaults until they arrive) and follows the scene changes.
+    void Init() override;
+    void Dispose() override;
+
+    // Stores the mode and raises OnModeChanged with it.
+    void SetMode(Enumerators::GameplayMode mode);
+    Enumerators::GameplayMode GameplayMode() const { return _gameplayMode; }
+    Engine::Event<Enumerators::GameplayMode> OnModeChanged;
+
+    const GameplaySettings& Settings() const { return *_settings; }
+    void SetSettings(GameplaySettings settings) { _settings = std::make_shared<GameplaySettings>(std::move(settings)); }
+
+    // A round is running; a round has just finished.
+    bool RoundStarted() const { return _roundStarted; }
+    bool RoundFinishedRecently() const { return _roundFinishedRecently; }
+    void SetRoundStarted(bool started) { _roundStarted = started; }
+    void SetRoundFinishedRecently(bool finished) { _roundFinishedRecently = finished; }
+
+    // Raised at the end of a match, after the results screen (or the tutorial's follow-up).
+    Engine::Event<> OnRaceResultsShown;
+
+private:
+    void OnSceneChanged() {}
+
+    Enumerators::GameplayMode _gameplayMode = Enumerators::GameplayMode::Classic;
+    std::shared_ptr<GameplaySettings> _settings = std::make_shared<GameplaySettings>();
+    bool _roundStarted = false;
+    bool _roundFinishedRecently = false;
+    SceneManager* _sceneManager = nullptr;
+    Engine::EventToken _sceneChangedToken = 0;
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace Marvane

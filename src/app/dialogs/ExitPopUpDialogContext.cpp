@@ -1,5 +1,6 @@
 #include "app/dialogs/ExitPopUpDialogContext.h"
 
+#include "app/DebugLogger.h"
 #include "app/ServiceLocator.h"
 #include "app/dialogs/DialogManager.h"
 #include "app/dialogs/GameUpdateDialogContext.h"
@@ -35,6 +36,7 @@ void ExitPopUpDialogContext::OnCloseButtonClick() {
 
 void ExitPopUpDialogContext::OnExitButtonClick() {
     OnExit.Raise();
+    if (DebugLogger* logger = DebugLogger::Instance()) logger->SaveToFile();
     Engine::Application::Quit();
 }
 

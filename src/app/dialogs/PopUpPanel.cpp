@@ -1,6 +1,8 @@
 #include "app/dialogs/PopUpPanel.h"
 
+#include "app/OptionalService.h"
 #include "app/ServiceLocator.h"
+#include "app/sound/SoundManager.h"
 #include "app/dialogs/PopUpManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
@@ -26,6 +28,7 @@ void PopUpPanel::Show(const std::string& message) {
         gameObject()->SetActive(true);
         StartCoroutine(Countdown());
     }
+    if (auto* sound = OptionalService<SoundManager>()) sound->PlaySound(SoundType::ButtonClickFeatureLocked);
 }
 
 Engine::Routine PopUpPanel::Countdown() {

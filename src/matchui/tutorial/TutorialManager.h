@@ -14,6 +14,10 @@ public:
     bool IsTutorial() const { return _isTutorial; }
     // Ends the running tutorial.
     void Stop() { _isTutorial = false; }
+    // A tutorial section has started (the sections call it when they come).
+    void StartTutorial() { _isTutorial = true; }
+    // Clears the tutorial state held for the signed-out player.
+    void Reset() { _isTutorial = false; }
 
 protected:
     bool _isTutorial = false;

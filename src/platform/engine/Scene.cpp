@@ -140,6 +140,13 @@ std::shared_ptr<AsyncOperation> SceneSystem::UnloadSceneAsync(Scene* scene) {
     return op;
 }
 
+bool SceneSystem::CancelLoad(const std::shared_ptr<AsyncOperation>& op) {
+    auto found = std::find_if(_pendingLoads.begin(), _pendingLoads.end(), [&op](const PendingLoad& l) { return l.op == op; });
+    if (!op || found == _pendingLoads.end()) return false;
+    _pendingLoads.erase(found);
+    return true;
+}
+
 void SceneSystem::UnloadSceneNow(Scene* scene) {
     auto found = std::find_if(_scenes.begin(), _scenes.end(), [scene](auto& s) { return s.get() == scene; });
     if (found == _scenes.end()) return;

@@ -72,6 +72,9 @@ public:
     // Loads over the next frames; held at 0.9 while allowSceneActivation is false.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene* scene);
+    // Drops an asynchronous load that has not built its scene yet (one held back for activation
+    // would otherwise hold back every load after it). False when `op` is not pending.
+    bool CancelLoad(const std::shared_ptr<AsyncOperation>& op);
     void UnloadSceneNow(Scene* scene);
 
     Scene* GetActiveScene() const { return _active; }
