@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/engine/Component.h"
+#include "netschema/NetworkState.h"
+#include "platform/net/EntityBehaviour.h"
 
 #include "netschema/WeaponUsedEvent.h"
 #include "netschema/BoosterUsedEvent.h"
@@ -29,9 +30,9 @@ class EntityEventListener;
 // Base of the components on a network entity that receive its entity events: the runtime hands
 // each event raised on the entity to the entity's listener components. Each handler is empty:
 // override the ones you need. The runtime's entity-behaviour members (attached, detached, owner
-// and controller steps, control, commands) are added beside these by the runtime.
+// and controller steps, control, commands) come first, from Net::EntityBehaviour.
 template <>
-class EntityEventListener<void> : public Engine::Component,
+class EntityEventListener<void> : public Net::EntityBehaviour<void>,
                                   public IWeaponUsedEventListener,
                                   public IBoosterUsedEventListener,
                                   public IWZStationSlotWasUsedListener,
@@ -75,8 +76,8 @@ public:
 template <typename TState>
 class EntityEventListener : public EntityEventListener<void> {
 public:
-    // The entity's state; none until the runtime binds it at attach.
-    TState* state() const { return _state; }
+    // The entity's state; none until the entity attaches (or a test binds one).
+    TState* state() const { return _state != nullptr ? _state : dynamic_cast<TState*>(networkState()); }
     void BindState(TState* state) { _state = state; }
 
 private:

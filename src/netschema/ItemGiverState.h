@@ -6,9 +6,8 @@
 namespace Marvane {
 
 // The replicated state of a pickup on the map, owned by the host.
-class IItemGiverState {
+class IItemGiverState : public virtual IState {
 public:
-    virtual ~IItemGiverState() = default;
     // Position and rotation, smoothed on proxies, snapping past 10.
     virtual NetworkTransform& Transform() = 0;
     // Sent to proxies only, never to a controller.
@@ -25,6 +24,7 @@ public:
     static const TypeDescriptor& StaticDescriptor();
 
     NetworkTransform& Transform() override { return _transform; }
+    NetworkTransform* Binding() override { return &_transform; }
     bool CanBeGiven() const override { return BoolValue(CanBeGivenProperty); }
     void SetCanBeGiven(bool value) override { SetBoolValue(CanBeGivenProperty, value); }
 

@@ -6,9 +6,8 @@
 namespace Marvane {
 
 // The replicated state of a kart, written by the peer that drives it.
-class IKartState {
+class IKartState : public virtual IState {
 public:
-    virtual ~IKartState() = default;
     // The kart object's position (rotation off), smoothed on proxies, snapping past 22.
     virtual NetworkTransform& Transform() = 0;
     // Local rotation of the kart's turning body part; raw quaternion, not smoothed.
@@ -57,6 +56,7 @@ public:
     static const TypeDescriptor& StaticDescriptor();
 
     NetworkTransform& Transform() override { return _transform; }
+    NetworkTransform* Binding() override { return &_transform; }
     Engine::Quaternion Rotation() const override { return RotationValue(RotationProperty); }
     void SetRotation(Engine::Quaternion value) override { SetRotationValue(RotationProperty, value); }
     int Health() const override { return IntValue(HealthProperty); }

@@ -5,9 +5,8 @@
 namespace Marvane {
 
 // The replicated state of a match player, owned by the host.
-class IMatchPlayerState {
+class IMatchPlayerState : public virtual IState {
 public:
-    virtual ~IMatchPlayerState() = default;
     // Index in the player registry; raw 32 bits.
     virtual int PlayerId() const = 0;
     virtual void SetPlayerId(int value) = 0;

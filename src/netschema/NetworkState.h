@@ -5,10 +5,14 @@
 #include <optional>
 #include <vector>
 
+#include "netschema/IState.h"
 #include "netschema/NetObject.h"
+#include "platform/engine/Event.h"
 #include "platform/net/BitStream.h"
 
 namespace Marvane {
+
+class NetworkTransform;
 
 // The replicated data of one network entity. The owner writes it through its setters, which mark
 // the properties that changed; the runtime sends those in state updates and applies received ones.
@@ -16,8 +20,29 @@ namespace Marvane {
 // An update: the property count in 5 bits (at most 16), then for each property its index in the
 // descriptor's index bits and its value in its declared width. One update of one state takes at
 // most 512 bits; properties that do not fit stay marked for a later packet.
-class NetworkState : public NetObject {
+class NetworkState : public NetObject, public virtual IState {
 public:
+    StateCallbackToken AddCallback(std::string_view property, Callback callback, const void* owner = nullptr) override;
+    void RemoveCallback(std::string_view property, const void* owner = nullptr) override;
+    void RemoveCallback(StateCallbackToken token) override;
+    void RemoveAllCallbacks(const void* owner = nullptr) override;
+    // Raises the callbacks of the properties of mask, lowest index first; the runtime calls this.
+    // A callback that removes itself or another during the raise is safe.
+    void RaiseCallbacks(std::uint32_t mask);
+    bool HasCallbacks(int property) const;
+
+    // ---- What the runtime needs beyond the typed accessors ------------------------------------
+    // The binding of the state's transform property; none for a state without one.
+    virtual NetworkTransform* Binding() { return nullptr; }
+    // Stores a value that arrived for the property (its cells as an update read them) without
+    // marking a change. A smoothed float keeps the value shown, which the runtime moves towards
+    // the one received; a transform takes the position and rotation it carries.
+    void StoreReceived(int property, const ValueCell* cells);
+    // A smoothed float's shown value, as the runtime's interpolation moves it; marks nothing.
+    void SetShownFloat(int property, float value);
+    // A smoothed float's last received value (its shown value for any other float).
+    float ReceivedFloat(int property) const;
+
     // The properties whose replication filter carries any of these bits (FilterController,
     // FilterProxies).
     std::uint32_t FilterMask(std::uint32_t filterBits) const;
@@ -48,9 +73,13 @@ public:
 
 protected:
     explicit NetworkState(const TypeDescriptor& descriptor);
+    // A state taken again from its pool starts without the callbacks of its last entity.
+    void OnReset() override { RemoveAllCallbacks(); }
 
 private:
     std::vector<ValueCell> _scratch;
+    // One multicast callback per property; made on the first AddCallback.
+    std::vector<Engine::Event<>> _callbacks;
 };
 
 template <typename Stream>

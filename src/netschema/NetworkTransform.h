@@ -1,11 +1,11 @@
 #pragma once
 
+#include <cstdint>
+
 #include "netschema/NetObject.h"
 #include "platform/engine/Math.h"
-
-namespace Engine {
-class Transform;
-}
+#include "platform/engine/Object.h"
+#include "platform/engine/Transform.h"
 
 namespace Marvane {
 
@@ -18,8 +18,16 @@ public:
     NetworkTransform(NetObject& state, int property) : _state(&state), _property(property) {}
 
     // Binds the scene transform; none unbinds.
-    void SetTransforms(Engine::Transform* target) { _target = target; }
+    void SetTransforms(Engine::Transform* target) {
+        _target = target;
+        _bound = target;
+        ++_bindCount;
+    }
     Engine::Transform* Target() const { return _target; }
+    // The bound transform while it exists; none once it is destroyed (or when none is bound).
+    Engine::Transform* LiveTarget() const { return _bound.Get(); }
+    // Counts SetTransforms calls, so the runtime notices a new binding (and snaps a proxy to it).
+    std::uint32_t BindCount() const { return _bindCount; }
     const PropertyDescriptor& Settings() const { return _state->Descriptor().Property(_property); }
 
     Engine::Vector3 Position() const { return Cell(0).Vector; }
@@ -39,6 +47,8 @@ private:
     NetObject* _state;
     int _property;
     Engine::Transform* _target = nullptr;
+    Engine::Ref<Engine::Transform> _bound;
+    std::uint32_t _bindCount = 0;
 };
 
 inline void NetworkTransform::SetPosition(Engine::Vector3 position) {

@@ -6,9 +6,8 @@
 namespace Marvane {
 
 // The replicated state of a networked projectile, owned by the peer that fired it.
-class ISpawnedProjectileState {
+class ISpawnedProjectileState : public virtual IState {
 public:
-    virtual ~ISpawnedProjectileState() = default;
     // Position and rotation, smoothed on proxies, snapping past 10.
     virtual NetworkTransform& Transform() = 0;
 };
@@ -22,6 +21,7 @@ public:
     static const TypeDescriptor& StaticDescriptor();
 
     NetworkTransform& Transform() override { return _transform; }
+    NetworkTransform* Binding() override { return &_transform; }
 
 private:
     NetworkTransform _transform{*this, TransformProperty};

@@ -6,9 +6,8 @@
 namespace Marvane {
 
 // The replicated state of a moving world object (the train), owned by the host.
-class ITransformState {
+class ITransformState : public virtual IState {
 public:
-    virtual ~ITransformState() = default;
     // Position and rotation, smoothed on proxies, snapping past 30.
     virtual NetworkTransform& Transform() = 0;
 };
@@ -22,6 +21,7 @@ public:
     static const TypeDescriptor& StaticDescriptor();
 
     NetworkTransform& Transform() override { return _transform; }
+    NetworkTransform* Binding() override { return &_transform; }
 
 private:
     NetworkTransform _transform{*this, TransformProperty};

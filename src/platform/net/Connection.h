@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "netschema/NetworkId.h"
 #include "platform/net/Endpoint.h"
+#include "platform/net/EntityStateChannel.h"
 #include "platform/net/ITransport.h"
 #include "platform/net/PacketConnection.h"
 #include "platform/net/ProtocolToken.h"
@@ -56,6 +58,9 @@ public:
     // Why the connection was lost; Unknown while it is up.
     DisconnectReason LossReason() const { return _lossReason; }
 
+    // On the host: the scene the client last reported as loaded; empty before its first report.
+    const std::string& LoadedScene() const { return _loadedScene; }
+
     // Smoothed round trip in seconds, grown by the wait for an overdue echo.
     float RoundTripTime() const;
     // Real time (seconds) of the last round-trip sample; negative before the first.
@@ -69,6 +74,7 @@ public:
 
 private:
     friend class NetworkRuntime;
+    friend class EntityStateChannel;
 
     NetworkRuntime* _runtime;
     PeerHandle _peer;
@@ -80,14 +86,20 @@ private:
     double _openedAt = 0.0;
     double _closingSince = 0.0;
     double _lastSendTime = -1.0;
+    double _nextSendTime = -1.0;
     std::shared_ptr<IProtocolToken> _connectToken;
     std::shared_ptr<IProtocolToken> _disconnectToken;
     DisconnectReason _lossReason = DisconnectReason::Unknown;
     PacketConnection _packets;
     ReliableChannel _reliable;
     UnreliableChannel _unreliable;
+    EntityStateChannel _entities;
     ConnectionStats _stats;
     bool _malformedLogged = false;
+    std::string _loadedScene;
+    bool _inScope = false;
+    std::array<int, EntityRejectionCount> _entityRejections{};
+    std::array<bool, EntityRejectionCount> _entityRejectionLogged{};
 };
 
 }  // namespace Net

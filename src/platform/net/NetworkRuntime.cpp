@@ -52,9 +52,15 @@ std::shared_ptr<NetworkEvent> HoldEvent(NetworkEvent* evnt) {
 // ---- Connection -----------------------------------------------------------------------------
 
 Connection::Connection(NetworkRuntime& runtime, PeerHandle peer, const Endpoint& remote, bool isHostSide)
-    : _runtime(&runtime), _peer(peer), _remote(remote), _hostSide(isHostSide) {
+    : _runtime(&runtime),
+      _peer(peer),
+      _remote(remote),
+      _hostSide(isHostSide),
+      _entities(runtime, *this, isHostSide) {
+    // Wire order: both ends add the same channels in the same order.
     _packets.AddChannel(&_reliable);
     _packets.AddChannel(&_unreliable);
+    _packets.AddChannel(&_entities);
     _openedAt = runtime.Now();
 }
 
@@ -72,12 +78,14 @@ void Connection::Disconnect(std::shared_ptr<IProtocolToken> token) {
 NetworkRuntime::NetworkRuntime() : _policy(*this), _scratch(ReliableChannel::MaxMessageBytes + 64) {
     RuntimeLog::MarkMainThread();
     _beforeFrame = Engine::Engine::BeforeFrame().Subscribe([this] { Poll(); }, this);
+    _fixedStep = Engine::Engine::FixedStepPhysics().Subscribe([this] { FixedStep(); }, this);
     _endOfFrame = Engine::Engine::EndOfFrame().Subscribe([this] { SendPackets(); }, this);
     _engineShutdown = Engine::Engine::EngineShutdown().Subscribe([this] { OnEngineShutdown(); }, this);
 }
 
 NetworkRuntime::~NetworkRuntime() {
     Engine::Engine::BeforeFrame().Unsubscribe(_beforeFrame);
+    Engine::Engine::FixedStepPhysics().Unsubscribe(_fixedStep);
     Engine::Engine::EndOfFrame().Unsubscribe(_endOfFrame);
     Engine::Engine::EngineShutdown().Unsubscribe(_engineShutdown);
     ResetState();
@@ -185,6 +193,7 @@ void NetworkRuntime::Shutdown(DisconnectReason reason, std::function<void()> onC
         c->_state = Connection::State::Closed;
         if (accepted) ForEachListener([&](GlobalEventListener& l) { l.Disconnected(*c); });
     }
+    DetachAllEntities();
     if (_session && _role == PeerRole::Host && _settings.Directory) {
         _settings.Directory->Unpublish(_session->Region, _session->Id);
     }
@@ -205,7 +214,19 @@ void NetworkRuntime::ResetState() {
         if (!c->_id.IsNone()) _policy.ForgetConnection(c->_id);
         c->_runtime = nullptr;
         c->_state = Connection::State::Closed;
+        c->_entities.Clear();
     }
+    // Entities still here (the engine went first) are dropped without callbacks.
+    for (auto& e : _entities) {
+        e->_attached = false;
+        e->_detached = true;
+        e->_hasControl = false;
+        e->ReleaseCommands();
+    }
+    _entities.clear();
+    _entityById.clear();
+    _entityCounter = 0;
+    _loadedScene.clear();
     _connections.clear();
     _byPeer.clear();
     _reservedNumbers.clear();
@@ -277,13 +298,27 @@ void NetworkRuntime::Poll() {
         PumpTransport();
         _stats.MalformedDatagrams = _transport ? _transport->Stats().MalformedDropped : _stats.MalformedDatagrams;
     }
-    if (IsRunning()) CheckTimers(Now());
+    if (IsRunning()) {
+        CheckTimers(Now());
+        CheckEntityObjects();
+    }
     DrainPending();
+    if (IsRunning()) {
+        double now = Now();
+        for (auto& c : _connections) c->_entities.Clock().Advance(now);
+        UpdateProxies(false);
+        DispatchEntityCallbacks();
+    }
     _polling = false;
 }
 
 void NetworkRuntime::SendPackets() {
     if (!IsRunning() || !_transport) return;
+    for (auto& e : _entities) {
+        if (!e->_attached || !e->_owner) continue;
+        CaptureBinding(*e);
+        Harvest(*e);
+    }
     double now = Now();
     auto connections = _connections;
     for (auto& c : connections) {
@@ -294,7 +329,13 @@ void NetworkRuntime::SendPackets() {
 
 void NetworkRuntime::SendTo(Connection& c, double now, bool force) {
     double interval = 1.0 / _settings.PacketsPerSecond;
-    if (!force && c._lastSendTime >= 0.0 && now - c._lastSendTime < interval * 0.999) return;
+    if (!force) {
+        // Ticks at the rate on average, whatever the frame rate: a frame late for one tick leaves
+        // the next one as due as before (at 30 frames a second, 12 a second is 3, 2, 3, 2 frames).
+        if (c._nextSendTime >= 0.0 && now + 1e-6 < c._nextSendTime) return;
+        c._nextSendTime = c._nextSendTime < 0.0 || now - c._nextSendTime > interval ? now + interval
+                                                                                     : c._nextSendTime + interval;
+    }
     int packets = 0;
     do {
         auto datagram = c._packets.WritePacket(now, ITransport::MaxDatagramBytes);
@@ -460,6 +501,20 @@ void NetworkRuntime::HandleMessage(Connection& c, std::span<const std::uint8_t> 
     case MessageKind::Goodbye:
         if (!reliable) break;
         return HandleGoodbye(c, reader);
+    case MessageKind::SceneLoaded:
+        if (!reliable || !c._hostSide) break;
+        if (c._state == State::Closing) return;
+        if (c._state != State::Connected) break;
+        return HandleSceneLoaded(c, reader);
+    case MessageKind::EntityCreate:
+    case MessageKind::EntityDestroy:
+    case MessageKind::EntityControl:
+        if (!reliable) break;
+        if (c._state == State::Closing) return;
+        if (c._state != State::Connected) break;
+        if (static_cast<MessageKind>(kind) == MessageKind::EntityCreate) return HandleEntityCreate(c, reader);
+        if (static_cast<MessageKind>(kind) == MessageKind::EntityDestroy) return HandleEntityDestroy(c, reader);
+        return HandleEntityControl(c, reader);
     case MessageKind::Event:
     case MessageKind::RelayedEvent: {
         bool relayed = static_cast<MessageKind>(kind) == MessageKind::RelayedEvent;
@@ -644,6 +699,15 @@ void NetworkRuntime::Lose(Connection& c, DisconnectReason reason) {
     if (c._hostSide) _reservedNumbers.insert(id.Number);
     Enqueue([this, held, id] {
         ForEachListener([&](GlobalEventListener& l) { l.Disconnected(*held); });
+        // Only now: the listeners handled the loss with the lost client's entities still here.
+        if (IsRunning()) {
+            if (held->_hostSide) {
+                LoseEntitiesOf(*held);
+            } else {
+                DetachAllEntities();
+            }
+        }
+        held->_entities.Clear();
         _policy.ForgetConnection(id);
         _reservedNumbers.erase(id.Number);
         PublishSession(false);
@@ -710,10 +774,7 @@ void NetworkRuntime::Send(NetworkEvent* evnt) {
         RuntimeLog::Warn("The network runtime is not running: " + name + " is not sent");
         return;
     }
-    if (evnt->IsEntityEvent()) {
-        RuntimeLog::Warn("Entity events need attached entities: " + name + " is not sent");
-        return;
-    }
+    if (evnt->IsEntityEvent()) return SendEntityEvent(*evnt, held);
     bool host = IsServer();
     std::vector<Connection*> clients;
     if (host) {
@@ -807,8 +868,20 @@ void NetworkRuntime::HandleEvent(Connection& c, std::span<const std::uint8_t> me
         ++_stats.EventsRejected;
         return;
     }
-    // Entity events are delivered to an entity's listeners; none exist yet.
-    if (raw->IsEntityEvent()) return;
+    if (raw->IsEntityEvent()) {
+        NetworkEntity* entity = Lookup(raw->TargetEntity());
+        if (entity == nullptr || entity->_detached) return;
+        if (host) {
+            // The host passes on a client's entity events only from the entity's owner.
+            if (entity->_ownerConnection != c._id) {
+                return RejectEntityMessage(c, EntityRejection::EntityEventFromNonOwner, "an entity event");
+            }
+            RelayEntityEvent(c, *entity, raw->Targets(), message);
+            if (!EntityTargetsInclude(raw->Targets(), false, entity->_hasControl)) return;
+        }
+        Enqueue([this, held] { DeliverEntityEvent(held.get()); });
+        return;
+    }
 
     bool local = !host;
     bool relay = false;

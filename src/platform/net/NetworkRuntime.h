@@ -10,13 +10,16 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "netschema/INetworkRuntime.h"
 #include "netschema/ReceivePolicy.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Math.h"
 #include "platform/net/Connection.h"
 #include "platform/net/ITransport.h"
+#include "platform/net/NetworkEntity.h"
 #include "platform/net/ProtocolToken.h"
 #include "platform/net/RuntimeCallbacks.h"
 #include "platform/net/RuntimeSettings.h"
@@ -37,7 +40,20 @@ struct RuntimeStats {
     std::uint64_t EventsRejected = 0;      // by the receive policy
     std::uint64_t EventsRelayed = 0;       // copies the host sent on for clients
     std::uint64_t EventsDispatched = 0;    // deliveries to this peer's listeners
+    std::uint64_t EntityMessagesRejected = 0;  // entity messages that broke a sender rule
+    std::uint64_t StateUpdatesSent = 0;        // per-entity updates put in packets
+    std::uint64_t StateUpdatesApplied = 0;     // per-entity updates that brought new values
     std::uint64_t MalformedTotal() const { return MalformedDatagrams + MalformedPackets + MalformedMessages; }
+};
+
+// A client's new entity as the host's game check sees it, before the host creates or relays it.
+struct ClientEntityRequest {
+    Connection& Sender;
+    Marvane::NetworkId Id;
+    int SpawnableId = 0;
+    std::shared_ptr<IProtocolToken> Token;
+    Engine::Vector3 Position;
+    Engine::Quaternion Rotation;
 };
 
 // The real-time match runtime: a host-relay star of one host and its clients, over a transport
@@ -47,15 +63,26 @@ struct RuntimeStats {
 // targets: the host relays a client's Others and Everyone events once the receive policy has
 // passed them.
 //
+// Entities: made from registered templates by the host or a client; the creator owns an entity
+// and writes its state, which reaches the other peers as bit-packed updates of the properties
+// changed since each receiver's last acknowledged update, prioritised within a per-connection
+// byte budget each send tick. Spawn, despawn, control and reliable events share one ordered
+// stream per connection, so an event sent after an entity's creation arrives after it. The host
+// relays a client's entities, their updates and their entity events to the other clients.
+// Entities reach a client once the scene it reported is the host's own loaded scene, in the
+// order the host created (or received) them.
+//
 // Frame placement: Poll runs at the start of each frame (the engine's BeforeFrame hook) and
-// delivers everything that happened, callbacks and events alike, in the order it happened;
-// SendPackets runs at the end of the frame (EndOfFrame) at the send rate. Everything is on the
-// main thread. While it runs the runtime is the schema's current runtime; in a test with
-// several peers in one process, MakeCurrent picks the peer that raises the next event.
+// delivers everything that happened, callbacks and events alike, in the order it happened, then
+// the state change callbacks; the owner and controller steps and the commands run inside each
+// fixed step, after the game's fixed-step callbacks (the FixedStepPhysics hook); SendPackets
+// runs at the end of the frame (EndOfFrame) at the send rate. Everything is on the main thread.
+// While it runs the runtime is the schema's current runtime; in a test with several peers in one
+// process, MakeCurrent picks the peer that raises the next event.
 class NetworkRuntime final : public Marvane::INetworkRuntime {
 public:
     // Both ends must speak the same packet and message layout.
-    static constexpr std::uint16_t ProtocolVersion = 1;
+    static constexpr std::uint16_t ProtocolVersion = 2;
 
     NetworkRuntime();
     ~NetworkRuntime() override;
@@ -129,23 +156,62 @@ public:
     // ---- Events ---------------------------------------------------------------------------------
     Marvane::ReceivePolicy& Policy() { return _policy; }
 
+    // ---- Scenes ---------------------------------------------------------------------------------
+    // This peer begins to load a scene: local scene load begun follows at the next poll.
+    void SceneLoadBegin(const std::string& scene);
+    // This peer has loaded `scene` (reported at every call): local scene load done follows at
+    // the next poll; a client also reports the name to the host, whose runtime raises remote scene
+    // load done for that connection at each report; on the host it is the scene clients must
+    // report before the host's entities reach them.
+    void SceneLoaded(const std::string& scene);
+    // The scene this peer last reported as loaded; empty before.
+    const std::string& LoadedScene() const { return _loadedScene; }
+
+    // ---- Entities -------------------------------------------------------------------------------
+    // Creates an entity from the engine template of that name (a name of SpawnableEntityIds),
+    // owned by this peer, at the pose given, with the attach token (of a registered class) for
+    // every peer that receives it. Its attached callbacks have run when this returns. None, with
+    // an error logged, when the runtime is not running (a client: not connected), the name is no
+    // spawnable template or no engine template of it is registered, or the token's class is not.
+    NetworkEntity* Instantiate(const std::string& templateName, std::shared_ptr<IProtocolToken> token = nullptr,
+                               Engine::Vector3 position = {},
+                               Engine::Quaternion rotation = Engine::Quaternion::Identity());
+    NetworkEntity* Instantiate(int spawnableId, std::shared_ptr<IProtocolToken> token = nullptr,
+                               Engine::Vector3 position = {},
+                               Engine::Quaternion rotation = Engine::Quaternion::Identity());
+    // The attached entity with this id; none otherwise.
+    NetworkEntity* FindEntity(Marvane::NetworkId id) const;
+    // The attached entities, in the order they attached here.
+    std::vector<NetworkEntity*> Entities() const;
+    // The templates a client may create: karts and projectiles. Match players, item givers and
+    // the train come from the host alone.
+    static bool ClientMayCreate(int spawnableId);
+    // The game's check of a client's new entity, run on the host before the entity is created
+    // there or relayed (a kart's token must name the sender's own player, a projectile's caster
+    // must be the sender's). None accepts every entity a client may create.
+    void SetClientEntityCheck(std::function<bool(const ClientEntityRequest&)> check) {
+        _clientEntityCheck = std::move(check);
+    }
+    // Entity messages from the connection dropped for that rule.
+    int EntityRejections(Marvane::ConnectionId connection, EntityRejection kind) const;
+
     // ---- The schema's view ----------------------------------------------------------------------
     Marvane::PeerRole LocalRole() const override { return _role; }
-    bool IsAttached(Marvane::NetworkId entity) const override { return false; }
-    bool IsOwner(Marvane::NetworkId entity) const override { return false; }
-    Marvane::ConnectionId OwnerConnection(Marvane::NetworkId entity) const override { return {}; }
-    Marvane::ConnectionId ControllerConnection(Marvane::NetworkId entity) const override { return {}; }
-    int SpawnableId(Marvane::NetworkId entity) const override { return 0; }
-    bool OwnsAttachedEntityOf(Marvane::ConnectionId connection, int spawnableId) const override { return false; }
-    const Marvane::IMatchPlayerState* ControlledPlayer(Marvane::ConnectionId connection) const override {
-        return nullptr;
-    }
+    bool IsAttached(Marvane::NetworkId entity) const override { return FindEntity(entity) != nullptr; }
+    bool IsOwner(Marvane::NetworkId entity) const override;
+    Marvane::ConnectionId OwnerConnection(Marvane::NetworkId entity) const override;
+    Marvane::ConnectionId ControllerConnection(Marvane::NetworkId entity) const override;
+    int SpawnableId(Marvane::NetworkId entity) const override;
+    bool OwnsAttachedEntityOf(Marvane::ConnectionId connection, int spawnableId) const override;
+    const Marvane::IMatchPlayerState* ControlledPlayer(Marvane::ConnectionId connection) const override;
     // Routes the event to its targets: serialised at once for remote peers, delivered to this
     // peer's listeners at the next poll when the targets include it.
     void Send(Marvane::NetworkEvent* evnt) override;
 
     // ---- Frames ---------------------------------------------------------------------------------
     void Poll();
+    // The owner and controller steps, commands and proxy transforms of one fixed step.
+    void FixedStep();
     void SendPackets();
     // Makes this runtime the schema's current one.
     void MakeCurrent() { Marvane::SetCurrentNetworkRuntime(this); }
@@ -156,6 +222,8 @@ public:
 
 private:
     enum class RunState : std::uint8_t { Stopped, Running, ShuttingDown };
+    static constexpr int SpawnableIdBits = 5;
+    static constexpr std::size_t MaxSceneNameBytes = 256;
     enum class MessageKind : std::uint8_t {
         Hello = 1,
         Welcome = 2,
@@ -163,6 +231,10 @@ private:
         Goodbye = 4,
         Event = 5,
         RelayedEvent = 6,
+        SceneLoaded = 7,
+        EntityCreate = 8,
+        EntityDestroy = 9,
+        EntityControl = 10,
     };
     struct PendingJoin {
         std::optional<SessionInfo> Session;
@@ -189,6 +261,63 @@ private:
     void HandleGoodbye(Connection& connection, BitReader& reader);
     void HandleEvent(Connection& connection, std::span<const std::uint8_t> message, bool reliable, bool relayed);
     void CountMalformedMessage(Connection& connection, const char* what);
+    void HandleSceneLoaded(Connection& connection, BitReader& reader);
+    void HandleEntityCreate(Connection& connection, BitReader& reader);
+    void HandleEntityDestroy(Connection& connection, BitReader& reader);
+    void HandleEntityControl(Connection& connection, BitReader& reader);
+    void DeliverEntityEvent(Marvane::NetworkEvent* evnt);
+    void SendEntityEvent(Marvane::NetworkEvent& evnt, const std::shared_ptr<Marvane::NetworkEvent>& held);
+    void RelayEntityEvent(Connection& from, NetworkEntity& entity, std::uint8_t targets,
+                          std::span<const std::uint8_t> message);
+    // Whether an entity message for the connection should take the ordered stream: while the
+    // entity's creation there is unacknowledged it would otherwise arrive before the entity.
+    static bool CreationPending(Connection& connection, const NetworkEntity& entity);
+    // Whether a peer in those roles is among the entity event's targets.
+    static bool EntityTargetsInclude(std::uint8_t targets, bool owner, bool controller);
+
+    // ---- Entities -------------------------------------------------------------------------------
+    friend class NetworkEntity;
+    friend class EntityStateChannel;
+    std::uint32_t OwnConnectionNumber() const;
+    // Binds behaviours and state, runs the attached callbacks and notices.
+    void AttachEntity(const std::shared_ptr<NetworkEntity>& entity, bool received);
+    // Runs the detached callbacks and notices, destroys the object, forgets the entity here. With
+    // tellPeers the peers that have it are told to drop it too (the owner, or the host relaying).
+    void DetachEntity(const std::shared_ptr<NetworkEntity>& entity, bool tellPeers);
+    void DestroyEntity(NetworkEntity& entity);
+    // Gives control to the connection; with none, takeLocal gives it to this peer, otherwise to nobody.
+    void AssignControl(NetworkEntity& entity, Connection* connection, bool takeLocal);
+    void SetLocalControl(NetworkEntity& entity, bool control);
+    bool QueueInput(NetworkEntity& entity, Marvane::IMatchPlayerCommandInput* input);
+    // Creates the entity on the connection (a new link and its create message).
+    void SendCreate(Connection& connection, const std::shared_ptr<NetworkEntity>& entity);
+    void SendControl(Connection& connection, NetworkEntity& entity, bool gained);
+    // A client's scene now matches the host's: every entity it may have is created there.
+    void EnterScope(Connection& connection);
+    bool InScope(const Connection& connection) const;
+    // The connections that should have the entity (the host: in-scope clients but its owner).
+    std::vector<Connection*> LinkTargets(const NetworkEntity& entity) const;
+    // Writes the owner's bound transform into its state.
+    void CaptureBinding(NetworkEntity& entity);
+    // Turns the state's change marks into versions (on the owner) and due callbacks.
+    void Harvest(NetworkEntity& entity);
+    void DispatchEntityCallbacks();
+    void CheckEntityObjects();
+    // Moves every proxy's bound transform to its smoothed pose; bodies only when inFixedStep.
+    void UpdateProxies(bool inFixedStep);
+    void ExecuteCommands(NetworkEntity& entity);
+    void ApplyArrivedResults(NetworkEntity& entity);
+    void DetachAllEntities();
+    void LoseEntitiesOf(Connection& connection);
+    void RejectEntityMessage(Connection& connection, EntityRejection kind, const std::string& what);
+    // The entity with this id, attached or arrived and about to attach; none otherwise.
+    NetworkEntity* Lookup(Marvane::NetworkId id) const;
+    // A received state left new smoothed values: a sample at the sender's time.
+    void AddProxySample(NetworkEntity& entity, double remoteTime, double interval);
+    void UnlinkEntity(NetworkEntity& entity);
+    template <typename Fn>
+    void ForEachBehaviour(NetworkEntity& entity, Fn&& fn);
+    void ForEachListenerNow(const std::function<void(Marvane::GlobalEventListener&)>& fn) { ForEachListener(fn); }
 
     void CheckTimers(double now);
     void SendTo(Connection& connection, double now, bool force);
@@ -235,6 +364,14 @@ private:
     // Lets a directory answer that arrives after a restart or destruction find nothing to update.
     std::shared_ptr<std::uint64_t> _generation = std::make_shared<std::uint64_t>(0);
 
+    // Entities in the order they attached here, and by id.
+    std::vector<std::shared_ptr<NetworkEntity>> _entities;
+    std::unordered_map<std::uint64_t, std::shared_ptr<NetworkEntity>> _entityById;
+    std::uint32_t _entityCounter = 0;
+    std::uint64_t _entitySerial = 0;
+    std::string _loadedScene;
+    std::function<bool(const ClientEntityRequest&)> _clientEntityCheck;
+
     std::deque<std::function<void()>> _pending;
     std::vector<TransportEvent> _transportEvents;
     BitWriter _scratch;
@@ -242,6 +379,7 @@ private:
     bool _polling = false;
 
     Engine::EventToken _beforeFrame = 0;
+    Engine::EventToken _fixedStep = 0;
     Engine::EventToken _endOfFrame = 0;
     Engine::EventToken _engineShutdown = 0;
 };

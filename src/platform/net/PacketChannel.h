@@ -27,6 +27,9 @@ public:
     virtual void AbortRead() = 0;
     // Packet `sequence`, sent by this side, reached the peer.
     virtual void OnPacketAcked(std::uint16_t sequence, double now) {}
+    // Packet `sequence` fell out of the peer's acknowledgement window unacknowledged: it is
+    // taken as lost (it may still have arrived, if every packet acknowledging it was lost).
+    virtual void OnPacketLost(std::uint16_t sequence, double now) {}
 };
 
 }  // namespace Net

@@ -107,6 +107,7 @@ PacketConnection::ReceiveResult PacketConnection::ReadPacket(std::span<const std
         for (int i = 0; i < 32; ++i) {
             if ((header.AckBits & (1u << i)) != 0) Acknowledge(static_cast<std::uint16_t>(ack - 1 - i), now);
         }
+        JudgeLosses(ack, now);
     }
     for (PacketChannel* channel : _channels) channel->CommitRead(sequence, now);
     _lastReceiveTime = now;
@@ -115,9 +116,25 @@ PacketConnection::ReceiveResult PacketConnection::ReadPacket(std::span<const std
     return ReceiveResult::Accepted;
 }
 
+void PacketConnection::JudgeLosses(std::uint16_t ack, double now) {
+    // An acknowledgement names its packet and the 32 before it; anything older that was never
+    // named will not be. A bogus ack past what was sent judges nothing.
+    if (!SequenceLess(ack, _nextSequence)) return;
+    auto windowStart = static_cast<std::uint16_t>(ack - 32);
+    while (SequenceLess(_lossCursor, windowStart)) {
+        SentRecord* record = _sent.Find(_lossCursor);
+        if (record != nullptr && !record->Acked && !record->Lost) {
+            record->Lost = true;
+            ++_stats.PacketsLost;
+            for (PacketChannel* channel : _channels) channel->OnPacketLost(_lossCursor, now);
+        }
+        ++_lossCursor;
+    }
+}
+
 void PacketConnection::Acknowledge(std::uint16_t sequence, double now) {
     SentRecord* record = _sent.Find(sequence);
-    if (record == nullptr || record->Acked) return;
+    if (record == nullptr || record->Acked || record->Lost) return;
     record->Acked = true;
     ++_stats.PacketsAcked;
     for (PacketChannel* channel : _channels) channel->OnPacketAcked(sequence, now);

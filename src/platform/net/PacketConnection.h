@@ -18,6 +18,7 @@ struct PacketStats {
     std::uint64_t BytesSent = 0;  // runtime bytes (the transport's own headers not counted)
     std::uint64_t BytesReceived = 0;
     std::uint64_t PacketsAcked = 0;
+    std::uint64_t PacketsLost = 0;  // sent, and never acknowledged within the window
     std::uint64_t DuplicatesDropped = 0;
     std::uint64_t StaleDropped = 0;  // older than the window of packets remembered
     std::uint64_t MalformedDropped = 0;
@@ -57,6 +58,7 @@ public:
 private:
     struct SentRecord {
         bool Acked = false;
+        bool Lost = false;
     };
     struct Header {
         std::uint32_t Protocol = ProtocolByte;
@@ -81,10 +83,14 @@ private:
 
     static std::uint32_t StampOf(double now);
     void Acknowledge(std::uint16_t sequence, double now);
+    // Reports the sent packets that are now older than the acknowledgement window of `ack`.
+    void JudgeLosses(std::uint16_t ack, double now);
 
     std::vector<PacketChannel*> _channels;
     BitWriter _writer;
     std::uint16_t _nextSequence = 0;
+    // The oldest sent packet not yet judged acknowledged or lost.
+    std::uint16_t _lossCursor = 0;
     SequenceBuffer<SentRecord> _sent;
     SequenceBuffer<std::uint8_t> _received;
     bool _haveRemote = false;

@@ -19,12 +19,14 @@ bool ReliableChannel::Queue(std::span<const std::uint8_t> message) {
         slice.Last = i + 1 == slices;
         _backlog.push_back(std::move(slice));
     }
+    ++_messagesQueued;
     RefillWindow();
     return true;
 }
 
 void ReliableChannel::RefillWindow() {
     while (!_window.empty() && _window.front().Acked) {
+        if (_window.front().Last) ++_messagesAcknowledged;
         _window.pop_front();
         ++_windowStart;
     }

@@ -28,6 +28,11 @@ public:
 
     // False (nothing queued) when the message is empty, over MaxMessageBytes or the backlog is full.
     bool Queue(std::span<const std::uint8_t> message);
+    // Messages queued so far; a message queued now is number MessagesQueued() - 1.
+    std::uint64_t MessagesQueued() const { return _messagesQueued; }
+    // Messages the peer has, counted from the first without a gap: message n reached the peer
+    // (and was handed on there, in order) once this is above n.
+    std::uint64_t MessagesAcknowledged() const { return _messagesAcknowledged; }
     // Seconds between two copies of an unacknowledged slice.
     void SetResendDelay(double seconds) { _resendDelay = seconds; }
     double ResendDelay() const { return _resendDelay; }
@@ -83,6 +88,8 @@ private:
     bool _dropping = false;
     std::vector<std::vector<std::uint8_t>> _received;
 
+    std::uint64_t _messagesQueued = 0;
+    std::uint64_t _messagesAcknowledged = 0;
     std::uint64_t _droppedOversize = 0;
     std::uint64_t _resent = 0;
 };

@@ -14,6 +14,7 @@
 namespace Net {
 
 class Connection;
+class NetworkEntity;
 class NetworkRuntime;
 
 // The match runtime's own callbacks of a global listener, in the order the listener base
@@ -57,8 +58,23 @@ public:
     virtual void ConnectRefused(const Endpoint& endpoint, const TokenRef& token, RefuseReason reason) {}
     // On a client: a connect to the endpoint started.
     virtual void ConnectAttempt(const Endpoint& endpoint, const TokenRef& token) {}
-    // A connection was lost; its disconnect token and reason are set on it.
+    // A connection was lost; its disconnect token and reason are set on it. On the host the
+    // entities the lost client owns still exist here, and the one it controls still names it as
+    // controller: control is revoked and its entities detached after every listener heard this.
     virtual void Disconnected(Connection& connection) {}
+
+    // This peer lost or gained control of the entity (after the entity's own behaviours heard it).
+    virtual void ControlOfEntityLost(NetworkEntity& entity) {}
+    virtual void ControlOfEntityGained(NetworkEntity& entity) {}
+    // The entity exists on this peer; runs after the entity's own attached handling.
+    virtual void EntityAttached(NetworkEntity& entity) {}
+    // The entity is gone from this peer; runs after the entity's own detached handling.
+    virtual void EntityDetached(NetworkEntity& entity) {}
+    // An entity created by another peer arrived (after its attached notices).
+    virtual void EntityReceived(NetworkEntity& entity) {}
+    // Never raised: this runtime does not freeze idle entities.
+    virtual void EntityFrozen(NetworkEntity& entity) {}
+    virtual void EntityThawed(NetworkEntity& entity) {}
 
     // On a client: the directory's list of sessions in the runtime's region changed.
     virtual void SessionListUpdated(const std::vector<SessionInfo>& sessions) {}

@@ -17,8 +17,14 @@ struct RuntimeSettings {
 
     // Clients a hosted session takes at most (a full match: 20, numbered 2..21).
     int MaxConnections = 20;
-    // Packets each connection sends a second (acknowledgements and round-trip stamps ride on each).
+    // The send rate: packets each connection sends a second, carrying state updates, commands,
+    // acknowledgements and round-trip stamps (see the runtime benchmark for how it was chosen).
     int PacketsPerSecond = 30;
+    // Bytes of state updates one connection carries in one send tick at most; what does not fit
+    // waits, the entities waiting longest first.
+    int StateBytesPerTick = 1000;
+    // Commands a controller may hold that the owner does not have yet; a full queue refuses more.
+    int InputQueueSize = 60;
     // A client that has no answer from the host this long after connecting gives up.
     double ConnectTimeoutSeconds = 10.0;
     // A connection with nothing heard for this long is lost (reason Timeout).

@@ -12,6 +12,20 @@ const char* DisconnectReasonName(DisconnectReason reason) {
     return "Unknown";
 }
 
+const char* EntityRejectionName(EntityRejection kind) {
+    switch (kind) {
+    case EntityRejection::StateFromNonOwner: return "StateFromNonOwner";
+    case EntityRejection::DestroyFromNonOwner: return "DestroyFromNonOwner";
+    case EntityRejection::CommandFromNonController: return "CommandFromNonController";
+    case EntityRejection::ControlFromClient: return "ControlFromClient";
+    case EntityRejection::EntityIdNotSender: return "EntityIdNotSender";
+    case EntityRejection::TemplateNotAllowed: return "TemplateNotAllowed";
+    case EntityRejection::RefusedByGame: return "RefusedByGame";
+    case EntityRejection::EntityEventFromNonOwner: return "EntityEventFromNonOwner";
+    }
+    return "Unknown";
+}
+
 const char* StartFailReasonName(StartFailReason reason) {
     switch (reason) {
     case StartFailReason::Unknown: return "Unknown";

@@ -41,6 +41,21 @@ enum class SessionConnectFailReason : std::uint8_t {
 };
 const char* SessionConnectFailReasonName(SessionConnectFailReason reason);
 
+// Why the runtime dropped an entity message that broke a sender rule. Counted per connection
+// and logged once per connection and kind, like the receive policy's event drops.
+enum class EntityRejection : std::uint8_t {
+    StateFromNonOwner = 0,         // a state update for an entity the sender does not own
+    DestroyFromNonOwner = 1,       // a destroy of an entity the sender does not own
+    CommandFromNonController = 2,  // a command for an entity the sender does not control
+    ControlFromClient = 3,         // control assignment or taking, which only the host does
+    EntityIdNotSender = 4,         // a client's new entity whose id names another creator
+    TemplateNotAllowed = 5,        // a client's new entity of a template only the host creates
+    RefusedByGame = 6,             // the game's check of a client's new entity said no
+    EntityEventFromNonOwner = 7,   // a client's entity event on an entity it does not own
+};
+inline constexpr int EntityRejectionCount = 8;
+const char* EntityRejectionName(EntityRejection kind);
+
 // Handed to the shutdown-begun callbacks: actions registered here run once the runtime has shut
 // down, in the order registered.
 class ShutdownCompletion {

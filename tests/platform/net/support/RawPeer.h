@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -22,6 +24,7 @@ public:
     explicit RawPeer(std::unique_ptr<Net::ITransport> transport) : Transport(std::move(transport)) {
         _packets.AddChannel(&_reliable);
         _packets.AddChannel(&_unreliable);
+        _packets.AddChannel(&_entities);
         Transport->Open(Net::Endpoint{}, 0);
     }
 
@@ -57,6 +60,9 @@ public:
     }
 
     void QueueReliable(std::span<const std::uint8_t> message) { _reliable.Queue(message); }
+    // The entity block of the next packet, written by the test (presence bit first); none sends
+    // an empty block.
+    void SetEntityBlock(std::function<void(Net::BitWriter&)> write) { _entities.NextBlock = std::move(write); }
     void QueueUnreliable(std::span<const std::uint8_t> message, double now) { _unreliable.Queue(message, now); }
     // One runtime packet with whatever the channels hold.
     void SendPacket(double now) {
@@ -77,10 +83,36 @@ public:
     std::vector<std::vector<std::uint8_t>> Received;
 
 private:
+    // The runtime's third block: whatever the test writes, once.
+    struct EntityBlock final : Net::PacketChannel {
+        std::function<void(Net::BitWriter&)> NextBlock;
+        bool WantsToSend(double) const override { return false; }
+        void Write(std::uint16_t, Net::BitWriter& writer, int, double) override {
+            if (NextBlock) {
+                NextBlock(writer);
+                NextBlock = nullptr;
+            } else {
+                writer.WriteBool(false);
+            }
+        }
+        // What the host sends is not looked at: the block is the packet's last, so it is skipped
+        // to the end.
+        bool Read(Net::BitReader& reader) override {
+            std::uint32_t bits = 0;
+            while (reader.BitsRemaining() > 0) {
+                int n = static_cast<int>(std::min<std::size_t>(32, reader.BitsRemaining()));
+                if (!reader.ReadBits(n, bits)) return false;
+            }
+            return true;
+        }
+        void CommitRead(std::uint16_t, double) override {}
+        void AbortRead() override {}
+    };
     Net::PeerHandle _peer = 0;
     Net::PacketConnection _packets;
     Net::ReliableChannel _reliable;
     Net::UnreliableChannel _unreliable;
+    EntityBlock _entities;
 };
 
 }  // namespace MarvaneTest

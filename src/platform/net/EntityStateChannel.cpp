@@ -1,0 +1,502 @@
+#include "platform/net/EntityStateChannel.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "netschema/MatchPlayerCommand.h"
+#include "platform/net/Connection.h"
+#include "platform/net/NetworkEntity.h"
+#include "platform/net/NetworkRuntime.h"
+
+namespace Net {
+
+using Marvane::MatchPlayerCommand;
+using Marvane::MatchPlayerCommandPart;
+using Marvane::NetworkState;
+using Marvane::PropertyDescriptor;
+using Marvane::PropertyKind;
+using Marvane::ValueCell;
+
+namespace {
+
+std::uint32_t StampOf(double now) {
+    return static_cast<std::uint32_t>(static_cast<std::int64_t>(std::floor(now * 1000.0)));
+}
+
+// A command part's nine fields, copied from cells as an update read them.
+void StorePart(MatchPlayerCommandPart& part, const ValueCell* cells) {
+    for (const PropertyDescriptor& p : part.Descriptor().Properties()) {
+        const ValueCell& cell = cells[p.FirstCell];
+        if (p.Kind == PropertyKind::Flag) {
+            part.SetBoolValue(p.Index, cell.Bool);
+        } else {
+            part.SetIntValue(p.Index, cell.Int);
+        }
+    }
+}
+
+int PartBits() {
+    static const int bits = [] {
+        int total = 0;
+        for (const PropertyDescriptor& p : MatchPlayerCommandPart::InputDescriptor().Properties()) total += p.WireBits();
+        return total;
+    }();
+    return bits;
+}
+
+}  // namespace
+
+EntityStateChannel::EntityStateChannel(NetworkRuntime& runtime, Connection& connection, bool hostSide)
+    : _runtime(runtime),
+      _connection(connection),
+      _hostSide(hostSide),
+      _nextHandle(hostSide ? 0 : ClientHandleBase),
+      _records(RecordCount) {}
+
+EntityStateChannel::~EntityStateChannel() = default;
+
+// ---- Links and remotes ---------------------------------------------------------------------
+
+EntityLink* EntityStateChannel::AddLink(std::shared_ptr<NetworkEntity> entity) {
+    const std::uint16_t base = _hostSide ? 0 : ClientHandleBase;
+    const std::uint16_t span = ClientHandleBase;
+    // Handles go round the range rather than taking the lowest free one, so a handle comes back
+    // only long after its last entity, when no late packet can still name that one.
+    for (std::uint16_t i = 0; i < span; ++i) {
+        auto handle = static_cast<std::uint16_t>(base + (_nextHandle - base + i) % span);
+        if (_linksByHandle.contains(handle)) continue;
+        _nextHandle = static_cast<std::uint16_t>(base + (handle - base + 1) % span);
+        auto link = std::make_unique<EntityLink>();
+        auto count = static_cast<std::size_t>(entity->_state->Descriptor().PropertyCount());
+        link->Entity = std::move(entity);
+        link->Handle = handle;
+        link->Serial = ++_nextSerial;
+        link->Sent.assign(count, 0);
+        link->Acknowledged.assign(count, 0);
+        EntityLink* raw = link.get();
+        _linksByHandle[handle] = raw;
+        _linksByEntity[raw->Entity.get()] = raw;
+        _links.push_back(std::move(link));
+        return raw;
+    }
+    return nullptr;
+}
+
+EntityLink* EntityStateChannel::FindLink(const NetworkEntity& entity) {
+    auto it = _linksByEntity.find(&entity);
+    return it == _linksByEntity.end() ? nullptr : it->second;
+}
+
+EntityLink* EntityStateChannel::FindLink(std::uint16_t handle) {
+    auto it = _linksByHandle.find(handle);
+    return it == _linksByHandle.end() ? nullptr : it->second;
+}
+
+void EntityStateChannel::RemoveLink(const NetworkEntity& entity) {
+    EntityLink* link = FindLink(entity);
+    if (link == nullptr) return;
+    _linksByHandle.erase(link->Handle);
+    _linksByEntity.erase(&entity);
+    std::erase_if(_links, [link](const std::unique_ptr<EntityLink>& l) { return l.get() == link; });
+}
+
+void EntityStateChannel::AddRemote(std::uint16_t handle, std::shared_ptr<NetworkEntity> entity) {
+    _remotes[handle] = std::move(entity);
+}
+
+NetworkEntity* EntityStateChannel::FindRemote(std::uint16_t handle) const {
+    auto it = _remotes.find(handle);
+    return it == _remotes.end() ? nullptr : it->second.get();
+}
+
+void EntityStateChannel::RemoveRemote(std::uint16_t handle) { _remotes.erase(handle); }
+
+bool EntityStateChannel::IsRemoteHandle(std::uint16_t handle) const {
+    // The peer names its own entities from the other half of the range.
+    return _hostSide ? handle >= ClientHandleBase && handle < HandleLimit : handle < ClientHandleBase;
+}
+
+void EntityStateChannel::Clear() {
+    _links.clear();
+    _linksByHandle.clear();
+    _linksByEntity.clear();
+    _remotes.clear();
+    for (SentRecord& record : _records) record.Clear();
+    AbortRead();
+}
+
+NetworkEntity* EntityStateChannel::EntityOf(std::uint16_t handle) const {
+    auto link = _linksByHandle.find(handle);
+    if (link != _linksByHandle.end()) return link->second->Entity.get();
+    return FindRemote(handle);
+}
+
+EntityStateChannel::SentRecord& EntityStateChannel::Record(std::uint16_t sequence) {
+    SentRecord& record = _records[sequence % RecordCount];
+    record.Clear();
+    record.Sequence = sequence;
+    return record;
+}
+
+EntityStateChannel::SentRecord* EntityStateChannel::FindRecord(std::uint16_t sequence) {
+    SentRecord& record = _records[sequence % RecordCount];
+    return record.Sequence == static_cast<std::int32_t>(sequence) ? &record : nullptr;
+}
+
+// ---- Writing -------------------------------------------------------------------------------
+
+void EntityStateChannel::Write(std::uint16_t sequence, BitWriter& writer, int budgetBits, double now) {
+    SentRecord& record = Record(sequence);
+    _candidates.clear();
+    bool anyCommands = false;
+    if (_connection.IsConnected()) {
+        std::uint64_t acknowledged = _connection._reliable.MessagesAcknowledged();
+        for (auto& link : _links) {
+            if (!link->CreateAcknowledged) {
+                if (acknowledged <= link->CreateMessage) continue;
+                link->CreateAcknowledged = true;
+            }
+            const NetworkEntity& e = *link->Entity;
+            std::uint32_t allowed = e._controller == _connection.Id() ? e._controllerMask : e._proxyMask;
+            bool due = false;
+            for (std::size_t p = 0; p < e._versions.size(); ++p) {
+                if ((allowed & (1u << p)) != 0 && e._versions[p] != link->Sent[p]) {
+                    due = true;
+                    break;
+                }
+            }
+            if (!due) continue;
+            link->Priority += 1.0f;
+            _candidates.push_back(link.get());
+        }
+        if (!_hostSide) {
+            for (const auto& [handle, e] : _remotes) {
+                if (!e->_hasControl || e->_owner || !e->_attached) continue;
+                if (std::any_of(e->_history.begin(), e->_history.end(), [](const auto& h) { return !h.Delivered; })) {
+                    anyCommands = true;
+                    break;
+                }
+            }
+        } else {
+            for (auto& link : _links) {
+                if (link->Entity->_controller == _connection.Id() && !link->Entity->_results.empty()) {
+                    anyCommands = true;
+                    break;
+                }
+            }
+        }
+    }
+    // Presence, the stamp and the three list ends.
+    int budget = budgetBits - 1 - 32 - 3;
+    if ((_candidates.empty() && !anyCommands) || budget <= 0) {
+        writer.WriteBool(false);
+        return;
+    }
+    writer.WriteBool(true);
+    writer.WriteBits(StampOf(now), 32);
+    WriteCommands(writer, budget, record);
+    writer.WriteBool(false);
+    WriteResults(writer, budget, record);
+    writer.WriteBool(false);
+    if (now != _tickTime) {
+        _tickTime = now;
+        _tickBitsUsed = 0;
+    }
+    WriteUpdates(writer, budget, record);
+    writer.WriteBool(false);
+}
+
+void EntityStateChannel::WriteCommands(BitWriter& writer, int& budget, SentRecord& record) {
+    if (_hostSide) return;
+    for (const auto& [handle, e] : _remotes) {
+        if (!e->_hasControl || e->_owner || !e->_attached) continue;
+        auto first = std::find_if(e->_history.begin(), e->_history.end(), [](const auto& h) { return !h.Delivered; });
+        auto count = static_cast<int>(std::min<std::ptrdiff_t>(MaxCommandsPerEntity, e->_history.end() - first));
+        if (count == 0) continue;
+        int bits = 1 + HandleBits + 32 + CommandCountBits + count * PartBits();
+        if (bits > budget) break;
+        budget -= bits;
+        writer.WriteBool(true);
+        writer.WriteBits(handle, HandleBits);
+        writer.WriteBits(first->Sequence, 32);
+        writer.WriteBits(static_cast<std::uint32_t>(count - 1), CommandCountBits);
+        WriteStream stream(writer);
+        for (int i = 0; i < count; ++i) (first + i)->Command->SerializeInput(stream);
+        record.Commands.push_back({handle, (first + count - 1)->Sequence});
+    }
+}
+
+void EntityStateChannel::WriteResults(BitWriter& writer, int& budget, SentRecord& record) {
+    if (!_hostSide) return;
+    for (auto& link : _links) {
+        NetworkEntity& e = *link->Entity;
+        if (e._controller != _connection.Id() || e._results.empty()) continue;
+        auto count = static_cast<int>(std::min<std::size_t>(MaxCommandsPerEntity, e._results.size()));
+        int bits = 1 + HandleBits + 32 + CommandCountBits + count * PartBits();
+        if (bits > budget) break;
+        budget -= bits;
+        writer.WriteBool(true);
+        writer.WriteBits(link->Handle, HandleBits);
+        writer.WriteBits(e._results.front().Sequence, 32);
+        writer.WriteBits(static_cast<std::uint32_t>(count - 1), CommandCountBits);
+        WriteStream stream(writer);
+        for (int i = 0; i < count; ++i) e._results[static_cast<std::size_t>(i)].Command->SerializeResult(stream);
+        record.Results.push_back({link->Handle, e._results[static_cast<std::size_t>(count - 1)].Sequence});
+    }
+}
+
+void EntityStateChannel::WriteUpdates(BitWriter& writer, int& budget, SentRecord& record) {
+    int tickBits = std::max(0, _runtime.Settings().StateBytesPerTick) * 8 - _tickBitsUsed;
+    int stateBudget = std::min(budget, tickBits);
+    // The longest waiting first; among equals the oldest entity.
+    std::sort(_candidates.begin(), _candidates.end(), [](const EntityLink* a, const EntityLink* b) {
+        if (a->Priority != b->Priority) return a->Priority > b->Priority;
+        return a->Serial < b->Serial;
+    });
+    for (EntityLink* link : _candidates) {
+        int room = stateBudget - 1 - HandleBits;
+        if (room <= Marvane::TypeDescriptor::UpdateCountBits) break;
+        NetworkEntity& e = *link->Entity;
+        NetworkState& state = *e._state;
+        std::uint32_t allowed = e._controller == _connection.Id() ? e._controllerMask : e._proxyMask;
+        std::uint32_t due = 0;
+        for (std::size_t p = 0; p < e._versions.size(); ++p) {
+            if ((allowed & (1u << p)) != 0 && e._versions[p] != link->Sent[p]) due |= 1u << p;
+        }
+        std::uint32_t mask = state.FitUpdate(due, static_cast<std::size_t>(room));
+        if (mask == 0) continue;
+        int bits = 1 + HandleBits + state.UpdateBits(mask);
+        writer.WriteBool(true);
+        writer.WriteBits(link->Handle, HandleBits);
+        // The owner sends its state; the host relays a client's entity from the values that came.
+        auto* cells = const_cast<ValueCell*>(e._owner || e._relayCells.empty() ? state.Cells().data()
+                                                                               : e._relayCells.data());
+        WriteStream stream(writer);
+        std::uint32_t written = mask;
+        state.SerializeUpdate(stream, written, cells);
+        record.Updates.push_back({link->Handle, link->Serial, mask, static_cast<std::uint32_t>(record.Versions.size())});
+        for (std::uint32_t m = mask; m != 0; m &= m - 1) {
+            auto p = static_cast<std::size_t>(std::countr_zero(m));
+            record.Versions.push_back(e._versions[p]);
+            link->Sent[p] = e._versions[p];
+        }
+        link->Priority = 0.0f;
+        ++link->UpdatesSent;
+        ++_runtime._stats.StateUpdatesSent;
+        stateBudget -= bits;
+        budget -= bits;
+        _tickBitsUsed += bits;
+    }
+}
+
+// ---- Reading -------------------------------------------------------------------------------
+
+bool EntityStateChannel::ReadCommandList(BitReader& reader, std::vector<StagedCommands>& staged) {
+    const auto& properties = MatchPlayerCommandPart::InputDescriptor().Properties();
+    while (true) {
+        bool more = false;
+        if (!reader.ReadBool(more)) return false;
+        if (!more) return true;
+        std::uint32_t handle = 0, first = 0, count = 0;
+        if (!reader.ReadBits(HandleBits, handle) || !reader.ReadBits(32, first) ||
+            !reader.ReadBits(CommandCountBits, count)) {
+            return false;
+        }
+        StagedCommands entry{static_cast<std::uint16_t>(handle), first, static_cast<int>(count) + 1, _stagedCells.size()};
+        _stagedCells.resize(_stagedCells.size() + static_cast<std::size_t>(entry.Count * PartCells));
+        ReadStream stream(reader);
+        for (int i = 0; i < entry.Count; ++i) {
+            ValueCell* cells = _stagedCells.data() + entry.FirstCell + static_cast<std::size_t>(i * PartCells);
+            for (const PropertyDescriptor& p : properties) {
+                if (!NetworkState::SerializeValue(stream, p, cells, nullptr)) return false;
+            }
+        }
+        staged.push_back(entry);
+    }
+}
+
+bool EntityStateChannel::Read(BitReader& reader) {
+    AbortRead();
+    bool present = false;
+    if (!reader.ReadBool(present)) return false;
+    if (!present) return true;
+    if (!reader.ReadBits(32, _stagedStamp)) return false;
+    if (!ReadCommandList(reader, _stagedCommands) || !ReadCommandList(reader, _stagedResults)) return false;
+    while (true) {
+        bool more = false;
+        if (!reader.ReadBool(more)) return false;
+        if (!more) break;
+        std::uint32_t handle = 0;
+        if (!reader.ReadBits(HandleBits, handle)) return false;
+        // An update names an entity either end created; without one it cannot even be parsed.
+        NetworkEntity* entity = EntityOf(static_cast<std::uint16_t>(handle));
+        if (entity == nullptr) return false;
+        NetworkState& state = *entity->_state;
+        StagedUpdate update{static_cast<std::uint16_t>(handle), 0, _stagedCells.size()};
+        _stagedCells.resize(_stagedCells.size() + static_cast<std::size_t>(state.Descriptor().CellCount()));
+        ReadStream stream(reader);
+        if (!state.SerializeUpdate(stream, update.Mask, _stagedCells.data() + update.FirstCell)) return false;
+        _stagedUpdates.push_back(update);
+    }
+    _stagedPresent = true;
+    return true;
+}
+
+void EntityStateChannel::AbortRead() {
+    _stagedPresent = false;
+    _stagedUpdates.clear();
+    _stagedCommands.clear();
+    _stagedResults.clear();
+    _stagedCells.clear();
+}
+
+void EntityStateChannel::CommitRead(std::uint16_t sequence, double now) {
+    // The packet's place among all packets read, past the 16-bit wrap.
+    std::int64_t current = sequence;
+    if (_lastSequence >= 0) {
+        auto delta = static_cast<std::int16_t>(sequence - static_cast<std::uint16_t>(_lastSequence & 0xFFFF));
+        current = _lastSequence + delta;
+    }
+    _currentSequence = current;
+    _lastSequence = std::max(_lastSequence, current);
+    if (!_stagedPresent) return;
+    if (!_connection.IsConnected()) {
+        AbortRead();
+        return;
+    }
+    _clock.OnStamp(_stagedStamp, now);
+    double remoteTime = _clock.RemoteSeconds(_stagedStamp);
+    for (const StagedCommands& staged : _stagedCommands) ApplyCommands(staged);
+    for (const StagedCommands& staged : _stagedResults) ApplyResults(staged);
+    for (const StagedUpdate& update : _stagedUpdates) {
+        if (FindLink(update.Handle) != nullptr) {
+            // The sender names an entity this side created: it does not own it.
+            _runtime.RejectEntityMessage(_connection, EntityRejection::StateFromNonOwner, "a state update");
+            continue;
+        }
+        NetworkEntity* entity = FindRemote(update.Handle);
+        if (entity == nullptr || entity->_detached) continue;
+        ApplyUpdate(*entity, update, remoteTime);
+    }
+    AbortRead();
+}
+
+void EntityStateChannel::ApplyUpdate(NetworkEntity& e, const StagedUpdate& update, double remoteTime) {
+    NetworkState& state = *e._state;
+    const Marvane::TypeDescriptor& d = state.Descriptor();
+    const ValueCell* staged = _stagedCells.data() + update.FirstCell;
+    bool changed = false;
+    bool smoothed = false;
+    for (std::uint32_t m = update.Mask; m != 0; m &= m - 1) {
+        int index = std::countr_zero(m);
+        auto i = static_cast<std::size_t>(index);
+        // A late packet never overwrites a value from a newer one.
+        if (e._appliedSequence[i] >= _currentSequence) continue;
+        e._appliedSequence[i] = _currentSequence;
+        const PropertyDescriptor& p = d.Property(index);
+        state.StoreReceived(index, staged + p.FirstCell);
+        if (!e._relayCells.empty()) {
+            for (int c = 0; c < p.CellCount(); ++c) {
+                e._relayCells[static_cast<std::size_t>(p.FirstCell + c)] = staged[p.FirstCell + c];
+            }
+        }
+        ++e._versions[i];
+        e._pendingCallbacks |= 1u << index;
+        changed = true;
+        if (index == e._transformProperty ||
+            std::find(e._smoothedFloats.begin(), e._smoothedFloats.end(), index) != e._smoothedFloats.end()) {
+            smoothed = true;
+        }
+    }
+    if (!changed) return;
+    ++e._updatesReceived;
+    ++_runtime._stats.StateUpdatesApplied;
+    if (smoothed) _runtime.AddProxySample(e, remoteTime, _clock.Interval());
+}
+
+void EntityStateChannel::ApplyCommands(const StagedCommands& staged) {
+    EntityLink* link = _hostSide ? FindLink(staged.Handle) : nullptr;
+    NetworkEntity* e = link != nullptr ? link->Entity.get() : nullptr;
+    if (e == nullptr || !e->_takesCommands || e->_controller != _connection.Id()) {
+        _runtime.RejectEntityMessage(_connection, EntityRejection::CommandFromNonController, "a command");
+        return;
+    }
+    std::size_t limit = static_cast<std::size_t>(std::max(1, _runtime.Settings().InputQueueSize)) * 2;
+    for (int i = 0; i < staged.Count; ++i) {
+        std::uint32_t sequence = staged.First + static_cast<std::uint32_t>(i);
+        if (sequence <= e->_lastReceivedCommand) continue;
+        auto* command = static_cast<MatchPlayerCommand*>(MatchPlayerCommand::StaticDescriptor().Take());
+        StorePart(command->InputPart(), _stagedCells.data() + staged.FirstCell + static_cast<std::size_t>(i * PartCells));
+        e->_toExecute.push_back({sequence, command, true});
+        e->_lastReceivedCommand = sequence;
+        while (e->_toExecute.size() > limit) {
+            e->_toExecute.front().Command->Release();
+            e->_toExecute.pop_front();
+        }
+    }
+}
+
+void EntityStateChannel::ApplyResults(const StagedCommands& staged) {
+    NetworkEntity* e = _hostSide ? nullptr : FindRemote(staged.Handle);
+    if (e == nullptr || !e->_hasControl || !e->_attached) return;
+    for (int i = 0; i < staged.Count; ++i) {
+        NetworkEntity::ArrivedResult result;
+        result.Sequence = staged.First + static_cast<std::uint32_t>(i);
+        const ValueCell* cells = _stagedCells.data() + staged.FirstCell + static_cast<std::size_t>(i * PartCells);
+        std::copy(cells, cells + PartCells, result.Cells.begin());
+        e->_arrivedResults.push_back(result);
+    }
+}
+
+// ---- Acknowledgement -----------------------------------------------------------------------
+
+void EntityStateChannel::OnPacketAcked(std::uint16_t sequence, double now) {
+    SentRecord* record = FindRecord(sequence);
+    if (record == nullptr) return;
+    for (const SentUpdate& update : record->Updates) {
+        EntityLink* link = FindLink(update.Handle);
+        if (link == nullptr || link->Serial != update.Serial) continue;
+        std::uint32_t v = update.FirstVersion;
+        for (std::uint32_t m = update.Mask; m != 0; m &= m - 1) {
+            auto p = static_cast<std::size_t>(std::countr_zero(m));
+            link->Acknowledged[p] = std::max(link->Acknowledged[p], record->Versions[v++]);
+        }
+    }
+    for (const SentCommands& sent : record->Commands) {
+        NetworkEntity* e = FindRemote(sent.Handle);
+        if (e == nullptr) continue;
+        for (auto& held : e->_history) {
+            if (held.Sequence <= sent.Last) held.Delivered = true;
+        }
+    }
+    for (const SentCommands& sent : record->Results) {
+        EntityLink* link = FindLink(sent.Handle);
+        if (link == nullptr) continue;
+        auto& results = link->Entity->_results;
+        while (!results.empty() && results.front().Sequence <= sent.Last) {
+            results.front().Command->Release();
+            results.pop_front();
+        }
+    }
+    record->Clear();
+}
+
+void EntityStateChannel::OnPacketLost(std::uint16_t sequence, double now) {
+    SentRecord* record = FindRecord(sequence);
+    if (record == nullptr) return;
+    for (const SentUpdate& update : record->Updates) {
+        EntityLink* link = FindLink(update.Handle);
+        if (link == nullptr || link->Serial != update.Serial) continue;
+        std::uint32_t v = update.FirstVersion;
+        for (std::uint32_t m = update.Mask; m != 0; m &= m - 1) {
+            auto p = static_cast<std::size_t>(std::countr_zero(m));
+            // Due again, unless a later packet already carries a newer value.
+            if (link->Sent[p] == record->Versions[v]) link->Sent[p] = link->Acknowledged[p];
+            ++v;
+        }
+    }
+    record->Clear();
+}
+
+}  // namespace Net

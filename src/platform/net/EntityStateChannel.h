@@ -1,0 +1,171 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "netschema/ValueCell.h"
+#include "platform/net/PacketChannel.h"
+#include "platform/net/PlayoutClock.h"
+
+namespace Net {
+
+class Connection;
+class NetworkEntity;
+class NetworkRuntime;
+
+// An entity this side created on one connection (its own, or on the host a client's entity it
+// relays): the handle both ends name it by, and what the peer is known to hold of its state.
+struct EntityLink {
+    std::shared_ptr<NetworkEntity> Entity;
+    std::uint16_t Handle = 0;
+    std::uint32_t Serial = 0;
+    // The reliable message that created it there; updates wait until that one is acknowledged,
+    // so none can reach the peer before the entity does.
+    std::uint64_t CreateMessage = 0;
+    bool CreateAcknowledged = false;
+    // Per property: the version last put in a packet, and the newest version the peer has.
+    std::vector<std::uint32_t> Sent;
+    std::vector<std::uint32_t> Acknowledged;
+    // Grows each send tick the link has changes waiting; the largest go first.
+    float Priority = 0.0f;
+    std::uint64_t UpdatesSent = 0;
+};
+
+// The entity block of every packet on one connection: state updates, commands and command
+// results. Layout, after the presence bit:
+//   the sender's time in milliseconds (32 bits);
+//   commands (controller to owner): per entity "more" bit, handle, first sequence (32 bits),
+//     count - 1 (4 bits), then each command's input part;
+//   results (owner to controller): the same, with result parts;
+//   state updates: per entity "more" bit, handle, then the state's update (see NetworkState).
+// Entities are named by handles of HandleBits bits, unique on the connection: the host picks
+// them below ClientHandleBase, a client from it up, so either end can name any entity it has and
+// a receiver can tell an update of someone else's entity from one of the sender's own.
+//
+// Each packet remembers what it carried. An acknowledged packet raises what the peer is known to
+// hold; a lost one makes its properties due again (with their current values, not the lost ones).
+// Commands and results go in every packet until a packet that carried them is acknowledged.
+class EntityStateChannel final : public PacketChannel {
+public:
+    static constexpr int HandleBits = 12;
+    static constexpr std::uint16_t ClientHandleBase = 2048;
+    static constexpr std::uint16_t HandleLimit = 4096;
+    static constexpr int CommandCountBits = 4;
+    static constexpr int MaxCommandsPerEntity = 1 << CommandCountBits;
+
+    EntityStateChannel(NetworkRuntime& runtime, Connection& connection, bool hostSide);
+    ~EntityStateChannel() override;
+
+    // ---- Links (entities this side created on the connection) ----------------------------------
+    // A new link with a free handle of this side's range; none when every handle is taken.
+    EntityLink* AddLink(std::shared_ptr<NetworkEntity> entity);
+    EntityLink* FindLink(const NetworkEntity& entity);
+    EntityLink* FindLink(std::uint16_t handle);
+    void RemoveLink(const NetworkEntity& entity);
+    const std::vector<std::unique_ptr<EntityLink>>& Links() const { return _links; }
+
+    // ---- Entities the peer created on the connection -------------------------------------------
+    // Kept while the peer has them, even once detached here, so their updates still parse.
+    void AddRemote(std::uint16_t handle, std::shared_ptr<NetworkEntity> entity);
+    NetworkEntity* FindRemote(std::uint16_t handle) const;
+    void RemoveRemote(std::uint16_t handle);
+    bool IsRemoteHandle(std::uint16_t handle) const;
+    const std::unordered_map<std::uint16_t, std::shared_ptr<NetworkEntity>>& Remotes() const { return _remotes; }
+
+    // Every link and remote entry goes (the connection is gone).
+    void Clear();
+
+    PlayoutClock& Clock() { return _clock; }
+    // The newest packet read, as an extended (never wrapping) sequence.
+    std::int64_t LastSequence() const { return _lastSequence; }
+
+    bool WantsToSend(double now) const override { return false; }
+    void Write(std::uint16_t sequence, BitWriter& writer, int budgetBits, double now) override;
+    bool Read(BitReader& reader) override;
+    void CommitRead(std::uint16_t sequence, double now) override;
+    void AbortRead() override;
+    void OnPacketAcked(std::uint16_t sequence, double now) override;
+    void OnPacketLost(std::uint16_t sequence, double now) override;
+
+private:
+    struct SentUpdate {
+        std::uint16_t Handle = 0;
+        std::uint32_t Serial = 0;
+        std::uint32_t Mask = 0;
+        std::uint32_t FirstVersion = 0;  // index into the record's versions
+    };
+    struct SentCommands {
+        std::uint16_t Handle = 0;
+        std::uint32_t Last = 0;  // newest sequence carried
+    };
+    struct SentRecord {
+        std::int32_t Sequence = -1;
+        std::vector<SentUpdate> Updates;
+        std::vector<std::uint32_t> Versions;
+        std::vector<SentCommands> Commands;
+        std::vector<SentCommands> Results;
+        void Clear() {
+            Sequence = -1;
+            Updates.clear();
+            Versions.clear();
+            Commands.clear();
+            Results.clear();
+        }
+    };
+    struct StagedUpdate {
+        std::uint16_t Handle = 0;
+        std::uint32_t Mask = 0;
+        std::size_t FirstCell = 0;
+    };
+    struct StagedCommands {
+        std::uint16_t Handle = 0;
+        std::uint32_t First = 0;
+        int Count = 0;
+        std::size_t FirstCell = 0;
+    };
+    static constexpr std::size_t RecordCount = 256;
+    static constexpr int PartCells = 9;
+
+    NetworkEntity* EntityOf(std::uint16_t handle) const;
+    SentRecord& Record(std::uint16_t sequence);
+    SentRecord* FindRecord(std::uint16_t sequence);
+    void WriteCommands(BitWriter& writer, int& budget, SentRecord& record);
+    void WriteResults(BitWriter& writer, int& budget, SentRecord& record);
+    void WriteUpdates(BitWriter& writer, int& budget, SentRecord& record);
+    bool ReadCommandList(BitReader& reader, std::vector<StagedCommands>& staged);
+    void ApplyUpdate(NetworkEntity& entity, const StagedUpdate& update, double remoteTime);
+    void ApplyCommands(const StagedCommands& staged);
+    void ApplyResults(const StagedCommands& staged);
+
+    NetworkRuntime& _runtime;
+    Connection& _connection;
+    bool _hostSide;
+
+    std::vector<std::unique_ptr<EntityLink>> _links;
+    std::unordered_map<std::uint16_t, EntityLink*> _linksByHandle;
+    std::unordered_map<const NetworkEntity*, EntityLink*> _linksByEntity;
+    std::uint16_t _nextHandle = 0;
+    std::uint32_t _nextSerial = 0;
+    std::unordered_map<std::uint16_t, std::shared_ptr<NetworkEntity>> _remotes;
+
+    std::vector<SentRecord> _records;
+    std::vector<EntityLink*> _candidates;
+
+    // This send tick's use of the state budget (a tick may write more than one packet).
+    double _tickTime = -1.0;
+    int _tickBitsUsed = 0;
+
+    PlayoutClock _clock;
+    std::int64_t _lastSequence = -1;
+    std::int64_t _currentSequence = -1;
+    bool _stagedPresent = false;
+    std::uint32_t _stagedStamp = 0;
+    std::vector<StagedUpdate> _stagedUpdates;
+    std::vector<StagedCommands> _stagedCommands;
+    std::vector<StagedCommands> _stagedResults;
+    std::vector<Marvane::ValueCell> _stagedCells;
+};
+
+}  // namespace Net

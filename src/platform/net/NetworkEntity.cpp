@@ -1,0 +1,115 @@
+#include "platform/net/NetworkEntity.h"
+
+#include "netschema/MatchPlayerCommand.h"
+#include "netschema/MatchPlayerState.h"
+#include "netschema/SchemaTypes.h"
+#include "netschema/SpawnableEntityIds.h"
+#include "platform/net/Connection.h"
+#include "platform/net/NetworkRuntime.h"
+#include "platform/net/RuntimeLog.h"
+
+namespace Net {
+
+using Marvane::NetworkState;
+using Marvane::PropertyKind;
+
+void NetworkEntity::StateReleaser::operator()(NetworkState* state) const {
+    if (state != nullptr) state->Release();
+}
+
+NetworkEntity::NetworkEntity(NetworkRuntime& runtime, Marvane::NetworkId id, int spawnableId, bool owner)
+    : _runtime(&runtime), _id(id), _spawnableId(spawnableId), _owner(owner) {
+    // Callers check the id first: every spawnable id has a state type.
+    const Marvane::TypeDescriptor* type =
+        Marvane::SchemaTypes::Find(Marvane::SpawnableEntityIds::StateTypeIdOf(spawnableId));
+    _state.reset(static_cast<NetworkState*>(type->Take()));
+    auto count = static_cast<std::size_t>(type->PropertyCount());
+    _versions.assign(count, 0);
+    _appliedSequence.assign(count, -1);
+    for (const Marvane::PropertyDescriptor& p : type->Properties()) {
+        if (p.Kind == PropertyKind::Transform && _transformProperty < 0) _transformProperty = p.Index;
+        if (p.Kind == PropertyKind::Float && p.Smoothed && _smoothedFloats.size() < ProxySample::MaxFloats) {
+            _smoothedFloats.push_back(p.Index);
+        }
+    }
+    if (_transformProperty >= 0) {
+        const Marvane::PropertyDescriptor& p = type->Property(_transformProperty);
+        _smoother.Configure(p.Smoothed, p.SnapDistance, p.TransformPosition);
+    } else {
+        _smoother.Configure(true, 0.0f, false);
+    }
+    _takesCommands = type->TypeId() == Marvane::MatchPlayerState::TypeIdValue;
+    _controllerMask = _state->FilterMask(Marvane::FilterController);
+    _proxyMask = _state->FilterMask(Marvane::FilterProxies);
+}
+
+NetworkEntity::~NetworkEntity() { ReleaseCommands(); }
+
+void NetworkEntity::ReleaseCommands() {
+    for (auto* command : _queued) command->Release();
+    _queued.clear();
+    for (auto* list : {&_history, &_toExecute, &_results}) {
+        for (HeldCommand& held : *list) held.Command->Release();
+        list->clear();
+    }
+    _arrivedResults.clear();
+}
+
+std::string_view NetworkEntity::TemplateName() const {
+    if (_spawnableId < Marvane::SpawnableEntityIds::First || _spawnableId > Marvane::SpawnableEntityIds::Last) return {};
+    return Marvane::SpawnableEntityIds::Names[static_cast<std::size_t>(_spawnableId)];
+}
+
+Connection* NetworkEntity::Controller() const { return _controllerLink.lock().get(); }
+
+Connection* NetworkEntity::Source() const { return _source.lock().get(); }
+
+std::string NetworkEntity::ToString() const {
+    return "[Entity " + _id.ToString() + " " + std::string(TemplateName()) + "]";
+}
+
+void NetworkEntity::Destroy() {
+    if (_runtime == nullptr || !_attached) return;
+    _runtime->DestroyEntity(*this);
+}
+
+void NetworkEntity::AssignControl(Connection& connection) {
+    if (_runtime == nullptr || !_attached) return;
+    _runtime->AssignControl(*this, &connection, false);
+}
+
+void NetworkEntity::TakeControl() {
+    if (_runtime == nullptr || !_attached) return;
+    _runtime->AssignControl(*this, nullptr, true);
+}
+
+void NetworkEntity::RevokeControl() {
+    if (_runtime == nullptr || !_attached) return;
+    _runtime->AssignControl(*this, nullptr, false);
+}
+
+void NetworkEntity::ReleaseControl() {
+    if (_runtime == nullptr || !_attached) return;
+    if (!_owner) {
+        RuntimeLog::Error("Only the owner of " + ToString() + " gives its control up");
+        return;
+    }
+    _runtime->SetLocalControl(*this, false);
+}
+
+bool NetworkEntity::QueueInput(Marvane::IMatchPlayerCommandInput* input) {
+    if (_runtime == nullptr || !_attached) {
+        if (auto* command = Marvane::MatchPlayerCommand::FromInput(input)) command->Release();
+        return false;
+    }
+    return _runtime->QueueInput(*this, input);
+}
+
+bool NetworkEntity::InputQueueFull() const {
+    if (_runtime == nullptr) return true;
+    std::size_t waiting = _queued.size();
+    for (const HeldCommand& held : _history) waiting += held.Delivered ? 0 : 1;
+    return waiting >= static_cast<std::size_t>(std::max(1, _runtime->Settings().InputQueueSize));
+}
+
+}  // namespace Net

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include "netschema/DamageEvent.h"
+#include "netschema/ItemGiverState.h"
+#include "netschema/KartState.h"
+#include "netschema/MatchPlayerState.h"
+#include "platform/net/support/EntityTestKit.h"
+
+using namespace MarvaneTest;
+using Marvane::IKartState;
+using Marvane::IMatchPlayerState;
+using Marvane::NetworkId;
+namespace Spawnable = Marvane::SpawnableEntityIds;
+
+namespace {
+
+class EntityReplicationTest : public EntityFixture {};
+
+int PlayerIdAtAttach(const EntityProbe& probe) {
+    const auto& p = Marvane::MatchPlayerState::StaticDescriptor().Property(Marvane::MatchPlayerState::PlayerIdProperty);
+    return probe.CellsAtAttach[static_cast<std::size_t>(p.FirstCell)].Int;
+}
+
+TEST_F(EntityReplicationTest, TwentyHostEntitiesReachAClientInCreationOrderWithTheirStateAtAttach) {
+    EntityPeer& host = StartEntityHost();
+    // The owner gives each its place, as the player registry does, before anyone else sees it.
+    int next = 0;
+    EntityProbe::AttachedHook = [&](EntityProbe& probe) {
+        if (probe.entity()->IsOwner()) probe.entity()->GetState<IMatchPlayerState>()->SetPlayerId(next++);
+    };
+    EntityPeer& client = JoinEntityClient("A");
+    ASSERT_TRUE(RunUntil([&] { return host.Listener->CountCalls("SceneLoadRemoteDone") == 1; }, 2.0));
+
+    std::vector<NetworkId> created;
+    for (int i = 0; i < 20; ++i) {
+        Net::NetworkEntity* e = host->Instantiate("MatchPlayerEntity");
+        ASSERT_NE(e, nullptr);
+        created.push_back(e->NetworkId());
+    }
+    ASSERT_TRUE(RunUntil([&] { return client.Listener->Attached.size() == 20; }, 5.0));
+    EXPECT_EQ(client.Listener->Attached, created);
+    EXPECT_EQ(client.Listener->Received, created);
+    for (int i = 0; i < 20; ++i) {
+        EntityProbe* probe = client.Probe(created[static_cast<std::size_t>(i)]);
+        ASSERT_NE(probe, nullptr);
+        EXPECT_EQ(PlayerIdAtAttach(*probe), i) << "entity " << i << " attached without its state";
+        Net::NetworkEntity* e = client.Find(created[static_cast<std::size_t>(i)]);
+        EXPECT_FALSE(e->IsOwner());
+        EXPECT_TRUE(e->IsRemote());
+        EXPECT_EQ(e->Source(), client->ServerConnection());
+    }
+    // Ids: the host's number below 2 in the low half, its own counter in the high half.
+    EXPECT_EQ(created[0], NetworkId::Make(1, 1));
+    EXPECT_EQ(created[19], NetworkId::Make(1, 20));
+    // The creator is not told it received its own.
+    EXPECT_TRUE(host.Listener->Received.empty());
+    EXPECT_EQ(host.Listener->Attached, created);
+}
+
+TEST_F(EntityReplicationTest, EntitiesWaitForTheClientToReportTheHostsScene) {
+    EntityPeer& host = StartEntityHost();
+    EntityPeer& client = JoinEntityClient("A", false);
+    client->SceneLoaded("Lobby");
+    ASSERT_TRUE(RunUntil([&] { return host.Listener->CountCalls("SceneLoadRemoteDone") == 1; }, 2.0));
+    EXPECT_EQ(HostSideOf(host, client)->LoadedScene(), "Lobby");
+    NetworkId first = host->Instantiate("Train")->NetworkId();
+    NetworkId second = host->Instantiate("NitroGiver")->NetworkId();
+    Simulate(1.0);
+    EXPECT_TRUE(client.Listener->Attached.empty()) << "entities reached a client in another scene";
+
+    client->SceneLoaded(Scene);
+    ASSERT_TRUE(RunUntil([&] { return client.Listener->Attached.size() == 2; }, 2.0));
+    EXPECT_EQ(client.Listener->Attached, (std::vector<NetworkId>{first, second}));
+    // Every report is reported on the host.
+    EXPECT_EQ(host.Listener->CountCalls("SceneLoadRemoteDone"), 2);
+    EXPECT_EQ(client.Listener->CountCalls("SceneLoadLocalDone"), 2);
+}
+
+TEST_F(EntityReplicationTest, AReliableEventSentAfterACreationArrivesAfterIt) {
+    network.SetConditions(Net::LinkConditions{0.03, 0.05, 0.2, 0.05});
+    EntityPeer& host = StartEntityHost();
+    EntityPeer& client = JoinEntityClient("A");
+    ASSERT_TRUE(RunUntil([&] { return host.Listener->CountCalls("SceneLoadRemoteDone") == 1; }, 3.0));
+    // Whether the kart was there when the event naming it arrived, per event.
+    std::vector<bool> kartThere;
+    struct DamageWatcher : public Marvane::GlobalEventListener {
+        std::function<void(const Marvane::DamageEvent&)> seen;
+        void OnEvent(const Marvane::DamageEvent& e) override { seen(e); }
+    };
+    auto* watcher = MakeObject("Watcher")->AddComponent<DamageWatcher>();
+    client->BindListener(*watcher);
+    watcher->seen = [&](const Marvane::DamageEvent& e) { kartThere.push_back(client.Find(e.TargetKartId()) != nullptr); };
+    for (int i = 0; i < 10; ++i) {
+        Net::NetworkEntity* kart = host->Instantiate("Kart_Container");
+        host->MakeCurrent();
+        Marvane::DamageEvent::Post(Marvane::EventTargets::Others, kart->NetworkId(), NetworkId{}, 5, false, -1, true, 2);
+        Frame();
+    }
+    ASSERT_TRUE(RunUntil([&] { return kartThere.size() == 10; }, 10.0));
+    EXPECT_EQ(kartThere, std::vector<bool>(10, true));
+}
+
+TEST_F(EntityReplicationTest, ChangedPropertiesFollowWithTheirCallbacksOnEveryPeer) {
+    EntityPeer& host = StartEntityHost();
+    EntityPeer& client = JoinEntityClient("A");
+    Net::NetworkEntity* entity = host->Instantiate("Kart_Container");
+    auto* kart = entity->GetState<IKartState>();
+    NetworkId id = entity->NetworkId();
+    ASSERT_TRUE(RunUntil([&] { return client.Find(id) != nullptr; }, 2.0));
+    auto* remote = client.Find(id)->GetState<IKartState>();
+
+    std::vector<int> ownerSeen, clientSeen;
+    kart->AddCallback("Health", [&] { ownerSeen.push_back(kart->Health()); });
+    remote->AddCallback("Health", [&] { clientSeen.push_back(remote->Health()); });
+    kart->SetHealth(900);
+    // Not inside the setter: at the owner's next dispatch.
+    EXPECT_TRUE(ownerSeen.empty());
+    Frame();
+    EXPECT_EQ(ownerSeen, (std::vector<int>{900}));
+    ASSERT_TRUE(RunUntil([&] { return remote->Health() == 900; }, 2.0));
+    Frame();
+    EXPECT_EQ(clientSeen, (std::vector<int>{900}));
+
+    // The same value again marks nothing and calls nothing.
+    kart->SetHealth(900);
+    Simulate(0.5);
+    EXPECT_EQ(ownerSeen.size(), 1u);
+    EXPECT_EQ(clientSeen.size(), 1u);
+
+    // Removed by name: the callback stays quiet; another property's still runs.
+    int weaponCalls = 0;
+    remote->AddCallback("Weapon", [&] { ++weaponCalls; }, this);
+    remote->RemoveCallback("Health");
+    kart->SetHealth(400);
+    kart->SetWeapon(7);
+    ASSERT_TRUE(RunUntil([&] { return remote->Weapon() == 7 && remote->Health() == 400; }, 2.0));
+    Frame();
+    EXPECT_EQ(clientSeen.size(), 1u);
+    EXPECT_EQ(weaponCalls, 1);
+}
+
+TEST_F(EntityReplicationTest, ANonOwnersOwnWriteCallsItsCallbacksIsNeverSentAndGivesWayToTheOwner) {
+    EntityPeer& host = StartEntityHost();
+    EntityPeer& a = JoinEntityClient("A");
+    EntityPeer& b = JoinEntityClient("B");
+    Net::NetworkEntity* own = a->Instantiate("Kart_Container");
+    auto* kart = own->GetState<IKartState>();
+    kart->SetHealth(1000);
+    NetworkId id = own->NetworkId();
+    ASSERT_TRUE(RunUntil([&] { return b.Find(id) != nullptr && b.Find(id)->GetState<IKartState>()->Health() == 1000; }, 3.0));
+
+    // The host's health fix: it lowers its own copy.
+    auto* hostCopy = host.Find(id)->GetState<IKartState>();
+    std::vector<int> hostSeen;
+    hostCopy->AddCallback("Health", [&] { hostSeen.push_back(hostCopy->Health()); });
+    hostCopy->SetHealth(600);
+    Frame();
+    EXPECT_EQ(hostSeen, (std::vector<int>{600}));
+    Simulate(0.5);
+    EXPECT_EQ(b.Find(id)->GetState<IKartState>()->Health(), 1000) << "the host's own write was relayed";
+    EXPECT_EQ(kart->Health(), 1000) << "the host's own write reached the owner";
+
+    // The owner's next value of that property replaces it.
+    kart->SetHealth(950);
+    ASSERT_TRUE(RunUntil([&] { return hostCopy->Health() == 950; }, 2.0));
+    ASSERT_TRUE(RunUntil([&] { return b.Find(id)->GetState<IKartState>()->Health() == 950; }, 2.0));
+}
+
+TEST_F(EntityReplicationTest, AClientsKartReachesTheHostAndASecondClientWithItsState) {
+    EntityPeer& host = StartEntityHost();
+    EntityPeer& a = JoinEntityClient("A");
+    EntityPeer& b = JoinEntityClient("B");
+    auto token = std::make_shared<TestToken>(42, "kart token");
+    Net::NetworkEntity* kart = a->Instantiate("Kart_Container", token, {5.0f, 0.0f, 3.0f});
+    ASSERT_NE(kart, nullptr);
+    kart->GetState<IKartState>()->SetWeapon(3);
+    NetworkId id = kart->NetworkId();
+    EXPECT_EQ(id, NetworkId::Make(2, 1));
+    ASSERT_TRUE(RunUntil([&] { return b.Find(id) != nullptr; }, 3.0));
+    ASSERT_NE(host.Find(id), nullptr);
+
+    Net::NetworkEntity* onHost = host.Find(id);
+    Net::NetworkEntity* onB = b.Find(id);
+    EXPECT_EQ(onHost->OwnerConnection(), a->ServerConnection()->Id());
+    EXPECT_EQ(onHost->Source(), HostSideOf(host, a));
+    EXPECT_EQ(onB->Source(), b->ServerConnection());
+    auto* received = dynamic_cast<TestToken*>(onB->AttachToken().get());
+    ASSERT_NE(received, nullptr);
+    EXPECT_EQ(received->Code, 42);
+    EXPECT_EQ(onB->gameObject()->transform()->localPosition(), (Engine::Vector3{5.0f, 0.0f, 3.0f}));
+    ASSERT_TRUE(RunUntil([&] { return onB->GetState<IKartState>()->Weapon() == 3; }, 2.0));
+    EXPECT_EQ(host.Listener->Received, (std::vector<NetworkId>{id}));
+    EXPECT_EQ(b.Listener->Received, (std::vector<NetworkId>{id}));
+    EXPECT_TRUE(a.Listener->Received.empty());
+
+    // A client that reports the scene later gets it too.
+    EntityPeer& c = JoinEntityClient("C");
+    ASSERT_TRUE(RunUntil([&] { return c.Find(id) != nullptr; }, 3.0));
+    EXPECT_EQ(c.Find(id)->GetState<IKartState>()->Weapon(), 3);
+}
+
+TEST_F(EntityReplicationTest, ReplicationFiltersKeepProxyOnlyPropertiesFromTheController) {
+    EntityPeer& host = StartEntityHost();
+    EntityPeer& controller = JoinEntityClient("Controller");
+    EntityPeer& proxy = JoinEntityClient("Proxy");
+    Net::NetworkEntity* giver = host->Instantiate("NitroGiver");
+    giver->AssignControl(*HostSideOf(host, controller));
+    giver->GetState<Marvane::IItemGiverState>()->SetCanBeGiven(true);
+    NetworkId id = giver->NetworkId();
+    ASSERT_TRUE(RunUntil([&] { return proxy.Find(id) != nullptr && controller.Find(id) != nullptr; }, 3.0));
+    ASSERT_TRUE(RunUntil([&] { return proxy.Find(id)->GetState<Marvane::IItemGiverState>()->CanBeGiven(); }, 2.0));
+    Simulate(0.5);
+    EXPECT_TRUE(controller.Find(id)->HasControl());
+    EXPECT_FALSE(controller.Find(id)->GetState<Marvane::IItemGiverState>()->CanBeGiven());
+}
+
+TEST_F(EntityReplicationTest, DestroyingAnEntityDetachesItOnEveryPeer) {
+    EntityPeer& host = StartEntityHost();
+    EntityPeer& a = JoinEntityClient("A");
+    EntityPeer& b = JoinEntityClient("B");
+    NetworkId train = host->Instantiate("Train")->NetworkId();
+    NetworkId kart = a->Instantiate("Kart_Container")->NetworkId();
+    ASSERT_TRUE(RunUntil([&] { return b.Find(train) && b.Find(kart) && a.Find(train) && host.Find(kart); }, 3.0));
+    EntityProbe* probeOnB = b.Probe(kart);
+
+    // Only the owner destroys.
+    b.Find(kart)->Destroy();
+    EXPECT_TRUE(logs->Contains("Only the owner of"));
+    EXPECT_NE(b.Find(kart), nullptr);
+
+    a.Find(kart)->Destroy();
+    host.Find(train)->Destroy();
+    ASSERT_TRUE(RunUntil([&] { return !b.Find(kart) && !host.Find(kart) && !a.Find(train) && !b.Find(train); }, 3.0));
+    EXPECT_EQ(a.Find(kart), nullptr);
+    EXPECT_EQ(host.Find(train), nullptr);
+    for (EntityPeer* peer : {&host, &a, &b}) {
+        EXPECT_EQ(peer->Listener->Detached.size(), 2u);
+    }
+    // Its behaviours heard it before its object went.
+    EXPECT_EQ(probeOnB->Count("Detached"), 1);
+    Frame();
+    EXPECT_TRUE(host->Entities().empty());
+}
+
+TEST_F(EntityReplicationTest, TheGameDestroyingAnOwnersObjectRemovesTheEntityEverywhere) {
+    EntityPeer& host = StartEntityHost();
+    EntityPeer& a = JoinEntityClient("A");
+    Net::NetworkEntity* giver = host->Instantiate("RepairKitGiver");
+    NetworkId id = giver->NetworkId();
+    ASSERT_TRUE(RunUntil([&] { return a.Find(id) != nullptr; }, 2.0));
+    Engine::Object::Destroy(giver->gameObject());
+    ASSERT_TRUE(RunUntil([&] { return a.Find(id) == nullptr; }, 2.0));
+    EXPECT_EQ(host.Find(id), nullptr);
+}
+
+}  // namespace
