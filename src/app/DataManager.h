@@ -1,21 +1,73 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 #include "app/IService.h"
+#include "backend/model/User.h"
 #include "platform/engine/Component.h"
+#include "platform/gamebackend/GameBackendPlayerRecords.h"
+
+namespace Model::StaticDatas {
+class StaticData;
+}
+namespace Core::Managers {
+class ShopManager;
+}
 
 namespace Marvane {
 
 struct CommonSpritesData;
+struct BackendError;
+class UserAuthenticationManager;
 
-// Holds the static data, the current player mirror and the player statistics. A component of the core scene, registered where the start order puts it; its subsystem
-// fills in the behaviour.
+// Where the program finds the authored static data and the current player mirror. It owns the
+// mirror, replaces it on logout and fills it after sign-in; code looks `CurrentUser()` up again on
+// every use, since a logout replaces the object.
 class DataManager : public Engine::Component, public Marvane::IService {
 public:
-    void Init() override {}
+    using Payload = GameBackend::GetPlayerCombinedInfoResultPayload;
+    using PayloadCallback = std::function<void(const Payload&)>;
+    using ErrorCallback = std::function<void(const BackendError&)>;
+    using ItemCallback = std::function<void(const std::optional<GameBackend::ItemInstance>&)>;
+
+    DataManager();
+    ~DataManager() override;
+
+    void Init() override;
     void Dispose() override {}
 
+    // The static data in use (the loader's current one).
+    ::Model::StaticDatas::StaticData* StaticData() const;
+    // Puts `data` in use for the whole program; this service keeps it alive.
+    void UseStaticData(std::unique_ptr<::Model::StaticDatas::StaticData> data);
     // The common sprites of the static data; none until the static data exists.
-    const CommonSpritesData* CommonSprites() const { return nullptr; }
+    const CommonSpritesData* CommonSprites() const;
+
+    // Never none after Init.
+    ::Model::User* CurrentUser() const { return _currentUser.get(); }
+
+    // A blank mirror in place of the current one.
+    void ResetUser();
+    // The full fill after a sign-in, then the look for the leaderboard reward in the same info.
+    void UpdateUserAfterLogin(const Payload& info, const GameBackend::LoginResult& loginResult);
+    // The short refresh; a failure reaches onError unchanged and leaves the mirror as it was.
+    void UpdateUserData(PayloadCallback onSuccess = {}, ErrorCallback onError = {});
+    // Finds the pending "LeaderboardsTop10" item in `info`, or in a fresh short refresh without it.
+    void GetLeaderboardRewardInstance(ItemCallback onSuccess, std::function<void()> onError,
+                                      const Payload* info = nullptr);
+    // Reloads the personal daily deals.
+    void FetchUserQuestsAndShopDeals();
+
+private:
+    void ProcessLeaderboardReward(const Payload& info, const ItemCallback& onSuccess,
+                                  const std::function<void()>& onError);
+
+    std::unique_ptr<::Model::User> _currentUser;
+    std::unique_ptr<::Model::StaticDatas::StaticData> _ownedStaticData;
+    Core::Managers::ShopManager* _shopManager = nullptr;
+    UserAuthenticationManager* _authManager = nullptr;
 };
 
 }  // namespace Marvane

@@ -49,6 +49,8 @@ public:
     // Squad size of favourite karts; 3 once signed in.
     std::int32_t NumberOfStationKartSlots = 0;
     std::optional<SessionContext> AuthenticationContext;
+    // The "LeaderboardsTop10" item last found in the inventory; cleared by the screen that claims it.
+    std::optional<GameBackend::ItemInstance> LastFetchedLeaderboardReward;
 
     // The full update after a sign-in: forgets the remembered read-only versions, takes everything,
     // reads the analytics flags, then raises OnUpdated.
