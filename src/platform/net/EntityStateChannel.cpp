@@ -194,7 +194,7 @@ void EntityStateChannel::Write(std::uint16_t sequence, BitWriter& writer, int bu
         return;
     }
     writer.WriteBool(true);
-    writer.WriteBits(StampOf(now), 32);
+    writer.WriteBits(StampOf(_runtime.StateTime(now)), 32);
     WriteCommands(writer, budget, record);
     writer.WriteBool(false);
     WriteResults(writer, budget, record);

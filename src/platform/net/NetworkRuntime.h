@@ -312,6 +312,9 @@ private:
     void RejectEntityMessage(Connection& connection, EntityRejection kind, const std::string& what);
     // The entity with this id, attached or arrived and about to attach; none otherwise.
     NetworkEntity* Lookup(Marvane::NetworkId id) const;
+    // The time the states sent at `now` stand for: that of the last fixed step, in which bodies
+    // and the owner steps moved them (a frame's steps all run at the frame's start).
+    static double StateTime(double now);
     // A received state left new smoothed values: a sample at the sender's time.
     void AddProxySample(NetworkEntity& entity, double remoteTime, double interval);
     void UnlinkEntity(NetworkEntity& entity);

@@ -13,6 +13,7 @@
 #include "netschema/SpawnableEntityIds.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/net/NetworkRuntime.h"
 #include "platform/net/RuntimeLog.h"
@@ -878,6 +879,13 @@ void NetworkRuntime::DispatchEntityCallbacks() {
         e->_state->RaiseCallbacks(mask);
         if (Marvane::CurrentNetworkRuntime() == this) Marvane::SetCurrentNetworkRuntime(previous);
     }
+}
+
+double NetworkRuntime::StateTime(double now) {
+    if (Engine::Engine::Current() == nullptr) return now;
+    double lag = Engine::Time::TimeSinceStart() - Engine::Time::FixedTime();
+    float scale = Engine::Time::TimeScale();
+    return lag > 0.0 && scale > 0.0f ? now - lag / scale : now;
 }
 
 void NetworkRuntime::AddProxySample(NetworkEntity& e, double remoteTime, double interval) {
