@@ -1,7 +1,9 @@
 // Start-up time of the match server: from process start to the registry's Initialized event.
-// Runs `marvane -server -batchmode -nographics --quit-after 0` repeatedly; the program logs a
-// CLOCK_MONOTONIC stamp when the registry is initialised, compared with the stamp taken just
-// before the process was spawned. Prints min, median and max in milliseconds.
+// Runs `marvane -server -batchmode -nographics` repeatedly; the program logs a CLOCK_MONOTONIC
+// stamp when the registry is initialised (after the boot scene has loaded the core scene), which
+// is compared with the stamp taken just before the process was spawned. Each run is stopped once
+// its stamp is read. Prints min, median and max in milliseconds.
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -32,7 +34,7 @@ double RunOnce(const std::string& program, const std::string& dataDir) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<std::string> args = {program, "-server", "-batchmode", "-nographics", "--quit-after", "0",
+    std::vector<std::string> args = {program, "-server", "-batchmode", "-nographics", "--quit-after", "10",
                                       "--data-dir", dataDir};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -47,18 +49,24 @@ double RunOnce(const std::string& program, const std::string& dataDir) {
         close(pipeFds[0]);
         return -1;
     }
+    const std::string marker = "Registry initialised at monotonic ";
     std::string output;
     char buffer[4096];
     ssize_t n = 0;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(n));
+    double stamp = -1;
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+        output.append(buffer, static_cast<std::size_t>(n));
+        auto at = output.find(marker);
+        if (at != std::string::npos && output.find('\n', at) != std::string::npos) {
+            stamp = std::strtod(output.c_str() + at + marker.size(), nullptr);
+            kill(pid, SIGTERM);
+            break;
+        }
+    }
     close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-
-    const std::string marker = "Registry initialised at monotonic ";
-    auto at = output.find(marker);
-    if (at == std::string::npos) return -1;
-    return std::strtod(output.c_str() + at + marker.size(), nullptr) - spawnedAt;
+    return stamp < 0 ? -1 : stamp - spawnedAt;
 }
 
 }  // namespace

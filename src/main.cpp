@@ -14,6 +14,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 
 namespace {
 
@@ -45,8 +46,9 @@ int main(int argc, char** argv) {
 
     // Start-up time is measured against this stamp (CLOCK_MONOTONIC, milliseconds).
     Marvane::ServiceLocator::Initialized().Subscribe([] {
-        char line[96];
-        std::snprintf(line, sizeof line, "Registry initialised at monotonic %.3f ms", MonotonicMilliseconds());
+        char line[128];
+        std::snprintf(line, sizeof line, "Registry initialised at monotonic %.3f ms (frame %lld)", MonotonicMilliseconds(),
+                      static_cast<long long>(Engine::Time::FrameCount()));
         Engine::Debug::Log(line);
     });
 

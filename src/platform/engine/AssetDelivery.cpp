@@ -194,6 +194,7 @@ void AssetDelivery::HookEngine() {
 void AssetDelivery::Track(const std::shared_ptr<AssetOperation>& op) {
     HookEngine();
     State().pending.push_back(op);
+    Engine::RequestUnpacedFrame();
 }
 
 void AssetDelivery::PollAll() {
@@ -204,6 +205,7 @@ void AssetDelivery::PollAll() {
     for (auto& op : snapshot)
         if (!op->IsDone()) op->Poll();
     std::erase_if(state.pending, [](const std::shared_ptr<AssetOperation>& op) { return op->IsDone(); });
+    if (!state.pending.empty()) Engine::RequestUnpacedFrame();
     for (auto& download : state.autoRelease)
         if (download->IsDone()) Release(download);
     std::erase_if(state.autoRelease, [](const std::shared_ptr<DownloadOperation>& op) { return op->IsDone(); });

@@ -12,6 +12,7 @@ namespace Engine {
 
 namespace {
 Engine* g_current = nullptr;
+bool g_unpacedRequested = false;
 
 // 2026-01-01 12:00:00 UTC: where a manual clock starts, so tests see the same dates every run.
 constexpr std::int64_t kManualEpochSeconds = 1767268800;
@@ -60,6 +61,8 @@ Engine::~Engine() {
 }
 
 Engine* Engine::Current() { return g_current; }
+
+void Engine::RequestUnpacedFrame() { g_unpacedRequested = true; }
 
 void Engine::QueueDestroy(Object* object) { _destroyQueue.push_back(object->Life()); }
 
@@ -156,12 +159,14 @@ int Engine::RunRealTime(std::optional<double> quitAfterSeconds) {
         const auto frameStart = Clock::now();
         float dt = std::chrono::duration<float>(frameStart - last).count();
         last = frameStart;
+        g_unpacedRequested = false;
         RunFrame(dt);
         if (Application::QuitRequested()) break;
         double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         if (quitAfterSeconds && elapsed >= *quitAfterSeconds) break;
         int fps = Application::TargetFrameRate();
-        if (fps > 0) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / fps));
+        if (fps > 0 && !g_unpacedRequested)
+            std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / fps));
     }
     SendApplicationQuit();
     return Application::ExitCode();

@@ -66,6 +66,11 @@ public:
     // Raised when an engine shuts down, after all objects are gone: layers drop their state.
     static Event<>& EngineShutdown();
 
+    // Asks the real-time loop to start the next frame without waiting for the frame rate:
+    // loading work (scene and asset operations in progress) runs as fast as it can, so start-up
+    // and scene changes are not stretched by the pacing meant for steady play.
+    static void RequestUnpacedFrame();
+
     // Internal: objects whose destruction takes effect at the end of this frame.
     void QueueDestroy(class Object* object);
     void QueueStart(Component* component);

@@ -104,7 +104,16 @@ void RoutineScheduler::Step(const std::shared_ptr<RoutineState>& s) {
     s->running = true;
     s->handle.resume();
     s->running = false;
-    if (s->stopped || s->handle.done()) Finish(*s);
+    if (s->stopped || s->handle.done()) {
+        const bool completed = !s->stopped;
+        Finish(*s);
+        // A parent waiting on this routine goes on at once, in the same frame, as if the child's
+        // steps had been its own.
+        if (completed)
+            if (auto parent = s->parent.lock();
+                parent && parent->wait.kind == RoutineWait::Kind::Child && parent->wait.child == s && HostLive(*parent))
+                Step(parent);
+    }
 }
 
 void RoutineScheduler::Finish(RoutineState& s) {

@@ -129,6 +129,7 @@ std::shared_ptr<AsyncOperation> SceneSystem::LoadSceneAsync(const std::string& n
     }
     auto op = std::make_shared<AsyncOperation>();
     _pendingLoads.push_back(PendingLoad{name, mode, op, std::max(1, asyncLoadFrames)});
+    Engine::RequestUnpacedFrame();
     return op;
 }
 
@@ -137,6 +138,7 @@ std::shared_ptr<AsyncOperation> SceneSystem::UnloadSceneAsync(Scene* scene) {
     if (found == _scenes.end()) return nullptr;
     auto op = std::make_shared<AsyncOperation>();
     _pendingUnloads.push_back(PendingUnload{scene, op});
+    Engine::RequestUnpacedFrame();
     return op;
 }
 
@@ -193,6 +195,12 @@ void SceneSystem::Tick() {
         done.op->isDone = true;
         done.op->completed.Raise(*done.op);
     }
+    // A load held back for activation waits on the game, not on frames: keep those paced.
+    bool loading = !_pendingUnloads.empty() ||
+                   std::any_of(_pendingLoads.begin(), _pendingLoads.end(), [](const PendingLoad& l) {
+                       return l.framesLeft > 0 || l.op->allowSceneActivation;
+                   });
+    if (loading) Engine::RequestUnpacedFrame();
 }
 
 void SceneSystem::MoveToScene(GameObject* root, Scene* target) {

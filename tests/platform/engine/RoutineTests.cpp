@@ -123,6 +123,22 @@ TEST_F(RoutineTest, ConditionEndOfFrameFixedStepAndChildWaits) {
     EXPECT_EQ(log, (std::vector<std::string>{"fixed-inside", "end", "until", "done", "parent"}));
 }
 
+TEST_F(RoutineTest, AParentGoesOnInTheFrameItsChildFinishes) {
+    std::int64_t childDone = -1, parentGoesOn = -1;
+    auto child = [&]() -> Routine {
+        co_await WaitFrames(2);
+        childDone = Time::FrameCount();
+    };
+    auto parent = [&]() -> Routine {
+        co_await child();
+        parentGoesOn = Time::FrameCount();
+    };
+    host->StartCoroutine(parent());
+    Frames(3);
+    EXPECT_GE(childDone, 0);
+    EXPECT_EQ(parentGoesOn, childDone);
+}
+
 TEST_F(RoutineTest, StartingOnAnInactiveHostIsRefused) {
     host->gameObject()->SetActive(false);
     RoutineHandle h = host->StartCoroutine(Steps(log));
