@@ -194,6 +194,24 @@ TEST_F(UserMirrorTest, AnUnparsableRecordReadsAsMissingAndTheUpdateFinishes) {
     EXPECT_TRUE(Writes().empty());
 }
 
+TEST_F(UserMirrorTest, OneShotMarkersAreReadWholeAndWrittenWhole) {
+    User user;
+    auto payload = NewPlayer();
+    (*payload.UserData)["analytical_single_events"].Value = R"({"SingleEventsData":{"TotalRacesCount":3}})";
+    user.UpdateData(payload);
+    auto& markers = user.AnalyticalSingleEventsDataContainer();
+    EXPECT_TRUE(markers.AnalyticalEventExsits("TotalRacesCount"));
+    EXPECT_EQ(markers.GetEventData("TotalRacesCount"), std::optional<GameBackend::Json>(3));
+    EXPECT_FALSE(markers.GetEventData("Other").has_value());
+    markers.SendAnalyticalEvent("TotalRacesCount", 4);
+    auto writes = Writes();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0]["analytical_single_events"].get<std::string>(), R"({"SingleEventsData":{"TotalRacesCount":4}})");
+    (*payload.UserData).erase("analytical_single_events");
+    user.UpdateData(payload);
+    EXPECT_FALSE(markers.AnalyticalEventExsits("TotalRacesCount"));
+}
+
 TEST_F(UserMirrorTest, NameChanges) {
     User user;
     std::vector<std::string> raised;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "backend/model/AnalyticalSingleEventsDataContainer.h"
 #include "backend/model/UserAnalyticsContainer.h"
 #include "backend/model/UserDailyRewards.h"
 #include "backend/model/UserGameResourceContainer.h"
@@ -45,6 +46,7 @@ public:
     UserProgressContainer& ProgressContainer() { return _progress; }
     UserDailyRewards& DailyRewards() { return _dailyRewards; }
     UserAnalyticsContainer& AnalyticsSettingsContainer() { return _analytics; }
+    ::Model::AnalyticalSingleEventsDataContainer& AnalyticalSingleEventsDataContainer() { return _singleEvents; }
 
     // Squad size of favourite karts; 3 once signed in.
     std::int32_t NumberOfStationKartSlots = 0;
@@ -69,6 +71,7 @@ private:
     UserProgressContainer _progress;
     UserDailyRewards _dailyRewards;
     UserAnalyticsContainer _analytics;
+    ::Model::AnalyticalSingleEventsDataContainer _singleEvents;
 };
 
 }  // namespace Model
