@@ -232,17 +232,18 @@ void EntityStateChannel::WriteResults(BitWriter& writer, int& budget, SentRecord
     for (auto& link : _links) {
         NetworkEntity& e = *link->Entity;
         if (e._controller != _connection.Id() || e._results.empty()) continue;
-        auto count = static_cast<int>(std::min<std::size_t>(MaxCommandsPerEntity, e._results.size()));
-        int bits = 1 + HandleBits + 32 + CommandCountBits + count * PartBits();
+        // The newest result only: it tells the controller every older command is in as well.
+        const NetworkEntity::HeldCommand& newest = e._results.back();
+        int bits = 1 + HandleBits + 32 + CommandCountBits + PartBits();
         if (bits > budget) break;
         budget -= bits;
         writer.WriteBool(true);
         writer.WriteBits(link->Handle, HandleBits);
-        writer.WriteBits(e._results.front().Sequence, 32);
-        writer.WriteBits(static_cast<std::uint32_t>(count - 1), CommandCountBits);
+        writer.WriteBits(newest.Sequence, 32);
+        writer.WriteBits(0, CommandCountBits);
         WriteStream stream(writer);
-        for (int i = 0; i < count; ++i) e._results[static_cast<std::size_t>(i)].Command->SerializeResult(stream);
-        record.Results.push_back({link->Handle, e._results[static_cast<std::size_t>(count - 1)].Sequence});
+        newest.Command->SerializeResult(stream);
+        record.Results.push_back({link->Handle, newest.Sequence});
     }
 }
 

@@ -34,9 +34,9 @@ NetworkEntity::NetworkEntity(NetworkRuntime& runtime, Marvane::NetworkId id, int
     }
     if (_transformProperty >= 0) {
         const Marvane::PropertyDescriptor& p = type->Property(_transformProperty);
-        _smoother.Configure(p.Smoothed, p.SnapDistance, p.TransformPosition);
+        _smoother.Configure(p.Smoothed, p.SnapDistance, p.TransformPosition, p.TransformRotation, _smoothedFloats.size());
     } else {
-        _smoother.Configure(true, 0.0f, false);
+        _smoother.Configure(true, 0.0f, false, false, _smoothedFloats.size());
     }
     _takesCommands = type->TypeId() == Marvane::MatchPlayerState::TypeIdValue;
     _controllerMask = _state->FilterMask(Marvane::FilterController);

@@ -18,6 +18,10 @@
 #include "platform/net/ProtocolToken.h"
 #include "platform/net/ProxySmoother.h"
 
+namespace Engine {
+class Rigidbody;
+}
+
 namespace Marvane {
 class IMatchPlayerCommandInput;
 class MatchPlayerCommand;
@@ -161,8 +165,9 @@ private:
     std::uint32_t _pendingCallbacks = 0;
     std::uint64_t _updatesReceived = 0;
 
-    // Transform binding.
+    // Transform binding: the body of the bound object, found when it is bound.
     std::uint32_t _bindCount = 0;
+    Engine::Ref<Engine::Rigidbody> _body;
     ProxySmoother _smoother;
 
     // Commands on the controller: queued this step, then executed and kept until corrected.

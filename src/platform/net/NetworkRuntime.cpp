@@ -110,6 +110,7 @@ bool NetworkRuntime::BeginStart(const RuntimeSettings& settings, PeerRole role) 
     if (_preferredRegion) _settings.Region = *_preferredRegion;
     _settings.MaxConnections = std::max(0, _settings.MaxConnections);
     _settings.PacketsPerSecond = std::clamp(_settings.PacketsPerSecond, 1, 120);
+    _settings.HostPacketsPerSecond = std::clamp(_settings.HostPacketsPerSecond, 1, 120);
     _role = role;
     _state = RunState::Running;
     ++*_generation;
@@ -328,7 +329,7 @@ void NetworkRuntime::SendPackets() {
 }
 
 void NetworkRuntime::SendTo(Connection& c, double now, bool force) {
-    double interval = 1.0 / _settings.PacketsPerSecond;
+    double interval = 1.0 / (c._hostSide ? _settings.HostPacketsPerSecond : _settings.PacketsPerSecond);
     if (!force) {
         // Ticks at the rate on average, whatever the frame rate: a frame late for one tick leaves
         // the next one as due as before (at 30 frames a second, 12 a second is 3, 2, 3, 2 frames).

@@ -374,6 +374,7 @@ private:
     std::uint64_t _entitySerial = 0;
     std::string _loadedScene;
     std::function<bool(const ClientEntityRequest&)> _clientEntityCheck;
+    double _nextTombstoneSweep = 0.0;
 
     std::deque<std::function<void()>> _pending;
     std::vector<TransportEvent> _transportEvents;

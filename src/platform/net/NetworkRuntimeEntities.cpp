@@ -79,12 +79,12 @@ int SpawnableIdOf(std::string_view templateName) {
 
 template <typename Fn>
 void NetworkRuntime::ForEachBehaviour(NetworkEntity& entity, Fn&& fn) {
+    // The list is complete before the first callback and never changes afterwards.
     auto keep = entity.shared_from_this();
-    auto behaviours = entity._behaviours;
     Marvane::INetworkRuntime* previous = Marvane::CurrentNetworkRuntime();
     Marvane::SetCurrentNetworkRuntime(this);
-    for (auto& ref : behaviours) {
-        EntityBehaviour<>* behaviour = ref.Get();
+    for (std::size_t i = 0; i < entity._behaviours.size(); ++i) {
+        EntityBehaviour<>* behaviour = entity._behaviours[i].Get();
         if (behaviour == nullptr || !behaviour->invokeCallbacks) continue;
         fn(*behaviour);
     }
@@ -532,14 +532,16 @@ void NetworkRuntime::HandleEntityDestroy(Connection& c, BitReader& reader) {
 }
 
 void NetworkRuntime::CheckEntityObjects() {
-    auto entities = _entities;
-    for (auto& e : entities) {
-        if (!e->_attached || e->_object.Get() != nullptr) continue;
-        // The game or a scene change destroyed the object: the owner's entity goes everywhere,
-        // and the host stops relaying a client's entity it no longer has.
-        DetachEntity(e, e->_owner || IsServer());
+    std::vector<std::shared_ptr<NetworkEntity>> gone;
+    for (const auto& e : _entities) {
+        if (e->_attached && e->_object.Get() == nullptr) gone.push_back(e);
     }
+    // The game or a scene change destroyed the object: the owner's entity goes everywhere, and
+    // the host stops relaying a client's entity it no longer has.
+    for (auto& e : gone) DetachEntity(e, e->_owner || IsServer());
     double now = Now();
+    if (now < _nextTombstoneSweep) return;
+    _nextTombstoneSweep = now + 1.0;
     for (auto& c : _connections) {
         std::vector<std::uint16_t> expired;
         for (const auto& [handle, entity] : c->_entities.Remotes()) {
@@ -905,20 +907,25 @@ void NetworkRuntime::AddProxySample(NetworkEntity& e, double remoteTime, double 
 
 void NetworkRuntime::UpdateProxies(bool inFixedStep) {
     for (auto& e : _entities) {
-        if (!e->_attached || e->_owner) continue;
+        if (!e->_attached || e->_owner || (e->_transformProperty < 0 && e->_smoothedFloats.empty())) continue;
+        Marvane::NetworkTransform* binding = e->_state->Binding();
+        Engine::Transform* target = binding != nullptr ? binding->LiveTarget() : nullptr;
+        // Bodies move in the fixed step, through the physics layer; other objects once a frame.
+        if (inFixedStep && (target == nullptr || e->_body.Get() == nullptr) && binding != nullptr &&
+            binding->BindCount() == e->_bindCount) {
+            continue;
+        }
         std::shared_ptr<Connection> source = e->_source.lock();
         if (source == nullptr) continue;
         PlayoutClock& clock = source->_entities.Clock();
-        Marvane::NetworkTransform* binding = e->_state->Binding();
-        Engine::Transform* target = binding != nullptr ? binding->LiveTarget() : nullptr;
         if (binding != nullptr && binding->BindCount() != e->_bindCount) {
             // A new binding starts where the state is now, not wherever the object stood.
             e->_bindCount = binding->BindCount();
+            e->_body = target != nullptr ? target->gameObject()->GetComponent<Engine::Rigidbody>() : nullptr;
             e->_smoother.Reset();
             AddProxySample(*e, clock.Started() ? clock.PlayoutTime() : 0.0, clock.Interval());
         }
-        Engine::Rigidbody* body = target != nullptr ? target->gameObject()->GetComponent<Engine::Rigidbody>() : nullptr;
-        // Bodies move in the fixed step, through the physics layer; other objects once a frame.
+        Engine::Rigidbody* body = target != nullptr ? e->_body.Get() : nullptr;
         if ((body != nullptr) != inFixedStep) continue;
         ProxySample shown;
         Engine::Vector3 velocity;
@@ -933,7 +940,9 @@ void NetworkRuntime::UpdateProxies(bool inFixedStep) {
             // motion: the proxy's own vehicle step acts for one physics step at most before the
             // next write replaces both, and between writes the body moves along the owner's path.
             Engine::Transform* parent = target->parent();
-            if (p.TransformPosition) body->SetPosition(parent != nullptr ? parent->TransformPoint(shown.Position) : shown.Position);
+            if (p.TransformPosition) {
+                body->SetPosition(parent != nullptr ? parent->TransformPoint(shown.Position) : shown.Position);
+            }
             if (p.TransformRotation) body->SetRotation(parent != nullptr ? parent->rotation() * shown.Rotation : shown.Rotation);
             body->SetVelocity(parent != nullptr ? parent->TransformDirection(velocity) : velocity);
         } else {

@@ -20,7 +20,9 @@ void PlayoutClock::OnStamp(std::uint32_t stamp, double localNow) {
         _lastStamp = stamp;
         _newestRemote = remote;
         _floor = delay;
-        _jitter = 0.0;
+        // Until the spread is known, assume some: a playout that starts too close to the newest
+        // sample stalls at the first late packet.
+        _jitter = InitialJitter;
         _lastLocal = localNow;
         return;
     }

@@ -32,6 +32,7 @@ public:
 
 private:
     static constexpr double Margin = 0.01;
+    static constexpr double InitialJitter = 0.05;
 
     bool _started = false;
     bool _playing = false;

@@ -7,10 +7,13 @@ namespace Net {
 using Engine::Quaternion;
 using Engine::Vector3;
 
-void ProxySmoother::Configure(bool smoothed, float snapDistance, bool hasPosition) {
+void ProxySmoother::Configure(bool smoothed, float snapDistance, bool hasPosition, bool hasRotation,
+                              std::size_t floatCount) {
     _smoothed = smoothed;
     _snapDistance = snapDistance;
     _hasPosition = hasPosition;
+    _hasRotation = hasRotation;
+    _floatCount = std::min(floatCount, ProxySample::MaxFloats);
 }
 
 void ProxySmoother::Reset() {
@@ -62,10 +65,12 @@ bool ProxySmoother::Evaluate(double time, ProxySample& out, Vector3& velocity) {
     double span = b.Time - a.Time;
     auto t = static_cast<float>((time - a.Time) / span);
     out.Time = time;
-    out.Position = Vector3::LerpUnclamped(a.Position, b.Position, t);
-    out.Rotation = Quaternion::Slerp(a.Rotation, b.Rotation, t);
-    for (std::size_t i = 0; i < ProxySample::MaxFloats; ++i) out.Floats[i] = a.Floats[i] + (b.Floats[i] - a.Floats[i]) * t;
-    velocity = (b.Position - a.Position) / static_cast<float>(span);
+    if (_hasPosition) {
+        out.Position = Vector3::LerpUnclamped(a.Position, b.Position, t);
+        velocity = (b.Position - a.Position) / static_cast<float>(span);
+    }
+    if (_hasRotation) out.Rotation = Quaternion::Slerp(a.Rotation, b.Rotation, t);
+    for (std::size_t i = 0; i < _floatCount; ++i) out.Floats[i] = a.Floats[i] + (b.Floats[i] - a.Floats[i]) * t;
     return true;
 }
 

@@ -31,7 +31,8 @@ public:
     // its motion one typical interval before its own time, not at the last sample.
     static constexpr double HoldGap = 0.3;
 
-    void Configure(bool smoothed, float snapDistance, bool hasPosition);
+    // What the samples carry: a position, a rotation, and how many floats (the rest is ignored).
+    void Configure(bool smoothed, float snapDistance, bool hasPosition, bool hasRotation, std::size_t floatCount);
     // Adds a sample; true when it snapped (the shown position jumps to it).
     bool Add(const ProxySample& sample, double typicalInterval);
     // The values to show at `time`, and the velocity of the stretch being shown (zero while a
@@ -51,6 +52,8 @@ private:
     std::deque<ProxySample> _samples;
     bool _smoothed = true;
     bool _hasPosition = true;
+    bool _hasRotation = true;
+    std::size_t _floatCount = 0;
     float _snapDistance = 0.0f;
     Engine::Vector3 _shown;
     bool _hasShown = false;

@@ -1,6 +1,7 @@
 #include "platform/net/RoundTripEstimator.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Net {
 
@@ -23,7 +24,9 @@ bool RoundTripEstimator::OnEcho(std::uint32_t stamp, double holdSeconds, double 
     }
     if (sentAt < 0.0) return false;  // a stamp we never sent
     double sample = std::max(0.0, now - sentAt - std::max(0.0, holdSeconds));
-    _smoothed = _samples == 0 ? sample : _smoothed + Smoothing * (sample - _smoothed);
+    double samplesWorth = std::clamp((now - _lastSampleTime) * SmoothingRate, 0.0, 30.0);
+    double weight = 1.0 - std::pow(1.0 - Smoothing, samplesWorth);
+    _smoothed = _samples == 0 ? sample : _smoothed + weight * (sample - _smoothed);
     _holdAllowance = std::max(std::clamp(holdSeconds, 0.0, 1.0), _holdAllowance * 0.95);
     _lastSampleTime = now;
     ++_samples;

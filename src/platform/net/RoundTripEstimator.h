@@ -12,9 +12,11 @@ namespace Net {
 // oldest stamp still unanswered, so a silent peer shows a rising round trip at once.
 class RoundTripEstimator {
 public:
-    // Weight of a new sample in the average: a change is followed to within 2 % in a second at
-    // 30 samples a second.
+    // Weight of a new sample in the average at 30 samples a second: a change is followed to
+    // within 2 % in a second. The weight grows with the time since the last sample, so the
+    // average follows as fast at any send rate.
     static constexpr double Smoothing = 0.125;
+    static constexpr double SmoothingRate = 30.0;
     // Stamps waiting for an echo are kept up to this many.
     static constexpr std::size_t MaxOutstanding = 1024;
 

@@ -17,9 +17,15 @@ struct RuntimeSettings {
 
     // Clients a hosted session takes at most (a full match: 20, numbered 2..21).
     int MaxConnections = 20;
-    // The send rate: packets each connection sends a second, carrying state updates, commands,
-    // acknowledgements and round-trip stamps (see the runtime benchmark for how it was chosen).
-    int PacketsPerSecond = 30;
+    // A client's send rate: packets a second to the host, carrying its entities' state updates,
+    // its commands, acknowledgements and round-trip stamps. Chosen by measurement (the entities
+    // benchmark): 12 keeps a client under 2 KB/s up with its kart and a command every fixed step.
+    int PacketsPerSecond = 12;
+    // The host's send rate to each client. Above the clients' own, so that a client's update is
+    // relayed at the first host tick after it arrives (at equal rates the two schedules beat, and
+    // relayed karts drop to 8 updates a second now and then); 15 keeps a full match's client under
+    // 10 KB/s down with every moving kart updated 12 times a second.
+    int HostPacketsPerSecond = 15;
     // Bytes of state updates one connection carries in one send tick at most; what does not fit
     // waits, the entities waiting longest first.
     int StateBytesPerTick = 1000;

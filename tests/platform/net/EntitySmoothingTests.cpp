@@ -38,8 +38,8 @@ TEST_F(EntitySmoothingTest, ProxiesFollowAndComeToRestOnTheOwnersPoseUnderLossAn
     NetworkId kartId = kart->NetworkId(), shotId = projectile->NetworkId();
     ASSERT_TRUE(RunUntil([&] { return b.Find(kartId) && b.Find(shotId) && host.Find(kartId); }, 3.0));
 
-    // While they move, every proxy stays within the distance the owner covers in half a second
-    // and never jumps.
+    // While they move, every proxy stays within the distance the owner covers in 0.75 s (a third
+    // of the snap distance) and never jumps: no step above four frames' worth of the motion.
     std::map<EntityPeer*, Vector3> last;
     double worst = 0.0;
     float dt = 1.0f / 30.0f;
@@ -48,13 +48,13 @@ TEST_F(EntitySmoothingTest, ProxiesFollowAndComeToRestOnTheOwnersPoseUnderLossAn
         for (EntityPeer* peer : {&host, &b}) {
             Vector3 shown = PositionOf(*peer, kartId);
             worst = std::max<double>(worst, Vector3::Distance(shown, kart->gameObject()->transform()->localPosition()));
-            if (frame > 30 && last.count(peer)) {
-                EXPECT_LT(Vector3::Distance(shown, last[peer]), kartMover->speed * dt * 3.0f) << "a step at frame " << frame;
+            if (last.count(peer)) {
+                EXPECT_LT(Vector3::Distance(shown, last[peer]), kartMover->speed * dt * 4.0f) << "a step at frame " << frame;
             }
             last[peer] = shown;
         }
     }
-    EXPECT_LT(worst, kartMover->speed * 0.5);
+    EXPECT_LT(worst, kartMover->speed * 0.75);
     EXPECT_GT(worst, 0.0);
     for (EntityPeer* peer : {&host, &b}) {
         EXPECT_EQ(peer->Find(kartId)->Snaps(), 0u);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <deque>
 #include <map>
 #include <random>
@@ -174,7 +176,9 @@ TEST(RoundTripEstimator, SamplesSubtractTheHoldAndIgnoreStaleEchoes) {
     EXPECT_FALSE(rtt.OnEcho(100, 0.0, 1.13)) << "a duplicate echo";
     EXPECT_FALSE(rtt.OnEcho(150, 0.0, 1.13)) << "a stamp never sent";
     EXPECT_TRUE(rtt.OnEcho(200, 0.0, 1.21));
-    EXPECT_NEAR(rtt.SmoothedRoundTripTime(), 0.10 + RoundTripEstimator::Smoothing * (0.20 - 0.10), 1e-6);
+    // The new sample weighs as much as the 2.7 samples a second's worth of 30 would over 0.09 s.
+    double weight = 1.0 - std::pow(1.0 - RoundTripEstimator::Smoothing, 0.09 * RoundTripEstimator::SmoothingRate);
+    EXPECT_NEAR(rtt.SmoothedRoundTripTime(), 0.10 + weight * (0.20 - 0.10), 1e-6);
     EXPECT_EQ(rtt.SampleCount(), 2u);
 }
 
