@@ -25,7 +25,10 @@ T* OptionalService() {
 
 DataManager::DataManager() = default;
 
-DataManager::~DataManager() {
+DataManager::~DataManager() { OnDestroy(); }
+
+// The loader must never point at static data this service is about to free.
+void DataManager::OnDestroy() {
     if (_ownedStaticData && ::Model::StaticDatas::StaticDataLoader::Current() == _ownedStaticData.get()) {
         ::Model::StaticDatas::StaticDataLoader::SetCurrent(nullptr);
     }
@@ -47,8 +50,7 @@ void DataManager::UseStaticData(std::unique_ptr<::Model::StaticDatas::StaticData
 }
 
 const CommonSpritesData* DataManager::CommonSprites() const {
-    auto* data = StaticData();
-    return data ? &data->CommonSpritesData() : nullptr;
+    return _ownedStaticData ? &_ownedStaticData->CommonSpritesData() : nullptr;
 }
 
 void DataManager::ResetUser() { _currentUser = std::make_unique<::Model::User>(); }

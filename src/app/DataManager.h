@@ -37,12 +37,13 @@ public:
 
     void Init() override;
     void Dispose() override {}
+    void OnDestroy() override;
 
     // The static data in use (the loader's current one).
     ::Model::StaticDatas::StaticData* StaticData() const;
     // Puts `data` in use for the whole program; this service keeps it alive.
     void UseStaticData(std::unique_ptr<::Model::StaticDatas::StaticData> data);
-    // The common sprites of the static data; none until the static data exists.
+    // The common sprites of the static data given to UseStaticData; none before it.
     const CommonSpritesData* CommonSprites() const;
 
     // Never none after Init.

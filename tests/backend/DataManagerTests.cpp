@@ -4,6 +4,8 @@
 #include "app/DataManager.h"
 #include "app/ServiceLocator.h"
 #include "backend/UserAuthenticationManager.h"
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
 
 namespace MarvaneTest {
 namespace {
@@ -71,6 +73,18 @@ TEST_F(DataManagerTest, TheLeaderboardRewardIsTakenFromTheInventoryAndKeptWhenAb
     EXPECT_TRUE(called);
     EXPECT_FALSE(found.has_value());
     EXPECT_EQ(data->CurrentUser()->LastFetchedLeaderboardReward->ItemInstanceId, "I1");
+}
+
+TEST_F(DataManagerTest, TheStaticDataItIsGivenIsTheOneInUseUntilItGoes) {
+    EXPECT_EQ(data->CommonSprites(), nullptr);
+    auto owned = std::make_unique<Model::StaticDatas::StaticData>();
+    auto* raw = owned.get();
+    data->UseStaticData(std::move(owned));
+    EXPECT_EQ(Model::StaticDatas::StaticDataLoader::Current(), raw);
+    EXPECT_EQ(data->StaticData(), raw);
+    EXPECT_EQ(data->CommonSprites(), &raw->CommonSpritesData());
+    Engine::Object::DestroyImmediate(data->gameObject());
+    EXPECT_NE(Model::StaticDatas::StaticDataLoader::Current(), raw);
 }
 
 }  // namespace
