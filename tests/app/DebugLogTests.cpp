@@ -10,6 +10,8 @@
 #include "app/DebugLogger.h"
 #include "app/DebugManager.h"
 #include "app/DebugSettings.h"
+#include "app/dialogs/ExitPopUpDialogContext.h"
+#include "app/dialogs/NotificationManager.h"
 #include "backend/JsonOverrides.h"
 #include "match/GameplayManager.h"
 #include "platform/engine/Application.h"
@@ -173,6 +175,20 @@ TEST_F(DebugLog, SharingAppendsAMarkerAndOpensTheSheetWithTheFile) {
     ASSERT_EQ(Mobile::ShareSheet::SharedFiles().size(), 1u);
     EXPECT_EQ(Mobile::ShareSheet::SharedFiles()[0], logger->FilePath());
     EXPECT_TRUE(logs->Contains("=========== Want to share: "));
+}
+
+TEST_F(DebugLog, TheQuitPopupSavesTheLogBeforeTheApplicationQuits) {
+    logger->SetActive(true);
+    Engine::Debug::Log("last words");
+    auto* popups = Marvane::ServiceLocator::Get<Marvane::NotificationManager>();
+    auto* exit = dynamic_cast<Marvane::Dialogs::ExitPopUpDialogContext*>(popups->Open(Marvane::Dialogs::DialogTypeId::ExitPopUpDialog));
+    ASSERT_NE(exit, nullptr);
+    bool savedBeforeQuit = false;
+    exit->OnExit.Subscribe([&] { savedBeforeQuit = !std::filesystem::exists(logger->FilePath()); });
+    exit->OnExitButtonClick();
+    EXPECT_TRUE(savedBeforeQuit) << "the analytics record comes first";
+    EXPECT_NE(ReadFile(logger->FilePath()).find("last words"), std::string::npos);
+    EXPECT_TRUE(Engine::Application::QuitRequested());
 }
 
 TEST_F(DebugLog, ADebugManagerRemovesItself) {
