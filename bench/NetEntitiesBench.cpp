@@ -54,6 +54,10 @@ constexpr std::size_t EnetDatagramHeaderBytes = 10;
 
 using Clock = std::chrono::steady_clock;
 
+// Seconds on the steady clock (cheap to read; the thread's CPU clock is a system call, which would
+// weigh on what is measured). A loaded machine stretches these: take the least of several runs.
+double CpuSeconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+
 // Seconds spent inside a transport, so that the simulated network's own work can be left out.
 class TimedTransport final : public Net::ITransport {
 public:
@@ -65,19 +69,19 @@ public:
     Net::PeerHandle Connect(const Net::Endpoint& remote) override { return _inner->Connect(remote); }
     void Disconnect(Net::PeerHandle peer) override { _inner->Disconnect(peer); }
     void Send(Net::PeerHandle peer, std::span<const std::uint8_t> datagram) override {
-        auto t0 = Clock::now();
+        double t0 = CpuSeconds();
         _inner->Send(peer, datagram);
-        _seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        _seconds += CpuSeconds() - t0;
     }
     void Flush() override {
-        auto t0 = Clock::now();
+        double t0 = CpuSeconds();
         _inner->Flush();
-        _seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        _seconds += CpuSeconds() - t0;
     }
     void Poll(std::vector<Net::TransportEvent>& events) override {
-        auto t0 = Clock::now();
+        double t0 = CpuSeconds();
         _inner->Poll(events);
-        _seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        _seconds += CpuSeconds() - t0;
     }
     const Net::TransportStats& Stats() const override { return _inner->Stats(); }
     std::string LastError() const override { return _inner->LastError(); }
@@ -153,7 +157,7 @@ struct Figures {
 
 // Brackets one of the runtime's engine hooks with a timer: subscribed around the host's own.
 struct HookTimer {
-    Clock::time_point start;
+    double start = 0.0;
     double seconds = 0.0;
 };
 
@@ -191,9 +195,9 @@ Figures Run(int clientRate, int hostRate, int stateBytesPerTick, bool enet) {
         brackets.emplace_back(&hook, 0);
         brackets.back().second = hook.Subscribe([&timer, begin] {
             if (begin) {
-                timer.start = Clock::now();
+                timer.start = CpuSeconds();
             } else {
-                timer.seconds += std::chrono::duration<double>(Clock::now() - timer.start).count();
+                timer.seconds += CpuSeconds() - timer.start;
             }
         });
     };
@@ -298,6 +302,8 @@ Figures Run(int clientRate, int hostRate, int stateBytesPerTick, bool enet) {
     out.meanProxyRate = sum / static_cast<double>(updatesAfter.size());
     double hostSeconds = poll.seconds + fixed.seconds + send.seconds - transportSeconds;
     out.hostMicrosecondsPerFixedStep = hostSeconds / fixedSteps * 1e6;
+    std::printf("  poll %.1f fixed %.1f send %.1f transport %.1f us per fixed step\n", poll.seconds / fixedSteps * 1e6,
+                fixed.seconds / fixedSteps * 1e6, send.seconds / fixedSteps * 1e6, transportSeconds / fixedSteps * 1e6);
     out.ok = true;
     host.Shutdown();
     for (auto& c : clients) c->Shutdown();

@@ -3,10 +3,14 @@
 // Joins the host over UDP with a test token {code, name} and reports on standard output, one
 // line each: "STARTED", "CONNECTED <number>", "EVENT <type> from=<connection> value=<value>",
 // "DISCONNECTED reason=<reason> token=<code>|none text=<text>", "CONNECTFAILED",
-// "REFUSED <reason>". Commands on standard input, one a line: "damage-others <value>" (an
-// environment-damage event for everyone else), "forbidden" (a host-only event sent as a modified
-// client would), "leave", "quit". It quits by itself after --seconds (default 60) or when its
-// input closes.
+// "REFUSED <reason>", "ATTACHED <entity> <template>", "DETACHED <entity>", "CONTROL-GAINED <entity>",
+// "CONTROL-LOST <entity>", "CREATED <entity>", "HEALTH <entity> <value>". Commands on standard
+// input, one a line: "damage-others <value>" (an environment-damage event for everyone else),
+// "forbidden" (a host-only event sent as a modified client would), "scene <name>" (report the
+// scene as loaded), "kart" (create a kart of its own, its token naming its number), "health
+// <entity> <value>" (its kart's health), "show-health <entity>", "destroy <entity>", "leave",
+// "quit". Entities are written "connection:counter". It quits by itself after --seconds (default
+// 60) or when its input closes.
 
 #include <poll.h>
 #include <unistd.h>
@@ -21,6 +25,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
+#include "netschema/EntityEventListener.h"
+#include "netschema/KartState.h"
+#include "netschema/SpawnableEntityIds.h"
 #include "platform/net/NetworkRuntime.h"
 #include "platform/net/support/NetTestPeer.h"
 
@@ -56,8 +63,31 @@ public:
     void OnEvent(const Marvane::ObjectiveChanged& e) override {
         Say("EVENT ObjectiveChanged from=" + std::to_string(e.RaisedBy().Number) + " value=" + std::to_string(e.id()));
     }
+    void EntityAttached(Net::NetworkEntity& e) override {
+        Say("ATTACHED " + e.NetworkId().ToString() + " " + std::string(e.TemplateName()));
+    }
+    void EntityDetached(Net::NetworkEntity& e) override { Say("DETACHED " + e.NetworkId().ToString()); }
+    void ControlOfEntityGained(Net::NetworkEntity& e) override { Say("CONTROL-GAINED " + e.NetworkId().ToString()); }
+    void ControlOfEntityLost(Net::NetworkEntity& e) override { Say("CONTROL-LOST " + e.NetworkId().ToString()); }
     bool Lost = false;
 };
+
+// The one component of every entity template here: it binds the state's transform.
+class PeerEntity final : public Marvane::EntityEventListener<void> {
+public:
+    void Attached() override {
+        if (Marvane::NetworkTransform* binding = networkState()->Binding()) binding->SetTransforms(transform());
+    }
+};
+
+// "2:5" as written by NetworkId::ToString.
+Marvane::NetworkId ParseEntity(const std::string& text) {
+    std::size_t colon = text.find(':');
+    if (colon == std::string::npos) return {};
+    auto connection = static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
+    auto counter = static_cast<std::uint32_t>(std::strtoul(text.c_str() + colon + 1, nullptr, 10));
+    return Marvane::NetworkId::Make(connection, counter);
+}
 
 // Whole lines that arrived on standard input; false once it is closed.
 bool ReadCommands(std::string& buffer, std::vector<std::string>& lines) {
@@ -96,6 +126,10 @@ int main(int argc, char** argv) {
 
     Engine::Debug::SetConsoleEnabled(false);
     Engine::Engine engine;
+    for (int id = Marvane::SpawnableEntityIds::First; id <= Marvane::SpawnableEntityIds::Last; ++id) {
+        engine.Scenes().RegisterTemplate(std::string(Marvane::SpawnableEntityIds::Names[id]),
+                                         [](Engine::GameObject& root) { root.AddComponent<PeerEntity>(); });
+    }
     auto* listener = Engine::GameObject::Create("Peer")->AddComponent<PeerListener>();
     Net::NetworkRuntime& runtime = Net::NetworkRuntime::Main();
     runtime.RegisterTokenClass<MarvaneTest::TestToken>("TestToken");
@@ -117,6 +151,26 @@ int main(int argc, char** argv) {
                 MarvaneTest::PostEnvironmentDamage(runtime, own, std::atoi(command.c_str() + 14));
             } else if (command == "forbidden") {
                 MarvaneTest::SendForbiddenMatchStarted(runtime);
+            } else if (command.rfind("scene ", 0) == 0) {
+                runtime.SceneLoaded(command.substr(6));
+            } else if (command == "kart") {
+                auto token = std::make_shared<MarvaneTest::TestToken>(static_cast<int>(own), name);
+                if (Net::NetworkEntity* kart = runtime.Instantiate("Kart_Container", token)) {
+                    Say("CREATED " + kart->NetworkId().ToString());
+                }
+            } else if (command.rfind("health ", 0) == 0) {
+                std::size_t space = command.find(' ', 7);
+                Net::NetworkEntity* e = runtime.FindEntity(ParseEntity(command.substr(7, space - 7)));
+                if (e != nullptr && space != std::string::npos) {
+                    e->GetState<Marvane::IKartState>()->SetHealth(std::atoi(command.c_str() + space + 1));
+                }
+            } else if (command.rfind("show-health ", 0) == 0) {
+                Net::NetworkEntity* e = runtime.FindEntity(ParseEntity(command.substr(12)));
+                if (auto* kart = e != nullptr ? e->GetState<Marvane::IKartState>() : nullptr) {
+                    Say("HEALTH " + e->NetworkId().ToString() + " " + std::to_string(kart->Health()));
+                }
+            } else if (command.rfind("destroy ", 0) == 0) {
+                if (Net::NetworkEntity* e = runtime.FindEntity(ParseEntity(command.substr(8)))) e->Destroy();
             } else if (command == "leave" && host != nullptr) {
                 host->Disconnect();
             } else if (command == "quit") {

@@ -52,6 +52,8 @@ EntityStateChannel::EntityStateChannel(NetworkRuntime& runtime, Connection& conn
       _connection(connection),
       _hostSide(hostSide),
       _nextHandle(hostSide ? 0 : ClientHandleBase),
+      _linksByHandle(HandleLimit, nullptr),
+      _remotes(HandleLimit),
       _records(RecordCount) {}
 
 EntityStateChannel::~EntityStateChannel() = default;
@@ -65,7 +67,7 @@ EntityLink* EntityStateChannel::AddLink(std::shared_ptr<NetworkEntity> entity) {
     // only long after its last entity, when no late packet can still name that one.
     for (std::uint16_t i = 0; i < span; ++i) {
         auto handle = static_cast<std::uint16_t>(base + (_nextHandle - base + i) % span);
-        if (_linksByHandle.contains(handle)) continue;
+        if (_linksByHandle[handle] != nullptr) continue;
         _nextHandle = static_cast<std::uint16_t>(base + (handle - base + 1) % span);
         auto link = std::make_unique<EntityLink>();
         auto count = static_cast<std::size_t>(entity->_state->Descriptor().PropertyCount());
@@ -89,28 +91,32 @@ EntityLink* EntityStateChannel::FindLink(const NetworkEntity& entity) {
 }
 
 EntityLink* EntityStateChannel::FindLink(std::uint16_t handle) {
-    auto it = _linksByHandle.find(handle);
-    return it == _linksByHandle.end() ? nullptr : it->second;
+    return handle < HandleLimit ? _linksByHandle[handle] : nullptr;
 }
 
 void EntityStateChannel::RemoveLink(const NetworkEntity& entity) {
     EntityLink* link = FindLink(entity);
     if (link == nullptr) return;
-    _linksByHandle.erase(link->Handle);
+    _linksByHandle[link->Handle] = nullptr;
     _linksByEntity.erase(&entity);
     std::erase_if(_links, [link](const std::unique_ptr<EntityLink>& l) { return l.get() == link; });
 }
 
 void EntityStateChannel::AddRemote(std::uint16_t handle, std::shared_ptr<NetworkEntity> entity) {
+    if (handle >= HandleLimit) return;
+    if (_remotes[handle] == nullptr) _remoteHandles.push_back(handle);
     _remotes[handle] = std::move(entity);
 }
 
 NetworkEntity* EntityStateChannel::FindRemote(std::uint16_t handle) const {
-    auto it = _remotes.find(handle);
-    return it == _remotes.end() ? nullptr : it->second.get();
+    return handle < HandleLimit ? _remotes[handle].get() : nullptr;
 }
 
-void EntityStateChannel::RemoveRemote(std::uint16_t handle) { _remotes.erase(handle); }
+void EntityStateChannel::RemoveRemote(std::uint16_t handle) {
+    if (handle >= HandleLimit || _remotes[handle] == nullptr) return;
+    _remotes[handle].reset();
+    std::erase(_remoteHandles, handle);
+}
 
 bool EntityStateChannel::IsRemoteHandle(std::uint16_t handle) const {
     // The peer names its own entities from the other half of the range.
@@ -119,17 +125,18 @@ bool EntityStateChannel::IsRemoteHandle(std::uint16_t handle) const {
 
 void EntityStateChannel::Clear() {
     _links.clear();
-    _linksByHandle.clear();
+    std::fill(_linksByHandle.begin(), _linksByHandle.end(), nullptr);
     _linksByEntity.clear();
-    _remotes.clear();
+    for (std::uint16_t handle : _remoteHandles) _remotes[handle].reset();
+    _remoteHandles.clear();
     for (SentRecord& record : _records) record.Clear();
     AbortRead();
 }
 
 NetworkEntity* EntityStateChannel::EntityOf(std::uint16_t handle) const {
-    auto link = _linksByHandle.find(handle);
-    if (link != _linksByHandle.end()) return link->second->Entity.get();
-    return FindRemote(handle);
+    if (handle >= HandleLimit) return nullptr;
+    if (EntityLink* link = _linksByHandle[handle]) return link->Entity.get();
+    return _remotes[handle].get();
 }
 
 EntityStateChannel::SentRecord& EntityStateChannel::Record(std::uint16_t sequence) {
@@ -171,7 +178,8 @@ void EntityStateChannel::Write(std::uint16_t sequence, BitWriter& writer, int bu
             _candidates.push_back(link.get());
         }
         if (!_hostSide) {
-            for (const auto& [handle, e] : _remotes) {
+            for (std::uint16_t handle : _remoteHandles) {
+                const NetworkEntity* e = _remotes[handle].get();
                 if (!e->_hasControl || e->_owner || !e->_attached) continue;
                 if (std::any_of(e->_history.begin(), e->_history.end(), [](const auto& h) { return !h.Delivered; })) {
                     anyCommands = true;
@@ -209,7 +217,8 @@ void EntityStateChannel::Write(std::uint16_t sequence, BitWriter& writer, int bu
 
 void EntityStateChannel::WriteCommands(BitWriter& writer, int& budget, SentRecord& record) {
     if (_hostSide) return;
-    for (const auto& [handle, e] : _remotes) {
+    for (std::uint16_t handle : _remoteHandles) {
+        NetworkEntity* e = _remotes[handle].get();
         if (!e->_hasControl || e->_owner || !e->_attached) continue;
         auto first = std::find_if(e->_history.begin(), e->_history.end(), [](const auto& h) { return !h.Delivered; });
         auto count = static_cast<int>(std::min<std::ptrdiff_t>(MaxCommandsPerEntity, e->_history.end() - first));

@@ -72,7 +72,8 @@ public:
     NetworkEntity* FindRemote(std::uint16_t handle) const;
     void RemoveRemote(std::uint16_t handle);
     bool IsRemoteHandle(std::uint16_t handle) const;
-    const std::unordered_map<std::uint16_t, std::shared_ptr<NetworkEntity>>& Remotes() const { return _remotes; }
+    // The handles of the peer's entities held, in the order they came.
+    const std::vector<std::uint16_t>& RemoteHandles() const { return _remoteHandles; }
 
     // Every link and remote entry goes (the connection is gone).
     void Clear();
@@ -144,11 +145,13 @@ private:
     bool _hostSide;
 
     std::vector<std::unique_ptr<EntityLink>> _links;
-    std::unordered_map<std::uint16_t, EntityLink*> _linksByHandle;
+    // Indexed by handle: every update, acknowledgement and command names one.
+    std::vector<EntityLink*> _linksByHandle;
     std::unordered_map<const NetworkEntity*, EntityLink*> _linksByEntity;
     std::uint16_t _nextHandle = 0;
     std::uint32_t _nextSerial = 0;
-    std::unordered_map<std::uint16_t, std::shared_ptr<NetworkEntity>> _remotes;
+    std::vector<std::shared_ptr<NetworkEntity>> _remotes;  // indexed by handle
+    std::vector<std::uint16_t> _remoteHandles;
 
     std::vector<SentRecord> _records;
     std::vector<EntityLink*> _candidates;

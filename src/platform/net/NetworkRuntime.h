@@ -375,6 +375,8 @@ private:
     std::string _loadedScene;
     std::function<bool(const ClientEntityRequest&)> _clientEntityCheck;
     double _nextTombstoneSweep = 0.0;
+    int _bodyProxies = 0;
+    std::vector<std::shared_ptr<NetworkEntity>> _dispatchScratch;
 
     std::deque<std::function<void()>> _pending;
     std::vector<TransportEvent> _transportEvents;

@@ -544,7 +544,8 @@ void NetworkRuntime::CheckEntityObjects() {
     _nextTombstoneSweep = now + 1.0;
     for (auto& c : _connections) {
         std::vector<std::uint16_t> expired;
-        for (const auto& [handle, entity] : c->_entities.Remotes()) {
+        for (std::uint16_t handle : c->_entities.RemoteHandles()) {
+            NetworkEntity* entity = c->_entities.FindRemote(handle);
             if (entity->_detached && now - entity->_detachedAt > TombstoneSeconds) expired.push_back(handle);
         }
         for (std::uint16_t handle : expired) c->_entities.RemoveRemote(handle);
@@ -868,10 +869,17 @@ void NetworkRuntime::Harvest(NetworkEntity& e) {
 }
 
 void NetworkRuntime::DispatchEntityCallbacks() {
-    auto entities = _entities;
-    for (auto& e : entities) {
+    // Most entities have nothing due: only those that do are held while their callbacks run.
+    std::vector<std::shared_ptr<NetworkEntity>>& due = _dispatchScratch;
+    due.clear();
+    for (const auto& e : _entities) {
         if (!e->_attached) continue;
         Harvest(*e);
+        if (e->_pendingCallbacks != 0 || !e->_arrivedResults.empty()) due.push_back(e);
+    }
+    for (std::size_t i = 0; i < due.size(); ++i) {
+        std::shared_ptr<NetworkEntity> e = due[i];
+        if (!e->_attached) continue;
         ApplyArrivedResults(*e);
         if (e->_pendingCallbacks == 0 || !e->_attached) continue;
         std::uint32_t mask = e->_pendingCallbacks;
@@ -881,6 +889,7 @@ void NetworkRuntime::DispatchEntityCallbacks() {
         e->_state->RaiseCallbacks(mask);
         if (Marvane::CurrentNetworkRuntime() == this) Marvane::SetCurrentNetworkRuntime(previous);
     }
+    due.clear();
 }
 
 double NetworkRuntime::StateTime(double now) {
@@ -906,6 +915,9 @@ void NetworkRuntime::AddProxySample(NetworkEntity& e, double remoteTime, double 
 }
 
 void NetworkRuntime::UpdateProxies(bool inFixedStep) {
+    // The frame's pass counts the proxies with bodies; a fixed step without any has nothing to do.
+    if (inFixedStep && _bodyProxies == 0) return;
+    if (!inFixedStep) _bodyProxies = 0;
     for (auto& e : _entities) {
         if (!e->_attached || e->_owner || (e->_transformProperty < 0 && e->_smoothedFloats.empty())) continue;
         Marvane::NetworkTransform* binding = e->_state->Binding();
@@ -926,6 +938,7 @@ void NetworkRuntime::UpdateProxies(bool inFixedStep) {
             AddProxySample(*e, clock.Started() ? clock.PlayoutTime() : 0.0, clock.Interval());
         }
         Engine::Rigidbody* body = target != nullptr ? e->_body.Get() : nullptr;
+        if (body != nullptr && !inFixedStep) ++_bodyProxies;
         if ((body != nullptr) != inFixedStep) continue;
         ProxySample shown;
         Engine::Vector3 velocity;
