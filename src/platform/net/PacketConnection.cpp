@@ -50,7 +50,7 @@ std::span<const std::uint8_t> PacketConnection::WritePacket(double now, std::siz
     }
     _writer.Flush();
 
-    _sent.Insert(sequence) = SentRecord{};
+    _sent.Insert(sequence) = SentRecord{false, false, now};
     _rtt.OnStampSent(header.Stamp, now);
     ++_stats.PacketsSent;
     _stats.BytesSent += _writer.Data().size();
@@ -117,13 +117,16 @@ PacketConnection::ReceiveResult PacketConnection::ReadPacket(std::span<const std
 }
 
 void PacketConnection::JudgeLosses(std::uint16_t ack, double now) {
-    // An acknowledgement names its packet and the 32 before it; anything older that was never
-    // named will not be. A bogus ack past what was sent judges nothing.
+    // A bogus ack past what was sent judges nothing.
     if (!SequenceLess(ack, _nextSequence)) return;
     auto windowStart = static_cast<std::uint16_t>(ack - 32);
-    while (SequenceLess(_lossCursor, windowStart)) {
+    while (SequenceLess(_lossCursor, ack)) {
         SentRecord* record = _sent.Find(_lossCursor);
         if (record != nullptr && !record->Acked && !record->Lost) {
+            // Inside the window a missing packet may still be on its way, unless the peer already
+            // has one sent well after it; packets after this one were sent later still.
+            bool inWindow = !SequenceLess(_lossCursor, windowStart);
+            if (inWindow && record->SentAt + ReorderSeconds > _newestAckedSentAt) break;
             record->Lost = true;
             ++_stats.PacketsLost;
             for (PacketChannel* channel : _channels) channel->OnPacketLost(_lossCursor, now);
@@ -136,6 +139,7 @@ void PacketConnection::Acknowledge(std::uint16_t sequence, double now) {
     SentRecord* record = _sent.Find(sequence);
     if (record == nullptr || record->Acked || record->Lost) return;
     record->Acked = true;
+    _newestAckedSentAt = std::max(_newestAckedSentAt, record->SentAt);
     ++_stats.PacketsAcked;
     for (PacketChannel* channel : _channels) channel->OnPacketAcked(sequence, now);
 }

@@ -35,6 +35,11 @@ public:
     static constexpr int HeaderBits = 8 + 16 + 1 + 16 + 32 + 32 + 1 + 32 + 16;
     // Stamps count tenths of a millisecond.
     static constexpr double StampsPerSecond = 10000.0;
+    // A packet still missing when the peer has one sent this much later is taken as lost rather
+    // than overtaken: longer than the reordering of the links a match sees (jitter up to ~0.1 s),
+    // and far shorter than the acknowledgement window at a low send rate (33 packets at 12 a
+    // second are 2.75 s).
+    static constexpr double ReorderSeconds = 0.2;
 
     enum class ReceiveResult : std::uint8_t { Accepted, Duplicate, Stale, Malformed };
 
@@ -59,6 +64,7 @@ private:
     struct SentRecord {
         bool Acked = false;
         bool Lost = false;
+        double SentAt = 0.0;
     };
     struct Header {
         std::uint32_t Protocol = ProtocolByte;
@@ -83,7 +89,8 @@ private:
 
     static std::uint32_t StampOf(double now);
     void Acknowledge(std::uint16_t sequence, double now);
-    // Reports the sent packets that are now older than the acknowledgement window of `ack`.
+    // Reports the sent packets now taken as lost: those older than the acknowledgement window of
+    // `ack`, and those the peer still lacks although it has one sent ReorderSeconds later.
     void JudgeLosses(std::uint16_t ack, double now);
 
     std::vector<PacketChannel*> _channels;
@@ -91,6 +98,8 @@ private:
     std::uint16_t _nextSequence = 0;
     // The oldest sent packet not yet judged acknowledged or lost.
     std::uint16_t _lossCursor = 0;
+    // Send time of the newest packet the peer has acknowledged.
+    double _newestAckedSentAt = -1.0;
     SequenceBuffer<SentRecord> _sent;
     SequenceBuffer<std::uint8_t> _received;
     bool _haveRemote = false;

@@ -134,32 +134,42 @@ struct Recorder final : PacketChannel {
     void OnPacketLost(std::uint16_t s, double) override { lost.push_back(s); }
 };
 
-TEST(PacketLoss, APacketOutsideTheAcknowledgementWindowIsReportedLostOnce) {
-    PacketConnection a, b;
-    Recorder ra, rb;
-    a.AddChannel(&ra);
-    b.AddChannel(&rb);
-    // a sends 40 packets; b gets all but 3 and 5 and answers each one it gets.
-    for (int i = 0; i < 40; ++i) {
-        double now = i * 0.01;
-        auto packet = a.WritePacket(now, 1200);
-        std::vector<std::uint8_t> copy(packet.begin(), packet.end());
-        if (i == 3 || i == 5) continue;
-        b.ReadPacket(copy, now);
-        auto answer = b.WritePacket(now, 1200);
-        std::vector<std::uint8_t> back(answer.begin(), answer.end());
-        a.ReadPacket(back, now);
-        // Not before the window has passed them.
-        if (i == 30) EXPECT_TRUE(ra.lost.empty());
+TEST(PacketLoss, AMissingPacketIsLostOnceALaterOneArrivedOrItLeftTheWindow) {
+    struct Case {
+        const char* name;
+        double spacing;    // seconds between a's packets
+        int lostAfter;     // the packet whose acknowledgement first judges 3 lost
+    };
+    // 10 ms apart, 3 is judged when the peer has packet 23 (sent 0.2 s later); sent all at once,
+    // only when the acknowledgement window (the newest and the 32 before) has passed it, at 36.
+    for (Case c : {Case{"spaced", 0.01, 23}, Case{"at once", 0.0, 36}}) {
+        SCOPED_TRACE(c.name);
+        PacketConnection a, b;
+        Recorder ra, rb;
+        a.AddChannel(&ra);
+        b.AddChannel(&rb);
+        // b gets all but 3 and 5, and answers each one it gets.
+        for (int i = 0; i < 40; ++i) {
+            double now = i * c.spacing;
+            auto packet = a.WritePacket(now, 1200);
+            std::vector<std::uint8_t> copy(packet.begin(), packet.end());
+            if (i == 3 || i == 5) continue;
+            b.ReadPacket(copy, now);
+            auto answer = b.WritePacket(now, 1200);
+            std::vector<std::uint8_t> back(answer.begin(), answer.end());
+            a.ReadPacket(back, now);
+            if (i == c.lostAfter - 1) EXPECT_TRUE(ra.lost.empty()) << "judged before packet " << c.lostAfter;
+            if (i == c.lostAfter) EXPECT_EQ(ra.lost, (std::vector<std::uint16_t>{3}));
+        }
+        EXPECT_EQ(ra.lost, (std::vector<std::uint16_t>{3, 5}));
+        EXPECT_EQ(ra.acked.size(), 38u);
+        EXPECT_EQ(a.Stats().PacketsLost, 2u);
+        // Judged once: the same acknowledgement again reports nothing more.
+        auto again = b.WritePacket(1.0, 1200);
+        std::vector<std::uint8_t> copy(again.begin(), again.end());
+        a.ReadPacket(copy, 1.0);
+        EXPECT_EQ(ra.lost.size(), 2u);
     }
-    EXPECT_EQ(ra.lost, (std::vector<std::uint16_t>{3, 5}));
-    EXPECT_EQ(ra.acked.size(), 38u);
-    EXPECT_EQ(a.Stats().PacketsLost, 2u);
-    // Judged once: the same acknowledgement again reports nothing more.
-    auto again = b.WritePacket(0.6, 1200);
-    std::vector<std::uint8_t> copy(again.begin(), again.end());
-    a.ReadPacket(copy, 0.6);
-    EXPECT_EQ(ra.lost.size(), 2u);
 }
 
 TEST(ReliableChannel, CountsMessagesAcknowledgedWithoutAGap) {

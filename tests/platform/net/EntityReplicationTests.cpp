@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "netschema/DamageEvent.h"
 #include "netschema/ItemGiverState.h"
 #include "netschema/KartState.h"
@@ -251,6 +253,64 @@ TEST_F(EntityReplicationTest, TheGameDestroyingAnOwnersObjectRemovesTheEntityEve
     Engine::Object::Destroy(giver->gameObject());
     ASSERT_TRUE(RunUntil([&] { return a.Find(id) == nullptr; }, 2.0));
     EXPECT_EQ(host.Find(id), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Every property of a client's kart and of a host's match player, written at random under loss,
+// jitter and duplicates: once the writes stop, every peer holds exactly the owner's values.
+TEST_F(EntityReplicationTest, RandomWritesUnderImpairmentEndBitExactOnEveryPeer) {
+    network.SetConditions(Net::LinkConditions{0.04, 0.1, 0.2, 0.05});
+    EntityPeer& host = StartEntityHost();
+    EntityPeer& a = JoinEntityClient("A");
+    EntityPeer& b = JoinEntityClient("B");
+    Net::NetworkEntity* kart = a->Instantiate("Kart_Container");
+    Net::NetworkEntity* player = host->Instantiate("MatchPlayerEntity");
+    auto* k = kart->GetState<IKartState>();
+    auto* p = player->GetState<IMatchPlayerState>();
+    std::mt19937 random(11);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int frame = 0; frame < 240; ++frame) {
+        // A few properties a frame, sometimes none.
+        for (int n = pick(0, 3); n > 0; --n) {
+            switch (pick(0, 9)) {
+            case 0: kart->gameObject()->transform()->SetLocalPosition({float(pick(-50, 50)), 0.0f, float(pick(-50, 50))}); break;
+            case 1: k->SetRotation(Engine::Quaternion::Euler(0.0f, float(pick(0, 359)), 0.0f)); break;
+            case 2: k->SetHealth(pick(0, 2047)); break;
+            case 3: k->SetWeapon(pick(-1, 255)); break;
+            case 4: k->SetInvincible(pick(0, 1) == 1); break;
+            case 5: k->SetEnginePitch(pick(-300, 300) / 100.0f); break;
+            case 6: k->SetVelocityMagnitude(float(pick(0, 4000)) / 100.0f); break;
+            case 7: p->SetVictoryPoints(pick(0, 1000000)); break;
+            case 8: p->SetDeathCount(pick(0, 9)); break;
+            default: p->SetIsBot(pick(0, 1) == 1); break;
+            }
+        }
+        Frame();
+    }
+    Simulate(3.0);
+    for (EntityPeer* peer : {&host, &b}) {
+        SCOPED_TRACE(peer == &host ? "host" : "B");
+        auto* rk = peer->Find(kart->NetworkId())->GetState<IKartState>();
+        EXPECT_EQ(rk->Transform().Position(), k->Transform().Position());
+        EXPECT_EQ(rk->Rotation().y, k->Rotation().y);
+        EXPECT_EQ(rk->Rotation().w, k->Rotation().w);
+        EXPECT_EQ(rk->Health(), k->Health());
+        EXPECT_EQ(rk->Weapon(), k->Weapon());
+        EXPECT_EQ(rk->Invincible(), k->Invincible());
+        // Quantised to steps of 0.01 on the wire.
+        EXPECT_NEAR(rk->EnginePitch(), k->EnginePitch(), 0.01f);
+        EXPECT_EQ(rk->VelocityMagnitude(), k->VelocityMagnitude());
+    }
+    for (EntityPeer* peer : {&a, &b}) {
+        auto* rp = peer->Find(player->NetworkId())->GetState<IMatchPlayerState>();
+        EXPECT_EQ(rp->VictoryPoints(), p->VictoryPoints());
+        EXPECT_EQ(rp->DeathCount(), p->DeathCount());
+        EXPECT_EQ(rp->IsBot(), p->IsBot());
+    }
+    EXPECT_GT(a->ServerConnection()->Packets().PacketsLost, 10u);
 }
 
 }  // namespace
