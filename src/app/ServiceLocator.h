@@ -99,6 +99,16 @@ public:
         if (!registered) throw std::runtime_error("Service " + FullTypeName<T>() + " is not registered!");
         return static_cast<T*>(service);
     }
+    // As Get, but none (never a throw) when the registry has no T: for holders that outlive
+    // registries or run without one.
+    template <typename T>
+    static T* TryGet() {
+        ServiceLocator* registry = _instance.get();
+        if (!registry) return nullptr;
+        bool registered = false;
+        IService* service = registry->Find(std::type_index(typeid(T)), registered);
+        return registered ? static_cast<T*>(service) : nullptr;
+    }
 
     // Registers the 37 services in their order, initialises them in that order, raises Initialized.
     void Init();
