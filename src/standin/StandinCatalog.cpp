@@ -141,4 +141,27 @@ const nlohmann::ordered_json* StandinCatalog::Store(const std::string& version, 
     return it != _stores.end() ? &it->second : nullptr;
 }
 
+namespace {
+
+const nlohmann::ordered_json* FindItem(const nlohmann::ordered_json* list, const std::string& itemId) {
+    if (list == nullptr || !list->is_array()) return nullptr;
+    for (const auto& item : *list) {
+        auto id = item.find("ItemId");
+        if (id != item.end() && id->is_string() && id->get<std::string>() == itemId) return &item;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const nlohmann::ordered_json* StandinCatalog::CatalogItem(const std::string& version, const std::string& itemId) const {
+    return FindItem(Catalog(version), itemId);
+}
+
+const nlohmann::ordered_json* StandinCatalog::StoreItem(const std::string& version, const std::string& storeId,
+                                                        const std::string& itemId) const {
+    const nlohmann::ordered_json* store = Store(version, storeId);
+    return store == nullptr ? nullptr : FindItem(&store->at("Store"), itemId);
+}
+
 }  // namespace Standin

@@ -21,6 +21,12 @@ public:
     // A store of a catalogue version: {"CatalogVersion", "StoreId", "Store": [...], "MarketingData"}.
     const nlohmann::ordered_json* Store(const std::string& version, const std::string& storeId) const;
 
+    // The first item of a catalogue version with that id; none when either is unknown.
+    const nlohmann::ordered_json* CatalogItem(const std::string& version, const std::string& itemId) const;
+    // The first entry of a store selling that item id; none when the store or the item is unknown.
+    const nlohmann::ordered_json* StoreItem(const std::string& version, const std::string& storeId,
+                                            const std::string& itemId) const;
+
     std::size_t CatalogCount() const { return _catalogs.size(); }
     std::size_t StoreCount() const { return _stores.size(); }
 

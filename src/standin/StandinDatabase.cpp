@@ -81,6 +81,27 @@ const char* const kMigrations[] = {
     "  currency TEXT NOT NULL,"
     "  total INTEGER NOT NULL,"
     "  PRIMARY KEY (player_id, currency));",
+    // 3 -> 4: the economy: each account's title display name (unique whatever its letter case),
+    // the match reports already granted (so a repeated report grants nothing), and the quest and
+    // achievement counts the match reports add up.
+    "ALTER TABLE accounts ADD COLUMN display_name TEXT;"
+    "CREATE UNIQUE INDEX accounts_by_display_name ON accounts(display_name COLLATE NOCASE);"
+    "CREATE TABLE match_grants ("
+    "  session_id TEXT NOT NULL,"
+    "  player_id TEXT NOT NULL REFERENCES accounts(player_id),"
+    "  granted_unix INTEGER NOT NULL,"
+    "  PRIMARY KEY (session_id, player_id));"
+    "CREATE TABLE quest_progress ("
+    "  player_id TEXT NOT NULL REFERENCES accounts(player_id),"
+    "  objective TEXT NOT NULL,"
+    "  progress INTEGER NOT NULL,"
+    "  expires_unix INTEGER NOT NULL,"
+    "  PRIMARY KEY (player_id, objective));"
+    "CREATE TABLE achievement_progress ("
+    "  player_id TEXT NOT NULL REFERENCES accounts(player_id),"
+    "  objective TEXT NOT NULL,"
+    "  progress INTEGER NOT NULL,"
+    "  PRIMARY KEY (player_id, objective));",
 };
 static_assert(std::size(kMigrations) == StandinDatabase::SchemaVersion);
 

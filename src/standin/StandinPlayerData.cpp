@@ -202,13 +202,16 @@ std::optional<nlohmann::ordered_json> StandinPlayerData::Profile(const std::stri
 }
 
 std::optional<nlohmann::ordered_json> StandinPlayerData::AccountInfo(const std::string& playerId, std::string& error) {
-    auto rows = _database.Query("SELECT created_unix FROM accounts WHERE player_id = ?1", {playerId}, error);
+    auto rows = _database.Query("SELECT created_unix, display_name FROM accounts WHERE player_id = ?1", {playerId}, error);
     if (!rows) return std::nullopt;
     std::string created = rows->empty() ? std::string() : Utc(Integer((*rows)[0][0]));
+    nlohmann::ordered_json name = rows->empty() || !std::holds_alternative<std::string>((*rows)[0][1])
+                                      ? nlohmann::ordered_json(nullptr)
+                                      : nlohmann::ordered_json(Text((*rows)[0][1]));
     nlohmann::ordered_json info;
     info["PlayerId"] = playerId;
     info["Created"] = created;
-    info["TitleInfo"] = {{"DisplayName", nullptr}, {"Created", created}};
+    info["TitleInfo"] = {{"DisplayName", name}, {"Created", created}};
     return info;
 }
 

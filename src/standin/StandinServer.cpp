@@ -141,8 +141,10 @@ bool StandinServer::Start(const StandinOptions& options, std::string& error) {
         if (!_catalog.Load(options.contentDir / "backend", error)) return false;
         LogLine("catalogues: " + std::to_string(_catalog.CatalogCount()) + ", stores: " +
                 std::to_string(_catalog.StoreCount()));
+        if (!_rules.Load(options.contentDir, error)) return false;
     }
     Routes();
+    EconomyRoutes();
     if (options.port == 0) {
         _port = _server->bind_to_any_port("127.0.0.1");
         if (_port <= 0) {
@@ -242,7 +244,8 @@ void StandinServer::HandleFunction(const httplib::Request& request, httplib::Res
     } else if (handler == _functions.end()) {
         envelope = Envelope::Error(501, "NotImplemented", 501, "not implemented");
     } else {
-        FunctionCall call{name, std::move(body), token, player, IsMatchServer(request), _database};
+        FunctionCall call{name,      std::move(body), token, player, IsMatchServer(request), _database,
+                          request.get_header_value(kMatchSessionHeader)};
         envelope = handler->second(call);
     }
     Reply(response, 200, envelope.ToJson());

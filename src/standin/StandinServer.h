@@ -15,6 +15,7 @@
 #include "standin/StandinCatalog.h"
 #include "standin/StandinDatabase.h"
 #include "standin/StandinPlayerData.h"
+#include "standin/StandinRules.h"
 
 namespace httplib {
 class Server;
@@ -43,6 +44,8 @@ struct StandinOptions {
 // Header through which the match server proves itself on server-interface and server-only calls.
 inline constexpr const char kServerCredentialHeader[] = "X-ServerCredential";
 inline constexpr const char kEntityTokenHeader[] = "X-EntityToken";
+// Header through which the match server names the match (its session id) on EndMatch.
+inline constexpr const char kMatchSessionHeader[] = "X-MatchSessionId";
 
 // The reply envelope of the backend functions and of the stand-in's backend operations. Its
 // objects keep the order they were written in (a price list's first entry means something).
@@ -67,6 +70,8 @@ struct FunctionCall {
     // True when the call carried the configured match-server credential.
     bool fromMatchServer = false;
     StandinDatabase& database;
+    // The match's session id from kMatchSessionHeader; empty when the call carried none.
+    std::string matchSessionId;
 };
 
 using FunctionHandler = std::function<Envelope(const FunctionCall&)>;
@@ -114,6 +119,10 @@ private:
     std::optional<Envelope> UserInventory(const std::string& playerId);
     bool IsMatchServer(const httplib::Request& request) const;
 
+    // The economy functions (purchases, karts, nickname, match report) and the account lookup.
+    void EconomyRoutes();
+    std::optional<Envelope> AccountInfoByName(const nlohmann::json& body);
+
     // Player data, read-only data, statistics, wallet, profile and leaderboards.
     void PlayerRoutes();
     std::optional<Envelope> CombinedInfo(const nlohmann::json& body, const std::string& playerId);
@@ -131,6 +140,7 @@ private:
     StandinAccounts _accounts{_database};
     StandinPlayerData _players{_database};
     StandinCatalog _catalog;
+    StandinRules _rules;
     std::map<std::string, FunctionHandler> _functions;
     int _port = 0;
 };

@@ -45,6 +45,11 @@ void GameBackendClient::GetUserInventory(const GetUserInventoryRequest& request,
     Call<GetUserInventoryResult>(GET_USER_INVENTORY, request, true, std::move(onResult), std::move(onError));
 }
 
+void GameBackendClient::GetAccountInfo(const GetAccountInfoRequest& request, ResultCallback<GetAccountInfoResult> onResult,
+                                       ErrorCallback onError) {
+    Call<GetAccountInfoResult>(GET_ACCOUNT_INFO, request, true, std::move(onResult), std::move(onError));
+}
+
 void GameBackendClient::GetPlayerCombinedInfo(const GetPlayerCombinedInfoRequest& request,
                                               ResultCallback<GetPlayerCombinedInfoResult> onResult,
                                               ErrorCallback onError) {

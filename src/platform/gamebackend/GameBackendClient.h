@@ -4,6 +4,7 @@
 #include <string>
 
 #include "backend/BackendError.h"
+#include "platform/gamebackend/GameBackendAccountRecords.h"
 #include "platform/gamebackend/GameBackendPlayerRecords.h"
 #include "platform/gamebackend/GameBackendRecords.h"
 
@@ -36,6 +37,7 @@ public:
     static constexpr const char UPDATE_PLAYER_STATISTICS[] = "Client/UpdatePlayerStatistics";
     static constexpr const char GET_LEADERBOARD_AROUND_PLAYER[] = "Client/GetLeaderboardAroundPlayer";
     static constexpr const char GET_PLAYER_STATISTIC_VERSIONS[] = "Client/GetPlayerStatisticVersions";
+    static constexpr const char GET_ACCOUNT_INFO[] = "Client/GetAccountInfo";
 
     // Signs in, creating the account when asked and missing. On success the session (player id,
     // entity token with its expiry, session ticket) is recorded before the callback runs.
@@ -71,6 +73,11 @@ public:
     static void GetPlayerStatisticVersions(const GetPlayerStatisticVersionsRequest& request,
                                            ResultCallback<GetPlayerStatisticVersionsResult> onResult,
                                            ErrorCallback onError);
+
+    // The account whose title display name is the one asked for (letter case aside); the backend
+    // answers error 1001 (account not found) when no account has that name.
+    static void GetAccountInfo(const GetAccountInfoRequest& request, ResultCallback<GetAccountInfoResult> onResult,
+                               ErrorCallback onError);
 
     // Reads a reply envelope keeping the order of its objects' members: code 200 hands `data` to
     // onData (which returns why it did not fit, if it did not), any other code reads `data` as the

@@ -69,12 +69,11 @@ TEST_F(StandinServiceTest, HealthNamesTheSchemaVersion) {
 TEST_F(StandinServiceTest, EveryFunctionNotYetServedAnswersNotImplementedInsideAnHttp200Envelope) {
     TestAccount account = Standin().SignInTestAccount();
     ASSERT_TRUE(account.SignedIn()) << account.error;
-    const char* names[] = {"ChangeNickname", "SubscribeToNotifications", "CreateMatchmakingTicket", "GetMatch",
+    const char* names[] = {"SubscribeToNotifications", "CreateMatchmakingTicket", "GetMatch",
                            "CancelAllMatchmakingTicketsForPlayer", "RequestSingleplayerServer", "NewPlayerCreated",
-                           "UpgradeKart", "ClaimBattlePassReward", "ClaimEventReward", "FocusReport", "PurchaseItem",
-                           "GrantItemForTrophies", "AssembleKart", "ClaimQuest", "ClaimAchievement",
-                           "GetQuestsProgress", "GetAchievementsProgress", "GetPersonalizedStoreItems", "StartMatch",
-                           "PlayerDisconnected", "EndMatch"};
+                           "ClaimBattlePassReward", "ClaimEventReward", "FocusReport", "GrantItemForTrophies",
+                           "ClaimQuest", "ClaimAchievement", "GetQuestsProgress", "GetAchievementsProgress",
+                           "GetPersonalizedStoreItems", "StartMatch", "PlayerDisconnected"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         json envelope = Envelope(Call(std::string("api/") + name, "{}", {{"X-EntityToken", account.entityToken}}));

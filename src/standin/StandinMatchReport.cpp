@@ -1,0 +1,255 @@
+#include "standin/StandinMatchReport.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "backend/BackendEnumerators.h"
+#include "backend/Constants.h"
+#include "backend/JsonRecord.h"
+#include "standin/StandinLedger.h"
+
+namespace Standin {
+
+namespace {
+
+using Marvane::Constants;
+using nlohmann::ordered_json;
+
+constexpr std::size_t kMaxSessionIdLength = 128;
+constexpr std::size_t kMaxRecords = 100;
+constexpr const char kEarliestDate[] = "0001-01-01T00:00:00.000Z";
+
+std::string Utc(std::int64_t unix) {
+    return Marvane::JsonRecords::FormatUtc(Engine::WallTime(std::chrono::seconds(unix)));
+}
+
+// An "Expires" member as Unix seconds; none when absent or unreadable (such a record counts as expired).
+std::optional<std::int64_t> ExpiresUnix(const ordered_json& record) {
+    auto it = record.find("Expires");
+    if (it == record.end() || !it->is_string()) return std::nullopt;
+    Engine::WallTime time;
+    if (!Marvane::JsonRecords::ParseUtc(it->get<std::string>(), time)) return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+}
+
+std::int64_t IntegerOf(const ordered_json& record, const char* name) {
+    auto it = record.find(name);
+    return it != record.end() && it->is_number_integer() ? it->get<std::int64_t>() : 0;
+}
+
+ordered_json ParsedObject(const std::optional<std::string>& text) {
+    if (!text) return ordered_json::object();
+    ordered_json parsed = ordered_json::parse(*text, nullptr, false);
+    return parsed.is_object() ? parsed : ordered_json::object();
+}
+
+// Counts by name; false for anything but an object of integers. Negative counts read as 0.
+bool Counts(const nlohmann::json& record, const char* name, std::map<std::string, std::int64_t>& out) {
+    auto it = record.find(name);
+    if (it == record.end() || it->is_null()) return true;
+    if (!it->is_object()) return false;
+    for (const auto& [key, value] : it->items()) {
+        if (!value.is_number_integer()) return false;
+        out[key] = std::max<std::int64_t>(0, value.get<std::int64_t>());
+    }
+    return true;
+}
+
+bool Amount(const nlohmann::json& record, const char* name, std::int64_t& out) {
+    auto it = record.find(name);
+    if (it == record.end() || it->is_null()) return true;
+    if (!it->is_number_integer()) return false;
+    out = std::max<std::int64_t>(0, it->get<std::int64_t>());
+    return true;
+}
+
+// A season event's record: kept while it belongs to the running season and has not expired,
+// otherwise started afresh for that season.
+ordered_json SeasonRecord(ordered_json record, const std::optional<StandinRules::Season>& season, bool battlePass,
+                          std::int64_t nowUnix) {
+    bool fresh = record.empty();
+    if (!fresh && season) {
+        auto expires = ExpiresUnix(record);
+        fresh = IntegerOf(record, "SeasonNumber") != season->number || !expires || *expires < nowUnix;
+    }
+    if (fresh) {
+        record = ordered_json::object();
+        record["ClaimedItems"] = ordered_json::object();
+        record["Count"] = 0;
+        record["Expires"] = season ? Utc(season->claimEndUnix) : std::string(kEarliestDate);
+        record["SeasonNumber"] = season ? season->number : 0;
+        if (battlePass) record["starPassPurchased"] = false;
+    }
+    return record;
+}
+
+}  // namespace
+
+std::int64_t StandinMatchReport::NextUtcMidnight(std::int64_t nowUnix) {
+    constexpr std::int64_t day = 24 * 60 * 60;
+    return (nowUnix / day + 1) * day;
+}
+
+std::optional<std::vector<StandinMatchReport::PlayerRecord>> StandinMatchReport::ReadReport(const nlohmann::json& body,
+                                                                                            std::string& why) {
+    why = "InvalidParams";
+    if (!body.is_object()) return std::nullopt;
+    auto list = body.find("PlayerData");
+    if (list == body.end() || !list->is_array() || list->size() > kMaxRecords) return std::nullopt;
+    std::vector<PlayerRecord> records;
+    for (const auto& item : *list) {
+        if (!item.is_object()) return std::nullopt;
+        PlayerRecord record;
+        auto id = item.find("BackendPlayerId");
+        if (id == item.end() || !id->is_string() || id->get<std::string>().empty() || id->get<std::string>().size() > 64) {
+            return std::nullopt;
+        }
+        record.playerId = id->get<std::string>();
+        if (!Amount(item, "GrantTrophies", record.trophies) || !Amount(item, "GrantXP", record.xp) ||
+            !Amount(item, "GrantSC", record.softCurrency) || !Counts(item, "QuestStatistics", record.quests) ||
+            !Counts(item, "AchievementStatistics", record.achievements) ||
+            !Counts(item, "CalendarEventStatistics", record.calendarEvents)) {
+            return std::nullopt;
+        }
+        records.push_back(std::move(record));
+    }
+    why.clear();
+    return records;
+}
+
+bool StandinMatchReport::Grant(const PlayerRecord& record, std::int64_t nowUnix, std::string& error) {
+    StandinLedger ledger(_database, _catalog);
+    const std::string& player = record.playerId;
+    auto read = [&](const char* key, ordered_json& out) {
+        auto value = ledger.ReadOnlyValue(player, key, error);
+        if (!value) return false;
+        out = ParsedObject(*value);
+        return true;
+    };
+    std::map<std::string, std::string> writes;
+
+    ordered_json progress;
+    if (!read(Constants::USERDATA_PLAYER_PROGRESS, progress)) return false;
+    progress["XP"] = IntegerOf(progress, "XP") + record.xp;
+    writes[Constants::USERDATA_PLAYER_PROGRESS] = progress.dump();
+
+    ordered_json trophies;
+    if (!read(Constants::USERDATA_TROPHIES_REWARDS, trophies)) return false;
+    auto expires = ExpiresUnix(trophies);
+    if (!expires || *expires < nowUnix) {
+        trophies = ordered_json::object();
+        trophies["ClaimedItems"] = ordered_json::object();
+        trophies["Count"] = 0;
+        trophies["Expires"] = Utc(NextUtcMidnight(nowUnix));
+        trophies["CoinsCollectedToday"] = 0;
+    }
+    trophies["Count"] = IntegerOf(trophies, "Count") + record.trophies;
+    std::int64_t coinsToday = IntegerOf(trophies, "CoinsCollectedToday");
+    if (record.softCurrency > 0 && coinsToday < _rules.SoftCurrencyMaxRewardPerDay(_database)) {
+        if (!ledger.AddCurrency(player, Constants::CURRENCY_SOFT, record.softCurrency, error)) return false;
+        trophies["CoinsCollectedToday"] = coinsToday + record.softCurrency;
+    }
+    writes[Constants::USERDATA_TROPHIES_REWARDS] = trophies.dump();
+
+    auto points = [&](const char* type) {
+        auto it = record.calendarEvents.find(type);
+        return it != record.calendarEvents.end() ? it->second : 0;
+    };
+    if (std::int64_t stars = points("BattlePass"); stars > 0) {
+        ordered_json pass;
+        if (!read(Constants::USERDATA_BATTLE_PASS, pass)) return false;
+        pass = SeasonRecord(std::move(pass), _rules.CurrentSeason(_database, "BattlePass", nowUnix), true, nowUnix);
+        pass["Count"] = IntegerOf(pass, "Count") + stars;
+        writes[Constants::USERDATA_BATTLE_PASS] = pass.dump();
+    }
+    bool eventPoints = false;
+    ordered_json events;
+    if (!read(Constants::USERDATA_CALENDAR_EVENTS, events)) return false;
+    if (!events.contains("Collection") || !events["Collection"].is_object()) events["Collection"] = ordered_json::object();
+    for (const char* type : {"Christmas", "Easter"}) {
+        std::int64_t count = points(type);
+        if (count <= 0) continue;
+        ordered_json& collection = events["Collection"];
+        ordered_json entry = collection.contains(type) && collection[type].is_object() ? collection[type]
+                                                                                       : ordered_json::object();
+        entry = SeasonRecord(std::move(entry), _rules.CurrentSeason(_database, type, nowUnix), false, nowUnix);
+        entry["Count"] = IntegerOf(entry, "Count") + count;
+        collection[type] = std::move(entry);
+        eventPoints = true;
+    }
+    if (eventPoints) writes[Constants::USERDATA_CALENDAR_EVENTS] = events.dump();
+
+    // Daily quests start again at midnight; achievements count for good.
+    std::int64_t questsExpire = NextUtcMidnight(nowUnix);
+    for (const auto& [name, count] : record.quests) {
+        if (count <= 0 || !Marvane::Enumerators::ParseEnum<Marvane::Enumerators::QuestObjective>(name)) continue;
+        if (!_database.Execute(
+                "INSERT INTO quest_progress (player_id, objective, progress, expires_unix) VALUES (?1, ?2, ?3, ?4) "
+                "ON CONFLICT(player_id, objective) DO UPDATE SET "
+                "progress = CASE WHEN expires_unix <= ?5 THEN excluded.progress ELSE progress + excluded.progress END, "
+                "expires_unix = CASE WHEN expires_unix <= ?5 THEN excluded.expires_unix ELSE expires_unix END",
+                {player, name, count, questsExpire, nowUnix}, error)) {
+            return false;
+        }
+    }
+    for (const auto& [name, count] : record.achievements) {
+        if (count <= 0 || !Marvane::Enumerators::ParseEnum<Marvane::Enumerators::AchievementObjective>(name)) continue;
+        if (!_database.Execute("INSERT INTO achievement_progress (player_id, objective, progress) VALUES (?1, ?2, ?3) "
+                               "ON CONFLICT(player_id, objective) DO UPDATE SET progress = progress + excluded.progress",
+                               {player, name, count}, error)) {
+            return false;
+        }
+    }
+    return ledger.WriteReadOnly(player, writes, nowUnix, error);
+}
+
+Envelope StandinMatchReport::EndMatch(const FunctionCall& call) {
+    if (!call.fromMatchServer) return Envelope::Error(401, "Unauthorized", 1074, "NotAuthorized");
+    if (call.matchSessionId.empty() || call.matchSessionId.size() > kMaxSessionIdLength) {
+        return Refusal(EconomyError::InvalidParams, "MissingMatchSession");
+    }
+    std::string why;
+    auto records = ReadReport(call.body, why);
+    if (!records) return Refusal(EconomyError::InvalidParams, why);
+
+    StandinLedger ledger(_database, _catalog);
+    std::int64_t nowUnix = EconomyNowUnix();
+    int granted = 0, repeated = 0, unknown = 0;
+    std::vector<std::string> logLines;
+    std::string error;
+    bool ok = _database.Transaction(
+        [&](std::string& err) {
+            for (const auto& record : *records) {
+                auto exists = ledger.AccountExists(record.playerId, err);
+                if (!exists) return false;
+                if (!*exists) {
+                    ++unknown;
+                    logLines.push_back("EndMatch: no account " + record.playerId + ", record skipped (trophies " +
+                                       std::to_string(record.trophies) + ", XP " + std::to_string(record.xp) +
+                                       ", SC " + std::to_string(record.softCurrency) + ")");
+                    continue;
+                }
+                auto done = _database.Query("SELECT 1 FROM match_grants WHERE session_id = ?1 AND player_id = ?2",
+                                            {call.matchSessionId, record.playerId}, err);
+                if (!done) return false;
+                if (!done->empty()) {
+                    ++repeated;
+                    continue;
+                }
+                if (!_database.Execute("INSERT INTO match_grants (session_id, player_id, granted_unix) VALUES (?1, ?2, ?3)",
+                                       {call.matchSessionId, record.playerId, nowUnix}, err) ||
+                    !Grant(record, nowUnix, err)) {
+                    return false;
+                }
+                ++granted;
+            }
+            return true;
+        },
+        error);
+    if (!ok) return StorageFailure("EndMatch", error);
+    for (const auto& line : logLines) std::fprintf(stderr, "[standin] %s\n", line.c_str());
+    std::fflush(stderr);
+    return Envelope::Ok(ordered_json{{"Granted", granted}, {"AlreadyGranted", repeated}, {"UnknownPlayers", unknown}});
+}
+
+}  // namespace Standin

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "standin/StandinCatalog.h"
+#include "standin/StandinDatabase.h"
+#include "standin/StandinRules.h"
+#include "standin/StandinServer.h"
+
+namespace Standin {
+
+// The backend function EndMatch: the match server's report of what each player earned. Taken only
+// with the match server's credential and with the match's session id in kMatchSessionHeader. Per
+// record: XP into "playerProgress"; trophies into the daily "trophiesRewards" (a fresh record once
+// the day's has expired); soft currency only while the day's "CoinsCollectedToday" is below
+// `SoftCurrencyMaxRewardPerDay` of "MatchRewardsControllerSettings"; battle stars into
+// "battlePass", Christmas and Easter points into "calendarEvents"; quest and achievement counts
+// into the progress tables. Each player's read-only set moves on by one version. A (session,
+// player) pair is granted once, also across restarts; a record naming no account is skipped and
+// logged with its grants only. The whole report is one transaction.
+class StandinMatchReport {
+public:
+    struct PlayerRecord {
+        std::string playerId;
+        std::int64_t trophies = 0;
+        std::int64_t xp = 0;
+        std::int64_t softCurrency = 0;
+        std::map<std::string, std::int64_t> quests;
+        std::map<std::string, std::int64_t> achievements;
+        std::map<std::string, std::int64_t> calendarEvents;
+    };
+
+    StandinMatchReport(StandinDatabase& database, const StandinCatalog& catalog, const StandinRules& rules)
+        : _database(database), _catalog(catalog), _rules(rules) {}
+
+    Envelope EndMatch(const FunctionCall& call);
+
+    // Reads {"PlayerData": [...], "CatalogVersion": ...}; none (with `why`) for a body of the wrong shape.
+    static std::optional<std::vector<PlayerRecord>> ReadReport(const nlohmann::json& body, std::string& why);
+    // The next midnight, UTC, after `nowUnix`: when a daily record expires.
+    static std::int64_t NextUtcMidnight(std::int64_t nowUnix);
+
+private:
+    bool Grant(const PlayerRecord& record, std::int64_t nowUnix, std::string& error);
+
+    StandinDatabase& _database;
+    const StandinCatalog& _catalog;
+    const StandinRules& _rules;
+};
+
+}  // namespace Standin

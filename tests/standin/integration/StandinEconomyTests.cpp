@@ -1,0 +1,495 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "standin/StandinDatabase.h"
+#include "standin/integration/StandinEconomyFixture.h"
+
+namespace MarvaneTest {
+namespace {
+
+using nlohmann::json;
+
+json StorePurchase(const std::string& itemId, int price, const std::string& currency) {
+    return {{"CatalogVersion", "PROD1"}, {"ItemId", itemId},     {"Price", price},
+            {"StoreId", "MainStore"},    {"VirtualCurrency", currency}, {"CustomTags", nullptr},
+            {"CharacterId", nullptr},    {"AuthenticationContext", nullptr}};
+}
+
+json GaragePurchase(const std::string& itemId, int price, const std::string& currency) {
+    json body = StorePurchase(itemId, price, currency);
+    body["StoreId"] = nullptr;
+    return body;
+}
+
+json Assemble(const std::string& kart, int price = 10000, const std::string& currency = "SC") {
+    return {{"CatalogVersion", "PROD1"}, {"ItemId", kart}, {"Price", price}, {"VirtualCurrency", currency}};
+}
+
+json Upgrade(int kart, std::optional<int> add, std::optional<int> remove) {
+    return {{"CatalogVersion", "PROD1"},
+            {"Kart", kart},
+            {"AddPerk", add ? json(*add) : json(nullptr)},
+            {"RemovePerk", remove ? json(*remove) : json(nullptr)}};
+}
+
+json Rename(const std::string& name, int price, const std::string& currency = "HC") {
+    return {{"ItemId", "ChangeNameCoupon"}, {"Price", price}, {"VirtualCurrency", currency},
+            {"CatalogVersion", "PROD1"},    {"CustomTags", {{"name", name}}}};
+}
+
+std::int64_t Amount(const json& wallet, const char* currency) { return wallet.value(currency, 0); }
+
+// ---- PurchaseItem -----------------------------------------------------------------------------
+
+TEST_F(StandinEconomyTest, APurchaseWithTooLittleCurrencyIsRefusedAndChangesNothing) {
+    Account& player = AddAccount("poor");
+    SetWallet(player, "HC", 49);
+    SetWallet(player, "SC", 1999);
+    Start();
+    json refused = Call("PurchaseItem", StorePurchase("SoftBundle1", 50, "HC"), player);
+    EXPECT_EQ(Refused(refused), "InsufficientFunds");
+    EXPECT_EQ(refused["data"].value("Error", 0), 1059);
+    json skin = Call("PurchaseItem", GaragePurchase("SportKart1_Skin1", 2000, "SC"), player);
+    EXPECT_EQ(Refused(skin), "InsufficientFunds");
+    json wallet = Wallet(player);
+    EXPECT_EQ(Amount(wallet, "HC"), 49);
+    EXPECT_EQ(Amount(wallet, "SC"), 1999);
+    EXPECT_TRUE(Inventory(player).empty());
+}
+
+TEST_F(StandinEconomyTest, APurchaseDebitsTheWalletGrantsTheItemAndCreditsItsBundle) {
+    Account& player = AddAccount("buyer");
+    SetWallet(player, "HC", 120);
+    SetWallet(player, "SC", 4000);
+    Start();
+
+    // A currency pack: its currency is credited, never listed as an instance.
+    json pack = Call("PurchaseItem", StorePurchase("SoftBundle1", 50, "HC"), player);
+    ASSERT_EQ(Refused(pack), "") << pack.dump();
+    for (const auto& item : pack["data"]["Items"]) {
+        EXPECT_NE(item.value("ItemClass", ""), "SC");
+        EXPECT_EQ(item.value("UnitPrice", 0), 50);
+    }
+    EXPECT_EQ(Amount(Wallet(player), "HC"), 70);
+    EXPECT_EQ(Amount(Wallet(player), "SC"), 5000);
+
+    // A skin without a store, at its catalogue price.
+    json skin = Call("PurchaseItem", GaragePurchase("SportKart1_Skin1", 2000, "SC"), player);
+    ASSERT_EQ(Refused(skin), "") << skin.dump();
+    ASSERT_EQ(skin["data"]["Items"].size(), 1u);
+    EXPECT_EQ(skin["data"]["Items"][0].value("ItemId", ""), "SportKart1_Skin1");
+    EXPECT_EQ(skin["data"]["Items"][0].value("ItemClass", ""), "KartSkin");
+    EXPECT_EQ(skin["data"]["Items"][0].value("UnitPrice", 0), 2000);
+    EXPECT_EQ(Items(player, "SportKart1_Skin1").size(), 1u);
+
+    // A parts pack: ten bundled parts are one stackable grant of ten.
+    json parts = Call("PurchaseItem", StorePurchase("PartsPack_OffTrackKart2", 1500, "SC"), player);
+    ASSERT_EQ(Refused(parts), "") << parts.dump();
+    bool listedParts = false;
+    for (const auto& item : parts["data"]["Items"]) {
+        if (item.value("ItemId", "") != "OffTrackKart2_Part") continue;
+        listedParts = true;
+        EXPECT_EQ(item.value("ItemClass", ""), "KartPart");
+        EXPECT_EQ(item.value("UsesIncrementedBy", 0), 10);
+    }
+    EXPECT_TRUE(listedParts) << parts.dump();
+    auto stack = Items(player, "OffTrackKart2_Part");
+    ASSERT_EQ(stack.size(), 1u);
+    EXPECT_EQ(stack[0].value("RemainingUses", 0), 10);
+    EXPECT_EQ(Amount(Wallet(player), "SC"), 5000 - 2000 - 1500);
+}
+
+TEST_F(StandinEconomyTest, TwoIdenticalPurchasesInARowAreTwoPurchases) {
+    Account& player = AddAccount("twice");
+    SetWallet(player, "HC", 100);
+    Start();
+    for (int i = 0; i < 2; ++i) {
+        json pack = Call("PurchaseItem", StorePurchase("SoftBundle1", 50, "HC"), player);
+        ASSERT_EQ(Refused(pack), "") << pack.dump();
+    }
+    EXPECT_EQ(Amount(Wallet(player), "HC"), 0);
+    EXPECT_EQ(Amount(Wallet(player), "SC"), 2000);
+    EXPECT_EQ(Refused(Call("PurchaseItem", StorePurchase("SoftBundle1", 50, "HC"), player)), "InsufficientFunds");
+}
+
+TEST_F(StandinEconomyTest, PurchasesOutsideThePricesAreRefusedAndChangeNothing) {
+    Account& player = AddAccount("rules");
+    SetWallet(player, "HC", 5000);
+    SetWallet(player, "SC", 50000);
+    AddItem(player, "BattleKart1_Skin1", "KartSkin");
+    Start();
+    struct Case {
+        const char* what;
+        json body;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a price below the store's", StorePurchase("SoftBundle1", 49, "HC"), "WrongPrice"},
+        {"a currency the store does not take", StorePurchase("SoftBundle1", 50, "SC"), "WrongVirtualCurrency"},
+        {"an item the store does not sell", StorePurchase("SportKart1_Skin1", 2000, "SC"), "ItemNotFound"},
+        {"an unknown store", [] { json b = StorePurchase("SoftBundle1", 50, "HC"); b["StoreId"] = "Other"; return b; }(),
+         "StoreNotFound"},
+        {"an unknown item", GaragePurchase("NoSuchSkin", 1, "SC"), "ItemNotFound"},
+        {"a kart, which is assembled, not bought", GaragePurchase("SportKart1", 5000, "SC"), "ItemNotFound"},
+        {"a currency pack outside the store", GaragePurchase("SoftBundle1", 50, "HC"), "ItemNotFound"},
+        {"the free daily bonus", StorePurchase("DailyBonus", 0, "SC"), "WrongPrice"},
+        {"a skin at another price", GaragePurchase("SportKart1_Skin1", 1000, "SC"), "WrongPrice"},
+        {"a skin already owned", GaragePurchase("BattleKart1_Skin1", 2000, "SC"), "ItemAlreadyOwned"},
+        {"no price", json{{"CatalogVersion", "PROD1"}, {"ItemId", "SoftBundle1"}, {"VirtualCurrency", "HC"}},
+         "InvalidParams"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json refused = Call("PurchaseItem", c.body, player);
+        EXPECT_EQ(Refused(refused), c.message) << refused.dump();
+        EXPECT_NE(refused.value("code", 200), 200);
+        EXPECT_NE(Refused(refused), "SessionLost");
+    }
+    EXPECT_EQ(Amount(Wallet(player), "HC"), 5000);
+    EXPECT_EQ(Amount(Wallet(player), "SC"), 50000);
+    EXPECT_EQ(Inventory(player).size(), 1u);
+}
+
+// ---- AssembleKart -----------------------------------------------------------------------------
+
+TEST_F(StandinEconomyTest, AssemblingAKartFollowsItsRulesAndUsesUpTheParts) {
+    struct Case {
+        const char* what;
+        std::string kart;
+        std::int64_t xp;
+        std::optional<std::int64_t> parts;
+        std::int64_t soft;
+        bool owned;
+        json body;
+        const char* message;
+    };
+    // SportKart2: Common (100 parts), unlock level 2 (100 XP). BattleKart3: Rare (50), level 4 (600 XP).
+    const std::vector<Case> cases = {
+        {"enough of everything", "SportKart2", 100, 120, 10000, false, Assemble("SportKart2"), ""},
+        {"a rare kart", "BattleKart3", 600, 50, 12000, false, Assemble("BattleKart3"), ""},
+        {"not a kart", "SportKart1_Skin1", 100, 100, 10000, false, Assemble("SportKart1_Skin1"), "ItemIsNotKart"},
+        {"an unknown item", "NoSuchKart", 100, 100, 10000, false, Assemble("NoSuchKart"), "ItemIsNotKart"},
+        {"already owned", "SportKart2", 100, 100, 10000, true, Assemble("SportKart2"), "ItemAlreadyOwned"},
+        {"a level too low", "BattleKart3", 599, 50, 10000, false, Assemble("BattleKart3"), "LevelRequirementNotMet"},
+        {"no parts at all", "SportKart2", 100, std::nullopt, 10000, false, Assemble("SportKart2"), "KartPartNotFound"},
+        {"one part short", "SportKart2", 100, 99, 10000, false, Assemble("SportKart2"), "InsufficientParts"},
+        {"too little soft currency", "SportKart2", 100, 100, 9999, false, Assemble("SportKart2"), "InsufficientFunds"},
+        {"another price", "SportKart2", 100, 100, 10000, false, Assemble("SportKart2", 5000), "WrongPrice"},
+        {"hard currency", "SportKart2", 100, 100, 10000, false, Assemble("SportKart2", 10000, "HC"),
+         "WrongVirtualCurrency"},
+    };
+    std::vector<Account*> players;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        Account& player = AddAccount("assemble" + std::to_string(i));
+        SetXp(player, c.xp);
+        SetWallet(player, "SC", c.soft);
+        if (c.parts) AddItem(player, c.kart + "_Part", "KartPart", *c.parts);
+        if (c.owned) AddItem(player, c.kart, "Kart");
+        players.push_back(&player);
+    }
+    Start();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        Account& player = *players[i];
+        std::size_t itemsBefore = Inventory(player).size();
+        json reply = Call("AssembleKart", c.body, player);
+        EXPECT_EQ(Refused(reply), c.message) << reply.dump();
+        if (std::string(c.message).empty()) {
+            ASSERT_FALSE(reply["data"]["Items"].empty());
+            EXPECT_EQ(reply["data"]["Items"][0].value("ItemId", ""), c.kart);
+            EXPECT_EQ(reply["data"]["Items"][0].value("ItemClass", ""), "Kart");
+            EXPECT_EQ(Items(player, c.kart).size(), 1u);
+            EXPECT_EQ(Items(player, c.kart + "_Skin0").size(), 1u);
+            std::int64_t needed = c.kart == "BattleKart3" ? 50 : 100;
+            auto left = Items(player, c.kart + "_Part");
+            std::int64_t remaining = left.empty() ? 0 : left[0].value("RemainingUses", 0);
+            EXPECT_EQ(remaining, *c.parts - needed);
+            EXPECT_EQ(Amount(Wallet(player), "SC"), c.soft - 10000);
+        } else {
+            EXPECT_NE(Refused(reply), "SessionLost");
+            EXPECT_EQ(Amount(Wallet(player), "SC"), c.soft);
+            EXPECT_EQ(Inventory(player).size(), itemsBefore);
+        }
+    }
+}
+
+// ---- UpgradeKart ------------------------------------------------------------------------------
+
+TEST_F(StandinEconomyTest, PerksAreBoughtWithinTheLimitAndKeptOnTheKartItem) {
+    // Perk numbers: Amped 1, Aquaman 2, BountyHunter 3, Ghost 6, Monster 8. BattleKart1 is kart 3.
+    struct Case {
+        const char* what;
+        std::vector<int> held;
+        std::int64_t soft;
+        bool owned;
+        json body;
+        const char* message;
+        std::vector<int> after;
+        std::int64_t softAfter;
+    };
+    const std::vector<Case> cases = {
+        {"add a first perk", {}, 1000, true, Upgrade(3, 6, std::nullopt), "", {6}, 0},
+        {"replace Ghost by Monster", {6}, 1500, true, Upgrade(3, 8, 6), "", {8}, 500},
+        {"remove for free", {1, 2}, 0, true, Upgrade(3, std::nullopt, 1), "", {2}, 0},
+        {"replace at the limit", {1, 2, 3}, 1000, true, Upgrade(3, 6, 1), "", {2, 3, 6}, 0},
+        {"add past the limit", {1, 2, 3}, 5000, true, Upgrade(3, 6, std::nullopt), "PerksLimitReached", {1, 2, 3}, 5000},
+        {"add a perk already held", {6}, 5000, true, Upgrade(3, 6, std::nullopt), "PerkAlreadyOwned", {6}, 5000},
+        {"remove a perk not held", {6}, 5000, true, Upgrade(3, std::nullopt, 8), "PerkNotOwned", {6}, 5000},
+        {"too little soft currency", {}, 999, true, Upgrade(3, 6, std::nullopt), "InsufficientFunds", {}, 999},
+        {"a kart not owned", {}, 5000, false, Upgrade(3, 6, std::nullopt), "KartNotOwned", {}, 5000},
+        {"no kart of that number", {}, 5000, true, Upgrade(99, 6, std::nullopt), "ItemIsNotKart", {}, 5000},
+        {"the perk None", {}, 5000, true, Upgrade(3, 0, std::nullopt), "InvalidParams", {}, 5000},
+        {"nothing to do", {}, 5000, true, Upgrade(3, std::nullopt, std::nullopt), "InvalidParams", {}, 5000},
+    };
+    std::vector<Account*> players;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        Account& player = AddAccount("upgrade" + std::to_string(i));
+        SetWallet(player, "SC", c.soft);
+        if (c.owned) {
+            json record = {{"purchasedPerks", c.held}};
+            AddItem(player, "BattleKart1", "Kart", std::nullopt, json{{"perks", record.dump()}}.dump());
+        }
+        players.push_back(&player);
+    }
+    Start();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        Account& player = *players[i];
+        json reply = Call("UpgradeKart", c.body, player);
+        EXPECT_EQ(Refused(reply), c.message) << reply.dump();
+        if (std::string(c.message).empty()) {
+            EXPECT_EQ(reply["data"]["purchasedPerks"], json(c.after));
+        }
+        EXPECT_EQ(Amount(Wallet(player), "SC"), c.softAfter);
+        if (!c.owned) continue;
+        // The next inventory read agrees with the answer.
+        auto karts = Items(player, "BattleKart1");
+        ASSERT_EQ(karts.size(), 1u);
+        json perks = json::parse(karts[0]["CustomData"].value("perks", "{}"), nullptr, false);
+        EXPECT_EQ(perks["purchasedPerks"], json(c.after));
+    }
+}
+
+// ---- ChangeNickname and the account lookup --------------------------------------------------
+
+TEST_F(StandinEconomyTest, NamesFollowTheRulesWithError1058) {
+    Account& player = AddAccount("namer");
+    Account& other = AddAccount("holder");
+    Start();
+    ASSERT_EQ(Refused(Call("ChangeNickname", Rename("TakenName", 0), other)), "");
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"ab", "TooShort"},       {"ThirteenChars", "TooLong"}, {"bad name", "InvalidCharacters"},
+        {"Name_1", "InvalidCharacters"}, {"Jos\xc3\xa9", "InvalidCharacters"}, {"shit", "NotAllowed"},
+        {"XxShit", "NotAllowed"},   {"Shit42", "NotAllowed"},   {"takenname", "InUse"},
+        {"TakenName", "InUse"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json refused = Call("ChangeNickname", Rename(c.name, 0), player);
+        EXPECT_EQ(refused["data"].value("Error", 0), 1058) << refused.dump();
+        EXPECT_EQ(refused["data"]["ErrorDetails"]["name"][0], c.reason);
+    }
+    EXPECT_TRUE(Inventory(player).empty());
+    for (const char* name : {"abc", "Twelve123456", "123456", "Shitake"}) {
+        SCOPED_TRACE(name);
+        json accepted = Call("ChangeNickname", Rename(name, std::string(name) == "abc" ? 0 : 100), player);
+        if (std::string(name) == "abc") {
+            EXPECT_EQ(Refused(accepted), "") << accepted.dump();
+        } else {
+            // Later renames are paid, and this player has no hard currency.
+            EXPECT_EQ(Refused(accepted), "InsufficientFunds") << accepted.dump();
+        }
+    }
+}
+
+TEST_F(StandinEconomyTest, TheFirstRenameIsFreeAndGrantsTheCouponLaterOnesCostItsPrice) {
+    Account& player = AddAccount("renamer");
+    SetWallet(player, "HC", 150);
+    Start();
+    EXPECT_EQ(Refused(Call("ChangeNickname", Rename("FirstName", 100), player)), "WrongPrice");
+
+    json first = Call("ChangeNickname", Rename("FirstName", 0), player);
+    ASSERT_EQ(Refused(first), "") << first.dump();
+    ASSERT_EQ(first["data"]["Items"].size(), 1u);
+    EXPECT_EQ(first["data"]["Items"][0].value("ItemId", ""), "ChangeNameCoupon");
+    EXPECT_EQ(Items(player, "ChangeNameCoupon").size(), 1u);
+    EXPECT_EQ(Amount(Wallet(player), "HC"), 150);
+
+    json account = Post("Client/GetAccountInfo", {{"TitleDisplayName", "firstname"}}, player);
+    ASSERT_EQ(Refused(account), "") << account.dump();
+    EXPECT_EQ(account["data"]["AccountInfo"].value("PlayerId", ""), player.playerId);
+    EXPECT_EQ(account["data"]["AccountInfo"]["TitleInfo"].value("DisplayName", ""), "FirstName");
+    json none = Post("Client/GetAccountInfo", {{"TitleDisplayName", "NobodyHere"}}, player);
+    EXPECT_EQ(none["data"].value("Error", 0), 1001);
+
+    EXPECT_EQ(Refused(Call("ChangeNickname", Rename("SecondName", 0), player)), "WrongPrice");
+    json second = Call("ChangeNickname", Rename("SecondName", 100), player);
+    ASSERT_EQ(Refused(second), "") << second.dump();
+    ASSERT_EQ(second["data"]["Items"].size(), 1u);
+    EXPECT_EQ(second["data"]["Items"][0].value("ItemId", ""), "ChangeNameCoupon");
+    EXPECT_EQ(Items(player, "ChangeNameCoupon").size(), 1u);
+    EXPECT_EQ(Amount(Wallet(player), "HC"), 50);
+    EXPECT_EQ(Refused(Call("ChangeNickname", Rename("ThirdName", 100), player)), "InsufficientFunds");
+
+    json info = Post("Client/GetPlayerCombinedInfo", {{"InfoRequestParameters", {{"GetUserAccountInfo", true}}}}, player);
+    EXPECT_EQ(info["data"]["InfoResultPayload"]["AccountInfo"]["TitleInfo"].value("DisplayName", ""), "SecondName");
+    EXPECT_EQ(Post("Client/GetAccountInfo", {{"TitleDisplayName", "FirstName"}}, player)["data"].value("Error", 0), 1001);
+}
+
+// ---- EndMatch ---------------------------------------------------------------------------------
+
+json Report(const std::vector<json>& records) { return {{"PlayerData", records}, {"CatalogVersion", "PROD1"}}; }
+
+json Record(const std::string& player, int trophies, int xp, int soft, json events = json::object()) {
+    return {{"BackendPlayerId", player},
+            {"GrantTrophies", trophies},
+            {"GrantXP", xp},
+            {"GrantSC", soft},
+            {"QuestStatistics", {{"RamKill", 2}, {"WinAndTakeFirstPlace", 1}, {"LayMines", 0}}},
+            {"AchievementStatistics", {{"RamKill", 2}, {"Kill", 5}}},
+            {"CalendarEventStatistics", events}};
+}
+
+TEST_F(StandinEconomyTest, EndMatchNeedsTheMatchServersCredentialAndThenGrantsEveryReward) {
+    Account& player = AddAccount("racer");
+    Account& capped = AddAccount("capped");
+    SetXp(player, 40);
+    SetReadOnly(capped, "trophiesRewards",
+                json{{"ClaimedItems", json::object()}, {"Count", 7}, {"Expires", "2999-01-01T00:00:00.000Z"},
+                     {"CoinsCollectedToday", 200}}
+                    .dump());
+    Start();
+    json body = Report({Record(player.playerId, 12, 60, 50, {{"BattlePass", 3}, {"Christmas", 4}}),
+                        Record(capped.playerId, 5, 10, 50)});
+
+    json refused = EndMatch(body, "session-a", false);
+    EXPECT_EQ(refused.value("code", 0), 401);
+    EXPECT_NE(Refused(refused), "SessionLost");
+    Http::HttpResponse forged = Standin().Post("api/EndMatch", body.dump(),
+                                               {{"X-ServerCredential", "forged"}, {"X-MatchSessionId", "session-a"}});
+    EXPECT_EQ(json::parse(forged.body, nullptr, false).value("code", 0), 401);
+    // A player's token is no credential for it.
+    Http::HttpResponse asPlayer = Standin().Post("api/EndMatch", body.dump(),
+                                                 {{"X-EntityToken", player.entityToken}, {"X-MatchSessionId", "s"}});
+    EXPECT_EQ(json::parse(asPlayer.body, nullptr, false).value("code", 0), 401);
+    EXPECT_EQ(Refused(EndMatch(body, "")), "MissingMatchSession");
+    std::uint32_t version = 0;
+    ReadOnly(player, &version);
+    EXPECT_EQ(version, 0u);
+    EXPECT_EQ(Amount(Wallet(player), "SC"), 0);
+
+    json granted = EndMatch(body, "session-a");
+    ASSERT_EQ(Refused(granted), "") << granted.dump();
+    EXPECT_EQ(granted["data"].value("Granted", 0), 2);
+    json records = ReadOnly(player, &version);
+    EXPECT_EQ(version, 1u);
+    EXPECT_EQ(records["playerProgress"].value("XP", 0), 100);
+    EXPECT_EQ(records["trophiesRewards"].value("Count", 0), 12);
+    EXPECT_EQ(records["trophiesRewards"].value("CoinsCollectedToday", 0), 50);
+    EXPECT_TRUE(records["trophiesRewards"]["Expires"].is_string());
+    EXPECT_EQ(records["battlePass"].value("Count", 0), 3);
+    EXPECT_EQ(records["calendarEvents"]["Collection"]["Christmas"].value("Count", 0), 4);
+    EXPECT_EQ(Amount(Wallet(player), "SC"), 50);
+
+    // The day's coins had reached the cap: trophies and XP still count, coins do not.
+    json cappedRecords = ReadOnly(capped);
+    EXPECT_EQ(cappedRecords["trophiesRewards"].value("Count", 0), 12);
+    EXPECT_EQ(cappedRecords["trophiesRewards"].value("CoinsCollectedToday", 0), 200);
+    EXPECT_EQ(Amount(Wallet(capped), "SC"), 0);
+
+    // Below the cap a grant still lands whole (the cap is checked, not clamped).
+    json next = EndMatch(Report({Record(player.playerId, 1, 1, 180)}), "session-b");
+    ASSERT_EQ(Refused(next), "");
+    EXPECT_EQ(Amount(Wallet(player), "SC"), 230);
+    EXPECT_EQ(ReadOnly(player)["trophiesRewards"].value("CoinsCollectedToday", 0), 230);
+    json third = EndMatch(Report({Record(player.playerId, 1, 1, 50)}), "session-c");
+    ASSERT_EQ(Refused(third), "");
+    EXPECT_EQ(Amount(Wallet(player), "SC"), 230);
+
+    Stop();
+    Standin::StandinDatabase database;
+    std::string error;
+    ASSERT_TRUE(database.Open(folder / "economy.sqlite", error)) << error;
+    auto quests = database.Query("SELECT objective, progress FROM quest_progress WHERE player_id = ?1 ORDER BY objective",
+                                 {player.playerId}, error);
+    ASSERT_TRUE(quests.has_value()) << error;
+    ASSERT_EQ(quests->size(), 2u);
+    EXPECT_EQ(std::get<std::string>((*quests)[0][0]), "RamKill");
+    EXPECT_EQ(std::get<std::int64_t>((*quests)[0][1]), 6);
+    auto kills = database.Query(
+        "SELECT progress FROM achievement_progress WHERE player_id = ?1 AND objective = 'Kill'", {player.playerId}, error);
+    ASSERT_TRUE(kills && kills->size() == 1u) << error;
+    EXPECT_EQ(std::get<std::int64_t>((*kills)[0][0]), 15);
+}
+
+TEST_F(StandinEconomyTest, AReportIsGrantedOncePerSessionAndPlayerAlsoAcrossARestart) {
+    Account& player = AddAccount("once");
+    Account& later = AddAccount("later");
+    Start();
+    json first = EndMatch(Report({Record(player.playerId, 10, 20, 30)}), "session-1");
+    ASSERT_EQ(Refused(first), "") << first.dump();
+    json again = EndMatch(Report({Record(player.playerId, 10, 20, 30)}), "session-1");
+    ASSERT_EQ(Refused(again), "") << again.dump();
+    EXPECT_EQ(again["data"].value("AlreadyGranted", 0), 1);
+
+    int port = Standin().Port();
+    Stop();
+    Start();
+    ASSERT_EQ(Standin().Port(), port);
+    // The same report after the restart, now with a second player and one nobody knows.
+    json replay = EndMatch(Report({Record(player.playerId, 10, 20, 30), Record(later.playerId, 1, 2, 3),
+                                   Record("NOSUCHPLAYER01", 9, 9, 9)}),
+                           "session-1");
+    ASSERT_EQ(Refused(replay), "") << replay.dump();
+    EXPECT_EQ(replay["data"].value("Granted", 0), 1);
+    EXPECT_EQ(replay["data"].value("AlreadyGranted", 0), 1);
+    EXPECT_EQ(replay["data"].value("UnknownPlayers", 0), 1);
+
+    std::uint32_t version = 0;
+    json records = ReadOnly(player, &version);
+    EXPECT_EQ(version, 1u);
+    EXPECT_EQ(records["playerProgress"].value("XP", 0), 20);
+    EXPECT_EQ(records["trophiesRewards"].value("Count", 0), 10);
+    EXPECT_EQ(Amount(Wallet(player), "SC"), 30);
+    EXPECT_EQ(Amount(Wallet(later), "SC"), 3);
+    // Another match of the same player is granted again.
+    ASSERT_EQ(Refused(EndMatch(Report({Record(player.playerId, 10, 20, 30)}), "session-2")), "");
+    EXPECT_EQ(ReadOnly(player)["playerProgress"].value("XP", 0), 40);
+
+    std::string log = Standin().Log();
+    EXPECT_NE(log.find("NOSUCHPLAYER01"), std::string::npos);
+    EXPECT_EQ(log.find(player.entityToken), std::string::npos);
+    EXPECT_EQ(log.find(Standin().ServerCredential()), std::string::npos);
+}
+
+TEST_F(StandinEconomyTest, AReportOfTheWrongShapeGrantsNothing) {
+    Account& player = AddAccount("shape");
+    Start();
+    const json bodies[] = {
+        json::array(),
+        json{{"CatalogVersion", "PROD1"}},
+        Report({Record(player.playerId, 1, 1, 1), json{{"BackendPlayerId", 7}}}),
+        Report({[&] { json r = Record(player.playerId, 1, 1, 1); r["GrantSC"] = "lots"; return r; }()}),
+        Report({[&] { json r = Record(player.playerId, 1, 1, 1); r["QuestStatistics"] = {{"RamKill", "x"}}; return r; }()}),
+    };
+    for (const json& body : bodies) {
+        SCOPED_TRACE(body.dump());
+        EXPECT_EQ(Refused(EndMatch(body, "shape")), "InvalidParams");
+    }
+    std::uint32_t version = 0;
+    ReadOnly(player, &version);
+    EXPECT_EQ(version, 0u);
+    EXPECT_EQ(Amount(Wallet(player), "SC"), 0);
+}
+
+}  // namespace
+}  // namespace MarvaneTest
