@@ -4,6 +4,9 @@
 
 namespace Marvane {
 
+class IAnalyticsCurrencyChanged;
+class IAnalyticsResourceReceive;
+
 // The analytics service; its subsystem fills in the events and the last-session record.
 class AnalyticsManager : public IService {
 public:
@@ -15,6 +18,9 @@ public:
     void OnApplicationPauseHandler(bool paused) {}
     // Stores the record of the current play session.
     virtual void SaveLastSessionData() {}
+    // The economy events that the mirror's commands report.
+    virtual void CurrencyChanged(const IAnalyticsCurrencyChanged& data) {}
+    virtual void ResourcesReceive(const IAnalyticsResourceReceive& data) {}
 };
 
 }  // namespace Marvane
