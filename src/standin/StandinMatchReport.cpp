@@ -1,6 +1,8 @@
 #include "standin/StandinMatchReport.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 
 #include "backend/BackendEnumerators.h"
@@ -43,6 +45,13 @@ ordered_json ParsedObject(const std::optional<std::string>& text) {
     return parsed.is_object() ? parsed : ordered_json::object();
 }
 
+// The match server writes 32-bit counts; anything outside 0 .. 2^31-1 is brought into it, so no
+// sum can overflow.
+std::int64_t Count(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) return static_cast<std::int64_t>(std::min<std::uint64_t>(value.get<std::uint64_t>(), INT32_MAX));
+    return std::clamp<std::int64_t>(value.get<std::int64_t>(), 0, INT32_MAX);
+}
+
 // Counts by name; false for anything but an object of integers. Negative counts read as 0.
 bool Counts(const nlohmann::json& record, const char* name, std::map<std::string, std::int64_t>& out) {
     auto it = record.find(name);
@@ -50,7 +59,7 @@ bool Counts(const nlohmann::json& record, const char* name, std::map<std::string
     if (!it->is_object()) return false;
     for (const auto& [key, value] : it->items()) {
         if (!value.is_number_integer()) return false;
-        out[key] = std::max<std::int64_t>(0, value.get<std::int64_t>());
+        out[key] = Count(value);
     }
     return true;
 }
@@ -59,7 +68,7 @@ bool Amount(const nlohmann::json& record, const char* name, std::int64_t& out) {
     auto it = record.find(name);
     if (it == record.end() || it->is_null()) return true;
     if (!it->is_number_integer()) return false;
-    out = std::max<std::int64_t>(0, it->get<std::int64_t>());
+    out = Count(*it);
     return true;
 }
 

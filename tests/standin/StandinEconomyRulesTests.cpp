@@ -81,6 +81,12 @@ TEST(StandinMatchReport, ReadsTheReportAsTheMatchServerWritesIt) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(Standin::StandinMatchReport::ReadReport(json::parse(bad), why).has_value());
     }
+    auto huge = Standin::StandinMatchReport::ReadReport(
+        json::parse(R"({"PlayerData":[{"BackendPlayerId":"A","GrantXP":18446744073709551615,"GrantSC":9223372036854775807}]})"),
+        why);
+    ASSERT_TRUE(huge.has_value());
+    EXPECT_EQ((*huge)[0].xp, 2147483647);
+    EXPECT_EQ((*huge)[0].softCurrency, 2147483647);
     auto empty = Standin::StandinMatchReport::ReadReport(json::parse(R"({"PlayerData":[]})"), why);
     ASSERT_TRUE(empty.has_value());
     EXPECT_TRUE(empty->empty());
