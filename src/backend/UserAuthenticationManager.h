@@ -41,6 +41,8 @@ public:
 
     // Raised when the player logs out, before the session's credentials are forgotten.
     Engine::Event<> OnLogout;
+    // Raised once a sign-in has succeeded and the signed-in player is the current one.
+    Engine::Event<> OnLoginSucceded;
     // Raised with the sign-in result once the whole player has been loaded after a sign-in.
     Engine::Event<const GameBackend::LoginResult&> OnPlayerDataUpdatedAfterLogin;
 

@@ -1,32 +1,43 @@
 #pragma once
 
+#include <memory>
+
 #include "app/IService.h"
-#include "platform/binding/MonoContext.h"
-#include "platform/engine/GameObject.h"
+#include "app/dialogs/ResourcePanelContext.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 
 namespace Marvane {
 
-// The currency bar of the menus; its subsystem fills in the bar itself.
-class ResourcePanelContext : public MonoContext {
-public:
-    // Shows the whole bar.
-    void Enable() { gameObject()->SetActive(true); }
-    // Hides the whole bar.
-    void Disable() { gameObject()->SetActive(false); }
-};
+class SceneManager;
 
-// Registered in its place in the start order; its subsystem fills in the behaviour.
+// Hands the current scene's currency bar to the screens that show, hide or animate it. After
+// every scene change it looks the bar up below the scene's "ResourcePanelCanvas" (inactive ones
+// included); scenes without that canvas (boot, gameplay, the match server) have none, and
+// callers skip the bar then.
 class ResourcePanelManager : public Marvane::IService {
 public:
-    void Init() override {}
+    static constexpr const char* CanvasName = "ResourcePanelCanvas";
+
+    // Takes the scene-flow service and follows its scene changes.
+    void Init() override;
+    // The subscription ends with the application.
     void Dispose() override {}
 
-    // The current scene's bar, or none in a scene without one.
+    // The current scene's bar, or none.
     ResourcePanelContext* ResourcePanel() const { return _resourcePanel.Get(); }
+    void SetResourcePanel(ResourcePanelContext* panel) { _resourcePanel = panel; }
+
+    // The look-up run at every scene change.
+    void OnSceneChanged();
 
 protected:
     Engine::Ref<ResourcePanelContext> _resourcePanel;
+
+private:
+    SceneManager* _sceneManager = nullptr;
+    Engine::EventToken _sceneToken = 0;
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace Marvane

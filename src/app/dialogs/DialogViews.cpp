@@ -10,9 +10,11 @@
 #include "app/dialogs/ExitPopUpDialogContext.h"
 #include "app/dialogs/GameMaintenanceDialogContext.h"
 #include "app/dialogs/GameUpdateDialogContext.h"
+#include "app/dialogs/InfoNotificationDialogContext.h"
 #include "app/dialogs/PopUpManager.h"
 #include "app/dialogs/PopUpNotificationDialogContext.h"
 #include "app/dialogs/PopUpPanel.h"
+#include "app/dialogs/ResourcePanelViews.h"
 #include "app/dialogs/SelfToggleActivityBinding.h"
 #include "app/fading/FadeStyles.h"
 #include "app/widgets/InterfaceWidgets.h"
@@ -267,6 +269,8 @@ void DialogViews::RegisterAll() {
     UI::ViewTemplates::Register(DialogsTypes::ToString(DialogTypeId::GameMaintenanceDialog), BuildGameMaintenanceDialog);
     UI::ViewTemplates::Register(DialogsTypes::ToString(DialogTypeId::ExitPopUpDialog), BuildExitPopUpDialog);
     UI::ViewTemplates::Register(DialogsTypes::ToString(DialogTypeId::PopUpDialog), BuildPopUpDialog);
+    InfoNotificationDialogContext::RegisterTemplates();
+    ResourcePanelViews::RegisterTemplates();
     UI::ViewTemplates::Register("SimpleFade", BuildSimpleFade);
     UI::ViewTemplates::Register("CircleFade", BuildCircleFade);
     UI::ViewTemplates::Register(BackGroundContext::CutoutTemplate, BuildSafeAreaCutout);

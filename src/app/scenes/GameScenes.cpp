@@ -3,6 +3,7 @@
 #include "app/CoreScene.h"
 #include "app/SceneLoadingSettings.h"
 #include "app/dialogs/DialogViews.h"
+#include "app/dialogs/ResourcePanelViews.h"
 #include "app/scenes/BootScene.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -21,6 +22,7 @@ void CreateCamera() {
 void GameScenes::BuildMainScene() {
     CreateCamera();
     Dialogs::DialogViews::CreateDialogsCanvas();
+    ResourcePanelViews::CreateResourcePanelCanvas();
 }
 
 void GameScenes::BuildGameplayScene() {
