@@ -63,7 +63,19 @@ template <typename TState>
 class EntityBehaviour : public EntityBehaviour<void> {
 public:
     // The entity's state as TState; none before attach or when the state is of another kind.
-    TState* state() const { return dynamic_cast<TState*>(networkState()); }
+    // Behaviours ask for it in every step and command, so the cast is made once per state.
+    TState* state() const {
+        Marvane::NetworkState* current = networkState();
+        if (current != _castFrom) {
+            _cast = dynamic_cast<TState*>(current);
+            _castFrom = current;
+        }
+        return _cast;
+    }
+
+private:
+    mutable Marvane::NetworkState* _castFrom = nullptr;
+    mutable TState* _cast = nullptr;
 };
 
 }  // namespace Net

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 
 #include "netschema/MatchPlayerCommand.h"
@@ -36,6 +37,66 @@ void StorePart(MatchPlayerCommandPart& part, const ValueCell* cells) {
     }
 }
 
+// The command input part's fields as a flat table, read without the general value routine: a
+// client's packet carries up to sixteen parts per entity, most of them again until acknowledged.
+// Empty when the part has a field of another kind than integer or flag (the general routine then
+// reads it).
+struct PartField {
+    bool Flag = false;
+    bool Raw = false;  // a full 32-bit integer, any value
+    int Bits = 0;
+    int Offset = 0;
+    int Min = 0;
+    int Max = 0;
+    int Cell = 0;
+};
+
+const std::vector<PartField>& InputFields() {
+    static const std::vector<PartField> fields = [] {
+        std::vector<PartField> out;
+        for (const PropertyDescriptor& p : MatchPlayerCommandPart::InputDescriptor().Properties()) {
+            PartField f;
+            f.Cell = p.FirstCell;
+            if (p.Kind == PropertyKind::Flag) {
+                f.Flag = true;
+                f.Bits = 1;
+            } else if (p.Kind == PropertyKind::Integer) {
+                f.Raw = p.Bits == 32 && p.Min == INT_MIN && p.Max == INT_MAX;
+                f.Bits = p.Bits;
+                f.Offset = p.Offset;
+                f.Min = p.Min;
+                f.Max = p.Max;
+            } else {
+                return std::vector<PartField>{};
+            }
+            out.push_back(f);
+        }
+        return out;
+    }();
+    return fields;
+}
+
+// One input part into its cells, with the checks of the general routine (SerializeValue).
+bool ReadPartFields(BitReader& reader, const std::vector<PartField>& fields, ValueCell* cells) {
+    for (const PartField& f : fields) {
+        std::uint32_t packed = 0;
+        if (!reader.ReadBits(f.Bits, packed)) return false;
+        ValueCell& cell = cells[f.Cell];
+        if (f.Flag) {
+            cell.Bool = packed != 0;
+        } else if (f.Raw) {
+            cell.Int = static_cast<std::int32_t>(packed);
+        } else {
+            std::int64_t v = static_cast<std::int64_t>(packed) - f.Offset;
+            if (v < f.Min || v > f.Max) return false;
+            cell.Int = static_cast<std::int32_t>(v);
+        }
+    }
+    return true;
+}
+
+std::uint32_t LowMask32(std::size_t count) { return count >= 32 ? ~0u : (1u << count) - 1u; }
+
 int PartBits() {
     static const int bits = [] {
         int total = 0;
@@ -51,8 +112,8 @@ EntityStateChannel::EntityStateChannel(NetworkRuntime& runtime, Connection& conn
     : _runtime(runtime),
       _connection(connection),
       _hostSide(hostSide),
-      _nextHandle(hostSide ? 0 : ClientHandleBase),
       _linksByHandle(HandleLimit, nullptr),
+      _nextHandle(hostSide ? 0 : ClientHandleBase),
       _remotes(HandleLimit),
       _records(RecordCount) {}
 
@@ -143,6 +204,11 @@ EntityStateChannel::SentRecord& EntityStateChannel::Record(std::uint16_t sequenc
     SentRecord& record = _records[sequence % RecordCount];
     record.Clear();
     record.Sequence = sequence;
+    // Grown once to what a packet to this connection may carry, not step by step.
+    if (record.Updates.capacity() < _links.size()) {
+        record.Updates.reserve(_links.size());
+        record.Versions.reserve(_links.size() * 4);
+    }
     return record;
 }
 
@@ -156,24 +222,38 @@ EntityStateChannel::SentRecord* EntityStateChannel::FindRecord(std::uint16_t seq
 void EntityStateChannel::Write(std::uint16_t sequence, BitWriter& writer, int budgetBits, double now) {
     SentRecord& record = Record(sequence);
     _candidates.clear();
+    _resultLinks.clear();
     bool anyCommands = false;
     if (_connection.IsConnected()) {
         std::uint64_t acknowledged = _connection._reliable.MessagesAcknowledged();
         for (auto& link : _links) {
+            if (_hostSide) {
+                const NetworkEntity& e = *link->Entity;
+                if (e._controller == _connection.Id() && !e._results.empty()) _resultLinks.push_back(link.get());
+            }
             if (!link->CreateAcknowledged) {
                 if (acknowledged <= link->CreateMessage) continue;
                 link->CreateAcknowledged = true;
             }
             const NetworkEntity& e = *link->Entity;
             std::uint32_t allowed = e._controller == _connection.Id() ? e._controllerMask : e._proxyMask;
-            bool due = false;
-            for (std::size_t p = 0; p < e._versions.size(); ++p) {
-                if ((allowed & (1u << p)) != 0 && e._versions[p] != link->Sent[p]) {
-                    due = true;
-                    break;
-                }
+            if (link->CleanAt == e._versionSerial && link->CleanAllowed == allowed) {
+                link->Due = 0;
+                continue;
             }
-            if (!due) continue;
+            std::uint32_t due = 0;
+            const std::uint32_t* versions = e._versions.data();
+            const std::uint32_t* sent = link->Sent.data();
+            for (std::uint32_t m = allowed & LowMask32(e._versions.size()); m != 0; m &= m - 1) {
+                auto p = static_cast<std::size_t>(std::countr_zero(m));
+                if (versions[p] != sent[p]) due |= 1u << p;
+            }
+            link->Due = due;
+            if (due == 0) {
+                link->CleanAt = e._versionSerial;
+                link->CleanAllowed = allowed;
+                continue;
+            }
             link->Priority += 1.0f;
             _candidates.push_back(link.get());
         }
@@ -187,12 +267,7 @@ void EntityStateChannel::Write(std::uint16_t sequence, BitWriter& writer, int bu
                 }
             }
         } else {
-            for (auto& link : _links) {
-                if (link->Entity->_controller == _connection.Id() && !link->Entity->_results.empty()) {
-                    anyCommands = true;
-                    break;
-                }
-            }
+            anyCommands = !_resultLinks.empty();
         }
     }
     // Presence, the stamp and the three list ends.
@@ -237,10 +312,8 @@ void EntityStateChannel::WriteCommands(BitWriter& writer, int& budget, SentRecor
 }
 
 void EntityStateChannel::WriteResults(BitWriter& writer, int& budget, SentRecord& record) {
-    if (!_hostSide) return;
-    for (auto& link : _links) {
+    for (EntityLink* link : _resultLinks) {
         NetworkEntity& e = *link->Entity;
-        if (e._controller != _connection.Id() || e._results.empty()) continue;
         // The newest result only: it tells the controller every older command is in as well.
         const NetworkEntity::HeldCommand& newest = e._results.back();
         int bits = 1 + HandleBits + 32 + CommandCountBits + PartBits();
@@ -269,22 +342,28 @@ void EntityStateChannel::WriteUpdates(BitWriter& writer, int& budget, SentRecord
         if (room <= Marvane::TypeDescriptor::UpdateCountBits) break;
         NetworkEntity& e = *link->Entity;
         NetworkState& state = *e._state;
-        std::uint32_t allowed = e._controller == _connection.Id() ? e._controllerMask : e._proxyMask;
-        std::uint32_t due = 0;
-        for (std::size_t p = 0; p < e._versions.size(); ++p) {
-            if ((allowed & (1u << p)) != 0 && e._versions[p] != link->Sent[p]) due |= 1u << p;
+        std::uint32_t due = link->Due;
+        const NetworkEntity::EncodedUpdate* encoded = EncodedUpdateOf(e, due);
+        std::uint32_t mask = 0;
+        int bits = 0;
+        if (encoded != nullptr && encoded->Bits <= room) {
+            // What fits with room to spare is what one update of them carries: the same bits.
+            mask = encoded->Mask;
+            if (mask == 0) continue;
+            bits = 1 + HandleBits + encoded->Bits;
+            writer.WriteBool(true);
+            writer.WriteBits(link->Handle, HandleBits);
+            writer.WriteBitsFrom(encoded->Bytes, static_cast<std::size_t>(encoded->Bits));
+        } else {
+            mask = state.FitUpdate(due, static_cast<std::size_t>(room));
+            if (mask == 0) continue;
+            bits = 1 + HandleBits + state.UpdateBits(mask);
+            writer.WriteBool(true);
+            writer.WriteBits(link->Handle, HandleBits);
+            WriteStream stream(writer);
+            std::uint32_t written = mask;
+            state.SerializeUpdate(stream, written, UpdateCells(e));
         }
-        std::uint32_t mask = state.FitUpdate(due, static_cast<std::size_t>(room));
-        if (mask == 0) continue;
-        int bits = 1 + HandleBits + state.UpdateBits(mask);
-        writer.WriteBool(true);
-        writer.WriteBits(link->Handle, HandleBits);
-        // The owner sends its state; the host relays a client's entity from the values that came.
-        auto* cells = const_cast<ValueCell*>(e._owner || e._relayCells.empty() ? state.Cells().data()
-                                                                               : e._relayCells.data());
-        WriteStream stream(writer);
-        std::uint32_t written = mask;
-        state.SerializeUpdate(stream, written, cells);
         record.Updates.push_back({link->Handle, link->Serial, mask, static_cast<std::uint32_t>(record.Versions.size())});
         for (std::uint32_t m = mask; m != 0; m &= m - 1) {
             auto p = static_cast<std::size_t>(std::countr_zero(m));
@@ -300,10 +379,41 @@ void EntityStateChannel::WriteUpdates(BitWriter& writer, int& budget, SentRecord
     }
 }
 
+ValueCell* EntityStateChannel::UpdateCells(NetworkEntity& e) {
+    // The owner sends its state; the host relays a client's entity from the values that came.
+    return e._owner || e._relayCells.empty() ? const_cast<ValueCell*>(e._state->Cells().data()) : e._relayCells.data();
+}
+
+const NetworkEntity::EncodedUpdate* EntityStateChannel::EncodedUpdateOf(NetworkEntity& e, std::uint32_t due) {
+    std::uint64_t pass = _runtime._sendPass;
+    for (const NetworkEntity::EncodedUpdate& encoded : e._encoded) {
+        if (encoded.Pass == pass && encoded.Due == due) return &encoded;
+    }
+    NetworkEntity::EncodedUpdate& encoded = e._encoded[e._encodedNext];
+    e._encodedNext = static_cast<std::uint8_t>((e._encodedNext + 1) % e._encoded.size());
+    encoded.Pass = 0;
+    NetworkState& state = *e._state;
+    std::uint32_t mask = state.FitUpdate(due, static_cast<std::size_t>(Marvane::TypeDescriptor::MaxUpdateBits));
+    BitWriter& scratch = _runtime._updateScratch;
+    scratch.Reset();
+    WriteStream stream(scratch);
+    std::uint32_t written = mask;
+    if (mask != 0 && !state.SerializeUpdate(stream, written, UpdateCells(e))) return nullptr;
+    scratch.Flush();
+    if (scratch.Failed()) return nullptr;
+    encoded.Pass = pass;
+    encoded.Due = due;
+    encoded.Mask = mask;
+    encoded.Bits = static_cast<int>(scratch.BitsWritten());
+    encoded.Bytes.assign(scratch.Data().begin(), scratch.Data().end());
+    return &encoded;
+}
+
 // ---- Reading -------------------------------------------------------------------------------
 
 bool EntityStateChannel::ReadCommandList(BitReader& reader, std::vector<StagedCommands>& staged) {
     const auto& properties = MatchPlayerCommandPart::InputDescriptor().Properties();
+    const std::vector<PartField>& fields = InputFields();
     while (true) {
         bool more = false;
         if (!reader.ReadBool(more)) return false;
@@ -318,6 +428,10 @@ bool EntityStateChannel::ReadCommandList(BitReader& reader, std::vector<StagedCo
         ReadStream stream(reader);
         for (int i = 0; i < entry.Count; ++i) {
             ValueCell* cells = _stagedCells.data() + entry.FirstCell + static_cast<std::size_t>(i * PartCells);
+            if (!fields.empty()) {
+                if (!ReadPartFields(reader, fields, cells)) return false;
+                continue;
+            }
             for (const PropertyDescriptor& p : properties) {
                 if (!NetworkState::SerializeValue(stream, p, cells, nullptr)) return false;
             }
@@ -412,6 +526,7 @@ void EntityStateChannel::ApplyUpdate(NetworkEntity& e, const StagedUpdate& updat
             }
         }
         ++e._versions[i];
+        ++e._versionSerial;
         e._pendingCallbacks |= 1u << index;
         changed = true;
         if (index == e._transformProperty ||
@@ -505,6 +620,7 @@ void EntityStateChannel::OnPacketLost(std::uint16_t sequence, double now) {
             if (link->Sent[p] == record->Versions[v]) link->Sent[p] = link->Acknowledged[p];
             ++v;
         }
+        link->CleanAt = 0;
     }
     record->Clear();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "netschema/ValueCell.h"
+#include "platform/net/NetworkEntity.h"
 #include "platform/net/PacketChannel.h"
 #include "platform/net/PlayoutClock.h"
 
@@ -28,6 +29,12 @@ struct EntityLink {
     // Per property: the version last put in a packet, and the newest version the peer has.
     std::vector<std::uint32_t> Sent;
     std::vector<std::uint32_t> Acknowledged;
+    // The properties due on this send tick (set while candidates are gathered).
+    std::uint32_t Due = 0;
+    // The entity's version serial, and the properties the peer receives, when nothing was due;
+    // 0 once something may be due again without a new version (a lost packet).
+    std::uint64_t CleanAt = 0;
+    std::uint32_t CleanAllowed = 0;
     // Grows each send tick the link has changes waiting; the largest go first.
     float Priority = 0.0f;
     std::uint64_t UpdatesSent = 0;
@@ -135,6 +142,10 @@ private:
     void WriteCommands(BitWriter& writer, int& budget, SentRecord& record);
     void WriteResults(BitWriter& writer, int& budget, SentRecord& record);
     void WriteUpdates(BitWriter& writer, int& budget, SentRecord& record);
+    // The entity's update of the properties due, as written in this send pass (made now if no
+    // connection wrote it yet); none when it cannot be written on its own.
+    const NetworkEntity::EncodedUpdate* EncodedUpdateOf(NetworkEntity& entity, std::uint32_t due);
+    static Marvane::ValueCell* UpdateCells(NetworkEntity& entity);
     bool ReadCommandList(BitReader& reader, std::vector<StagedCommands>& staged);
     void ApplyUpdate(NetworkEntity& entity, const StagedUpdate& update, double remoteTime);
     void ApplyCommands(const StagedCommands& staged);
@@ -155,6 +166,8 @@ private:
 
     std::vector<SentRecord> _records;
     std::vector<EntityLink*> _candidates;
+    // On the host: the links of the entities this connection controls that owe it a result.
+    std::vector<EntityLink*> _resultLinks;
 
     // This send tick's use of the state budget (a tick may write more than one packet).
     double _tickTime = -1.0;

@@ -156,6 +156,9 @@ private:
     // Per property: bumped each time the owner's value changes (on the host also for a client's
     // entity, as its updates arrive); per-connection replication compares against these.
     std::vector<std::uint32_t> _versions;
+    // Bumped with every change of _versions, so a connection that had nothing due can tell
+    // nothing changed since without comparing each property.
+    std::uint64_t _versionSerial = 1;
     // Per property on a receiver: the packet (extended sequence) of the value held, so that an
     // older packet arriving late never overwrites it.
     std::vector<std::int64_t> _appliedSequence;
@@ -164,6 +167,17 @@ private:
     std::vector<Marvane::ValueCell> _relayCells;
     std::uint32_t _pendingCallbacks = 0;
     std::uint64_t _updatesReceived = 0;
+    // The update of the properties Due as this send pass wrote it, kept for the next connection
+    // due the same ones (most are: every proxy of a moving kart is due its position each tick).
+    struct EncodedUpdate {
+        std::uint64_t Pass = 0;  // none: 0
+        std::uint32_t Due = 0;
+        std::uint32_t Mask = 0;  // what one update of Due carries
+        int Bits = 0;            // the update's bits, its count included
+        std::vector<std::uint8_t> Bytes;
+    };
+    std::array<EncodedUpdate, 2> _encoded;
+    std::uint8_t _encodedNext = 0;
 
     // Transform binding: the body of the bound object, found when it is bound.
     std::uint32_t _bindCount = 0;

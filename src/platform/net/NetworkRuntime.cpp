@@ -321,6 +321,7 @@ void NetworkRuntime::SendPackets() {
         Harvest(*e);
     }
     double now = Now();
+    ++_sendPass;
     auto connections = _connections;
     for (auto& c : connections) {
         if (c->_transportUp && c->_state != Connection::State::Closed) SendTo(*c, now, false);
@@ -336,6 +337,9 @@ void NetworkRuntime::SendTo(Connection& c, double now, bool force) {
         if (c._nextSendTime >= 0.0 && now + 1e-6 < c._nextSendTime) return;
         c._nextSendTime = c._nextSendTime < 0.0 || now - c._nextSendTime > interval ? now + interval
                                                                                      : c._nextSendTime + interval;
+    } else {
+        // Outside the send pass: states may have changed since its encodings.
+        ++_sendPass;
     }
     int packets = 0;
     do {

@@ -377,6 +377,10 @@ private:
     double _nextTombstoneSweep = 0.0;
     int _bodyProxies = 0;
     std::vector<std::shared_ptr<NetworkEntity>> _dispatchScratch;
+    // Numbers the passes that write packets: within one, no state changes, so an entity's update
+    // written for one connection serves every other due the same properties.
+    std::uint64_t _sendPass = 0;
+    BitWriter _updateScratch{80};
 
     std::deque<std::function<void()>> _pending;
     std::vector<TransportEvent> _transportEvents;

@@ -105,7 +105,10 @@ PacketConnection::ReceiveResult PacketConnection::ReadPacket(std::span<const std
         auto ack = static_cast<std::uint16_t>(header.Ack);
         Acknowledge(ack, now);
         for (int i = 0; i < 32; ++i) {
-            if ((header.AckBits & (1u << i)) != 0) Acknowledge(static_cast<std::uint16_t>(ack - 1 - i), now);
+            auto acked = static_cast<std::uint16_t>(ack - 1 - i);
+            // Every packet before the loss cursor is judged already: acknowledged or lost.
+            if (SequenceLess(acked, _lossCursor)) break;
+            if ((header.AckBits & (1u << i)) != 0) Acknowledge(acked, now);
         }
         JudgeLosses(ack, now);
     }

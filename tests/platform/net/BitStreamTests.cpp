@@ -349,3 +349,49 @@ TEST(BitStream, EncodingsAreCheckedOnArrival) {
         EXPECT_EQ(out.SerializeText(text, 64, c.encoding), c.accepted) << c.bytes;
     }
 }
+
+// Copied runs (a cached update appended to a packet) against the oracle of writing the same
+// fields one by one, at every start offset and for lengths around the word boundaries.
+TEST(BitStream, AppendedRunsMatchTheSameFieldsWrittenOneByOne) {
+    std::mt19937 random(11);
+    for (int lead = 0; lead < 40; ++lead) {
+        for (std::size_t length : {0u, 1u, 7u, 31u, 32u, 33u, 63u, 64u, 65u, 96u, 97u, 200u, 512u}) {
+            std::vector<int> widths;
+            std::vector<std::uint32_t> values;
+            for (std::size_t left = length; left > 0;) {
+                int w = static_cast<int>(std::min<std::size_t>(left, 1 + random() % 32));
+                widths.push_back(w);
+                values.push_back(random() & LowMask(w));
+                left -= static_cast<std::size_t>(w);
+            }
+            BitWriter run(80);
+            for (std::size_t i = 0; i < widths.size(); ++i) run.WriteBits(values[i], widths[i]);
+            run.Flush();
+
+            BitWriter appended(200), oracle(200);
+            for (BitWriter* w : {&appended, &oracle}) {
+                for (int i = 0; i < lead; ++i) w->WriteBool(i % 3 == 0);
+            }
+            appended.WriteBitsFrom(run.Data(), length);
+            for (std::size_t i = 0; i < widths.size(); ++i) oracle.WriteBits(values[i], widths[i]);
+            appended.WriteBits(0x5A5, 11);
+            oracle.WriteBits(0x5A5, 11);
+            ASSERT_FALSE(appended.Failed());
+            EXPECT_EQ(appended.BitsWritten(), oracle.BitsWritten());
+            EXPECT_EQ(Bytes(appended), Bytes(oracle)) << "lead " << lead << ", length " << length;
+        }
+    }
+}
+
+TEST(BitStream, AppendPastCapacityOrPastItsSourceFailsTheWriter) {
+    BitWriter source(16);
+    source.WriteBits(0xFFFFFFFFu, 32);
+    source.WriteBits(0xFFFFFFFFu, 32);
+    source.Flush();
+    BitWriter small(4);
+    small.WriteBitsFrom(source.Data(), 64);
+    EXPECT_TRUE(small.Failed());
+    BitWriter big(64);
+    big.WriteBitsFrom(source.Data(), 65);
+    EXPECT_TRUE(big.Failed());
+}
