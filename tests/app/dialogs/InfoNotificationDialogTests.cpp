@@ -10,6 +10,7 @@
 #include "platform/engine/RectTransform.h"
 #include "platform/i18n/LanguageSource.h"
 #include "platform/i18n/LocalizationSystem.h"
+#include "platform/ui/Text.h"
 
 using namespace DialogTest;
 using Marvane::Dialogs::InfoDialogType;
@@ -56,6 +57,9 @@ protected:
         kart.localizationKey = "kart_name_sport2";
         kart.buyPrice.softCurrency = 2500;
         data->KartsData().KartsCollection().push_back(kart);
+        data->infoPanelContainer.coinsCurrencySprite = Engine::UI::MakeSprite("info_coins");
+        data->infoPanelContainer.keysCurrencySprite = Engine::UI::MakeSprite("info_keys");
+        data->infoPanelContainer.partsIconSprite = Engine::UI::MakeSprite("info_parts");
         Marvane::ServiceLocator::Get<Marvane::DataManager>()->UseStaticData(std::move(data));
         kartRecord = Marvane::ServiceLocator::Get<Marvane::DataManager>()->StaticData()->KartsData().Get(kart.id);
     }
@@ -167,6 +171,50 @@ TEST_F(InfoPopup, PanelWidthGrowsWithTheRowsBetweenTheMinimumAndThePopupsWidth) 
     auto* none = Show(Item("Thing", "NoSuchClass", Prices("SC", 10)), InfoDialogType::Info);
     EXPECT_TRUE(none->Rows().empty());
     EXPECT_FLOAT_EQ(PanelWidth(none), 900) << "no rows leave the panel as it was";
+}
+
+TEST_F(InfoPopup, ALootBoxShowsItsCoinsThenOneRowPerDistinctPartKind) {
+    GameBackend::CatalogItem box = Item("Box", "Lootbox", Prices("SC", 10));
+    box.Bundle.emplace();
+    box.Bundle->BundledVirtualCurrencies = Prices("SC", 200);
+    box.Bundle->BundledItems = std::vector<std::string>{"KartPartRare", "KartPartRare", "KartPartEpic"};
+    auto* popup = Show(box, InfoDialogType::Info);
+    ASSERT_EQ(popup->Rows().size(), 3u);
+    struct Row {
+        std::string content, title, icon, rarity;
+    };
+    const std::vector<Row> expected = {
+        {"200", localization->GetTranslation("shop_name_of_item_group_coins"), "info_coins", ""},
+        {"2", localization->GetTranslation("shop_parts_text_parts"), "info_parts", localization->GetTranslation("shop_parts_rarity_rare")},
+        {"1", localization->GetTranslation("shop_parts_text_parts"), "info_parts", localization->GetTranslation("shop_parts_rarity_epic")},
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        Marvane::Contexts::InfoItemBaseContext* row = popup->Rows()[i];
+        EXPECT_EQ(row->ContentLabel(), expected[i].content) << i;
+        EXPECT_EQ(row->TitleLabel(), expected[i].title) << i;
+        ASSERT_NE(row->CurrencyIconSprite(), nullptr) << i;
+        EXPECT_EQ(row->CurrencyIconSprite()->name, expected[i].icon) << i;
+        EXPECT_EQ(row->RarityLabelText(), expected[i].rarity) << i;
+        EXPECT_EQ(row->IsRarityImageNeeded(), i > 0) << i;
+        EXPECT_EQ(row->transform()->parent()->gameObject()->name(), "Items") << "rows sit in the row container";
+        auto* amount = row->transform()->Find("RewardGroup/Amount")->gameObject()->GetComponent<Engine::UI::Text>();
+        EXPECT_EQ(amount->text, expected[i].content) << "the row's view shows it";
+    }
+}
+
+TEST_F(InfoPopup, ACurrencyPackShowsTheContentOverrideInsteadOfItsAmount) {
+    GameBackend::CatalogItem pack = Item("SoftBundle1", "CurrencyPack", Prices("HC", 50));
+    pack.Bundle.emplace();
+    pack.Bundle->BundledVirtualCurrencies = Prices("HC", 80);
+    for (const std::string& label : {std::string(), std::string("80 + 20 bonus")}) {
+        auto state = std::make_shared<InfoNotificationDialogState>(nullptr, pack, std::nullopt, InfoDialogType::Info);
+        state->ContentLabelOverride = label;
+        auto* popup = Show(state);
+        ASSERT_EQ(popup->Rows().size(), 1u);
+        EXPECT_EQ(popup->Rows()[0]->ContentLabel(), label.empty() ? "80" : label);
+        EXPECT_EQ(popup->Rows()[0]->CurrencyIconSprite()->name, "info_keys");
+        notifications->CloseLast();
+    }
 }
 
 TEST_F(InfoPopup, ConfirmRunsTheActionOnceAndOffersTheCloseButtonAfterFortySeconds) {
