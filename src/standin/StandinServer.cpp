@@ -244,7 +244,7 @@ void StandinServer::HandleFunction(const httplib::Request& request, httplib::Res
     } else if (handler == _functions.end()) {
         envelope = Envelope::Error(501, "NotImplemented", 501, "not implemented");
     } else {
-        FunctionCall call{name,      std::move(body), token, player, IsMatchServer(request), _database,
+        FunctionCall call{name, std::move(body), token, player, IsMatchServer(request), _database,
                           request.get_header_value(kMatchSessionHeader)};
         envelope = handler->second(call);
     }
