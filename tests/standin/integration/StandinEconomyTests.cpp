@@ -60,7 +60,7 @@ TEST_F(StandinEconomyTest, APurchaseWithTooLittleCurrencyIsRefusedAndChangesNoth
 
 TEST_F(StandinEconomyTest, APurchaseDebitsTheWalletGrantsTheItemAndCreditsItsBundle) {
     Account& player = AddAccount("buyer");
-    SetWallet(player, "HC", 120);
+    SetWallet(player, "HC", 270);
     SetWallet(player, "SC", 4000);
     Start();
 
@@ -71,8 +71,16 @@ TEST_F(StandinEconomyTest, APurchaseDebitsTheWalletGrantsTheItemAndCreditsItsBun
         EXPECT_NE(item.value("ItemClass", ""), "SC");
         EXPECT_EQ(item.value("UnitPrice", 0), 50);
     }
-    EXPECT_EQ(Amount(Wallet(player), "HC"), 70);
+    EXPECT_EQ(Amount(Wallet(player), "HC"), 220);
     EXPECT_EQ(Amount(Wallet(player), "SC"), 5000);
+
+    // A driver suit without a store, in the currency of its catalogue price.
+    json suit = Call("PurchaseItem", GaragePurchase("Suit3", 150, "HC"), player);
+    ASSERT_EQ(Refused(suit), "") << suit.dump();
+    ASSERT_EQ(suit["data"]["Items"].size(), 1u);
+    EXPECT_EQ(suit["data"]["Items"][0].value("ItemClass", ""), "DriverSuit");
+    EXPECT_EQ(Amount(Wallet(player), "HC"), 70);
+    EXPECT_EQ(Refused(Call("PurchaseItem", GaragePurchase("Suit1", 0, "SC"), player)), "WrongVirtualCurrency");
 
     // A skin without a store, at its catalogue price.
     json skin = Call("PurchaseItem", GaragePurchase("SportKart1_Skin1", 2000, "SC"), player);
