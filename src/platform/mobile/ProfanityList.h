@@ -13,8 +13,8 @@ namespace Mobile {
 // are skipped.
 class ProfanityList {
 public:
-    // The list the game ships: content/backend/profanity.txt under the content folder.
-    static constexpr const char CONTENT_PATH[] = "backend/profanity.txt";
+    // The list the game ships (the stand-in reads the same file): profanity.txt of the content folder.
+    static constexpr const char CONTENT_PATH[] = "profanity.txt";
 
     ProfanityList() = default;
     // Reads the words of a list's text.
