@@ -325,4 +325,11 @@ void BackendDirectAPI::EndMatch(const DTO::EndMatchRequest& request, BackendResu
     ExecuteFunction<EmptyResult>(END_MATCH, request, std::move(onResult), std::move(onError), ServerHeaders());
 }
 
+void BackendDirectAPI::EndMatch(const DTO::EndMatchRequest& request, const std::string& sessionId,
+                                BackendResultCallback<EmptyResult> onResult, BackendErrorCallback onError) {
+    BackendHeaders headers = ServerHeaders();
+    if (!sessionId.empty()) headers[MATCH_SESSION_HEADER] = sessionId;
+    ExecuteFunction<EmptyResult>(END_MATCH, request, std::move(onResult), std::move(onError), std::move(headers));
+}
+
 }  // namespace Marvane

@@ -37,6 +37,8 @@ public:
     // Header that proves the match server on its server-only calls.
     static constexpr const char SERVER_CREDENTIAL_HEADER[] = "X-ServerCredential";
     static constexpr const char ENTITY_TOKEN_HEADER[] = "X-EntityToken";
+    // Header naming the match a server call reports for (the hosting agent's session id).
+    static constexpr const char MATCH_SESSION_HEADER[] = "X-MatchSessionId";
 
     static constexpr const char CHANGE_NICKNAME[] = "ChangeNickname";
     static constexpr const char SUBSCRIBE_TO_NOTIFICATIONS[] = "SubscribeToNotifications";
@@ -148,6 +150,9 @@ public:
                                    BackendErrorCallback onError);
     static void EndMatch(const DTO::EndMatchRequest& request, BackendResultCallback<EmptyResult> onResult,
                          BackendErrorCallback onError);
+    // The same, naming the match in MATCH_SESSION_HEADER when `sessionId` is not empty.
+    static void EndMatch(const DTO::EndMatchRequest& request, const std::string& sessionId,
+                         BackendResultCallback<EmptyResult> onResult, BackendErrorCallback onError);
 
     // Calls in flight, in start order.
     static std::size_t RunningRequestCount();
