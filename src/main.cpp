@@ -14,6 +14,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Reachability.h"
 #include "platform/engine/Time.h"
 
 namespace {
@@ -41,6 +42,8 @@ double MonotonicMilliseconds() {
 int main(int argc, char** argv) {
     Engine::Application::SetCommandLine(argc, argv);
     Marvane::AppConfig::Current().LogSummary();
+    // The connection watch reads the reachability; keep it following the real interfaces.
+    Engine::SystemReachability::Watch(Marvane::AppConfig::Current().GameBackendUri);
     const bool server = Marvane::CommandLine::HasArg("-server");
     Engine::Application::SetTargetFrameRate(server ? 30 : 60);
 

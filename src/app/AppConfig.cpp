@@ -43,6 +43,7 @@ const TextSetting kTextSettings[] = {
     {"mainWebsiteUrlFull", &AppConfig::MainWebsiteUrlFull},
     {"mainWebsiteUrlShort", &AppConfig::MainWebsiteUrlShort},
     {"termsUrl", &AppConfig::TermsUrl},
+    {"pingIp", &AppConfig::PingIp},
 };
 
 }  // namespace
@@ -77,6 +78,14 @@ bool AppConfig::ApplyJson(const std::string& text, AppConfig& config, std::strin
                     continue;
                 }
                 config.FunctionAccessKeys[entry.key()] = entry.value().get<std::string>();
+            }
+            continue;
+        }
+        if (key == "usePing") {
+            if (value.is_boolean()) {
+                config.UsePing = value.get<bool>();
+            } else {
+                Engine::Debug::LogWarning("Settings: \"usePing\" is not true or false; ignored");
             }
             continue;
         }

@@ -41,6 +41,11 @@ struct AppConfig {
     std::string MainWebsiteUrlShort;
     std::string TermsUrl;
 
+    // The connection watch's ping: an IPv4 address that answers ICMP echo, and whether the menus
+    // ping it at all (off unless a deployment switches it on).
+    std::string PingIp = "127.0.0.1";
+    bool UsePing = false;
+
     // The settings in force; loaded from the process on first use unless set before.
     static const AppConfig& Current();
     static void SetCurrent(AppConfig config);

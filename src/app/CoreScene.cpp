@@ -10,6 +10,8 @@
 #include "app/dialogs/NotificationsCanvas.h"
 #include "app/fading/FadeDialogContext.h"
 #include "app/sound/SoundManager.h"
+#include "backend/NoInternetController.h"
+#include "menus/MenuViews.h"
 #include "netsession/NetworkManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -33,6 +35,7 @@ void CoreScene::Build(const NetworkFactory& network) {
     // table itself, before the root's services look anything up.
     if (I18n::LocalizationSystem::Sources().empty()) I18n::LocalizationSystem::LoadDefaultSource();
     Dialogs::DialogViews::RegisterAll();
+    Contexts::MenuViews::RegisterAll();
 
     // The services first: their Awake runs before the root's, which builds the registry. They
     // serve the whole run, so they outlive the core scene (the network service keeps itself).
@@ -58,6 +61,7 @@ void CoreScene::Build(const NetworkFactory& network) {
     auto* presets = Engine::GameObject::Create("GraphicsPresetManager")->AddComponent<GraphicsPresetManager>();
     presets->_graphicsPresetsData = {{SceneType::Main, "MenuRenderPreset"}, {SceneType::Gameplay, "GameplayRenderPreset"}};
     Engine::GameObject::Create("DebugLogger")->AddComponent<DebugLogger>();
+    NoInternetController::Create();
 
     Engine::GameObject::Create("AppModel")->AddComponent<Model::AppModel>();
 }

@@ -1,9 +1,44 @@
 #include "backend/UserAuthenticationManager.h"
 
+#include "app/OptionalService.h"
+#include "app/dialogs/DialogManager.h"
+#include "app/dialogs/ErrorDialogContext.h"
+#include "app/dialogs/NotificationManager.h"
+#include "menus/GoogleLogin.h"
 #include "platform/engine/Log.h"
 #include "platform/gamebackend/GameBackendClient.h"
 
 namespace Marvane {
+
+UserAuthenticationManager::UserAuthenticationManager() = default;
+UserAuthenticationManager::~UserAuthenticationManager() = default;
+
+void UserAuthenticationManager::Init() { _googleLogin = std::make_unique<UI::Contexts::AccountSettings::GoogleLogin>(); }
+
+void UserAuthenticationManager::Logout() {
+    Engine::Debug::Log("<color=green>Logging out...</color>");
+    if (!_googleLogin) {
+        LogoutInternal();
+        return;
+    }
+    _googleLogin->ExecuteLogOut([this](bool stillSignedIn) {
+        if (!stillSignedIn) {
+            LogoutInternal();
+            return;
+        }
+        const std::string message = "Failed to log out from Google!";
+        Engine::Debug::LogError(message);
+        if (auto* popups = OptionalService<NotificationManager>())
+            popups->Open(Dialogs::DialogTypeId::ErrorDialog, std::make_shared<Dialogs::ErrorDialogState>(message));
+    });
+}
+
+void UserAuthenticationManager::LogoutInternal() {
+    OnLogout.Raise();
+    BackendSession::ForgetAllCredentials();
+    if (auto* dialogs = OptionalService<Dialogs::DialogManager>()) dialogs->CloseAll();
+    TryLogin();
+}
 
 void UserAuthenticationManager::TryLogin() { Engine::Debug::Log("CONDITIONS->TryLogin"); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "app/IService.h"
 #include "backend/BackendSession.h"
@@ -8,14 +9,29 @@
 #include "platform/gamebackend/GameBackendPlayerRecords.h"
 #include "platform/gamebackend/GameBackendRecords.h"
 
+namespace UI::Contexts::AccountSettings {
+class GoogleLogin;
+}
+
 namespace Marvane {
 
 // Sign-in to the hosted game backend and the backend session. Sign-in itself comes with its own
 // flow; until then TryLogin takes only its first step.
 class UserAuthenticationManager : public IService {
 public:
-    void Init() override {}
+    UserAuthenticationManager();
+    ~UserAuthenticationManager() override;
+    // Creates the platform game-services sign-in.
+    void Init() override;
     void Dispose() override {}
+
+    // The platform game-services sign-in; none before Init.
+    UI::Contexts::AccountSettings::GoogleLogin* GoogleLogin() const { return _googleLogin.get(); }
+    // Signs the platform account out, then forgets the session and starts sign-in again. When
+    // the platform account stays signed in, the session stays and an error popup says so.
+    void Logout();
+    // Raises OnLogout, forgets the credentials, closes every screen and starts sign-in again.
+    void LogoutInternal();
 
     // Starts the client's sign-in (the terms gate, then silent or interactive sign-in).
     void TryLogin();
@@ -47,6 +63,8 @@ public:
     Engine::Event<const GameBackend::LoginResult&> OnPlayerDataUpdatedAfterLogin;
 
 private:
+    std::unique_ptr<UI::Contexts::AccountSettings::GoogleLogin> _googleLogin;
+
     void GetPlayerCombinedInfoInternal(const GameBackend::GetPlayerCombinedInfoRequest& request,
                                        CombinedInfoCallback onSuccess, CombinedInfoErrorCallback onError);
 };

@@ -9,6 +9,12 @@ class AchievementManager : public Marvane::IService {
 public:
     void Init() override {}
     void Dispose() override {}
+
+    // An achievement load was attempted, whatever its result.
+    bool TriedToLoad() const { return _triedToLoad; }
+
+protected:
+    bool _triedToLoad = false;
 };
 
 }  // namespace Marvane

@@ -9,6 +9,12 @@ class QuestManager : public Marvane::IService {
 public:
     void Init() override {}
     void Dispose() override {}
+
+    // A quest load was attempted, whatever its result.
+    bool TriedToLoadQuests() const { return _triedToLoadQuests; }
+
+protected:
+    bool _triedToLoadQuests = false;
 };
 
 }  // namespace Marvane
