@@ -207,29 +207,15 @@ inline void BitWriter::WriteBitsFrom(std::span<const std::uint8_t> data, std::si
         return;
     }
     // Whole words go through the scratch word as WriteBits would put them (fewer than 32 bits
-    // ever wait there between calls), the capacity checked once above; two at a time while
-    // there are two.
-    const std::uint8_t* in = data.data();
+    // ever wait there between calls), the capacity checked once above.
     std::size_t words = bits / 32;
-    for (std::size_t w = 0; w + 1 < words; w += 2, in += 8) {
-        std::uint64_t pair = 0;
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(&pair, in, 8);
-        } else {
-            for (int b = 7; b >= 0; --b) pair = (pair << 8) | in[b];
-        }
-        std::uint64_t out = _scratch | (pair << _scratchBits);
-        StoreWord(static_cast<std::uint32_t>(out));
-        StoreWord(static_cast<std::uint32_t>(out >> 32));
-        _scratch = _scratchBits == 0 ? 0 : pair >> (64 - _scratchBits);
-    }
-    if (words % 2 != 0) {
+    const std::uint8_t* in = data.data();
+    for (std::size_t w = 0; w < words; ++w, in += 4) {
         std::uint32_t word = static_cast<std::uint32_t>(in[0]) | static_cast<std::uint32_t>(in[1]) << 8 |
                              static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[3]) << 24;
         _scratch |= static_cast<std::uint64_t>(word) << _scratchBits;
         StoreWord(static_cast<std::uint32_t>(_scratch));
         _scratch >>= 32;
-        in += 4;
     }
     _bitsWritten += words * 32;
     std::size_t rest = bits - words * 32;

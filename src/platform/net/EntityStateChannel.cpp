@@ -51,9 +51,14 @@ struct PartField {
     int Cell = 0;
 };
 
-const std::vector<PartField>& InputFields() {
-    static const std::vector<PartField> fields = [] {
-        std::vector<PartField> out;
+struct PartLayout {
+    std::vector<PartField> Fields;
+    int TotalBits = 0;
+};
+
+const PartLayout& InputLayout() {
+    static const PartLayout layout = [] {
+        PartLayout out;
         for (const PropertyDescriptor& p : MatchPlayerCommandPart::InputDescriptor().Properties()) {
             PartField f;
             f.Cell = p.FirstCell;
@@ -67,20 +72,36 @@ const std::vector<PartField>& InputFields() {
                 f.Min = p.Min;
                 f.Max = p.Max;
             } else {
-                return std::vector<PartField>{};
+                return PartLayout{};
             }
-            out.push_back(f);
+            out.Fields.push_back(f);
+            out.TotalBits += f.Bits;
         }
         return out;
     }();
-    return fields;
+    return layout;
 }
 
-// One input part into its cells, with the checks of the general routine (SerializeValue).
-bool ReadPartFields(BitReader& reader, const std::vector<PartField>& fields, ValueCell* cells) {
-    for (const PartField& f : fields) {
+// One input part into its cells, with the checks of the general routine (SerializeValue). The
+// part's fields follow each other, least significant first, in at most 64 bits (49 today): two
+// reads of the stream take them all, and they are taken apart from there.
+bool ReadPartFields(BitReader& reader, const PartLayout& layout, ValueCell* cells) {
+    const int totalBits = layout.TotalBits;
+    std::uint64_t run = 0;
+    if (totalBits <= 64) {
+        std::uint32_t low = 0, high = 0;
+        if (!reader.ReadBits(std::min(totalBits, 32), low)) return false;
+        if (totalBits > 32 && !reader.ReadBits(totalBits - 32, high)) return false;
+        run = static_cast<std::uint64_t>(high) << 32 | low;
+    }
+    for (const PartField& f : layout.Fields) {
         std::uint32_t packed = 0;
-        if (!reader.ReadBits(f.Bits, packed)) return false;
+        if (totalBits <= 64) {
+            packed = static_cast<std::uint32_t>(run) & LowMask(f.Bits);
+            run >>= f.Bits;
+        } else if (!reader.ReadBits(f.Bits, packed)) {
+            return false;
+        }
         ValueCell& cell = cells[f.Cell];
         if (f.Flag) {
             cell.Bool = packed != 0;
@@ -237,23 +258,26 @@ void EntityStateChannel::Write(std::uint16_t sequence, BitWriter& writer, int bu
             }
             const NetworkEntity& e = *link->Entity;
             std::uint32_t allowed = e._controller == _connection.Id() ? e._controllerMask : e._proxyMask;
-            if (link->CleanAt == e._versionSerial && link->CleanAllowed == allowed) {
-                link->Due = 0;
-                continue;
-            }
+            std::uint64_t serial = e._versionSerial;
             std::uint32_t due = 0;
-            const std::uint32_t* versions = e._versions.data();
-            const std::uint32_t* sent = link->Sent.data();
-            for (std::uint32_t m = allowed & LowMask32(e._versions.size()); m != 0; m &= m - 1) {
-                auto p = static_cast<std::size_t>(std::countr_zero(m));
-                if (versions[p] != sent[p]) due |= 1u << p;
+            if (link->DueAt != 0 && link->DueAllowed == allowed && serial - link->DueAt < NetworkEntity::RecentChangeCount) {
+                due = link->Due;
+                for (std::uint64_t at = link->DueAt + 1; at <= serial; ++at) {
+                    due |= e._recentChanges[at % NetworkEntity::RecentChangeCount];
+                }
+                due &= allowed;
+            } else {
+                const std::uint32_t* versions = e._versions.data();
+                const std::uint32_t* sent = link->Sent.data();
+                for (std::uint32_t m = allowed & LowMask32(e._versions.size()); m != 0; m &= m - 1) {
+                    auto p = static_cast<std::size_t>(std::countr_zero(m));
+                    if (versions[p] != sent[p]) due |= 1u << p;
+                }
             }
             link->Due = due;
-            if (due == 0) {
-                link->CleanAt = e._versionSerial;
-                link->CleanAllowed = allowed;
-                continue;
-            }
+            link->DueAllowed = allowed;
+            link->DueAt = serial;
+            if (due == 0) continue;
             link->Priority += 1.0f;
             _candidates.push_back(link.get());
         }
@@ -370,6 +394,7 @@ void EntityStateChannel::WriteUpdates(BitWriter& writer, int& budget, SentRecord
             record.Versions.push_back(e._versions[p]);
             link->Sent[p] = e._versions[p];
         }
+        link->Due &= ~mask;
         link->Priority = 0.0f;
         ++link->UpdatesSent;
         ++_runtime._stats.StateUpdatesSent;
@@ -413,7 +438,7 @@ const NetworkEntity::EncodedUpdate* EntityStateChannel::EncodedUpdateOf(NetworkE
 
 bool EntityStateChannel::ReadCommandList(BitReader& reader, std::vector<StagedCommands>& staged) {
     const auto& properties = MatchPlayerCommandPart::InputDescriptor().Properties();
-    const std::vector<PartField>& fields = InputFields();
+    const PartLayout& layout = InputLayout();
     while (true) {
         bool more = false;
         if (!reader.ReadBool(more)) return false;
@@ -428,8 +453,8 @@ bool EntityStateChannel::ReadCommandList(BitReader& reader, std::vector<StagedCo
         ReadStream stream(reader);
         for (int i = 0; i < entry.Count; ++i) {
             ValueCell* cells = _stagedCells.data() + entry.FirstCell + static_cast<std::size_t>(i * PartCells);
-            if (!fields.empty()) {
-                if (!ReadPartFields(reader, fields, cells)) return false;
+            if (!layout.Fields.empty()) {
+                if (!ReadPartFields(reader, layout, cells)) return false;
                 continue;
             }
             for (const PropertyDescriptor& p : properties) {
@@ -512,6 +537,7 @@ void EntityStateChannel::ApplyUpdate(NetworkEntity& e, const StagedUpdate& updat
     const ValueCell* staged = _stagedCells.data() + update.FirstCell;
     bool changed = false;
     bool smoothed = false;
+    std::uint32_t bumped = 0;
     for (std::uint32_t m = update.Mask; m != 0; m &= m - 1) {
         int index = std::countr_zero(m);
         auto i = static_cast<std::size_t>(index);
@@ -526,7 +552,7 @@ void EntityStateChannel::ApplyUpdate(NetworkEntity& e, const StagedUpdate& updat
             }
         }
         ++e._versions[i];
-        ++e._versionSerial;
+        bumped |= 1u << index;
         e._pendingCallbacks |= 1u << index;
         changed = true;
         if (index == e._transformProperty ||
@@ -535,6 +561,7 @@ void EntityStateChannel::ApplyUpdate(NetworkEntity& e, const StagedUpdate& updat
         }
     }
     if (!changed) return;
+    e.NoteVersionChange(bumped);
     ++e._updatesReceived;
     ++_runtime._stats.StateUpdatesApplied;
     if (smoothed) _runtime.AddProxySample(e, remoteTime, _clock.Interval());
@@ -620,7 +647,7 @@ void EntityStateChannel::OnPacketLost(std::uint16_t sequence, double now) {
             if (link->Sent[p] == record->Versions[v]) link->Sent[p] = link->Acknowledged[p];
             ++v;
         }
-        link->CleanAt = 0;
+        link->DueAt = 0;
     }
     record->Clear();
 }

@@ -29,12 +29,11 @@ struct EntityLink {
     // Per property: the version last put in a packet, and the newest version the peer has.
     std::vector<std::uint32_t> Sent;
     std::vector<std::uint32_t> Acknowledged;
-    // The properties due on this send tick (set while candidates are gathered).
+    // The properties due (sent version behind the entity's) among DueAllowed, exact at the
+    // entity's version serial DueAt; DueAt 0 when not known (a lost packet made some due again).
     std::uint32_t Due = 0;
-    // The entity's version serial, and the properties the peer receives, when nothing was due;
-    // 0 once something may be due again without a new version (a lost packet).
-    std::uint64_t CleanAt = 0;
-    std::uint32_t CleanAllowed = 0;
+    std::uint32_t DueAllowed = 0;
+    std::uint64_t DueAt = 0;
     // Grows each send tick the link has changes waiting; the largest go first.
     float Priority = 0.0f;
     std::uint64_t UpdatesSent = 0;

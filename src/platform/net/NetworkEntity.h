@@ -156,9 +156,16 @@ private:
     // Per property: bumped each time the owner's value changes (on the host also for a client's
     // entity, as its updates arrive); per-connection replication compares against these.
     std::vector<std::uint32_t> _versions;
-    // Bumped with every change of _versions, so a connection that had nothing due can tell
-    // nothing changed since without comparing each property.
+    // Bumped with every change of _versions, with the properties each of the last bumps changed
+    // (by serial), so a connection whose due properties were known at a recent serial adds what
+    // changed since instead of comparing every property.
+    static constexpr std::size_t RecentChangeCount = 8;
     std::uint64_t _versionSerial = 1;
+    std::array<std::uint32_t, RecentChangeCount> _recentChanges{};
+    void NoteVersionChange(std::uint32_t properties) {
+        ++_versionSerial;
+        _recentChanges[_versionSerial % RecentChangeCount] = properties;
+    }
     // Per property on a receiver: the packet (extended sequence) of the value held, so that an
     // older packet arriving late never overwrites it.
     std::vector<std::int64_t> _appliedSequence;

@@ -415,7 +415,7 @@ void NetworkRuntime::HandleEntityCreate(Connection& c, BitReader& reader) {
         entity->_versions[p] = 1;
         entity->_appliedSequence[p] = c._entities.LastSequence();
     }
-    ++entity->_versionSerial;
+    entity->NoteVersionChange(received);
     // Registered before any check, so that the sender's later updates of it still parse.
     c._entities.AddRemote(h, entity);
 
@@ -867,7 +867,7 @@ void NetworkRuntime::Harvest(NetworkEntity& e) {
     // Only the owner's own writes are sent; a copy written elsewhere stays on that peer.
     if (!e._owner) return;
     for (std::uint32_t m = mask; m != 0; m &= m - 1) ++e._versions[static_cast<std::size_t>(std::countr_zero(m))];
-    ++e._versionSerial;
+    e.NoteVersionChange(mask);
 }
 
 void NetworkRuntime::DispatchEntityCallbacks() {
