@@ -154,6 +154,82 @@ TEST_F(EntityRulesTest, StateDestroyControlAndCommandsFromANonOwnerAreDroppedAnd
     EXPECT_EQ(host->EntityRejections(s.id, EntityRejection::CommandFromNonController), 1);
 }
 
+// Commands are read field by field from a fixed layout: every field of every command in a list
+// arrives as sent, and one field out of its range drops the whole packet.
+TEST_F(EntityRulesTest, CommandListsArriveFieldForFieldAndAnOutOfRangeFieldDropsThePacket) {
+    EntityPeer& host = StartEntityHost();
+    Net::NetworkEntity* player = host->Instantiate("MatchPlayerEntity");
+    RawPeer raw(network.CreateTransport());
+    Setup s = JoinRaw(raw);
+    player->AssignControl(*host->FindConnection(s.id));
+    RawFrames(raw, 5);
+    auto* probe = player->gameObject()->GetComponent<EntityProbe>();
+    ASSERT_NE(probe, nullptr);
+
+    struct Input {
+        int victoryPoints;
+        bool died, defeated;
+        int deaths, maxDeaths, kills, inRow;
+        bool spectator, bot;
+    };
+    const std::vector<Input> inputs = {{1000000, true, false, 9, 9, 999, 100, false, true},
+                                       {0, false, true, 0, 3, 0, 0, true, false},
+                                       {524287, true, true, 5, 1, 512, 64, true, true}};
+    std::vector<std::string> sent;
+    raw.SetEntityBlock([&](Net::BitWriter& w) {
+        w.WriteBool(true);
+        w.WriteBits(1000, 32);
+        w.WriteBool(true);
+        w.WriteBits(0, 12);
+        w.WriteBits(1, 32);
+        w.WriteBits(static_cast<std::uint32_t>(inputs.size() - 1), 4);
+        sent.clear();
+        for (const Input& in : inputs) {
+            Marvane::MatchPlayerCommand command;
+            Marvane::IMatchPlayerCommandInput& i = command.Input();
+            i.SetVictoryPoints(in.victoryPoints);
+            i.SetDiedDuringObjective(in.died);
+            i.SetIsDefeated(in.defeated);
+            i.SetDeathCount(in.deaths);
+            i.SetMaxDeathCount(in.maxDeaths);
+            i.SetTotalKills(in.kills);
+            i.SetKillsInRow(in.inRow);
+            i.SetIsSpectator(in.spectator);
+            i.SetIsBot(in.bot);
+            Net::WriteStream stream(w);
+            command.SerializeInput(stream);
+            sent.push_back(command.InputPart().ToString());
+        }
+        w.WriteBool(false);
+        w.WriteBool(false);  // no results
+        w.WriteBool(false);  // no updates
+    });
+    RawFrames(raw, 5);
+    EXPECT_EQ(probe->ExecutedInputs, sent);
+
+    // Command 4 with DeathCount 15 (its range is 0..9): nothing of that packet is taken.
+    std::uint64_t malformed = host->Stats().MalformedPackets;
+    raw.SetEntityBlock([](Net::BitWriter& w) {
+        w.WriteBool(true);
+        w.WriteBits(1000, 32);
+        w.WriteBool(true);
+        w.WriteBits(0, 12);
+        w.WriteBits(4, 32);
+        w.WriteBits(0, 4);
+        w.WriteBits(7, 20);  // VictoryPoints
+        w.WriteBits(0, 2);   // two flags
+        w.WriteBits(15, 4);  // DeathCount out of range
+        w.WriteBits(0, 4 + 10 + 7 + 2);
+        w.WriteBool(false);
+        w.WriteBool(false);
+        w.WriteBool(false);
+    });
+    RawFrames(raw, 3);
+    EXPECT_GT(host->Stats().MalformedPackets, malformed);
+    EXPECT_EQ(probe->ExecutedInputs.size(), inputs.size());
+    EXPECT_EQ(player->GetState<IMatchPlayerState>()->DeathCount(), 5);
+}
+
 TEST_F(EntityRulesTest, AClientCreatesOnlyKartsAndProjectilesUnderItsOwnNumber) {
     EntityPeer& host = StartEntityHost();
     EntityPeer& other = JoinEntityClient("Other");

@@ -39,6 +39,8 @@ public:
     int QueueRefusals = 0;
     // DeathCount of every command executed here (reset flag clear), in order.
     std::vector<int> Executed;
+    // The input part of every command executed here (reset flag clear), as text.
+    std::vector<std::string> ExecutedInputs;
     int Corrections = 0;
     int OwnerSteps = 0;
     int ControllerSteps = 0;
@@ -74,6 +76,7 @@ public:
         }
         if (!c->IsFirstExecution()) return;
         Executed.push_back(c->Input().DeathCount());
+        ExecutedInputs.push_back(c->InputPart().ToString());
         c->Result().SetDeathCount(c->Input().DeathCount());
         if (entity()->IsOwner()) {
             if (auto* player = dynamic_cast<Marvane::IMatchPlayerState*>(networkState())) {
