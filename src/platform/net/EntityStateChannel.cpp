@@ -436,6 +436,13 @@ const NetworkEntity::EncodedUpdate* EntityStateChannel::EncodedUpdateOf(NetworkE
 
 // ---- Reading -------------------------------------------------------------------------------
 
+std::size_t EntityStateChannel::StageCells(std::size_t count) {
+    std::size_t first = _stagedUsed;
+    _stagedUsed += count;
+    if (_stagedCells.size() < _stagedUsed) _stagedCells.resize(_stagedUsed);
+    return first;
+}
+
 bool EntityStateChannel::ReadCommandList(BitReader& reader, std::vector<StagedCommands>& staged) {
     const auto& properties = MatchPlayerCommandPart::InputDescriptor().Properties();
     const PartLayout& layout = InputLayout();
@@ -448,8 +455,10 @@ bool EntityStateChannel::ReadCommandList(BitReader& reader, std::vector<StagedCo
             !reader.ReadBits(CommandCountBits, count)) {
             return false;
         }
-        StagedCommands entry{static_cast<std::uint16_t>(handle), first, static_cast<int>(count) + 1, _stagedCells.size()};
-        _stagedCells.resize(_stagedCells.size() + static_cast<std::size_t>(entry.Count * PartCells));
+        int parts = static_cast<int>(count) + 1;
+        // Every cell of a part is read below: no need to clear them first.
+        StagedCommands entry{static_cast<std::uint16_t>(handle), first, parts,
+                             StageCells(static_cast<std::size_t>(parts * PartCells))};
         ReadStream stream(reader);
         for (int i = 0; i < entry.Count; ++i) {
             ValueCell* cells = _stagedCells.data() + entry.FirstCell + static_cast<std::size_t>(i * PartCells);
@@ -482,8 +491,10 @@ bool EntityStateChannel::Read(BitReader& reader) {
         NetworkEntity* entity = EntityOf(static_cast<std::uint16_t>(handle));
         if (entity == nullptr) return false;
         NetworkState& state = *entity->_state;
-        StagedUpdate update{static_cast<std::uint16_t>(handle), 0, _stagedCells.size()};
-        _stagedCells.resize(_stagedCells.size() + static_cast<std::size_t>(state.Descriptor().CellCount()));
+        auto cellCount = static_cast<std::size_t>(state.Descriptor().CellCount());
+        StagedUpdate update{static_cast<std::uint16_t>(handle), 0, StageCells(cellCount)};
+        // An update fills only the cells of the properties it carries; the rest read as fresh.
+        std::fill_n(_stagedCells.begin() + static_cast<std::ptrdiff_t>(update.FirstCell), cellCount, ValueCell{});
         ReadStream stream(reader);
         if (!state.SerializeUpdate(stream, update.Mask, _stagedCells.data() + update.FirstCell)) return false;
         _stagedUpdates.push_back(update);
@@ -497,7 +508,7 @@ void EntityStateChannel::AbortRead() {
     _stagedUpdates.clear();
     _stagedCommands.clear();
     _stagedResults.clear();
-    _stagedCells.clear();
+    _stagedUsed = 0;
 }
 
 void EntityStateChannel::CommitRead(std::uint16_t sequence, double now) {

@@ -146,6 +146,8 @@ private:
     const NetworkEntity::EncodedUpdate* EncodedUpdateOf(NetworkEntity& entity, std::uint32_t due);
     static Marvane::ValueCell* UpdateCells(NetworkEntity& entity);
     bool ReadCommandList(BitReader& reader, std::vector<StagedCommands>& staged);
+    // Room for `count` more staged cells (kept between packets); the index of the first.
+    std::size_t StageCells(std::size_t count);
     void ApplyUpdate(NetworkEntity& entity, const StagedUpdate& update, double remoteTime);
     void ApplyCommands(const StagedCommands& staged);
     void ApplyResults(const StagedCommands& staged);
@@ -180,7 +182,9 @@ private:
     std::vector<StagedUpdate> _stagedUpdates;
     std::vector<StagedCommands> _stagedCommands;
     std::vector<StagedCommands> _stagedResults;
+    // Cells of what the packet being read staged: the first _stagedUsed are this packet's.
     std::vector<Marvane::ValueCell> _stagedCells;
+    std::size_t _stagedUsed = 0;
 };
 
 }  // namespace Net
