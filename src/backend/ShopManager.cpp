@@ -1,10 +1,16 @@
 #include "backend/ShopManager.h"
 
 #include "app/AppModel.h"
+#include "app/DataManager.h"
 #include "app/LocalizationManager.h"
 #include "app/ServiceLocator.h"
 #include "backend/BackendDirectAPI.h"
 #include "backend/BackendHelper.h"
+#include "backend/ContentConverter.h"
+#include "backend/commands/AddCurrencyUserCommand.h"
+#include "backend/commands/SubstractCurrencyUserCommand.h"
+#include "backend/model/User.h"
+#include "app/sound/SoundManager.h"
 #include "backend/UserAuthenticationManager.h"
 #include "platform/engine/Log.h"
 #include "platform/gamebackend/GameBackendClient.h"
@@ -241,6 +247,82 @@ std::optional<Marvane::ShopItemPrice> ShopManager::GetPrice(
     }
     price.LocalizedPrice = amount + " " + first->first;
     return price;
+}
+
+void ShopManager::MakePurchase(const GameBackend::StoreItem& storeItem,
+                               std::function<void(const std::vector<Marvane::RewardItemContent>&)> itemBoughtCallback,
+                               std::function<void()> endPurchaseCallback) {
+    using Marvane::Enumerators::GameResourceId;
+    const auto& prices = storeItem.VirtualCurrencyPrices;
+    if (!prices || prices->size() != 1) {
+        Engine::Debug::LogError("The store item " + storeItem.ItemId + " has " +
+                                std::to_string(prices ? prices->size() : 0) +
+                                " prices instead of one and cannot be bought");
+        if (endPurchaseCallback) endPurchaseCallback();
+        return;
+    }
+    const std::string code = prices->First()->first;
+    const std::uint32_t amount = prices->First()->second;
+    if (code != "SC" && code != "HC") {
+        Engine::Debug::LogError("The store item " + storeItem.ItemId + " is priced in the unknown currency " + code +
+                                " and cannot be bought");
+        if (endPurchaseCallback) endPurchaseCallback();
+        return;
+    }
+    GameResourceId resourceId = code == "SC" ? GameResourceId::SoftCurrency : GameResourceId::HardCurrency;
+    auto price = static_cast<std::int32_t>(amount);
+
+    if (auto* sound = ServiceIfAny<Marvane::SoundManager>()) sound->PlaySound(Marvane::SoundType::SpendingCurrency);
+
+    Marvane::DTO::PurchaseItemRequest request;
+    request.ItemId = storeItem.ItemId;
+    request.Price = price;
+    request.VirtualCurrency = code;
+    request.CatalogVersion = std::string(CatalogName);
+    request.StoreId = std::string(StoreId);
+
+    std::weak_ptr<int> alive = _alive;
+    std::string itemId = storeItem.ItemId;
+    Marvane::BackendDirectAPI::PurchaseItem(
+        request,
+        [this, alive, itemId, code, price, resourceId, itemBoughtCallback,
+         endPurchaseCallback](const Marvane::DTO::PurchaseItemResult& result) {
+            if (alive.expired()) return;
+            std::vector<Marvane::RewardItemContent> content =
+                Marvane::ContentConverter::GetContentFor(&result, GetCatalogItem(itemId));
+            auto* data = ServiceIfAny<Marvane::DataManager>();
+            ::Model::User* user = data != nullptr ? data->CurrentUser() : nullptr;
+            using namespace ::Model::Commands::UserCommands;
+            if (user != nullptr) {
+                SubstractCurrencyUserCommand(*user, resourceId, price, itemId,
+                                             Marvane::Enumerators::AnalyticsSource::PurchaseItem)
+                    .Execute();
+            }
+            OnBoughtStoreItem.Raise(itemId, code, std::to_string(price), content);
+            if (data != nullptr) data->UpdateUserData();
+            if (itemBoughtCallback) itemBoughtCallback(content);
+            if (endPurchaseCallback) endPurchaseCallback();
+            // The mirror may have been replaced by a callback (a logout): look it up again.
+            user = data != nullptr ? data->CurrentUser() : nullptr;
+            if (user == nullptr) return;
+            for (const Marvane::RewardItemContent& entry : content) {
+                if (entry.type != Marvane::Enumerators::StoreItemContentType::Coins &&
+                    entry.type != Marvane::Enumerators::StoreItemContentType::Keys) {
+                    continue;
+                }
+                GameResourceId granted = entry.type == Marvane::Enumerators::StoreItemContentType::Coins
+                                             ? GameResourceId::SoftCurrency
+                                             : GameResourceId::HardCurrency;
+                AddCurrencyUserCommand(*user, granted, entry.quantity, itemId,
+                                       Marvane::Enumerators::AnalyticsSource::PurchaseItem)
+                    .Execute();
+            }
+        },
+        [this, alive, endPurchaseCallback](const Marvane::BackendError& error) {
+            if (alive.expired()) return;
+            GetError(error);
+            if (endPurchaseCallback) endPurchaseCallback();
+        });
 }
 
 }  // namespace Core::Managers

@@ -87,6 +87,16 @@ public:
     std::optional<Marvane::ShopItemPrice> GetPrice(const std::string& itemId,
                                                    const std::optional<GameBackend::CurrencyAmounts>& prices) const;
 
+    // Buys a store item for its one virtual-currency price through the backend function
+    // PurchaseItem. On success: the wallet is debited, OnBoughtStoreItem is raised, a short player
+    // refresh starts, then itemBoughtCallback (with the granted content) and endPurchaseCallback
+    // run, and last the granted coins and keys are credited. On failure only endPurchaseCallback
+    // runs. An item without exactly one price in "SC" or "HC" is not bought: an error is logged and
+    // endPurchaseCallback runs, so the screen that asked can end its wait.
+    void MakePurchase(const GameBackend::StoreItem& storeItem,
+                      std::function<void(const std::vector<Marvane::RewardItemContent>&)> itemBoughtCallback = {},
+                      std::function<void()> endPurchaseCallback = {});
+
     const StoreItemList* StoreItems() const { return _storeItems ? &*_storeItems : nullptr; }
     const Inventory* UserInventory() const { return _userInventory ? &*_userInventory : nullptr; }
     const Marvane::DTO::PersonalizedStore* DailyDeals() const { return _dailyDeals ? &*_dailyDeals : nullptr; }

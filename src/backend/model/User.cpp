@@ -35,6 +35,7 @@ void User::UpdateData(const Payload& player) {
     if (player.AccountInfo) backendPlayerId = player.AccountInfo->PlayerId;
     if (player.PlayerProfile && !player.PlayerProfile->PlayerId.empty()) backendPlayerId = player.PlayerProfile->PlayerId;
     _terms.Update(Records(player.UserData));
+    _perks.Update(Records(player.UserData), player.UserInventory);
     _singleEvents.Update(Records(player.UserData));
     UpdateDataShort(player);
 }

@@ -8,6 +8,7 @@
 #include "backend/model/UserAnalyticsContainer.h"
 #include "backend/model/UserDailyRewards.h"
 #include "backend/model/UserGameResourceContainer.h"
+#include "backend/model/UserPerksDataContainer.h"
 #include "backend/model/UserProgressContainer.h"
 #include "backend/model/UserTermsDataContainer.h"
 #include "platform/engine/Event.h"
@@ -42,6 +43,7 @@ public:
     std::string backendPlayerId;
 
     UserGameResourceContainer& GameResourceContainer() { return _gameResources; }
+    UserPerksDataContainer& PerksDataContainer() { return _perks; }
     UserTermsDataContainer& TermsDataContainer() { return _terms; }
     UserProgressContainer& ProgressContainer() { return _progress; }
     UserDailyRewards& DailyRewards() { return _dailyRewards; }
@@ -67,6 +69,7 @@ public:
 
 private:
     UserGameResourceContainer _gameResources;
+    UserPerksDataContainer _perks;
     UserTermsDataContainer _terms;
     UserProgressContainer _progress;
     UserDailyRewards _dailyRewards;
