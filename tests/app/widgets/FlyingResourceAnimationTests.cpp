@@ -5,7 +5,12 @@
 #include <vector>
 
 #include "../dialogs/CurrencyBarFixture.h"
+#include <nlohmann/json.hpp>
+
+#include "app/AppConfig.h"
+#include "backend/BackendSession.h"
 #include "platform/engine/Find.h"
+#include "platform/http/HttpClient.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Time.h"
 
@@ -229,6 +234,78 @@ TEST_F(FlyingIcons, AStartPointOfZeroWithoutSenderStartsAtThePanelsGrandparent) 
         EXPECT_NEAR(launches[0].start.y, expected.y, 1e-2);
         Run(1.2);
     }
+}
+
+// Answers every request with one catalogue, at the next poll.
+class CatalogueReplies : public Http::IHttpClient {
+public:
+    explicit CatalogueReplies(nlohmann::json items) : _items(std::move(items)) { Http::HttpClient::Override(this); }
+    ~CatalogueReplies() override { Http::HttpClient::Override(nullptr); }
+    Http::RequestId Send(Http::HttpRequest, Http::Completion onComplete) override {
+        _pending.push_back(std::move(onComplete));
+        return ++_next;
+    }
+    void Abort(Http::RequestId) override {}
+    void Poll() override {
+        auto pending = std::move(_pending);
+        _pending.clear();
+        const nlohmann::json envelope = {{"code", 200}, {"status", "OK"}, {"data", {{"Catalog", _items}}}};
+        for (auto& complete : pending) complete(Http::HttpResponse{200, envelope.dump(), ""});
+    }
+    std::size_t RunningCount() const override { return _pending.size(); }
+    void Defer(std::function<void()> action) override { action(); }
+
+private:
+    nlohmann::json _items;
+    std::vector<Http::Completion> _pending;
+    Http::RequestId _next = 0;
+};
+
+TEST_F(FlyingIcons, ACatalogueBundleFliesEachOfItsCurrenciesToItsIconInBundleOrder) {
+    CatalogueReplies http(nlohmann::json::array({
+        {{"ItemId", "Pack"}, {"ItemClass", "CurrencyPack"},
+         {"Bundle", {{"BundledVirtualCurrencies", {{"HC", 3}, {"EV", 50}, {"SC", 2}}}}}},
+        {{"ItemId", "NoCurrencies"}, {"ItemClass", "Lootbox"}, {"Bundle", {{"BundledItems", {"KartPartRare"}}}}},
+    }));
+    // Signed in against the fake backend for this test only.
+    struct Session {
+        ~Session() {
+            Marvane::BackendSession::ForgetAllCredentials();
+            Marvane::AppConfig::Reset();
+        }
+    } session;
+    Marvane::AppConfig config = Marvane::AppConfig::Current();
+    config.GameBackendUri = "https://backend.example/";
+    Marvane::AppConfig::SetCurrent(config);
+    Marvane::BackendSession::SignIn("P1", "token-A");
+    shop->GetCatalogItemsFromBackend({});
+    Frames(3, Step);
+    ASSERT_NE(shop->GetCatalogItem("Pack"), nullptr);
+
+    for (const char* nothing : {"NoCurrencies", "Missing"}) {
+        bar->ActivateFlyingAnimation({10, 10}, nothing, Sender::None);
+        Collect();
+        EXPECT_TRUE(launches.empty()) << nothing;
+    }
+
+    bar->ActivateFlyingAnimation({10, 10}, "Pack", Sender::None);
+    Collect();
+    Run(0.5);
+    // Keys (3) and coins (2) in the bundle's order; "EV" is no wallet currency. The coins'
+    // count of 2 also caps the keys' burst, which ends after two of its three icons.
+    Engine::Transform* keys = bar->GetTransformIconByCurrencyId(GameResourceId::HardCurrency);
+    Engine::Transform* coins = bar->GetTransformIconByCurrencyId(GameResourceId::SoftCurrency);
+    ASSERT_EQ(launches.size(), 4u);
+    int toKeys = 0, toCoins = 0;
+    for (const Launch& l : launches) {
+        const auto* data = l.icon ? l.icon->Data() : nullptr;
+        ASSERT_NE(data, nullptr);
+        toKeys += data->Target.Get() == keys;
+        toCoins += data->Target.Get() == coins;
+    }
+    EXPECT_EQ(toKeys, 2);
+    EXPECT_EQ(toCoins, 2);
+    EXPECT_EQ(Sounds(SoundType::CurrencyCountingMedium), 2);
 }
 
 }  // namespace
