@@ -1,6 +1,8 @@
 #include "app/AppFocusHandler.h"
 
 #include "app/AppModel.h"
+#include "app/DataManager.h"
+#include "app/OptionalService.h"
 #include "app/SceneManager.h"
 #include "app/ServiceLocator.h"
 #include "backend/UserAuthenticationManager.h"
@@ -40,7 +42,9 @@ void AppFocusHandler::FetchAllData() {
     if (now < _previousFetchDate + FETCH_INTERVAL) return;
     Engine::Debug::Log("<color=#c028eb>Fetching All Data!</color>");
     _previousFetchDate = now;
-    // The daily-rewards record of the player mirror is reset here once the mirror exists.
+    // The daily trophy record is taken again whatever the read-only version; the other versioned
+    // records still need a newer one.
+    if (auto* data = OptionalService<DataManager>(); data && data->CurrentUser()) data->CurrentUser()->DailyRewards().Reset();
     if (_authManager) _authManager->FetchAllData();
 }
 

@@ -10,10 +10,13 @@
 #include "app/dialogs/NotificationsCanvas.h"
 #include "app/fading/FadeDialogContext.h"
 #include "app/sound/SoundManager.h"
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
 #include "backend/NoInternetController.h"
 #include "menus/MenuViews.h"
 #include "netsession/NetworkManager.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/i18n/LocalizationSystem.h"
 
@@ -26,6 +29,18 @@ std::vector<std::shared_ptr<SceneInfo>> SceneRecords() {
     for (const auto& entry : Enumerators::EnumValues<SceneName>())
         records.push_back(std::make_shared<SceneInfo>(entry.value, Engine::AssetReference(std::string(entry.name))));
     return records;
+}
+
+// The authored static data the data service holds for the whole run. An unreadable file is
+// logged and leaves its records at their defaults, so the game still starts.
+std::unique_ptr<::Model::StaticDatas::StaticData> LoadStaticData() {
+    auto data = std::make_unique<::Model::StaticDatas::StaticData>();
+    std::string error;
+    if (!::Model::StaticDatas::StaticDataLoader::LoadFolder(::Model::StaticDatas::StaticDataLoader::DefaultFolder(),
+                                                           *data, error)) {
+        Engine::Debug::LogError("Static data: " + error);
+    }
+    return data;
 }
 
 }  // namespace
@@ -49,7 +64,8 @@ void CoreScene::Build(const NetworkFactory& network) {
     assets->_spriteAtlases = {Engine::AssetReference("atlases/CommonAtlas"), Engine::AssetReference("atlases/IconsAtlas")};
     Engine::GameObject* networkObject = Engine::GameObject::Create("NetworkManager");
     if (!network || !network(*networkObject)) networkObject->AddComponent<NetworkManager>();
-    service("DataManager")->AddComponent<DataManager>();
+    auto* data = service("DataManager")->AddComponent<DataManager>();
+    data->UseStaticData(LoadStaticData());
     service("SoundManager")->AddComponent<SoundManager>();
 
     // The loading screen opens on the core scene's own dialog layer.

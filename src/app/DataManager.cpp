@@ -53,11 +53,19 @@ const CommonSpritesData* DataManager::CommonSprites() const {
     return _ownedStaticData ? &_ownedStaticData->CommonSpritesData() : nullptr;
 }
 
-void DataManager::ResetUser() { _currentUser = std::make_unique<::Model::User>(); }
+// The old controller lets go of the old mirror's events while that mirror still exists.
+void DataManager::ResetUser() {
+    std::unique_ptr<::Model::User> previous = std::move(_currentUser);
+    _currentUser = std::make_unique<::Model::User>();
+    if (_userStatistics) _userStatistics->Reset();
+    _userStatistics.reset();
+    _userStatistics = std::make_unique<::Model::UserStatisticsController>(*this);
+}
 
 void DataManager::UpdateUserAfterLogin(const Payload& info, const GameBackend::LoginResult& loginResult) {
     if (!_currentUser) ResetUser();
     _currentUser->UpdateAfterLogin(info, loginResult);
+    _userStatistics->Apply(info);
     GetLeaderboardRewardInstance(nullptr, nullptr, &info);
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/IService.h"
 #include "backend/model/User.h"
+#include "backend/model/UserStatisticsController.h"
 #include "platform/engine/Component.h"
 #include "platform/gamebackend/GameBackendPlayerRecords.h"
 
@@ -48,10 +49,13 @@ public:
 
     // Never none after Init.
     ::Model::User* CurrentUser() const { return _currentUser.get(); }
+    // The current player's statistics and favourites; never none after Init.
+    ::Model::UserStatisticsController* UserStatistics() const { return _userStatistics.get(); }
 
-    // A blank mirror in place of the current one.
+    // A blank mirror and a fresh statistics controller in place of the current ones.
     void ResetUser();
-    // The full fill after a sign-in, then the look for the leaderboard reward in the same info.
+    // The full fill after a sign-in, then the statistics, then the look for the leaderboard
+    // reward in the same info.
     void UpdateUserAfterLogin(const Payload& info, const GameBackend::LoginResult& loginResult);
     // The short refresh; a failure reaches onError unchanged and leaves the mirror as it was.
     void UpdateUserData(PayloadCallback onSuccess = {}, ErrorCallback onError = {});
@@ -66,6 +70,7 @@ private:
                                   const std::function<void()>& onError);
 
     std::unique_ptr<::Model::User> _currentUser;
+    std::unique_ptr<::Model::UserStatisticsController> _userStatistics;
     std::unique_ptr<::Model::StaticDatas::StaticData> _ownedStaticData;
     Core::Managers::ShopManager* _shopManager = nullptr;
     UserAuthenticationManager* _authManager = nullptr;

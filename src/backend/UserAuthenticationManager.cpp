@@ -5,6 +5,9 @@
 #include "app/dialogs/ErrorDialogContext.h"
 #include "app/dialogs/NotificationManager.h"
 #include "menus/GoogleLogin.h"
+#include "app/DataManager.h"
+#include "app/OptionalService.h"
+#include "backend/ShopManager.h"
 #include "platform/engine/Log.h"
 #include "platform/gamebackend/GameBackendClient.h"
 
@@ -42,7 +45,43 @@ void UserAuthenticationManager::LogoutInternal() {
 
 void UserAuthenticationManager::TryLogin() { Engine::Debug::Log("CONDITIONS->TryLogin"); }
 
-void UserAuthenticationManager::FetchAllData() {}
+void UserAuthenticationManager::FetchAllData() {
+    if (!BackendSession::IsSignedIn()) return;
+    GetPlayerCombinedInfo([this](const GameBackend::GetPlayerCombinedInfoResultPayload& info) {
+        auto* data = OptionalService<DataManager>();
+        if (data && data->CurrentUser()) {
+            data->CurrentUser()->UpdateData(info);
+            data->UserStatistics()->Apply(info);
+            data->FetchUserQuestsAndShopDeals();
+        }
+        if (auto* shop = OptionalService<Core::Managers::ShopManager>()) {
+            shop->GetStoreItems();
+            shop->ApplyUserInventory(info.UserInventory);
+        }
+        if (data) data->GetLeaderboardRewardInstance(nullptr, nullptr, &info);
+        OnFetchedAllData.Raise();
+    });
+}
+
+void UserAuthenticationManager::UpdateUserAfterLogin(const GameBackend::LoginResult& result,
+                                                     std::function<void()> onSuccess) {
+    GetPlayerCombinedInfo([this, result, onSuccess](const GameBackend::GetPlayerCombinedInfoResultPayload& info) {
+        UpdateUser(info, result);
+        if (auto* shop = OptionalService<Core::Managers::ShopManager>()) {
+            shop->GetStoreItems();
+            shop->ApplyUserInventory(info.UserInventory);
+        }
+        if (onSuccess) onSuccess();
+    });
+    if (auto* data = OptionalService<DataManager>(); data && data->CurrentUser())
+        data->CurrentUser()->TermsDataContainer().AcceptTerms();
+}
+
+void UserAuthenticationManager::UpdateUser(const GameBackend::GetPlayerCombinedInfoResultPayload& info,
+                                           const GameBackend::LoginResult& result) {
+    if (auto* data = OptionalService<DataManager>()) data->UpdateUserAfterLogin(info, result);
+    OnPlayerDataUpdatedAfterLogin.Raise(result);
+}
 
 void UserAuthenticationManager::CheckEntityTokenAndDoAction(std::function<void()> action) {
     if (action) action();

@@ -61,6 +61,14 @@ public:
     Engine::Event<> OnLoginSucceded;
     // Raised with the sign-in result once the whole player has been loaded after a sign-in.
     Engine::Event<const GameBackend::LoginResult&> OnPlayerDataUpdatedAfterLogin;
+    // Raised when a reload of everything (FetchAllData) has been applied.
+    Engine::Event<> OnFetchedAllData;
+
+    // Loads the whole player after a sign-in and fills the mirror, then the store and inventory,
+    // then `onSuccess`. The terms are marked accepted at once, without waiting for the load.
+    void UpdateUserAfterLogin(const GameBackend::LoginResult& result, std::function<void()> onSuccess = {});
+    // Fills the mirror and the statistics from the loaded player, then raises OnPlayerDataUpdatedAfterLogin.
+    void UpdateUser(const GameBackend::GetPlayerCombinedInfoResultPayload& info, const GameBackend::LoginResult& result);
 
 private:
     std::unique_ptr<UI::Contexts::AccountSettings::GoogleLogin> _googleLogin;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/Enumerators.h"
+#include "combat/KartBooster.h"
+#include "combat/KartWeapon.h"
 #include "karts/Vehicle.h"
 #include "match/MatchPlayerData.h"
 
@@ -13,6 +16,10 @@ public:
     float SpeedKM() const { return velMag * 6.0f; }
     // The per-match record of the kart's player (victory points, perks); none without a player.
     Marvane::MatchPlayerData* PlayerData = nullptr;
+    Marvane::Enumerators::KartId KartId = Marvane::Enumerators::KartId::SportKart1;
+    // The kart's weapon and booster slots; none until combat gives the kart its slots.
+    Marvane::KartWeapon* Weapon = nullptr;
+    Marvane::KartBooster* Booster = nullptr;
 };
 
 }  // namespace TarnwellKartPhysics

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "app/IService.h"
 #include "match/GameplayMode.h"
 #include "match/GameplaySettings.h"
+#include "match/LeaderboardsItemModel.h"
 #include "platform/engine/Event.h"
 
 namespace Marvane {
@@ -38,6 +40,9 @@ public:
 
     // Raised at the end of a match, after the results screen (or the tutorial's follow-up).
     Engine::Event<> OnRaceResultsShown;
+    // Raised when a match ends on a client or in single player (never on the match server), with
+    // the player's own row and all rows.
+    Engine::Event<const LeaderboardsItemModel&, const std::vector<LeaderboardsItemModel>&> OnRoundFinished;
 
 private:
     void OnSceneChanged() {}

@@ -1,6 +1,10 @@
 #include "backend/model/User.h"
 
+#include <exception>
+
+#include "app/OptionalService.h"
 #include "backend/PlayerNameValidation.h"
+#include "backend/TitleDataManager.h"
 #include "platform/engine/Log.h"
 
 namespace Model {
@@ -9,6 +13,17 @@ namespace {
 const GameBackend::UserDataMap& Records(const std::optional<GameBackend::UserDataMap>& data) {
     static const GameBackend::UserDataMap none;
     return data ? *data : none;
+}
+
+// One container's share of an update. Containers read a stored record that does not parse as
+// missing; should one still throw on outside data, the rest of the update runs all the same.
+template <typename F>
+void Step(const char* container, F&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        Engine::Debug::LogWarning(std::string(container) + " skipped a stored record: " + e.what());
+    }
 }
 }  // namespace
 
@@ -21,8 +36,11 @@ void User::UpdateAfterLogin(const Payload& player, const GameBackend::LoginResul
     context.SessionTicket = loginResult.SessionTicket;
     if (loginResult.EntityToken) context.EntityToken = loginResult.EntityToken->EntityToken;
     AuthenticationContext = context;
-    _analytics.Update(Records(player.UserData));
+    Step("UserAnalyticsContainer", [&] { _analytics.Update(Records(player.UserData)); });
     NumberOfStationKartSlots = 3;
+    if (auto* titleData = Marvane::OptionalService<Marvane::TitleDataManager>()) {
+        titleData->Refresh(player.TitleData ? &*player.TitleData : nullptr, true);
+    }
     OnUpdated.Raise(*this);
 }
 
@@ -34,17 +52,17 @@ void User::UpdateData(const Payload& player) {
     ChangeUserName(displayName);
     if (player.AccountInfo) backendPlayerId = player.AccountInfo->PlayerId;
     if (player.PlayerProfile && !player.PlayerProfile->PlayerId.empty()) backendPlayerId = player.PlayerProfile->PlayerId;
-    _terms.Update(Records(player.UserData));
-    _perks.Update(Records(player.UserData), player.UserInventory);
-    _singleEvents.Update(Records(player.UserData));
+    Step("UserTermsDataContainer", [&] { _terms.Update(Records(player.UserData)); });
+    Step("UserPerksDataContainer", [&] { _perks.Update(Records(player.UserData), player.UserInventory); });
+    Step("AnalyticalSingleEventsDataContainer", [&] { _singleEvents.Update(Records(player.UserData)); });
     UpdateDataShort(player);
 }
 
 void User::UpdateDataShort(const Payload& player) {
     const auto& readOnly = Records(player.UserReadOnlyData);
-    _gameResources.Update(player.UserVirtualCurrency);
-    _dailyRewards.Update(readOnly, player.UserReadOnlyDataVersion);
-    _progress.Update(readOnly, player.UserReadOnlyDataVersion);
+    Step("UserGameResourceContainer", [&] { _gameResources.Update(player.UserVirtualCurrency); });
+    Step("UserDailyRewards", [&] { _dailyRewards.Update(readOnly, player.UserReadOnlyDataVersion); });
+    Step("UserProgressContainer", [&] { _progress.Update(readOnly, player.UserReadOnlyDataVersion); });
     OnShortUpdated.Raise(*this);
 }
 

@@ -10,6 +10,7 @@
 #include "backend/model/UserGameResourceContainer.h"
 #include "backend/model/UserPerksDataContainer.h"
 #include "backend/model/UserProgressContainer.h"
+#include "backend/model/UserStatistics.h"
 #include "backend/model/UserTermsDataContainer.h"
 #include "platform/engine/Event.h"
 #include "platform/gamebackend/GameBackendPlayerRecords.h"
@@ -45,6 +46,7 @@ public:
     UserGameResourceContainer& GameResourceContainer() { return _gameResources; }
     UserPerksDataContainer& PerksDataContainer() { return _perks; }
     UserTermsDataContainer& TermsDataContainer() { return _terms; }
+    UserStatistics& Statistics() { return _statistics; }
     UserProgressContainer& ProgressContainer() { return _progress; }
     UserDailyRewards& DailyRewards() { return _dailyRewards; }
     UserAnalyticsContainer& AnalyticsSettingsContainer() { return _analytics; }
@@ -71,6 +73,7 @@ private:
     UserGameResourceContainer _gameResources;
     UserPerksDataContainer _perks;
     UserTermsDataContainer _terms;
+    UserStatistics _statistics;
     UserProgressContainer _progress;
     UserDailyRewards _dailyRewards;
     UserAnalyticsContainer _analytics;
