@@ -52,6 +52,9 @@ void EngineFixture::SetUp() {
     Engine::Application::ResetForTests();
     dataFolder = FreshDataFolder();
     Engine::Application::SetPersistentDataPath(dataFolder);
+    // Inside the fresh folder: the default cache beside the data folder would be one folder shared
+    // by every test process that runs at the same time.
+    Engine::Application::SetTemporaryCachePath(dataFolder / "cache");
     Engine::PlayerPrefs::ResetForTests();
     logs = std::make_unique<LogCapture>();
     Engine::EngineOptions options;
