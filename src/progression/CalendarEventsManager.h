@@ -1,14 +1,75 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Enumerators.h"
 #include "app/IService.h"
+#include "backend/TitleDataApi.h"
+#include "backend/dto/CalendarEvent.h"
+#include "netschema/WireEnums.h"
+#include "platform/engine/Event.h"
 
 namespace Marvane {
 
-// Registered in its place in the start order; its subsystem fills in the behaviour.
+class TitleDataManager;
+
+// The calendar of timed events from the title data ("CalendarEvents_PROD1"): which events run,
+// start soon or have ended, the active-events text the host sends with the match start, and the
+// Friday-brawl damage factor during a match. Runs on the phone and on the match server alike.
 class CalendarEventsManager : public Marvane::IService {
 public:
-    void Init() override {}
-    void Dispose() override {}
+    using EventList = std::vector<std::shared_ptr<DTO::CalendarEvent>>;
+
+    // Raised after each successful read of the list.
+    Engine::Event<> OnEventsUpdated;
+    // Raised when an event's announcement is queued.
+    Engine::Event<const DTO::CalendarEvent&> OnEventStarted;
+
+    void Init() override;
+    void Dispose() override;
+
+    // The events of the last title data read; empty at start.
+    const EventList& Events() const { return _events; }
+    // The events active in the current match; empty at start.
+    const EventList& CurrentMatchEvents() const { return _currentMatchEvents; }
+    // True once a calendar has been read from the title data.
+    bool HasReadEvents() const { return _hasReadEvents; }
+
+    // The first event of that type, or none.
+    DTO::CalendarEvent* Get(Enumerators::CalendarEventType type) const;
+    // The first event of that type when it is of record class T, or none.
+    template <typename T>
+    T* GetAs(Enumerators::CalendarEventType type) const {
+        return dynamic_cast<T*>(Get(type));
+    }
+
+    // A battle pass exists and the player's level in it, counted as at least 1, reaches its last level.
+    bool IsMaxBattlePassLevel() const;
+    // The event of that type is a season event and the player's level reaches its last level.
+    bool IsMaxLevel(Enumerators::CalendarEventType type) const;
+
+    // The host's text of the running events: their type numbers in list order, one blank apart
+    // ("1 5"); also installs it as this process's match events.
+    std::string GetActiveEventsString();
+    // Takes the match's events from the host's text: each piece that names a type (number or
+    // name) of an event in this process's own list, in text order; others are skipped.
+    void SetActiveEvents(const std::string& text);
+    // Weapon damage between karts is scaled by a running Friday brawl's factor, rounded to the
+    // nearest integer (a half to even); other damage reasons are untouched.
+    void CheckDamageEvents(DamageReasonId reason, int& damage) const;
+    void DebugCurrentMatchEvents() const;
+
+    // Title-data handler: replaces the list when the map holds the key and it parses.
+    void OnGetTitleData(const TitleDataMap* titleData);
+
+private:
+    EventList _events;
+    EventList _currentMatchEvents;
+    bool _hasReadEvents = false;
+    TitleDataManager* _titleDataManager = nullptr;
+    Engine::EventToken _titleDataToken = 0;
 };
 
 }  // namespace Marvane

@@ -61,6 +61,8 @@ protected:
         payload.AccountInfo->TitleInfo.emplace();
         payload.AccountInfo->TitleInfo->DisplayName = "Racer";
         payload.UserData.emplace();
+        // A stored value to date, so a take-over has nothing to write back.
+        (*payload.UserData)["custom_value_to_date"].Value = R"({"valueToDate":0})";
         payload.UserReadOnlyData.emplace();
         (*payload.UserReadOnlyData)["playerProgress"].Value = R"({"XP":)" + std::to_string(xp) + "}";
         (*payload.UserReadOnlyData)["trophiesRewards"].Value = R"({"Count":4,"Expires":"2026-01-02T00:00:00.000Z"})";
@@ -222,7 +224,7 @@ TEST_F(MirrorUpdateTest, ARefreshOfEverythingTakesTheWholePlayerAndTheStatistics
                         {{"PlayerId", "P1"},
                          {"InfoResultPayload",
                           {{"AccountInfo", {{"PlayerId", "P1"}, {"TitleInfo", {{"DisplayName", "Again"}}}}},
-                           {"UserData", nlohmann::json::object()},
+                           {"UserData", {{"custom_value_to_date", {{"Value", R"({"valueToDate":0})"}}}}},
                            {"PlayerStatistics", {{{"StatisticName", "DamageDealt"}, {"Value", 70}}}}}}});
     Frame(0.01f);
     EXPECT_EQ(fetched, 1);

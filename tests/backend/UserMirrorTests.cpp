@@ -49,7 +49,7 @@ protected:
     }
 };
 
-TEST_F(UserMirrorTest, TheSignInLoadOfANewPlayerWritesTermsAndAnalyticsOnlyAndRaisesBothEvents) {
+TEST_F(UserMirrorTest, TheSignInLoadOfANewPlayerWritesTermsAnalyticsAndValueToDateOnlyAndRaisesBothEvents) {
     User user;
     int updated = 0, shortUpdated = 0;
     user.OnUpdated.Subscribe([&](User&) { ++updated; });
@@ -70,7 +70,7 @@ TEST_F(UserMirrorTest, TheSignInLoadOfANewPlayerWritesTermsAndAnalyticsOnlyAndRa
     for (const auto& write : Writes()) {
         for (const auto& [key, value] : write.items()) keys.insert(key);
     }
-    EXPECT_EQ(keys, (std::set<std::string>{"analytics_settings", "terms"}));
+    EXPECT_EQ(keys, (std::set<std::string>{"analytics_settings", "custom_value_to_date", "terms"}));
     for (const auto& key : keys) EXPECT_EQ(key.rfind("settings_", 0), std::string::npos);
 }
 
@@ -181,6 +181,7 @@ TEST_F(UserMirrorTest, AnUnparsableRecordReadsAsMissingAndTheUpdateFinishes) {
     user.OnShortUpdated.Subscribe([&](User&) { ++shortUpdated; });
     auto payload = NewPlayer();
     (*payload.UserData)["terms"].Value = "{broken";
+    (*payload.UserData)["custom_value_to_date"].Value = R"({"valueToDate":0})";
     (*payload.UserReadOnlyData)["playerProgress"].Value = "[1,2";
     (*payload.UserReadOnlyData)["trophiesRewards"].Value = R"({"Count":"many"})";
     payload.UserVirtualCurrency.Set("SC", 12);
@@ -198,6 +199,7 @@ TEST_F(UserMirrorTest, OneShotMarkersAreReadWholeAndWrittenWhole) {
     User user;
     auto payload = NewPlayer();
     (*payload.UserData)["analytical_single_events"].Value = R"({"SingleEventsData":{"TotalRacesCount":3}})";
+    (*payload.UserData)["custom_value_to_date"].Value = R"({"valueToDate":0})";
     user.UpdateData(payload);
     auto& markers = user.AnalyticalSingleEventsDataContainer();
     EXPECT_TRUE(markers.AnalyticalEventExsits("TotalRacesCount"));

@@ -50,11 +50,15 @@ void User::UpdateData(const Payload& player) {
         displayName = *player.AccountInfo->TitleInfo->DisplayName;
     }
     ChangeUserName(displayName);
+    const auto& readOnly = Records(player.UserReadOnlyData);
     if (player.AccountInfo) backendPlayerId = player.AccountInfo->PlayerId;
     if (player.PlayerProfile && !player.PlayerProfile->PlayerId.empty()) backendPlayerId = player.PlayerProfile->PlayerId;
+    Step("AccountsInfoContainer", [&] { _accounts.Update(player.AccountInfo); });
     Step("UserTermsDataContainer", [&] { _terms.Update(Records(player.UserData)); });
     Step("UserPerksDataContainer", [&] { _perks.Update(Records(player.UserData), player.UserInventory); });
+    Step("UserProfileDataContainer", [&] { _profile.Update(player); });
     Step("AnalyticalSingleEventsDataContainer", [&] { _singleEvents.Update(Records(player.UserData)); });
+    Step("UserTutorialDataContainer", [&] { _tutorial.Update(readOnly, Records(player.UserData)); });
     UpdateDataShort(player);
 }
 
@@ -63,11 +67,17 @@ void User::UpdateDataShort(const Payload& player) {
     Step("UserGameResourceContainer", [&] { _gameResources.Update(player.UserVirtualCurrency); });
     Step("UserDailyRewards", [&] { _dailyRewards.Update(readOnly, player.UserReadOnlyDataVersion); });
     Step("UserProgressContainer", [&] { _progress.Update(readOnly, player.UserReadOnlyDataVersion); });
+    Step("BattlePassProgressContainer", [&] { _battlePass.Update(readOnly, player.UserReadOnlyDataVersion); });
+    Step("CalendarEventsProgressContainer", [&] { _calendarEvents.Update(readOnly, player.UserReadOnlyDataVersion); });
+    Step("UserProfileDataContainer", [&] { _profile.UpdateValuesToDate(player); });
     OnShortUpdated.Raise(*this);
 }
 
 void User::ResetData() {
     _progress.Reset();
+    _profile.Reset();
+    _battlePass.Reset();
+    _calendarEvents.Reset();
     _dailyRewards.Reset();
 }
 

@@ -4,14 +4,19 @@
 #include <optional>
 #include <string>
 
+#include "backend/model/AccountsInfoContainer.h"
 #include "backend/model/AnalyticalSingleEventsDataContainer.h"
+#include "backend/model/BattlePassProgressContainer.h"
+#include "backend/model/CalendarEventsProgressContainer.h"
 #include "backend/model/UserAnalyticsContainer.h"
 #include "backend/model/UserDailyRewards.h"
 #include "backend/model/UserGameResourceContainer.h"
 #include "backend/model/UserPerksDataContainer.h"
+#include "backend/model/UserProfileDataContainer.h"
 #include "backend/model/UserProgressContainer.h"
 #include "backend/model/UserStatistics.h"
 #include "backend/model/UserTermsDataContainer.h"
+#include "backend/model/UserTutorialDataContainer.h"
 #include "platform/engine/Event.h"
 #include "platform/gamebackend/GameBackendPlayerRecords.h"
 #include "platform/gamebackend/GameBackendRecords.h"
@@ -47,10 +52,15 @@ public:
     UserPerksDataContainer& PerksDataContainer() { return _perks; }
     UserTermsDataContainer& TermsDataContainer() { return _terms; }
     UserStatistics& Statistics() { return _statistics; }
-    UserProgressContainer& ProgressContainer() { return _progress; }
+    UserProfileDataContainer& ProfileContainer() { return _profile; }
     UserDailyRewards& DailyRewards() { return _dailyRewards; }
+    Marvane::Users::AccountsInfoContainer& AccountsContainer() { return _accounts; }
     UserAnalyticsContainer& AnalyticsSettingsContainer() { return _analytics; }
+    UserProgressContainer& ProgressContainer() { return _progress; }
+    ::Model::BattlePassProgressContainer& BattlePassProgressContainer() { return _battlePass; }
+    CalendarEventsProgressContainer& CalendarEventsProgress() { return _calendarEvents; }
     ::Model::AnalyticalSingleEventsDataContainer& AnalyticalSingleEventsDataContainer() { return _singleEvents; }
+    UserTutorialDataContainer& TutorialDataContainer() { return _tutorial; }
 
     // Squad size of favourite karts; 3 once signed in.
     std::int32_t NumberOfStationKartSlots = 0;
@@ -74,10 +84,15 @@ private:
     UserPerksDataContainer _perks;
     UserTermsDataContainer _terms;
     UserStatistics _statistics;
-    UserProgressContainer _progress;
+    UserProfileDataContainer _profile;
     UserDailyRewards _dailyRewards;
+    Marvane::Users::AccountsInfoContainer _accounts;
     UserAnalyticsContainer _analytics;
+    UserProgressContainer _progress;
+    ::Model::BattlePassProgressContainer _battlePass;
+    CalendarEventsProgressContainer _calendarEvents;
     ::Model::AnalyticalSingleEventsDataContainer _singleEvents;
+    UserTutorialDataContainer _tutorial;
 };
 
 }  // namespace Model

@@ -2,10 +2,22 @@
 
 #include <string>
 
+#include "app/DataManager.h"
+#include "app/OptionalService.h"
+#include "app/ServiceLocator.h"
+#include "backend/commands/AddCurrencyUserCommand.h"
 #include "backend/model/PlayerDataWriter.h"
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
 #include "platform/engine/Log.h"
 
 namespace Model {
+
+namespace {
+const StaticDatas::LevelProgress::LevelProgressTable& LevelTable() {
+    return StaticDatas::StaticDataLoader::Current()->LevelProgressContainer().LevelProgress;
+}
+}  // namespace
 
 UserProgressContainer::UserProgressContainer() {
     Engine::Debug::Log("LEVEL_PROGRESS->New UserProgressContainer!!!");
@@ -49,7 +61,39 @@ void UserProgressContainer::Add(std::int32_t amount) {
     ProgressData.XP += amount;
     Engine::Debug::Log("LEVEL_PROGRESS-> prev points: " + std::to_string(PreviousXP) + ", now: " +
                        std::to_string(ProgressData.XP));
+    CheckLevelUpProgress();
     AddXpCommands.push(amount);
+}
+
+void UserProgressContainer::CheckLevelUpProgress() {
+    if (PreviousXP == ProgressData.XP) {
+        IsLevelUp = false;
+        return;
+    }
+    const auto& table = LevelTable();
+    IsLevelUp = table.GetCurrentLevel(PreviousXP).LevelIndex < table.GetCurrentLevel(ProgressData.XP).LevelIndex;
+    Engine::Debug::Log(std::string("LEVEL_PROGRESS-> isLevelUP: ") + (IsLevelUp ? "True" : "False"));
+}
+
+const UserProgressContainer::LevelProgressData& UserProgressContainer::GetCurrentLevel() const {
+    return LevelTable().GetCurrentLevel(ProgressData.XP);
+}
+
+void UserProgressContainer::ReceiveNewLevel() {
+    IsLevelUp = false;
+    PreviousXP = ProgressData.XP;
+    // A copy: the table may be re-read while the reward is handed out.
+    LevelProgressData level = GetCurrentLevel();
+    auto* data = Marvane::OptionalService<Marvane::DataManager>();
+    if (data != nullptr && data->CurrentUser() != nullptr) {
+        Commands::UserCommands::AddCurrencyUserCommand(*data->CurrentUser(),
+                                                       Marvane::Enumerators::GameResourceId::SoftCurrency,
+                                                       level.RewardSC, "Level_" + std::to_string(level.LevelIndex),
+                                                       Marvane::Enumerators::AnalyticsSource::LevelUp)
+            .Execute();
+        data->UpdateUserData();
+    }
+    OnReceivedNewLevel.Raise(level);
 }
 
 void UserProgressContainer::Substract(std::int32_t amount) {

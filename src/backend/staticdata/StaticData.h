@@ -10,6 +10,7 @@
 #include "backend/staticdata/GamePlayProcessStaticData.h"
 #include "backend/staticdata/InfoPanelContainer.h"
 #include "backend/staticdata/KartStaticDataContainer.h"
+#include "backend/staticdata/LevelProgressDataContainer.h"
 #include "backend/staticdata/PerksSettings.h"
 #include "backend/staticdata/StaticDataAssets.h"
 #include "backend/staticdata/VFXStaticDataContainer.h"

@@ -24,7 +24,6 @@ MARVANE_EMPTY_STATIC_ASSET(DailyQuestsDescriptions);
 MARVANE_EMPTY_STATIC_ASSET(AchievementsDescriptions);
 MARVANE_EMPTY_STATIC_ASSET(AnalyticsSettings);
 MARVANE_EMPTY_STATIC_ASSET(ShopItemSettingObject);
-MARVANE_EMPTY_STATIC_ASSET(LevelProgressDataContainer);
 MARVANE_EMPTY_STATIC_ASSET(SkinBoxesSettingsObject);
 MARVANE_EMPTY_STATIC_ASSET(CalendarEventsContainer);
 MARVANE_EMPTY_STATIC_ASSET(SeasonEventsContainer);

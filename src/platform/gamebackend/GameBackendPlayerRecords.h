@@ -82,16 +82,61 @@ struct UserTitleInfo {
     }
 };
 
+// Linked outside accounts, as the account info carries them; a part is absent when not linked.
+struct UserGoogleInfo {
+    std::optional<std::string> GoogleId;
+    std::optional<std::string> GoogleName;
+
+    static constexpr auto JsonMembers() {
+        using Marvane::JsonRecords::Field;
+        return std::make_tuple(Field("GoogleId", &UserGoogleInfo::GoogleId),
+                               Field("GoogleName", &UserGoogleInfo::GoogleName));
+    }
+};
+
+struct UserAppleIdInfo {
+    std::optional<std::string> AppleSubjectId;
+
+    static constexpr auto JsonMembers() {
+        return std::make_tuple(Marvane::JsonRecords::Field("AppleSubjectId", &UserAppleIdInfo::AppleSubjectId));
+    }
+};
+
+struct UserCustomIdInfo {
+    std::optional<std::string> CustomId;
+
+    static constexpr auto JsonMembers() {
+        return std::make_tuple(Marvane::JsonRecords::Field("CustomId", &UserCustomIdInfo::CustomId));
+    }
+};
+
+struct UserFacebookInfo {
+    std::optional<std::string> FacebookId;
+    std::optional<std::string> FullName;
+
+    static constexpr auto JsonMembers() {
+        using Marvane::JsonRecords::Field;
+        return std::make_tuple(Field("FacebookId", &UserFacebookInfo::FacebookId),
+                               Field("FullName", &UserFacebookInfo::FullName));
+    }
+};
+
 struct UserAccountInfo {
     std::string PlayerId;
     std::optional<Engine::WallTime> Created;
     std::optional<UserTitleInfo> TitleInfo;
+    std::optional<UserGoogleInfo> GoogleInfo;
+    std::optional<UserAppleIdInfo> AppleAccountInfo;
+    std::optional<UserCustomIdInfo> CustomIdInfo;
+    std::optional<UserFacebookInfo> FacebookInfo;
 
     static constexpr auto JsonMembers() {
         using Marvane::JsonRecords::Field;
         using T = UserAccountInfo;
         return std::make_tuple(Field("PlayerId", &T::PlayerId), Field("Created", &T::Created),
-                               Field("TitleInfo", &T::TitleInfo));
+                               Field("TitleInfo", &T::TitleInfo), Field("GoogleInfo", &T::GoogleInfo),
+                               Field("AppleAccountInfo", &T::AppleAccountInfo), Field("CustomIdInfo", &T::CustomIdInfo),
+                               Field("FacebookInfo", &T::FacebookInfo));
     }
 };
 

@@ -1,0 +1,155 @@
+#include "progression/CalendarEventsManager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <sstream>
+
+#include "app/DataManager.h"
+#include "app/OptionalService.h"
+#include "app/ServiceLocator.h"
+#include "app/Utilities.h"
+#include "backend/Constants.h"
+#include "backend/TitleDataManager.h"
+#include "backend/model/User.h"
+#include "platform/engine/Log.h"
+
+namespace Marvane {
+
+using Enumerators::CalendarEventType;
+
+namespace {
+
+::Model::User* CurrentUser() {
+    auto* data = OptionalService<DataManager>();
+    return data != nullptr ? data->CurrentUser() : nullptr;
+}
+
+bool TryReadType(const std::string& piece, CalendarEventType& type) {
+    int number = 0;
+    auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), number);
+    if (ec == std::errc() && end == piece.data() + piece.size()) {
+        type = static_cast<CalendarEventType>(number);
+        return !Enumerators::EnumName(type).empty();
+    }
+    return Enumerators::TryParseEnum(piece, false, type);
+}
+
+}  // namespace
+
+void CalendarEventsManager::Init() {
+    _titleDataManager = OptionalService<TitleDataManager>();
+    if (_titleDataManager != nullptr) {
+        _titleDataToken = _titleDataManager->OnGetTitleData.Subscribe(
+            [this](const TitleDataMap* data) { OnGetTitleData(data); }, this);
+    }
+}
+
+void CalendarEventsManager::Dispose() {
+    if (_titleDataManager != nullptr) _titleDataManager->OnGetTitleData.Unsubscribe(_titleDataToken);
+    _titleDataToken = 0;
+    _titleDataManager = nullptr;
+}
+
+void CalendarEventsManager::OnGetTitleData(const TitleDataMap* titleData) {
+    if (titleData == nullptr) {
+        Engine::Debug::LogError("Title data is null");
+        return;
+    }
+    auto it = titleData->find(Constants::TITLEDATA_CALENDAR_EVENTS);
+    if (it == titleData->end()) return;
+    EventList events;
+    std::string error;
+    if (!DTO::CalendarEvent::ParseList(it->second, events, error)) {
+        // A broken calendar keeps the previous one rather than emptying every event screen.
+        Engine::Debug::LogError(error);
+        return;
+    }
+    _events = std::move(events);
+    _hasReadEvents = true;
+    auto now = Engine::Time::UtcNow();
+    for (const auto& event : _events) {
+        int untilStart = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::seconds>(event->GetStartDate() - now).count());
+        Engine::Debug::Log("<color=#ffaa55>" + event->ClassName() + " (" +
+                           std::string(Enumerators::EnumName(event->Type())) +
+                           ") event running: " + (event->IsRunning(false) ? "True" : "False") + ", starts in: " +
+                           Utilities::GetFormattedTime(std::max(untilStart, 0), false) +
+                           "</color>, starts soon: " + (event->IsStartingSoon() ? "True" : "False"));
+    }
+    OnEventsUpdated.Raise();
+}
+
+DTO::CalendarEvent* CalendarEventsManager::Get(CalendarEventType type) const {
+    for (const auto& event : _events) {
+        if (event->Type() == type) return event.get();
+    }
+    return nullptr;
+}
+
+bool CalendarEventsManager::IsMaxBattlePassLevel() const {
+    auto* pass = GetAs<DTO::BattlePassEvent>(CalendarEventType::BattlePass);
+    if (pass == nullptr) return false;
+    ::Model::User* user = CurrentUser();
+    int level = user != nullptr ? user->BattlePassProgressContainer().GetLevel(*pass) : 0;
+    return std::max(level, 1) >= static_cast<int>(pass->eventPassLevelPoints.size());
+}
+
+bool CalendarEventsManager::IsMaxLevel(CalendarEventType type) const {
+    auto* event = GetAs<DTO::SeasonEvent>(type);
+    if (event == nullptr) return false;
+    ::Model::User* user = CurrentUser();
+    int level = user != nullptr ? user->CalendarEventsProgress().GetLevel(*event) : 0;
+    return std::max(level, 0) >= static_cast<int>(event->eventPassLevelPoints.size());
+}
+
+std::string CalendarEventsManager::GetActiveEventsString() {
+    std::string text;
+    for (const auto& event : _events) {
+        if (!event->IsRunning(false)) continue;
+        text += std::to_string(static_cast<int>(event->Type()));
+        text += DTO::CalendarEvent::EVENTS_DELIMETER;
+    }
+    while (!text.empty() && text.back() == DTO::CalendarEvent::EVENTS_DELIMETER) text.pop_back();
+    SetActiveEvents(text);
+    return text;
+}
+
+void CalendarEventsManager::SetActiveEvents(const std::string& text) {
+    _currentMatchEvents.clear();
+    std::istringstream pieces(text);
+    std::string piece;
+    while (std::getline(pieces, piece, DTO::CalendarEvent::EVENTS_DELIMETER)) {
+        if (piece.empty()) continue;
+        CalendarEventType type{};
+        if (!TryReadType(piece, type)) continue;
+        for (const auto& event : _events) {
+            if (event->Type() != type) continue;
+            _currentMatchEvents.push_back(event);
+            break;
+        }
+    }
+}
+
+void CalendarEventsManager::CheckDamageEvents(DamageReasonId reason, int& damage) const {
+    if (reason != DamageReasonId::WeaponFromAnotherKart) return;
+    for (const auto& event : _currentMatchEvents) {
+        if (event->Type() != CalendarEventType::FridayBrawl) continue;
+        auto* brawl = dynamic_cast<DTO::FridayBrawlEvent*>(event.get());
+        if (brawl == nullptr) continue;
+        // nearbyint rounds a half to the even neighbour under the default rounding mode.
+        damage = static_cast<int>(std::nearbyint(static_cast<double>(brawl->damageMultiplier) * damage));
+        return;
+    }
+}
+
+void CalendarEventsManager::DebugCurrentMatchEvents() const {
+    Engine::Debug::Log("<color=#42f5dd>Current match events: " + std::to_string(_currentMatchEvents.size()) +
+                       "</color>");
+    for (const auto& event : _currentMatchEvents) {
+        Engine::Debug::Log("<color=#42f5dd>-- " + std::string(Enumerators::EnumName(event->Type())) + "</color>");
+    }
+}
+
+}  // namespace Marvane
