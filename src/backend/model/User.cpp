@@ -53,7 +53,10 @@ void User::UpdateData(const Payload& player) {
     const auto& readOnly = Records(player.UserReadOnlyData);
     if (player.AccountInfo) backendPlayerId = player.AccountInfo->PlayerId;
     if (player.PlayerProfile && !player.PlayerProfile->PlayerId.empty()) backendPlayerId = player.PlayerProfile->PlayerId;
+    // The selected suit is read again from "customization_settings" by the short update below.
+    _customization.Reset();
     Step("AccountsInfoContainer", [&] { _accounts.Update(player.AccountInfo); });
+    Step("UserSettingsDataContainer", [&] { _settings.Update(Records(player.UserData)); });
     Step("UserTermsDataContainer", [&] { _terms.Update(Records(player.UserData)); });
     Step("UserPerksDataContainer", [&] { _perks.Update(Records(player.UserData), player.UserInventory); });
     Step("UserProfileDataContainer", [&] { _profile.Update(player); });
@@ -65,6 +68,8 @@ void User::UpdateData(const Payload& player) {
 void User::UpdateDataShort(const Payload& player) {
     const auto& readOnly = Records(player.UserReadOnlyData);
     Step("UserGameResourceContainer", [&] { _gameResources.Update(player.UserVirtualCurrency); });
+    Step("UserKartsDataContainer", [&] { _karts.Update(Records(player.UserData), player.UserInventory); });
+    Step("CustomizationSettingsContainer", [&] { _customization.Update(Records(player.UserData), player.UserInventory); });
     Step("UserDailyRewards", [&] { _dailyRewards.Update(readOnly, player.UserReadOnlyDataVersion); });
     Step("UserProgressContainer", [&] { _progress.Update(readOnly, player.UserReadOnlyDataVersion); });
     Step("BattlePassProgressContainer", [&] { _battlePass.Update(readOnly, player.UserReadOnlyDataVersion); });

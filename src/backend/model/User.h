@@ -3,20 +3,25 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backend/model/AccountsInfoContainer.h"
 #include "backend/model/AnalyticalSingleEventsDataContainer.h"
+#include "backend/model/CustomizationSettingsContainer.h"
 #include "backend/model/BattlePassProgressContainer.h"
 #include "backend/model/CalendarEventsProgressContainer.h"
 #include "backend/model/UserAnalyticsContainer.h"
 #include "backend/model/UserDailyRewards.h"
 #include "backend/model/UserGameResourceContainer.h"
 #include "backend/model/UserPerksDataContainer.h"
+#include "backend/model/UserKartsDataContainer.h"
 #include "backend/model/UserProfileDataContainer.h"
 #include "backend/model/UserProgressContainer.h"
+#include "backend/model/UserSettingsDataContainer.h"
 #include "backend/model/UserStatistics.h"
 #include "backend/model/UserTermsDataContainer.h"
 #include "backend/model/UserTutorialDataContainer.h"
+#include "backend/staticdata/Lootbox.h"
 #include "platform/engine/Event.h"
 #include "platform/gamebackend/GameBackendPlayerRecords.h"
 #include "platform/gamebackend/GameBackendRecords.h"
@@ -50,7 +55,10 @@ public:
 
     UserGameResourceContainer& GameResourceContainer() { return _gameResources; }
     UserPerksDataContainer& PerksDataContainer() { return _perks; }
+    UserKartsDataContainer& KartsDataContainer() { return _karts; }
+    UserSettingsDataContainer& SettingsDataContainer() { return _settings; }
     UserTermsDataContainer& TermsDataContainer() { return _terms; }
+    CustomizationSettingsContainer& Customization() { return _customization; }
     UserStatistics& Statistics() { return _statistics; }
     UserProfileDataContainer& ProfileContainer() { return _profile; }
     UserDailyRewards& DailyRewards() { return _dailyRewards; }
@@ -67,6 +75,8 @@ public:
     std::optional<SessionContext> AuthenticationContext;
     // The "LeaderboardsTop10" item last found in the inventory; cleared by the screen that claims it.
     std::optional<GameBackend::ItemInstance> LastFetchedLeaderboardReward;
+    // Loot boxes granted locally, not yet known to the backend.
+    std::vector<Marvane::Model::Lootbox> Lootboxes;
 
     // The full update after a sign-in: forgets the remembered read-only versions, takes everything,
     // reads the analytics flags, then raises OnUpdated.
@@ -82,7 +92,10 @@ public:
 private:
     UserGameResourceContainer _gameResources;
     UserPerksDataContainer _perks;
+    UserKartsDataContainer _karts{*this};
+    UserSettingsDataContainer _settings;
     UserTermsDataContainer _terms;
+    CustomizationSettingsContainer _customization;
     UserStatistics _statistics;
     UserProfileDataContainer _profile;
     UserDailyRewards _dailyRewards;

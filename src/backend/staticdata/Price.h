@@ -6,6 +6,10 @@
 #include "app/Enumerators.h"
 #include "backend/JsonRecord.h"
 
+namespace Model {
+class User;
+}
+
 namespace Marvane::Model::Prices {
 
 // Parts of one kart that a price asks for.
@@ -32,6 +36,9 @@ struct Price {
         return std::make_tuple(Field("softCurrency", &Price::softCurrency), Field("hardCurrency", &Price::hardCurrency),
                                Field("parts", &Price::parts));
     }
+    // Whether the player can pay: enough soft and hard currency, and when parts are asked for,
+    // enough parts of the kart in the first row that asks for any (later rows are not looked at).
+    bool EnoughOn(::Model::User& user) const;
     bool operator==(const Price&) const = default;
 };
 
