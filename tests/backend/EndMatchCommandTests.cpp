@@ -169,6 +169,8 @@ TEST_F(EndMatchCommandTest, NothingLoggedNamesAPlayersTicketOrToken) {
     std::string summary = EndMatchCommand::Describe(results);
     EXPECT_EQ(json::parse(summary)[0], (json{{"BackendPlayerId", "P-ONE"}, {"GrantTrophies", 12}, {"GrantXP", 30},
                                              {"GrantSC", 150}}));
+    EndMatchCommand::LogReport(results);
+    EXPECT_TRUE(logs->Contains("<color=red>EndMatchCommand: " + summary + "</color>"));
     EndMatchCommand command(results);
     command.Execute();
     for (int attempt = 0; attempt < 6; ++attempt) {

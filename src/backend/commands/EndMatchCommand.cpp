@@ -109,4 +109,8 @@ std::string EndMatchCommand::Describe(const MatchResults& matchResults) {
     return list.dump();
 }
 
+void EndMatchCommand::LogReport(const MatchResults& matchResults) {
+    Engine::Debug::Log("<color=red>EndMatchCommand: " + Describe(matchResults) + "</color>");
+}
+
 }  // namespace Model::Commands

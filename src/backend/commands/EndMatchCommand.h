@@ -46,6 +46,9 @@ public:
     // tickets and tokens, so the report is never logged whole.
     static std::string Describe(const Marvane::DTO::PlayerMatchEndData& record);
     static std::string Describe(const MatchResults& matchResults);
+    // The match server's line for a report it is about to send: "<color=red>EndMatchCommand: ",
+    // the description above, "</color>".
+    static void LogReport(const MatchResults& matchResults);
 
 private:
     struct State;
