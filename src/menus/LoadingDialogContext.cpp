@@ -62,7 +62,8 @@ void LoadingDialogContext::LoadPreloader(std::function<void()> onComplete) {
 bool LoadingDialogContext::LoggedInToBackend() const { return BackendSession::IsSignedIn(); }
 
 bool LoadingDialogContext::UserStatisticsLoaded() const {
-    return _dataManager != nullptr;
+    const auto* statistics = _dataManager ? _dataManager->UserStatistics() : nullptr;
+    return statistics && statistics->Loaded();
 }
 
 bool LoadingDialogContext::UserQuestsLoaded() const { return _questManager && _questManager->TriedToLoadQuests(); }

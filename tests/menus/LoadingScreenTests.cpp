@@ -123,6 +123,13 @@ TEST_F(LoadingScreen, TheLoadingViewTranslatesItsTextsAndWaitsWhileSignedOut) {
     EXPECT_NEAR(dialog->preloader->fill->fillAmount(), 0.9f, 1e-3f);
     EXPECT_EQ(completions, 0);
     EXPECT_TRUE(dialog->NotGameMaintenance());  // no root, no maintenance watcher
+
+    // The statistics count once the data service has taken them from a player load.
+    EXPECT_FALSE(dialog->UserStatisticsLoaded());
+    auto* statistics = Marvane::ServiceLocator::Get<Marvane::DataManager>()->UserStatistics();
+    ASSERT_NE(statistics, nullptr);
+    statistics->Apply(GameBackend::GetPlayerCombinedInfoResultPayload{});
+    EXPECT_TRUE(dialog->UserStatisticsLoaded());
 }
 
 }  // namespace
