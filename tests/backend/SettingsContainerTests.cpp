@@ -59,6 +59,28 @@ TEST_F(SettingsContainerTest, TheCorrectionIsWrittenOnceByAWholeSignInLoad) {
     EXPECT_EQ(controlWrites, 1);
 }
 
+TEST_F(SettingsContainerTest, ANewPlayersSignInLoadGivesTheDefaultsAndStoresNoSettingsOrKarts) {
+    User user;
+    GameBackend::LoginResult login;
+    login.PlayerId = "P1";
+    user.UpdateAfterLogin(Player({}), login);
+    ASSERT_EQ(user.KartsDataContainer().Karts.size(), 1u);
+    EXPECT_EQ(user.KartsDataContainer().SelectedKart()->id, KartId::SportKart1);
+    EXPECT_EQ(user.Customization().SelectedSettings.suit, DriverSuit::Suit1);
+    ASSERT_EQ(user.Customization().Settings.Suits.size(), 1u);
+    EXPECT_EQ(user.SettingsDataContainer().Controls(), Model::StaticDatas::ControlsData{});
+    EXPECT_EQ(user.SettingsDataContainer().CurrentCameraViewType(), View::Closer);
+    EXPECT_TRUE(user.SettingsDataContainer().AdditionalSettings.useKm);
+    EXPECT_TRUE(user.SettingsDataContainer().AdditionalSettings.showAllBattleNotifications);
+    for (const auto& write : Writes()) {
+        for (const auto& [key, value] : write.items()) {
+            EXPECT_EQ(key.rfind("settings_", 0), std::string::npos) << key;
+            EXPECT_EQ(key.rfind("kart_", 0), std::string::npos) << key;
+            EXPECT_NE(key, "customization_settings");
+        }
+    }
+}
+
 TEST_F(SettingsContainerTest, CameraViews) {
     struct Case {
         const char* stored;  // nullptr: no record
