@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,92 @@ TEST_F(MirrorUpdateTest, ARefreshOfEverythingTakesTheWholePlayerAndTheStatistics
     Marvane::BackendSession::ForgetAllCredentials();
     authentication.FetchAllData();
     EXPECT_EQ(SentTo("Client/GetPlayerCombinedInfo").size(), 1u);
+}
+
+
+TEST_F(MirrorUpdateTest, ANewPlayerAfterTheSignInLoad) {
+    User::Payload fresh;
+    fresh.AccountInfo.emplace();
+    fresh.AccountInfo->PlayerId = "P1";
+    fresh.UserData.emplace();
+    fresh.UserReadOnlyData.emplace();
+    fresh.PlayerProfile.emplace();
+    fresh.PlayerProfile->Locations = std::vector<GameBackend::LocationModel>{{"NA", "CA"}};
+    GameBackend::LoginResult login;
+    login.PlayerId = "P1";
+    data->UpdateUserAfterLogin(fresh, login);
+    Player().TermsDataContainer().AcceptTerms();  // as the sign-in does
+    auto boards = SentTo("Client/GetLeaderboardAroundPlayer");
+    ASSERT_EQ(boards.size(), 1u);
+    http->ReplyEnvelope(IndexOf(boards[0]), 200, {{"Leaderboard", nlohmann::json::array()}, {"Version", 4}});
+    Frame(0.01f);
+
+    User& p = Player();
+    ASSERT_EQ(p.KartsDataContainer().Karts.size(), 1u);
+    const Model::UserKartData& kart = *p.KartsDataContainer().Karts[0];
+    EXPECT_EQ(kart.id, Marvane::Enumerators::KartId::SportKart1);
+    EXPECT_TRUE(kart.bought);
+    EXPECT_TRUE(kart.selected);
+    EXPECT_TRUE(kart.favourite);
+    ASSERT_EQ(kart.skinData.skinData.size(), 1u);
+    EXPECT_EQ(kart.skinData.skinData[0].id, 0);
+    EXPECT_TRUE(kart.skinData.skinData[0].bought);
+    EXPECT_TRUE(kart.skinData.skinData[0].selected);
+    const Model::UserDriverSuitData* suit = p.Customization().Get(Marvane::Enumerators::DriverSuit::Suit1);
+    ASSERT_NE(suit, nullptr);
+    EXPECT_TRUE(suit->bought);
+    EXPECT_EQ(p.Customization().SelectedSettings.suit, Marvane::Enumerators::DriverSuit::Suit1);
+    EXPECT_EQ(p.SettingsDataContainer().Controls(), Model::StaticDatas::ControlsData{});
+    EXPECT_EQ(p.SettingsDataContainer().CurrentCameraViewType(), Marvane::Enumerators::CameraViewType::Closer);
+    EXPECT_TRUE(p.SettingsDataContainer().AdditionalSettings.useKm);
+    EXPECT_TRUE(p.SettingsDataContainer().AdditionalSettings.showAllBattleNotifications);
+    EXPECT_TRUE(p.TermsDataContainer().IsAcceptedTerms());
+    EXPECT_EQ(p.ProgressContainer().ProgressData.XP, 0);
+    EXPECT_EQ(p.DailyRewards().UserDailyRewardsData.Count, 0);
+    EXPECT_TRUE(p.DailyRewards().UserDailyRewardsData.ClaimedItems.empty());
+    EXPECT_EQ(p.BattlePassProgressContainer().Stars(), 0);
+    EXPECT_TRUE(!p.CalendarEventsProgress().ProgressData || p.CalendarEventsProgress().ProgressData->Collection.empty());
+
+    std::set<std::string> keys;
+    for (const auto* write : SentTo("Client/UpdateUserData")) {
+        const nlohmann::json body = nlohmann::json::parse(write->request.body);
+        for (const auto& [key, value] : body["Data"].items()) keys.insert(key);
+    }
+    EXPECT_EQ(keys, (std::set<std::string>{"analytics_settings", "custom_value_to_date", "leaderboard_data", "terms"}));
+}
+
+// Every stored record unreadable: the whole update still runs to its end, each record reads as
+// missing, and none of them is overwritten by a default.
+TEST_F(MirrorUpdateTest, UnreadableRecordsEverywhereNeitherStopTheUpdateNorAreOverwritten) {
+    User::Payload broken;
+    broken.AccountInfo.emplace();
+    broken.AccountInfo->PlayerId = "P1";
+    broken.UserData.emplace();
+    broken.UserReadOnlyData.emplace();
+    const std::vector<std::string> playerData = {"kart_0",           "settings_controls", "settings_camera",
+                                                 "settings_additional", "customization_settings", "terms",
+                                                 "custom_value_to_date", "analytics_settings", "tutorial_perks",
+                                                 "favourite_statistics", "analytical_single_events"};
+    for (const auto& key : playerData) (*broken.UserData)[key].Value = "{broken";
+    for (const char* key : {"playerProgress", "trophiesRewards", "battlePass", "calendarEvents"})
+        (*broken.UserReadOnlyData)[key].Value = "[1,";
+    broken.UserVirtualCurrency.Set("SC", 15);
+    GameBackend::LoginResult login;
+    login.PlayerId = "P1";
+    data->UpdateUserAfterLogin(broken, login);
+
+    EXPECT_EQ(Seen({"short", "analytics", "updated"}), (std::vector<std::string>{"short", "analytics", "updated"}));
+    EXPECT_TRUE(data->UserStatistics()->Loaded());
+    EXPECT_EQ(Player().GameResourceContainer().GetCount("SC"), 15);
+    EXPECT_EQ(Player().NumberOfStationKartSlots, 3);
+    EXPECT_FALSE(Player().AnalyticsSettingsContainer().IsActiveTelemetry);
+    EXPECT_EQ(Player().ProgressContainer().ProgressData.XP, 0);
+    for (const auto* write : SentTo("Client/UpdateUserData")) {
+        const nlohmann::json body = nlohmann::json::parse(write->request.body);
+        for (const auto& [key, value] : body["Data"].items())
+            EXPECT_EQ(std::find(playerData.begin(), playerData.end(), key), playerData.end()) << key << " was overwritten";
+    }
+    for (const auto& key : playerData) EXPECT_TRUE(logs->Contains(key)) << key << " was not named";
 }
 
 }  // namespace

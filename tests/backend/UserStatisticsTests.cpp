@@ -291,5 +291,32 @@ TEST_F(UserStatisticsTest, AProfileReadTakesTheStatisticsThenTheTablesAndRecount
     EXPECT_TRUE(logs->Contains("UpdateFavourites error: "));
 }
 
+TEST_F(UserStatisticsTest, OwnershipIsRecountedFromTheKartRecordsAtEveryKartOrSkinChange) {
+    auto& container = data->CurrentUser()->KartsDataContainer();
+    auto kart = [](KartId id, bool bought, std::vector<bool> skins) {
+        auto record = std::make_shared<Model::UserKartData>(id);
+        record->bought = bought;
+        for (std::size_t i = 0; i < skins.size(); ++i) {
+            Model::UserKartSkinData skin;
+            skin.id = static_cast<int>(i);
+            skin.bought = skins[i];
+            record->skinData.skinData.push_back(skin);
+        }
+        return record;
+    };
+    container.Karts = {kart(KartId::SportKart1, true, {true, false, true}), kart(KartId::BattleKart2, false, {true}),
+                       kart(KartId::OffTrackKart1, true, {true})};
+    container.OnDataChanged.Raise();
+    EXPECT_EQ(Stats().ownedKarts, 2);
+    EXPECT_EQ(Stats().ownedSkins, 3);
+    container.Karts[0]->skinData.skinData[1].bought = true;
+    container.OnSkinChanged.Raise(*container.Karts[0], container.Karts[0]->skinData.skinData[1]);
+    EXPECT_EQ(Stats().ownedSkins, 4);
+    // The backend's owned counts give way to the local ones at once.
+    Stats().ownedKarts = 9;
+    Controller().OnChanged.Raise(Stats());
+    EXPECT_EQ(Stats().ownedKarts, 2);
+}
+
 }  // namespace
 }  // namespace MarvaneTest

@@ -50,6 +50,11 @@ void UserStatisticsController::Subscribe() {
         [this](TarnwellKartPhysics::Kart* kart) { WeaponEquippedHandler(kart); }, this);
     Marvane::KartBooster::BoosterUsed.Subscribe([this](TarnwellKartPhysics::Kart* kart) { BoosterUsedHandler(kart); },
                                                 this);
+    if ((_kartsUser = CurrentUser())) {
+        auto& karts = _kartsUser->KartsDataContainer();
+        karts.OnDataChanged.Subscribe([this] { RecountOwnership(); }, this);
+        karts.OnSkinChanged.Subscribe([this](UserKartData&, UserKartSkinData&) { RecountOwnership(); }, this);
+    }
     OnChanged.Subscribe([this](UserStatistics&) { RecountOwnership(); }, this);
     _subscribed = true;
 }
@@ -63,6 +68,11 @@ void UserStatisticsController::Reset() {
     if (auto* karts = Marvane::OptionalService<Marvane::KartManager>()) karts->OnMyKartSpawned.UnsubscribeOwner(this);
     Marvane::KartWeapon::WeaponEquipped.UnsubscribeOwner(this);
     Marvane::KartBooster::BoosterUsed.UnsubscribeOwner(this);
+    if (_kartsUser) {
+        _kartsUser->KartsDataContainer().OnDataChanged.UnsubscribeOwner(this);
+        _kartsUser->KartsDataContainer().OnSkinChanged.UnsubscribeOwner(this);
+        _kartsUser = nullptr;
+    }
     OnChanged.UnsubscribeOwner(this);
 }
 
@@ -242,6 +252,13 @@ void UserStatisticsController::BoosterUsedHandler(TarnwellKartPhysics::Kart* kar
 
 void UserStatisticsController::RecountOwnership() {
     UserStatistics& s = Statistics();
+    s.ownedKarts = 0;
+    s.ownedSkins = 0;
+    for (const auto& kart : CurrentUser()->KartsDataContainer().Karts) {
+        if (!kart || !kart->bought) continue;
+        ++s.ownedKarts;
+        for (const UserKartSkinData& skin : kart->skinData.skinData) s.ownedSkins += skin.bought ? 1 : 0;
+    }
     const auto* staticData = _dataManager.StaticData();
     s.totalKarts = 0;
     s.totalSkins = 0;

@@ -83,6 +83,8 @@ private:
     Marvane::GameplayManager* _gameplayManager = nullptr;
     Marvane::KartManager* _kartManager = nullptr;
     Marvane::TutorialManager* _tutorialManager = nullptr;
+    // The mirror whose kart container this controller listens to.
+    User* _kartsUser = nullptr;
     bool _loaded = false;
     bool _subscribed = false;
     // Replies that arrive after this controller was replaced find it gone.
