@@ -136,7 +136,8 @@ EntityStateChannel::EntityStateChannel(NetworkRuntime& runtime, Connection& conn
       _linksByHandle(HandleLimit, nullptr),
       _nextHandle(hostSide ? 0 : ClientHandleBase),
       _remotes(HandleLimit),
-      _records(RecordCount) {}
+      _records(RecordCount),
+      _stagedCells(runtime._stagedCells) {}
 
 EntityStateChannel::~EntityStateChannel() = default;
 

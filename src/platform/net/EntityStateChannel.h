@@ -18,17 +18,15 @@ class NetworkRuntime;
 
 // An entity this side created on one connection (its own, or on the host a client's entity it
 // relays): the handle both ends name it by, and what the peer is known to hold of its state.
+// What every send tick reads of a link comes first, within one cache line.
 struct EntityLink {
     std::shared_ptr<NetworkEntity> Entity;
     std::uint16_t Handle = 0;
+    bool CreateAcknowledged = false;
     std::uint32_t Serial = 0;
     // The reliable message that created it there; updates wait until that one is acknowledged,
     // so none can reach the peer before the entity does.
     std::uint64_t CreateMessage = 0;
-    bool CreateAcknowledged = false;
-    // Per property: the version last put in a packet, and the newest version the peer has.
-    std::vector<std::uint32_t> Sent;
-    std::vector<std::uint32_t> Acknowledged;
     // The properties due (sent version behind the entity's) among DueAllowed, exact at the
     // entity's version serial DueAt; DueAt 0 when not known (a lost packet made some due again).
     std::uint32_t Due = 0;
@@ -36,6 +34,9 @@ struct EntityLink {
     std::uint64_t DueAt = 0;
     // Grows each send tick the link has changes waiting; the largest go first.
     float Priority = 0.0f;
+    // Per property: the version last put in a packet, and the newest version the peer has.
+    std::vector<std::uint32_t> Sent;
+    std::vector<std::uint32_t> Acknowledged;
     std::uint64_t UpdatesSent = 0;
 };
 
@@ -182,8 +183,9 @@ private:
     std::vector<StagedUpdate> _stagedUpdates;
     std::vector<StagedCommands> _stagedCommands;
     std::vector<StagedCommands> _stagedResults;
-    // Cells of what the packet being read staged: the first _stagedUsed are this packet's.
-    std::vector<Marvane::ValueCell> _stagedCells;
+    // Cells of what the packet being read staged (the runtime's, shared by its connections): the
+    // first _stagedUsed are this packet's.
+    std::vector<Marvane::ValueCell>& _stagedCells;
     std::size_t _stagedUsed = 0;
 };
 

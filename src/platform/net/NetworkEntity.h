@@ -137,6 +137,14 @@ private:
     std::uint64_t _serial = 0;  // creation (or arrival) order on this peer
     Marvane::ConnectionId _ownerConnection;
     Marvane::ConnectionId _controller;
+    // Read for every link on every send tick of every connection: kept together, next to the
+    // controller, so a link's check touches as few of the entity's cache lines as it can.
+    bool _takesCommands = false;
+    std::uint32_t _controllerMask = 0;  // properties a controller receives
+    std::uint32_t _proxyMask = 0;       // properties a proxy receives
+    static constexpr std::size_t RecentChangeCount = 8;
+    std::uint64_t _versionSerial = 1;
+    std::array<std::uint32_t, RecentChangeCount> _recentChanges{};
     std::weak_ptr<Connection> _controllerLink;
     std::weak_ptr<Connection> _source;
     std::shared_ptr<IProtocolToken> _token;
@@ -149,9 +157,6 @@ private:
     int _transformProperty = -1;
     // Smoothed float properties, in property order (at most ProxySample::MaxFloats).
     std::vector<int> _smoothedFloats;
-    bool _takesCommands = false;
-    std::uint32_t _controllerMask = 0;  // properties a controller receives
-    std::uint32_t _proxyMask = 0;       // properties a proxy receives
     double _detachedAt = 0.0;
     // Per property: bumped each time the owner's value changes (on the host also for a client's
     // entity, as its updates arrive); per-connection replication compares against these.
@@ -159,9 +164,6 @@ private:
     // Bumped with every change of _versions, with the properties each of the last bumps changed
     // (by serial), so a connection whose due properties were known at a recent serial adds what
     // changed since instead of comparing every property.
-    static constexpr std::size_t RecentChangeCount = 8;
-    std::uint64_t _versionSerial = 1;
-    std::array<std::uint32_t, RecentChangeCount> _recentChanges{};
     void NoteVersionChange(std::uint32_t properties) {
         ++_versionSerial;
         _recentChanges[_versionSerial % RecentChangeCount] = properties;

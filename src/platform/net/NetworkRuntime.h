@@ -381,6 +381,9 @@ private:
     // written for one connection serves every other due the same properties.
     std::uint64_t _sendPass = 0;
     BitWriter _updateScratch{80};
+    // The cells an entity block stages while one packet is read, shared by every connection (a
+    // packet is read and applied before the next one is): one warm buffer instead of one each.
+    std::vector<Marvane::ValueCell> _stagedCells;
 
     std::deque<std::function<void()>> _pending;
     std::vector<TransportEvent> _transportEvents;
