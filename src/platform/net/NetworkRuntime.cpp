@@ -322,10 +322,12 @@ void NetworkRuntime::SendPackets() {
     }
     double now = Now();
     ++_sendPass;
-    auto connections = _connections;
+    std::vector<std::shared_ptr<Connection>>& connections = _sendScratch;
+    connections.assign(_connections.begin(), _connections.end());
     for (auto& c : connections) {
         if (c->_transportUp && c->_state != Connection::State::Closed) SendTo(*c, now, false);
     }
+    connections.clear();
     _transport->Flush();
 }
 
@@ -351,9 +353,11 @@ void NetworkRuntime::SendTo(Connection& c, double now, bool force) {
 }
 
 void NetworkRuntime::CheckTimers(double now) {
-    auto connections = _connections;
+    // Held while a loss may remove them (only Poll checks timers, and it does not nest).
+    std::vector<std::shared_ptr<Connection>>& connections = _timerScratch;
+    connections.assign(_connections.begin(), _connections.end());
     for (auto& c : connections) {
-        if (!IsRunning()) return;
+        if (!IsRunning()) break;
         switch (c->_state) {
         case Connection::State::Closing:
             if (c->_reliable.Unacknowledged() == 0 || now - c->_closingSince >= _settings.GoodbyeGraceSeconds) {
@@ -380,6 +384,7 @@ void NetworkRuntime::CheckTimers(double now) {
         case Connection::State::Closed: break;
         }
     }
+    connections.clear();
     if (IsRunning() && _role == PeerRole::Client && _settings.Directory && _connections.empty() && !_join &&
         now >= _nextSessionRefresh) {
         RefreshSessionList();

@@ -377,6 +377,11 @@ private:
     double _nextTombstoneSweep = 0.0;
     int _bodyProxies = 0;
     std::vector<std::shared_ptr<NetworkEntity>> _dispatchScratch;
+    // Lists kept between frames for what a hook holds while it runs (no allocation each time).
+    std::vector<std::shared_ptr<NetworkEntity>> _stepScratch;
+    std::vector<std::shared_ptr<Connection>> _sendScratch;
+    std::vector<std::shared_ptr<Connection>> _timerScratch;
+    std::deque<NetworkEntity::HeldCommand> _executeScratch;
     // Numbers the passes that write packets: within one, no state changes, so an entity's update
     // written for one connection serves every other due the same properties.
     std::uint64_t _sendPass = 0;

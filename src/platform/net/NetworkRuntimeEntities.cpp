@@ -703,8 +703,10 @@ void NetworkRuntime::ExecuteCommands(NetworkEntity& e) {
         }
     }
     if (e._owner && !e._toExecute.empty()) {
-        auto arrived = std::move(e._toExecute);
-        e._toExecute.clear();
+        // Swapped out, not moved: a moved-from queue allocates itself anew.
+        std::deque<NetworkEntity::HeldCommand>& arrived = _executeScratch;
+        arrived.clear();
+        arrived.swap(e._toExecute);
         for (auto& held : arrived) {
             if (e._attached) {
                 ForEachBehaviour(e, [&](EntityBehaviour<>& b) { b.ExecuteCommand(held.Command, false); });
@@ -712,6 +714,7 @@ void NetworkRuntime::ExecuteCommands(NetworkEntity& e) {
             held.Command->MarkExecuted();
             e._results.push_back(held);
         }
+        arrived.clear();
         while (e._results.size() > limit) {
             e._results.front().Command->Release();
             e._results.pop_front();
@@ -835,7 +838,10 @@ void NetworkRuntime::DeliverEntityEvent(Marvane::NetworkEvent* evnt) {
 void NetworkRuntime::FixedStep() {
     if (!IsRunning()) return;
     UpdateProxies(true);
-    auto entities = _entities;
+    // Held for the step (a behaviour may create or destroy entities), in a list kept between
+    // steps rather than a copy made each time.
+    std::vector<std::shared_ptr<NetworkEntity>>& entities = _stepScratch;
+    entities.assign(_entities.begin(), _entities.end());
     for (auto& e : entities) {
         if (e->_attached && e->_owner) ForEachBehaviour(*e, [](EntityBehaviour<>& b) { b.SimulateOwner(); });
     }
@@ -847,6 +853,7 @@ void NetworkRuntime::FixedStep() {
     for (auto& e : entities) {
         if (e->_attached) ExecuteCommands(*e);
     }
+    entities.clear();
 }
 
 void NetworkRuntime::CaptureBinding(NetworkEntity& e) {
