@@ -1,19 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
-#include "app/AppConfig.h"
-#include "backend/BackendDirectAPI.h"
-#include "backend/BackendSession.h"
 #include "platform/gamebackend/GameBackendClient.h"
-#include "platform/http/CurlHttpClient.h"
-#include "support/EngineFixture.h"
-#include "support/StandinFixture.h"
+#include "support/StandinClientFixture.h"
 
 namespace MarvaneTest {
 namespace {
@@ -21,34 +14,11 @@ namespace {
 using GameBackend::GameBackendClient;
 
 // The hosted-backend lookup of an account by its title display name, against a stand-in.
-class AccountLookupStandinTest : public EngineFixture {
+class AccountLookupStandinTest : public StandinClientFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        standin = std::make_unique<StandinProcess>();
-        ASSERT_TRUE(standin->Running()) << standin->Error();
-        Marvane::AppConfig::SetCurrent(standin->Config());
-        http = std::make_unique<Http::CurlHttpClient>();
-        Http::HttpClient::Override(http.get());
-    }
-
-    void TearDown() override {
-        Marvane::BackendDirectAPI::OnLogoutHandler();
-        Marvane::BackendSession::ForgetAllCredentials();
-        Http::HttpClient::Override(nullptr);
-        http.reset();
-        standin.reset();
-        Marvane::AppConfig::Reset();
-        EngineFixture::TearDown();
-    }
-
-    void WaitForReplies() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        do {
-            Frame(0.001f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        } while (Marvane::BackendDirectAPI::RunningRequestCount() > 0 && std::chrono::steady_clock::now() < deadline);
-        Frame(0.001f);
+        StandinClientFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartStandin());
     }
 
     void Rename(const TestAccount& account, const std::string& name) {
@@ -57,9 +27,6 @@ protected:
         auto reply = standin->Post("api/ChangeNickname", body.dump(), {{"X-EntityToken", account.entityToken}});
         ASSERT_EQ(nlohmann::json::parse(reply.body, nullptr, false).value("code", 0), 200) << reply.body;
     }
-
-    std::unique_ptr<StandinProcess> standin;
-    std::unique_ptr<Http::CurlHttpClient> http;
 };
 
 TEST_F(AccountLookupStandinTest, FindsTheAccountWithTheDisplayNameOrAnswersAccountNotFound) {

@@ -1,77 +1,30 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
 #include <memory>
-#include <thread>
 
-#include <stdlib.h>
 #include <unistd.h>
 
-#include "app/AppConfig.h"
 #include "app/DataManager.h"
 #include "app/ServiceLocator.h"
-#include "backend/BackendDirectAPI.h"
-#include "backend/BackendSession.h"
 #include "backend/UserAuthenticationManager.h"
 #include "backend/model/User.h"
-#include "platform/http/CurlHttpClient.h"
-#include "support/EngineFixture.h"
-#include "support/StandinFixture.h"
+#include "support/StandinClientFixture.h"
 
 namespace MarvaneTest {
 namespace {
 
 // The player mirror against a stand-in whose database lives in this fixture's own folder, so
 // the stand-in can be stopped and started again on the same port over the same file.
-class MirrorStandinTest : public EngineFixture {
+class MirrorStandinTest : public StandinClientFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "marvane-mirror-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        StartStandin(0);
-        http = std::make_unique<Http::CurlHttpClient>();
-        Http::HttpClient::Override(http.get());
+        StandinClientFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartStandin());
         auto* registry = Marvane::ServiceLocator::Instance();
         registry->Add<Marvane::UserAuthenticationManager>(&authentication);
         data = MakeObject("DataManager")->AddComponent<Marvane::DataManager>();
         registry->Add<Marvane::DataManager>(data);
         data->Init();
-    }
-
-    void TearDown() override {
-        if (Marvane::ServiceLocator::Exists()) Marvane::ServiceLocator::Instance()->Dispose();
-        Marvane::BackendDirectAPI::OnLogoutHandler();
-        Marvane::BackendSession::ForgetAllCredentials();
-        Http::HttpClient::Override(nullptr);
-        http.reset();
-        standin.reset();
-        Marvane::AppConfig::Reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-        EngineFixture::TearDown();
-    }
-
-    // Starts a stand-in over the fixture's database; port 0 picks a free one.
-    void StartStandin(int port) {
-        standin.reset();
-        StandinProcess::Options options;
-        options.extraArgs = {"--db", (folder / "players.sqlite").string()};
-        if (port != 0) options.extraArgs.insert(options.extraArgs.end(), {"--port", std::to_string(port)});
-        standin = std::make_unique<StandinProcess>(options);
-        ASSERT_TRUE(standin->Running()) << standin->Error();
-        Marvane::AppConfig::SetCurrent(standin->Config());
-    }
-
-    void WaitForReplies() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        do {
-            Frame(0.001f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        } while (Marvane::BackendDirectAPI::RunningRequestCount() > 0 && std::chrono::steady_clock::now() < deadline);
-        Frame(0.001f);
     }
 
     // Signs the account in as the game does after the hosted-backend sign-in: a blank mirror,
@@ -93,9 +46,6 @@ protected:
 
     Model::User& Player() { return *data->CurrentUser(); }
 
-    std::filesystem::path folder;
-    std::unique_ptr<StandinProcess> standin;
-    std::unique_ptr<Http::CurlHttpClient> http;
     Marvane::UserAuthenticationManager authentication;
     Marvane::DataManager* data = nullptr;
     std::string playerId;
@@ -128,7 +78,7 @@ TEST_F(MirrorStandinTest, WhatTheMirrorWritesIsReadBackAfterARestartOnTheSamePor
     const auto sent = data->UserStatistics()->ClientStatistics();
 
     int port = standin->Port();
-    ASSERT_NO_FATAL_FAILURE(StartStandin(port));
+    ASSERT_NO_FATAL_FAILURE(StartStandin());
     ASSERT_EQ(standin->Port(), port);
     logs->Clear();
     ASSERT_NO_FATAL_FAILURE(SignInAndLoad(customId));

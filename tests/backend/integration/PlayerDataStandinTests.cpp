@@ -1,23 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
 #include <memory>
 #include <optional>
-#include <thread>
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
-#include "app/AppConfig.h"
-#include "backend/BackendDirectAPI.h"
 #include "backend/BackendSession.h"
 #include "platform/gamebackend/GameBackendClient.h"
-#include "platform/http/CurlHttpClient.h"
-#include "support/EngineFixture.h"
-#include "support/StandinFixture.h"
+#include "support/StandinClientFixture.h"
 
 namespace MarvaneTest {
 namespace {
@@ -26,50 +18,11 @@ using GameBackend::GameBackendClient;
 
 // A client against a stand-in whose database lives in this fixture's own folder, so the
 // stand-in can be stopped and started again on the same port over the same file.
-class PlayerDataStandinTest : public EngineFixture {
+class PlayerDataStandinTest : public StandinClientFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "marvane-playerdata-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        StartStandin(0);
-        ASSERT_TRUE(standin && standin->Running());
-        http = std::make_unique<Http::CurlHttpClient>();
-        Http::HttpClient::Override(http.get());
-    }
-
-    void TearDown() override {
-        Marvane::BackendDirectAPI::OnLogoutHandler();
-        Marvane::BackendSession::ForgetAllCredentials();
-        Http::HttpClient::Override(nullptr);
-        http.reset();
-        standin.reset();
-        Marvane::AppConfig::Reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-        EngineFixture::TearDown();
-    }
-
-    // Starts a stand-in over the fixture's database; port 0 picks a free one.
-    void StartStandin(int port) {
-        standin.reset();
-        StandinProcess::Options options;
-        options.extraArgs = {"--db", (folder / "players.sqlite").string(), "--default-continent", "NA",
-                             "--default-country", "CA"};
-        if (port != 0) options.extraArgs.insert(options.extraArgs.end(), {"--port", std::to_string(port)});
-        standin = std::make_unique<StandinProcess>(options);
-        ASSERT_TRUE(standin->Running()) << standin->Error();
-        Marvane::AppConfig::SetCurrent(standin->Config());
-    }
-
-    void WaitForReplies() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        do {
-            Frame(0.001f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        } while (Marvane::BackendDirectAPI::RunningRequestCount() > 0 && std::chrono::steady_clock::now() < deadline);
-        Frame(0.001f);
+        StandinClientFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartStandin({"--default-continent", "NA", "--default-country", "CA"}));
     }
 
     void SignIn(const std::string& customId) {
@@ -122,9 +75,6 @@ protected:
         return envelope.is_object() ? envelope.value("code", 0) : reply.statusCode;
     }
 
-    std::filesystem::path folder;
-    std::unique_ptr<StandinProcess> standin;
-    std::unique_ptr<Http::CurlHttpClient> http;
 };
 
 TEST_F(PlayerDataStandinTest, ANewAccountCarriesEmptyCollectionsTheDefaultLocationAndItsCreationDate) {
@@ -223,7 +173,7 @@ TEST_F(PlayerDataStandinTest, NothingWrittenIsLostAcrossARestartOnTheSamePortAnd
     ASSERT_TRUE(before.has_value());
 
     int port = standin->Port();
-    StartStandin(port);
+    ASSERT_NO_FATAL_FAILURE(StartStandin({"--default-continent", "NA", "--default-country", "CA"}));
     ASSERT_EQ(standin->Port(), port);
     // The session survives too: the same entity token is still honoured.
     auto after = CombinedInfo();

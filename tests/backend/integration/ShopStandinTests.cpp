@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include <unistd.h>
 
-#include "app/AppConfig.h"
 #include "app/ServiceLocator.h"
-#include "backend/BackendDirectAPI.h"
 #include "backend/BackendSession.h"
 #include "backend/CatalogDriverDataManager.h"
 #include "backend/CatalogKartsDataManager.h"
@@ -18,9 +14,7 @@
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
 #include "platform/gamebackend/GameBackendClient.h"
-#include "platform/http/CurlHttpClient.h"
-#include "support/EngineFixture.h"
-#include "support/StandinFixture.h"
+#include "support/StandinClientFixture.h"
 
 namespace MarvaneTest {
 namespace {
@@ -29,15 +23,11 @@ namespace E = Marvane::Enumerators;
 
 // A client signed in to a stand-in by custom id, with the store service and the catalogue
 // services in a registry, the HTTP client polled by the frame loop.
-class ShopStandinTest : public EngineFixture {
+class ShopStandinTest : public StandinClientFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        standin = std::make_unique<StandinProcess>();
-        ASSERT_TRUE(standin->Running()) << standin->Error();
-        Marvane::AppConfig::SetCurrent(standin->Config());
-        http = std::make_unique<Http::CurlHttpClient>();
-        Http::HttpClient::Override(http.get());
+        StandinClientFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartStandin());
 
         std::string error;
         ASSERT_TRUE(Model::StaticDatas::StaticDataLoader::LoadFolder(Model::StaticDatas::StaticDataLoader::DefaultFolder(),
@@ -54,27 +44,6 @@ protected:
         shop.OnGetCatalogItems.Subscribe([this](const auto& items) { karts.OnGetCatalogItems(items); });
     }
 
-    void TearDown() override {
-        if (Marvane::ServiceLocator::Exists()) Marvane::ServiceLocator::Instance()->Dispose();
-        Marvane::BackendDirectAPI::OnLogoutHandler();
-        Marvane::BackendSession::ForgetAllCredentials();
-        Http::HttpClient::Override(nullptr);
-        http.reset();
-        standin.reset();
-        Marvane::AppConfig::Reset();
-        EngineFixture::TearDown();
-    }
-
-    // Runs frames in real time until no call is running (or 10 s pass).
-    void WaitForReplies() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        do {
-            Frame(0.001f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        } while (Marvane::BackendDirectAPI::RunningRequestCount() > 0 && std::chrono::steady_clock::now() < deadline);
-        Frame(0.001f);
-    }
-
     std::optional<GameBackend::LoginResult> SignIn(const std::string& customId) {
         std::optional<GameBackend::LoginResult> result;
         GameBackend::LoginWithCustomIDRequest request;
@@ -87,8 +56,6 @@ protected:
         return result;
     }
 
-    std::unique_ptr<StandinProcess> standin;
-    std::unique_ptr<Http::CurlHttpClient> http;
     Model::StaticDatas::StaticData staticData;
     Core::Managers::ShopManager shop;
     Marvane::UserAuthenticationManager authentication;

@@ -1,29 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include <unistd.h>
 
 #include "app/AppConfig.h"
 #include "app/DataManager.h"
 #include "app/ServiceLocator.h"
-#include "backend/BackendDirectAPI.h"
-#include "backend/BackendSession.h"
 #include "backend/ShopManager.h"
 #include "backend/UserAuthenticationManager.h"
 #include "backend/commands/EndMatchCommand.h"
 #include "backend/model/User.h"
 #include "platform/gamebackend/GameBackendClient.h"
-#include "platform/http/CurlHttpClient.h"
 #include "standin/StandinDatabase.h"
-#include "support/EngineFixture.h"
-#include "support/StandinFixture.h"
+#include "support/StandinClientFixture.h"
 
 namespace MarvaneTest {
 namespace {
@@ -34,19 +27,11 @@ using Model::Commands::EndMatchCommand;
 // The game's client side (store, sign-in, data holder with the player mirror) against a real
 // stand-in whose database lives in this test's folder, so the stand-in can be stopped and started
 // again on the same port with the same data.
-class CommandsStandinTest : public EngineFixture {
+class CommandsStandinTest : public StandinClientFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        folder = std::filesystem::temp_directory_path() /
-                 ("marvane-commands-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        StartStandin();
-        if (HasFatalFailure()) return;
-        http = std::make_unique<Http::CurlHttpClient>();
-        Http::HttpClient::Override(http.get());
+        StandinClientFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(StartStandin());
         auto* registry = Marvane::ServiceLocator::Instance();
         registry->Add<Core::Managers::ShopManager>(&shop);
         registry->Add<Marvane::UserAuthenticationManager>(&authentication);
@@ -55,41 +40,9 @@ protected:
         registry->InitServices();
     }
 
-    void TearDown() override {
-        if (Marvane::ServiceLocator::Exists()) Marvane::ServiceLocator::Instance()->Dispose();
-        Marvane::BackendDirectAPI::OnLogoutHandler();
-        Marvane::BackendSession::ForgetAllCredentials();
-        Http::HttpClient::Override(nullptr);
-        http.reset();
-        standin.reset();
-        Marvane::AppConfig::Reset();
-        std::filesystem::remove_all(folder);
-        EngineFixture::TearDown();
-    }
-
-    // Starts the stand-in on the first start's port with this test's database.
-    void StartStandin() {
-        StandinProcess::Options options;
-        options.extraArgs = {"--db", (folder / "commands.sqlite").string()};
-        if (port != 0) options.extraArgs.insert(options.extraArgs.end(), {"--port", std::to_string(port)});
-        standin = std::make_unique<StandinProcess>(options);
-        ASSERT_TRUE(standin->Running()) << standin->Error();
-        port = standin->Port();
-        Marvane::AppConfig::SetCurrent(standin->Config());
-    }
-    void StopStandin() { standin.reset(); }
-
-    void WaitForReplies() {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        do {
-            Frame(0.001f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        } while (Marvane::BackendDirectAPI::RunningRequestCount() > 0 && std::chrono::steady_clock::now() < deadline);
-        for (int i = 0; i < 20; ++i) {
-            Frame(0.001f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
+    // More frames after the last reply than the base gives: a purchase's reply starts the refresh
+    // that follows it.
+    void WaitForReplies() { StandinClientFixture::WaitForReplies(20); }
 
     // Signs in a fresh account with the client, as the game does, and loads the short player info.
     void SignIn(const std::string& name) {
@@ -108,7 +61,7 @@ protected:
     void SetWallet(const std::string& currency, std::int64_t amount) {
         Standin::StandinDatabase database;
         std::string error;
-        ASSERT_TRUE(database.Open(folder / "commands.sqlite", error)) << error;
+        ASSERT_TRUE(database.Open(DatabaseFile(), error)) << error;
         ASSERT_TRUE(database.Execute("INSERT INTO wallet (player_id, currency, amount) VALUES (?1, ?2, ?3) "
                                      "ON CONFLICT(player_id, currency) DO UPDATE SET amount = excluded.amount",
                                      {playerId, currency, amount}, error))
@@ -142,10 +95,6 @@ protected:
         return {{&User(), record}};
     }
 
-    std::filesystem::path folder;
-    int port = 0;
-    std::unique_ptr<StandinProcess> standin;
-    std::unique_ptr<Http::CurlHttpClient> http;
     Core::Managers::ShopManager shop;
     Marvane::UserAuthenticationManager authentication;
     Marvane::DataManager* data = nullptr;
