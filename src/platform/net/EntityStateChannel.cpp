@@ -157,8 +157,7 @@ EntityLink* EntityStateChannel::AddLink(std::shared_ptr<NetworkEntity> entity) {
         link->Entity = std::move(entity);
         link->Handle = handle;
         link->Serial = ++_nextSerial;
-        link->Sent.assign(count, 0);
-        link->Acknowledged.assign(count, 0);
+        link->Versions.assign(count, EntityLink::PropertyVersions{});
         EntityLink* raw = link.get();
         _linksByHandle[handle] = raw;
         _linksByEntity[raw->Entity.get()] = raw;
@@ -269,10 +268,10 @@ void EntityStateChannel::Write(std::uint16_t sequence, BitWriter& writer, int bu
                 due &= allowed;
             } else {
                 const std::uint32_t* versions = e._versions.data();
-                const std::uint32_t* sent = link->Sent.data();
+                const EntityLink::PropertyVersions* sent = link->Versions.data();
                 for (std::uint32_t m = allowed & LowMask32(e._versions.size()); m != 0; m &= m - 1) {
                     auto p = static_cast<std::size_t>(std::countr_zero(m));
-                    if (versions[p] != sent[p]) due |= 1u << p;
+                    if (versions[p] != sent[p].Sent) due |= 1u << p;
                 }
             }
             link->Due = due;
@@ -393,7 +392,7 @@ void EntityStateChannel::WriteUpdates(BitWriter& writer, int& budget, SentRecord
         for (std::uint32_t m = mask; m != 0; m &= m - 1) {
             auto p = static_cast<std::size_t>(std::countr_zero(m));
             record.Versions.push_back(e._versions[p]);
-            link->Sent[p] = e._versions[p];
+            link->Versions[p].Sent = e._versions[p];
         }
         link->Due &= ~mask;
         link->Priority = 0.0f;
@@ -624,7 +623,8 @@ void EntityStateChannel::OnPacketAcked(std::uint16_t sequence, double now) {
         std::uint32_t v = update.FirstVersion;
         for (std::uint32_t m = update.Mask; m != 0; m &= m - 1) {
             auto p = static_cast<std::size_t>(std::countr_zero(m));
-            link->Acknowledged[p] = std::max(link->Acknowledged[p], record->Versions[v++]);
+            EntityLink::PropertyVersions& known = link->Versions[p];
+            known.Acknowledged = std::max(known.Acknowledged, record->Versions[v++]);
         }
     }
     for (const SentCommands& sent : record->Commands) {
@@ -656,7 +656,8 @@ void EntityStateChannel::OnPacketLost(std::uint16_t sequence, double now) {
         for (std::uint32_t m = update.Mask; m != 0; m &= m - 1) {
             auto p = static_cast<std::size_t>(std::countr_zero(m));
             // Due again, unless a later packet already carries a newer value.
-            if (link->Sent[p] == record->Versions[v]) link->Sent[p] = link->Acknowledged[p];
+            EntityLink::PropertyVersions& known = link->Versions[p];
+            if (known.Sent == record->Versions[v]) known.Sent = known.Acknowledged;
             ++v;
         }
         link->DueAt = 0;

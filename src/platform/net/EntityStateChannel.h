@@ -34,9 +34,13 @@ struct EntityLink {
     std::uint64_t DueAt = 0;
     // Grows each send tick the link has changes waiting; the largest go first.
     float Priority = 0.0f;
-    // Per property: the version last put in a packet, and the newest version the peer has.
-    std::vector<std::uint32_t> Sent;
-    std::vector<std::uint32_t> Acknowledged;
+    // Per property: the version last put in a packet, and the newest version the peer has (side
+    // by side: a send writes one and its acknowledgement the other of the same property).
+    struct PropertyVersions {
+        std::uint32_t Sent = 0;
+        std::uint32_t Acknowledged = 0;
+    };
+    std::vector<PropertyVersions> Versions;
     std::uint64_t UpdatesSent = 0;
 };
 

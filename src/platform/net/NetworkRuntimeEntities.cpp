@@ -374,8 +374,7 @@ void NetworkRuntime::SendCreate(Connection& c, const std::shared_ptr<NetworkEnti
     // What the create carries (and the fresh values it leaves out) the peer has once it arrives.
     for (std::size_t p = 0; p < e._versions.size(); ++p) {
         if ((allowed & (1u << p)) == 0) continue;
-        link->Sent[p] = e._versions[p];
-        link->Acknowledged[p] = e._versions[p];
+        link->Versions[p] = {e._versions[p], e._versions[p]};
     }
 }
 
