@@ -152,19 +152,30 @@ EntityLink* EntityStateChannel::AddLink(std::shared_ptr<NetworkEntity> entity) {
         auto handle = static_cast<std::uint16_t>(base + (_nextHandle - base + i) % span);
         if (_linksByHandle[handle] != nullptr) continue;
         _nextHandle = static_cast<std::uint16_t>(base + (handle - base + 1) % span);
-        auto link = std::make_unique<EntityLink>();
+        EntityLink* raw = TakeLinkSlot();
         auto count = static_cast<std::size_t>(entity->_state->Descriptor().PropertyCount());
-        link->Entity = std::move(entity);
-        link->Handle = handle;
-        link->Serial = ++_nextSerial;
-        link->Versions.assign(count, EntityLink::PropertyVersions{});
-        EntityLink* raw = link.get();
+        raw->Entity = std::move(entity);
+        raw->Handle = handle;
+        raw->Serial = ++_nextSerial;
+        raw->Versions.assign(count, EntityLink::PropertyVersions{});
         _linksByHandle[handle] = raw;
         _linksByEntity[raw->Entity.get()] = raw;
-        _links.push_back(std::move(link));
+        _links.push_back(raw);
         return raw;
     }
     return nullptr;
+}
+
+EntityLink* EntityStateChannel::TakeLinkSlot() {
+    if (_freeLinks.empty()) {
+        auto block = std::make_unique<EntityLink[]>(LinkBlockSize);
+        // Taken from the back: in the block's order, so links made together sit together.
+        for (std::size_t i = LinkBlockSize; i-- > 0;) _freeLinks.push_back(&block[i]);
+        _linkBlocks.push_back(std::move(block));
+    }
+    EntityLink* link = _freeLinks.back();
+    _freeLinks.pop_back();
+    return link;
 }
 
 EntityLink* EntityStateChannel::FindLink(const NetworkEntity& entity) {
@@ -181,7 +192,10 @@ void EntityStateChannel::RemoveLink(const NetworkEntity& entity) {
     if (link == nullptr) return;
     _linksByHandle[link->Handle] = nullptr;
     _linksByEntity.erase(&entity);
-    std::erase_if(_links, [link](const std::unique_ptr<EntityLink>& l) { return l.get() == link; });
+    std::erase(_links, link);
+    // Emptied now, as a freed link was: the entity is no longer held here.
+    *link = EntityLink{};
+    _freeLinks.push_back(link);
 }
 
 void EntityStateChannel::AddRemote(std::uint16_t handle, std::shared_ptr<NetworkEntity> entity) {
@@ -207,6 +221,8 @@ bool EntityStateChannel::IsRemoteHandle(std::uint16_t handle) const {
 
 void EntityStateChannel::Clear() {
     _links.clear();
+    _freeLinks.clear();
+    _linkBlocks.clear();
     std::fill(_linksByHandle.begin(), _linksByHandle.end(), nullptr);
     _linksByEntity.clear();
     for (std::uint16_t handle : _remoteHandles) _remotes[handle].reset();
@@ -250,7 +266,7 @@ void EntityStateChannel::Write(std::uint16_t sequence, BitWriter& writer, int bu
         for (auto& link : _links) {
             if (_hostSide) {
                 const NetworkEntity& e = *link->Entity;
-                if (e._controller == _connection.Id() && !e._results.empty()) _resultLinks.push_back(link.get());
+                if (e._controller == _connection.Id() && !e._results.empty()) _resultLinks.push_back(link);
             }
             if (!link->CreateAcknowledged) {
                 if (acknowledged <= link->CreateMessage) continue;
@@ -279,7 +295,7 @@ void EntityStateChannel::Write(std::uint16_t sequence, BitWriter& writer, int bu
             link->DueAt = serial;
             if (due == 0) continue;
             link->Priority += 1.0f;
-            _candidates.push_back(link.get());
+            _candidates.push_back(link);
         }
         if (!_hostSide) {
             for (std::uint16_t handle : _remoteHandles) {

@@ -75,7 +75,7 @@ public:
     EntityLink* FindLink(const NetworkEntity& entity);
     EntityLink* FindLink(std::uint16_t handle);
     void RemoveLink(const NetworkEntity& entity);
-    const std::vector<std::unique_ptr<EntityLink>>& Links() const { return _links; }
+    const std::vector<EntityLink*>& Links() const { return _links; }
 
     // ---- Entities the peer created on the connection -------------------------------------------
     // Kept while the peer has them, even once detached here, so their updates still parse.
@@ -161,7 +161,13 @@ private:
     Connection& _connection;
     bool _hostSide;
 
-    std::vector<std::unique_ptr<EntityLink>> _links;
+    // Links live in blocks of this channel's own, so a send tick's pass over them reads memory in
+    // order instead of one scattered allocation per link.
+    static constexpr std::size_t LinkBlockSize = 32;
+    EntityLink* TakeLinkSlot();
+    std::vector<std::unique_ptr<EntityLink[]>> _linkBlocks;
+    std::vector<EntityLink*> _freeLinks;
+    std::vector<EntityLink*> _links;
     // Indexed by handle: every update, acknowledgement and command names one.
     std::vector<EntityLink*> _linksByHandle;
     std::unordered_map<const NetworkEntity*, EntityLink*> _linksByEntity;
