@@ -224,6 +224,8 @@ TEST_F(EntityReplicationTest, DestroyingAnEntityDetachesItOnEveryPeer) {
     NetworkId kart = a->Instantiate("Kart_Container")->NetworkId();
     ASSERT_TRUE(RunUntil([&] { return b.Find(train) && b.Find(kart) && a.Find(train) && host.Find(kart); }, 3.0));
     EntityProbe* probeOnB = b.Probe(kart);
+    int detachesOnB = 0;
+    EntityProbe::DetachedHook = [&](EntityProbe& probe) { detachesOnB += &probe == probeOnB ? 1 : 0; };
 
     // Only the owner destroys.
     b.Find(kart)->Destroy();
@@ -239,7 +241,7 @@ TEST_F(EntityReplicationTest, DestroyingAnEntityDetachesItOnEveryPeer) {
         EXPECT_EQ(peer->Listener->Detached.size(), 2u);
     }
     // Its behaviours heard it before its object went.
-    EXPECT_EQ(probeOnB->Count("Detached"), 1);
+    EXPECT_EQ(detachesOnB, 1);
     Frame();
     EXPECT_TRUE(host->Entities().empty());
 }

@@ -30,6 +30,9 @@ class EntityProbe : public Marvane::EntityEventListener<void> {
 public:
     // Run on every probe at attach, after the probe's own handling (tests set what they need).
     static inline std::function<void(EntityProbe&)> AttachedHook;
+    // Run on every probe at detach: a destroyed entity's probe goes with its object, so a test
+    // that counts detaches after the destroy counts them here.
+    static inline std::function<void(EntityProbe&)> DetachedHook;
 
     std::vector<std::string> Calls;
     std::vector<Marvane::ValueCell> CellsAtAttach;
@@ -53,7 +56,10 @@ public:
         if (Marvane::NetworkTransform* binding = networkState()->Binding()) binding->SetTransforms(transform());
         if (AttachedHook) AttachedHook(*this);
     }
-    void Detached() override { Calls.push_back("Detached"); }
+    void Detached() override {
+        Calls.push_back("Detached");
+        if (DetachedHook) DetachedHook(*this);
+    }
     void ControlGained() override { Calls.push_back("ControlGained"); }
     void ControlLost() override { Calls.push_back("ControlLost"); }
     void SimulateOwner() override { ++OwnerSteps; }
@@ -169,6 +175,7 @@ protected:
     void SetUp() override {
         SimNetFixture::SetUp();
         EntityProbe::AttachedHook = nullptr;
+        EntityProbe::DetachedHook = nullptr;
         for (int id = Marvane::SpawnableEntityIds::First; id <= Marvane::SpawnableEntityIds::Last; ++id) {
             engine->Scenes().RegisterTemplate(std::string(Marvane::SpawnableEntityIds::Names[id]),
                                               [](Engine::GameObject& root) { root.AddComponent<EntityProbe>(); });
@@ -176,6 +183,7 @@ protected:
     }
     void TearDown() override {
         EntityProbe::AttachedHook = nullptr;
+        EntityProbe::DetachedHook = nullptr;
         entityPeers.clear();
         SimNetFixture::TearDown();
     }
