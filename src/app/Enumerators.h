@@ -344,10 +344,25 @@ constexpr std::span<const EnumEntry<DailyBonusContent>> EnumTable(DailyBonusCont
     return DailyBonusContentNames;
 }
 
+// How the player last signed in on this device; stored as its number.
+enum class AccountLoginType : int {
+    None = 0,
+    DeviceId = 1,
+    Google = 2,
+    Apple = 3,
+    FaceBook = 4,
+};
+inline constexpr EnumEntry<AccountLoginType> AccountLoginTypeNames[] = {
+    {AccountLoginType::None, "None"},         {AccountLoginType::DeviceId, "DeviceId"},
+    {AccountLoginType::Google, "Google"},     {AccountLoginType::Apple, "Apple"},
+    {AccountLoginType::FaceBook, "FaceBook"},
+};
+constexpr std::span<const EnumEntry<AccountLoginType>> EnumTable(AccountLoginType) { return AccountLoginTypeNames; }
+
 static_assert(Detail::IsAscending(KartIdNames) && Detail::IsAscending(StoreItemContentTypeNames) &&
               Detail::IsAscending(DriverMoveNames) && Detail::IsAscending(DriverSuitNames) &&
               Detail::IsAscending(CalendarEventTypeNames) && Detail::IsAscending(GameResourceIdNames) &&
               Detail::IsAscending(AnalyticsSourceNames) && Detail::IsAscending(ShopSpriteIdNames) &&
-              Detail::IsAscending(DailyBonusContentNames));
+              Detail::IsAscending(DailyBonusContentNames) && Detail::IsAscending(AccountLoginTypeNames));
 
 }  // namespace Marvane::Enumerators

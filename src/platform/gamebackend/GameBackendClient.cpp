@@ -14,8 +14,10 @@ using Marvane::BackendError;
 using Marvane::BackendSession;
 namespace JsonRecords = Marvane::JsonRecords;
 
-void GameBackendClient::LoginWithCustomID(LoginWithCustomIDRequest request, ResultCallback<LoginResult> onResult,
-                                          ErrorCallback onError) {
+// Every sign-in records the session before its caller hears of it.
+template <typename TRequest>
+void GameBackendClient::SignIn(const char* path, TRequest request, ResultCallback<LoginResult> onResult,
+                               ErrorCallback onError) {
     if (request.TitleId.empty()) request.TitleId = Marvane::BackendAuthentication::TitleId();
     if (request.TitleId.empty()) request.TitleId = Marvane::AppConfig::Current().TitleId;
     ResultCallback<LoginResult> signIn = [onResult, onError](const LoginResult& result) {
@@ -27,7 +29,27 @@ void GameBackendClient::LoginWithCustomID(LoginWithCustomIDRequest request, Resu
                                result.SessionTicket);
         if (onResult) onResult(result);
     };
-    Call<LoginResult>(LOGIN_WITH_CUSTOM_ID, request, false, std::move(signIn), std::move(onError));
+    Call<LoginResult>(path, request, false, std::move(signIn), std::move(onError));
+}
+
+void GameBackendClient::LoginWithCustomID(LoginWithCustomIDRequest request, ResultCallback<LoginResult> onResult,
+                                          ErrorCallback onError) {
+    SignIn(LOGIN_WITH_CUSTOM_ID, std::move(request), std::move(onResult), std::move(onError));
+}
+
+void GameBackendClient::LoginWithAndroidDeviceID(LoginWithAndroidDeviceIDRequest request,
+                                                 ResultCallback<LoginResult> onResult, ErrorCallback onError) {
+    SignIn(LOGIN_WITH_ANDROID_DEVICE_ID, std::move(request), std::move(onResult), std::move(onError));
+}
+
+void GameBackendClient::LoginWithIOSDeviceID(LoginWithIOSDeviceIDRequest request, ResultCallback<LoginResult> onResult,
+                                             ErrorCallback onError) {
+    SignIn(LOGIN_WITH_IOS_DEVICE_ID, std::move(request), std::move(onResult), std::move(onError));
+}
+
+void GameBackendClient::UpdateAvatarUrl(const UpdateAvatarUrlRequest& request, ResultCallback<EmptyResponse> onResult,
+                                        ErrorCallback onError) {
+    Call<EmptyResponse>(UPDATE_AVATAR_URL, request, true, std::move(onResult), std::move(onError));
 }
 
 void GameBackendClient::GetCatalogItems(const GetCatalogItemsRequest& request,

@@ -38,11 +38,22 @@ public:
     static constexpr const char GET_LEADERBOARD_AROUND_PLAYER[] = "Client/GetLeaderboardAroundPlayer";
     static constexpr const char GET_PLAYER_STATISTIC_VERSIONS[] = "Client/GetPlayerStatisticVersions";
     static constexpr const char GET_ACCOUNT_INFO[] = "Client/GetAccountInfo";
+    static constexpr const char LOGIN_WITH_ANDROID_DEVICE_ID[] = "Client/LoginWithAndroidDeviceID";
+    static constexpr const char LOGIN_WITH_IOS_DEVICE_ID[] = "Client/LoginWithIOSDeviceID";
+    static constexpr const char UPDATE_AVATAR_URL[] = "Client/UpdateAvatarUrl";
 
     // Signs in, creating the account when asked and missing. On success the session (player id,
     // entity token with its expiry, session ticket) is recorded before the callback runs.
     static void LoginWithCustomID(LoginWithCustomIDRequest request, ResultCallback<LoginResult> onResult,
                                   ErrorCallback onError);
+    // The same sign-in with the phone's device id instead of a custom id.
+    static void LoginWithAndroidDeviceID(LoginWithAndroidDeviceIDRequest request, ResultCallback<LoginResult> onResult,
+                                         ErrorCallback onError);
+    static void LoginWithIOSDeviceID(LoginWithIOSDeviceIDRequest request, ResultCallback<LoginResult> onResult,
+                                     ErrorCallback onError);
+    // Sets the signed-in player's profile avatar address.
+    static void UpdateAvatarUrl(const UpdateAvatarUrlRequest& request, ResultCallback<EmptyResponse> onResult,
+                                ErrorCallback onError);
     static void GetCatalogItems(const GetCatalogItemsRequest& request, ResultCallback<GetCatalogItemsResult> onResult,
                                 ErrorCallback onError);
     static void GetStoreItems(const GetStoreItemsRequest& request, ResultCallback<GetStoreItemsResult> onResult,
@@ -87,6 +98,8 @@ public:
                              const ErrorCallback& onError);
 
 private:
+    template <typename TRequest>
+    static void SignIn(const char* path, TRequest request, ResultCallback<LoginResult> onResult, ErrorCallback onError);
     template <typename TResult, typename TRequest>
     static void Call(const char* path, const TRequest& request, bool forPlayer, ResultCallback<TResult> onResult,
                      ErrorCallback onError);

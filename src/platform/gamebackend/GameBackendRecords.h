@@ -141,6 +141,50 @@ struct LoginWithCustomIDRequest {
     }
 };
 
+// Sign-in with the phone's own device id; the reply is the same as the custom-id sign-in's.
+struct LoginWithAndroidDeviceIDRequest {
+    std::string TitleId;
+    std::string AndroidDeviceId;
+    bool CreateAccount = false;
+    std::optional<TextMap> CustomTags;
+
+    static constexpr auto JsonMembers() {
+        using Marvane::JsonRecords::Field;
+        using T = LoginWithAndroidDeviceIDRequest;
+        return std::make_tuple(Field("TitleId", &T::TitleId), Field("AndroidDeviceId", &T::AndroidDeviceId),
+                               Field("CreateAccount", &T::CreateAccount), Field("CustomTags", &T::CustomTags));
+    }
+};
+
+struct LoginWithIOSDeviceIDRequest {
+    std::string TitleId;
+    std::string DeviceId;
+    bool CreateAccount = false;
+    std::optional<TextMap> CustomTags;
+
+    static constexpr auto JsonMembers() {
+        using Marvane::JsonRecords::Field;
+        using T = LoginWithIOSDeviceIDRequest;
+        return std::make_tuple(Field("TitleId", &T::TitleId), Field("DeviceId", &T::DeviceId),
+                               Field("CreateAccount", &T::CreateAccount), Field("CustomTags", &T::CustomTags));
+    }
+};
+
+// The profile's avatar address; the game stores the driver suit number there.
+struct UpdateAvatarUrlRequest {
+    std::string ImageUrl;
+
+    static constexpr auto JsonMembers() {
+        using Marvane::JsonRecords::Field;
+        using T = UpdateAvatarUrlRequest;
+        return std::make_tuple(Field("ImageUrl", &T::ImageUrl));
+    }
+};
+
+struct EmptyResponse {
+    static constexpr auto JsonMembers() { return std::make_tuple(); }
+};
+
 struct EntityTokenResponse {
     EntityKey Entity;
     std::string EntityToken;

@@ -1,0 +1,56 @@
+#include "backend/LoginWithDeviceId.h"
+
+#include "platform/gamebackend/GameBackendClient.h"
+
+namespace Marvane {
+
+namespace {
+
+GameBackend::TextMap SignInTags() { return {}; }
+
+}  // namespace
+
+LoginWithDeviceId::LoginWithDeviceId(std::string identifier, Engine::RuntimePlatform platform,
+                                     SuccessAction onSuccess, ErrorAction onError)
+    : _identifier(std::move(identifier)), _platform(platform), _onSuccess(std::move(onSuccess)) {
+    _onError = [onError = std::move(onError)](const AuthenticationStatus& status) {
+        if (onError) onError(status);
+    };
+}
+
+void LoginWithDeviceId::Execute() {
+    auto onResult = [onSuccess = _onSuccess](const GameBackend::LoginResult& result) {
+        if (onSuccess) onSuccess(result);
+    };
+    auto onFailure = [onError = _onError](const BackendError& error) {
+        onError(AuthenticationStatus{error.ErrorMessage, AuthenticationStatus::AuthenticationStatusEnum::Error});
+    };
+    switch (_platform) {
+        case Engine::RuntimePlatform::IPhonePlayer: {
+            GameBackend::LoginWithIOSDeviceIDRequest request;
+            request.DeviceId = _identifier;
+            request.CreateAccount = true;
+            request.CustomTags = SignInTags();
+            GameBackend::GameBackendClient::LoginWithIOSDeviceID(std::move(request), onResult, onFailure);
+            break;
+        }
+        case Engine::RuntimePlatform::Android: {
+            GameBackend::LoginWithAndroidDeviceIDRequest request;
+            request.AndroidDeviceId = _identifier;
+            request.CreateAccount = true;
+            request.CustomTags = SignInTags();
+            GameBackend::GameBackendClient::LoginWithAndroidDeviceID(std::move(request), onResult, onFailure);
+            break;
+        }
+        default: {
+            GameBackend::LoginWithCustomIDRequest request;
+            request.CustomId = _identifier;
+            request.CreateAccount = true;
+            request.CustomTags = SignInTags();
+            GameBackend::GameBackendClient::LoginWithCustomID(std::move(request), onResult, onFailure);
+            break;
+        }
+    }
+}
+
+}  // namespace Marvane
