@@ -29,11 +29,22 @@ std::string IsoUtc(std::int64_t unixSeconds) {
 SignInOutcome StandinAccounts::SignInWithCustomId(const std::string& customId, bool createAccount, std::int64_t nowUnix,
                                                   std::int64_t tokenLifetimeSeconds, SignInResult& out,
                                                   std::string& error) {
-    std::string idHash = Sha256Hex(customId);
+    return SignIn(LoginKind::CustomId, customId, createAccount, nlohmann::ordered_json::object(), nowUnix,
+                  tokenLifetimeSeconds, out, error);
+}
+
+SignInOutcome StandinAccounts::SignIn(LoginKind kind, const std::string& id, bool createAccount,
+                                      const nlohmann::ordered_json& customTags, std::int64_t nowUnix,
+                                      std::int64_t tokenLifetimeSeconds, SignInResult& out, std::string& error) {
+    std::string idHash = Sha256Hex(id);
+    const char* deviceKind = kind == LoginKind::AndroidDevice ? "android" : kind == LoginKind::IosDevice ? "ios" : "";
+    // A device account's custom-id column holds a marker no digest can equal, so no custom id
+    // ever signs in to it.
+    std::string marker = "device-" + RandomHex(16);
     std::string token = RandomHex(32);
     std::string ticket = RandomHex(24);
     std::string newPlayerId = RandomHex(8);
-    if (token.empty() || ticket.empty() || newPlayerId.empty()) {
+    if (token.empty() || ticket.empty() || newPlayerId.empty() || marker.size() <= 7) {
         error = "no secure random source";
         return SignInOutcome::Failed;
     }
@@ -44,8 +55,13 @@ SignInOutcome StandinAccounts::SignInWithCustomId(const std::string& customId, b
     SignInResult result;
     bool ok = _database.Transaction(
         [&](std::string& err) {
-            auto rows = _database.Query("SELECT player_id, last_login_unix FROM accounts WHERE custom_id_hash = ?1",
-                                        {idHash}, err);
+            auto rows = kind == LoginKind::CustomId
+                            ? _database.Query("SELECT player_id, last_login_unix FROM accounts WHERE custom_id_hash = ?1",
+                                              {idHash}, err)
+                            : _database.Query("SELECT a.player_id, a.last_login_unix FROM device_logins d "
+                                              "JOIN accounts a ON a.player_id = d.player_id "
+                                              "WHERE d.kind = ?1 AND d.id_hash = ?2",
+                                              {std::string(deviceKind), idHash}, err);
             if (!rows) return false;
             if (rows->empty()) {
                 if (!createAccount) {
@@ -54,7 +70,12 @@ SignInOutcome StandinAccounts::SignInWithCustomId(const std::string& customId, b
                 }
                 if (!_database.Execute("INSERT INTO accounts (player_id, custom_id_hash, created_unix, last_login_unix) "
                                        "VALUES (?1, ?2, ?3, ?3)",
-                                       {newPlayerId, idHash, nowUnix}, err)) {
+                                       {newPlayerId, kind == LoginKind::CustomId ? idHash : marker, nowUnix}, err)) {
+                    return false;
+                }
+                if (kind != LoginKind::CustomId &&
+                    !_database.Execute("INSERT INTO device_logins (kind, id_hash, player_id) VALUES (?1, ?2, ?3)",
+                                       {std::string(deviceKind), idHash, newPlayerId}, err)) {
                     return false;
                 }
                 result.playerId = newPlayerId;
@@ -68,7 +89,11 @@ SignInOutcome StandinAccounts::SignInWithCustomId(const std::string& customId, b
                 }
             }
             result.expiresUnix = nowUnix + tokenLifetimeSeconds;
-            return _database.Execute("DELETE FROM sessions WHERE player_id = ?1 AND expires_unix <= ?2",
+            return _database.Execute("INSERT INTO sign_in_tags (player_id, tags, sent_unix) VALUES (?1, ?2, ?3) "
+                                     "ON CONFLICT(player_id) DO UPDATE SET tags = excluded.tags, "
+                                     "sent_unix = excluded.sent_unix",
+                                     {result.playerId, customTags.dump(), nowUnix}, err) &&
+                   _database.Execute("DELETE FROM sessions WHERE player_id = ?1 AND expires_unix <= ?2",
                                      {result.playerId, nowUnix}, err) &&
                    _database.Execute("INSERT INTO sessions (token_hash, ticket_hash, player_id, expires_unix) "
                                      "VALUES (?1, ?2, ?3, ?4)",

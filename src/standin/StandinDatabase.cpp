@@ -102,6 +102,31 @@ const char* const kMigrations[] = {
     "  objective TEXT NOT NULL,"
     "  progress INTEGER NOT NULL,"
     "  PRIMARY KEY (player_id, objective));",
+    // 4 -> 5: sign-in by device id (digests only, apart from the custom ids), the custom tags of
+    // each account's latest sign-in, the profile's avatar address, the starter set granted once,
+    // the last focus report, and the achievement levels each player has claimed.
+    "ALTER TABLE accounts ADD COLUMN avatar_url TEXT;"
+    "CREATE TABLE device_logins ("
+    "  kind TEXT NOT NULL,"
+    "  id_hash TEXT NOT NULL,"
+    "  player_id TEXT NOT NULL REFERENCES accounts(player_id),"
+    "  PRIMARY KEY (kind, id_hash));"
+    "CREATE TABLE sign_in_tags ("
+    "  player_id TEXT PRIMARY KEY NOT NULL REFERENCES accounts(player_id),"
+    "  tags TEXT NOT NULL,"
+    "  sent_unix INTEGER NOT NULL);"
+    "CREATE TABLE starter_grants ("
+    "  player_id TEXT PRIMARY KEY NOT NULL REFERENCES accounts(player_id),"
+    "  granted_unix INTEGER NOT NULL);"
+    "CREATE TABLE focus_reports ("
+    "  player_id TEXT PRIMARY KEY NOT NULL REFERENCES accounts(player_id),"
+    "  focused INTEGER NOT NULL,"
+    "  reported_unix INTEGER NOT NULL);"
+    "CREATE TABLE achievement_claims ("
+    "  player_id TEXT NOT NULL REFERENCES accounts(player_id),"
+    "  objective TEXT NOT NULL,"
+    "  claimed_level INTEGER NOT NULL,"
+    "  PRIMARY KEY (player_id, objective));",
 };
 static_assert(std::size(kMigrations) == StandinDatabase::SchemaVersion);
 

@@ -160,7 +160,8 @@ std::optional<nlohmann::ordered_json> StandinPlayerData::Wallet(const std::strin
 }
 
 std::optional<nlohmann::ordered_json> StandinPlayerData::Profile(const std::string& playerId, bool withLocations,
-                                                                 bool withCreation, std::string& error) {
+                                                                 bool withCreation, std::string& error,
+                                                                 bool withAvatar) {
     nlohmann::ordered_json profile;
     profile["PlayerId"] = playerId;
     if (withCreation) {
@@ -168,7 +169,13 @@ std::optional<nlohmann::ordered_json> StandinPlayerData::Profile(const std::stri
         if (!created) return std::nullopt;
         profile["Created"] = created->empty() ? nlohmann::ordered_json(nullptr)
                                               : nlohmann::ordered_json(Utc(Integer((*created)[0][0])));
-        profile["AvatarUrl"] = nullptr;
+    }
+    if (withAvatar) {
+        auto avatar = _database.Query("SELECT avatar_url FROM accounts WHERE player_id = ?1", {playerId}, error);
+        if (!avatar) return std::nullopt;
+        profile["AvatarUrl"] = avatar->empty() || !std::holds_alternative<std::string>((*avatar)[0][0])
+                                   ? nlohmann::ordered_json(nullptr)
+                                   : nlohmann::ordered_json(Text((*avatar)[0][0]));
     }
     if (withLocations) {
         // The location is fixed the first time it is asked for, so a later change of the default

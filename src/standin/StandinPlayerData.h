@@ -51,9 +51,10 @@ public:
 
     // Currency code -> amount; an empty object for a new account.
     std::optional<nlohmann::ordered_json> Wallet(const std::string& playerId, std::string& error);
-    // The profile: creation date, one location (the default, fixed at the first read) and values to date.
+    // The profile: creation date, one location (the default, fixed at the first read), values to
+    // date and, when asked for, the avatar address (null until the first update).
     std::optional<nlohmann::ordered_json> Profile(const std::string& playerId, bool withLocations, bool withCreation,
-                                                  std::string& error);
+                                                  std::string& error, bool withAvatar = false);
     // The account info: player id, creation date, title display name.
     std::optional<nlohmann::ordered_json> AccountInfo(const std::string& playerId, std::string& error);
 

@@ -138,7 +138,7 @@ std::optional<Envelope> StandinServer::CombinedInfo(const json& body, const std:
     }
     if (Flag(p, "GetPlayerProfile")) {
         auto profile = _players.Profile(playerId, Flag(constraints, "ShowLocations"), Flag(constraints, "ShowCreated"),
-                                        error);
+                                        error, Flag(constraints, "ShowAvatarUrl"));
         if (!profile) return fail("profile");
         payload["PlayerProfile"] = *profile;
     }

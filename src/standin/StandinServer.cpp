@@ -142,9 +142,12 @@ bool StandinServer::Start(const StandinOptions& options, std::string& error) {
         LogLine("catalogues: " + std::to_string(_catalog.CatalogCount()) + ", stores: " +
                 std::to_string(_catalog.StoreCount()));
         if (!_rules.Load(options.contentDir, error)) return false;
+        if (!_progress.Load(options.contentDir, _catalog, error)) return false;
     }
     Routes();
     EconomyRoutes();
+    SignInRoutes();
+    ProgressRoutes();
     if (options.port == 0) {
         _port = _server->bind_to_any_port("127.0.0.1");
         if (_port <= 0) {
@@ -196,9 +199,6 @@ void StandinServer::Routes() {
     });
     _server->Post("/Server/GetTitleData", [this](const httplib::Request& request, httplib::Response& response) {
         HandleTitleData(request, response, true);
-    });
-    _server->Post("/Client/LoginWithCustomID", [this](const httplib::Request& request, httplib::Response& response) {
-        HandleLogin(request, response);
     });
     _server->Post("/Client/GetCatalogItems", [this](const httplib::Request& request, httplib::Response& response) {
         HandlePlayerOperation(request, response, "/Client/GetCatalogItems",
@@ -300,65 +300,6 @@ void StandinServer::HandleTitleData(const httplib::Request& request, httplib::Re
 }  // namespace Standin
 
 namespace Standin {
-
-void StandinServer::HandleLogin(const httplib::Request& request, httplib::Response& response) {
-    const char* path = "/Client/LoginWithCustomID";
-    json body = json::parse(request.body, nullptr, false);
-    if (body.is_discarded() || !body.is_object()) {
-        Malformed(response, "the body is not a JSON object");
-        LogLine(std::string("POST ") + path + " -> 400");
-        return;
-    }
-    bool wrongType = false;
-    std::optional<std::string> customId = TextMember(body, "CustomId", wrongType);
-    TextMember(body, "TitleId", wrongType);
-    auto create = body.find("CreateAccount");
-    if (wrongType || (create != body.end() && !create->is_null() && !create->is_boolean())) {
-        Malformed(response, "a member has the wrong type");
-        LogLine(std::string("POST ") + path + " -> 400");
-        return;
-    }
-    bool createAccount = create != body.end() && create->is_boolean() && create->get<bool>();
-
-    Envelope envelope;
-    SignInResult result;
-    std::string error;
-    if (!customId || customId->empty() || customId->size() > 100) {
-        envelope = InvalidParams("InvalidParams");
-    } else {
-        switch (_accounts.SignInWithCustomId(*customId, createAccount, NowUnix(), _options.tokenLifetimeSeconds, result,
-                                             error)) {
-            case SignInOutcome::SignedIn: {
-                nlohmann::ordered_json data;
-                data["PlayerId"] = result.playerId;
-                data["SessionTicket"] = result.sessionTicket;
-                data["NewlyCreated"] = result.newlyCreated;
-                data["LastLoginTime"] =
-                    result.lastLoginUnix
-                        ? nlohmann::ordered_json(Marvane::JsonRecords::FormatUtc(
-                              Engine::WallTime(std::chrono::seconds(*result.lastLoginUnix))))
-                        : nlohmann::ordered_json(nullptr);
-                data["EntityToken"] = {
-                    {"Entity", {{"Id", result.playerId}, {"Type", "title_player_account"}}},
-                    {"EntityToken", result.entityToken},
-                    {"TokenExpiration",
-                     Marvane::JsonRecords::FormatUtc(Engine::WallTime(std::chrono::seconds(result.expiresUnix)))}};
-                envelope = Envelope::Ok(std::move(data));
-                break;
-            }
-            case SignInOutcome::AccountNotFound:
-                envelope = Envelope::Error(400, "BadRequest", 1001, "AccountNotFound");
-                break;
-            case SignInOutcome::Failed:
-                envelope = Envelope::Error(500, "InternalServerError", 1123, "storage failed");
-                LogLine("sign-in failed: " + error);
-                break;
-        }
-    }
-    Reply(response, 200, envelope.ToJson());
-    // Neither the custom id nor the token is ever logged.
-    LogLine(std::string("POST ") + path + " -> " + std::to_string(envelope.code));
-}
 
 void StandinServer::HandlePlayerOperation(
     const httplib::Request& request, httplib::Response& response, const char* path,

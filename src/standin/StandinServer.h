@@ -15,6 +15,7 @@
 #include "standin/StandinCatalog.h"
 #include "standin/StandinDatabase.h"
 #include "standin/StandinPlayerData.h"
+#include "standin/StandinProgress.h"
 #include "standin/StandinRules.h"
 
 namespace httplib {
@@ -39,6 +40,9 @@ struct StandinOptions {
     std::size_t maxRequestBytes = 1024 * 1024;
     // Where every new profile is placed.
     DefaultLocation defaultLocation;
+    // Tests only: the time (Unix seconds) the day-bound functions (daily quests, daily deals,
+    // focus reports) take as now; none uses the real clock. Tokens always live by the real clock.
+    std::optional<std::int64_t> testNowUnix;
 };
 
 // Header through which the match server proves itself on server-interface and server-only calls.
@@ -107,7 +111,16 @@ private:
     void Routes();
     void HandleFunction(const httplib::Request& request, httplib::Response& response);
     void HandleTitleData(const httplib::Request& request, httplib::Response& response, bool serverInterface);
-    void HandleLogin(const httplib::Request& request, httplib::Response& response);
+    // Sign-in by custom id or device id, the avatar address and the match server's ticket check.
+    void SignInRoutes();
+    void HandleSignIn(const httplib::Request& request, httplib::Response& response, const char* path,
+                      const char* idMember, LoginKind kind);
+    void HandleAuthenticateSessionTicket(const httplib::Request& request, httplib::Response& response);
+    std::optional<Envelope> UpdateAvatarUrl(const nlohmann::json& body, const std::string& playerId);
+    // NewPlayerCreated, FocusReport and the daily and lasting progress functions.
+    void ProgressRoutes();
+    // Now for the day-bound functions: the test clock when set, else the real one.
+    std::int64_t DayClockUnix() const;
     // A hosted-backend operation for the signed-in player: refused without a live entity token;
     // otherwise `answer` gets the body (a JSON object) and the player id, and answers none for a
     // body of the wrong shape (HTTP 400).
@@ -141,6 +154,7 @@ private:
     StandinPlayerData _players{_database};
     StandinCatalog _catalog;
     StandinRules _rules;
+    StandinProgress _progress;
     std::map<std::string, FunctionHandler> _functions;
     int _port = 0;
 };

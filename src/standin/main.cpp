@@ -1,10 +1,11 @@
 // marvane-standin: the outside services of the game on one machine.
 //
-//   marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE]
+//   marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX]
 //
 // --port 0 picks a free loopback port. --token-lifetime sets how long a sign-in's entity token
 // stays valid (a day unless given). The first line on standard output is
-// "marvane-standin listening on 127.0.0.1:<port>" once the port is bound.
+// "marvane-standin listening on 127.0.0.1:<port>" once the port is bound. --test-now fixes the
+// clock of the day-bound functions (daily quests and deals) for tests.
 
 #include <pthread.h>
 #include <signal.h>
@@ -21,7 +22,7 @@
 namespace {
 
 int Usage(const char* why) {
-    std::fprintf(stderr, "marvane-standin: %s\nusage: marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE]\n",
+    std::fprintf(stderr, "marvane-standin: %s\nusage: marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX]\n",
                  why);
     return 2;
 }
@@ -56,6 +57,11 @@ int main(int argc, char** argv) {
             options.defaultLocation.continent = args[++i];
         } else if (arg == "--default-country" && hasValue) {
             options.defaultLocation.country = args[++i];
+        } else if (arg == "--test-now" && hasValue) {
+            char* end = nullptr;
+            long long seconds = std::strtoll(args[++i].c_str(), &end, 10);
+            if (end == nullptr || *end != '\0' || seconds < 0) return Usage("bad --test-now");
+            options.testNowUnix = seconds;
         } else if (arg == "--config" && hasValue) {
             ++i;  // read by AppConfig below
         } else {

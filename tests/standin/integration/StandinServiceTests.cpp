@@ -70,10 +70,9 @@ TEST_F(StandinServiceTest, EveryFunctionNotYetServedAnswersNotImplementedInsideA
     TestAccount account = Standin().SignInTestAccount();
     ASSERT_TRUE(account.SignedIn()) << account.error;
     const char* names[] = {"SubscribeToNotifications", "CreateMatchmakingTicket", "GetMatch",
-                           "CancelAllMatchmakingTicketsForPlayer", "RequestSingleplayerServer", "NewPlayerCreated",
-                           "ClaimBattlePassReward", "ClaimEventReward", "FocusReport", "GrantItemForTrophies",
-                           "ClaimQuest", "ClaimAchievement", "GetQuestsProgress", "GetAchievementsProgress",
-                           "GetPersonalizedStoreItems", "StartMatch", "PlayerDisconnected"};
+                           "CancelAllMatchmakingTicketsForPlayer", "RequestSingleplayerServer",
+                           "ClaimBattlePassReward", "ClaimEventReward", "GrantItemForTrophies",
+                           "ClaimQuest", "ClaimAchievement", "StartMatch", "PlayerDisconnected"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         json envelope = Envelope(Call(std::string("api/") + name, "{}", {{"X-EntityToken", account.entityToken}}));

@@ -1,0 +1,347 @@
+#include "standin/StandinProgress.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "backend/BackendEnumerators.h"
+#include "backend/Constants.h"
+#include "backend/JsonRecord.h"
+#include "standin/Sha256.h"
+#include "standin/StandinLedger.h"
+#include "standin/StandinMatchReport.h"
+#include "standin/StandinServer.h"
+
+namespace Standin {
+
+namespace {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+constexpr std::int64_t kDaySeconds = 24 * 60 * 60;
+constexpr const char* kAchievementLevelsKey = Marvane::Constants::TITLEDATA_ACHIEVEMENTS;
+constexpr const char kCatalogVersion[] = "PROD1";
+constexpr int kDailyDealsCategory = 5;
+
+std::string Utc(std::int64_t unix) {
+    return Marvane::JsonRecords::FormatUtc(Engine::WallTime(std::chrono::seconds(unix)));
+}
+
+std::string Text(const DbValue& value) {
+    return std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : std::string();
+}
+
+std::int64_t Integer(const DbValue& value) {
+    return std::holds_alternative<std::int64_t>(value) ? std::get<std::int64_t>(value) : 0;
+}
+
+// Reads one authored file; `present` false (and true returned) when it is not there.
+bool ReadFile(const std::filesystem::path& path, json& out, bool& present, std::string& error) {
+    std::error_code ec;
+    present = std::filesystem::is_regular_file(path, ec);
+    if (!present) return true;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = json::parse(text.str(), nullptr, false);
+    if (out.is_discarded() || !out.is_object()) {
+        error = path.string() + " is not a JSON object";
+        return false;
+    }
+    return true;
+}
+
+bool TextList(const json& object, const char* name, std::vector<std::string>& out) {
+    auto it = object.find(name);
+    if (it == object.end()) return true;
+    if (!it->is_array()) return false;
+    for (const auto& item : *it) {
+        if (!item.is_string() || item.get<std::string>().empty()) return false;
+        out.push_back(item.get<std::string>());
+    }
+    return true;
+}
+
+std::size_t Count(const json& object, const char* name) {
+    auto it = object.find(name);
+    if (it == object.end() || !it->is_number_integer() || it->get<std::int64_t>() < 0) return 0;
+    return static_cast<std::size_t>(it->get<std::int64_t>());
+}
+
+// A 32-bit member of a configuration; 0 when absent.
+bool ConfigurationNumber(const json& object, const char* name, ordered_json& out) {
+    auto it = object.find(name);
+    if (it == object.end() || it->is_null()) {
+        out[name] = 0;
+        return true;
+    }
+    if (!it->is_number_integer() || it->get<std::int64_t>() < 0 || it->get<std::int64_t>() > INT32_MAX) return false;
+    out[name] = it->get<std::int64_t>();
+    return true;
+}
+
+std::uint64_t Seed(const std::string& text) {
+    std::string digest = Sha256Hex(text);
+    return std::stoull(digest.substr(0, 12), nullptr, 16);
+}
+
+Envelope InvalidParams() { return Refusal(EconomyError::InvalidParams, "InvalidParams"); }
+
+}  // namespace
+
+bool StandinProgress::Load(const std::filesystem::path& contentDir, const StandinCatalog& catalog, std::string& error) {
+    const std::filesystem::path folder = contentDir / "backend";
+    json file;
+    bool present = false;
+
+    if (!ReadFile(folder / "starter.json", file, present, error)) return false;
+    if (present) {
+        _starterCatalog = file.value("CatalogVersion", std::string(kCatalogVersion));
+        if (!TextList(file, "Items", _starterItems)) {
+            error = "starter.json: \"Items\" is not a list of item ids";
+            return false;
+        }
+        for (const auto& id : _starterItems) {
+            if (catalog.CatalogItem(_starterCatalog, id) == nullptr) {
+                error = "starter.json names " + id + ", which catalogue " + _starterCatalog + " lacks";
+                return false;
+            }
+        }
+        if (auto wallet = file.find("VirtualCurrency"); wallet != file.end()) {
+            if (!wallet->is_object()) {
+                error = "starter.json: \"VirtualCurrency\" is not an object";
+                return false;
+            }
+            for (const auto& [code, amount] : wallet->items()) {
+                if (code.size() != 2 || !amount.is_number_integer() || amount.get<std::int64_t>() < 0 ||
+                    amount.get<std::int64_t>() > INT32_MAX) {
+                    error = "starter.json: a currency is not a two-letter code with an amount";
+                    return false;
+                }
+                _starterWallet[code] = amount.get<std::int64_t>();
+            }
+        }
+    }
+
+    if (!ReadFile(folder / "quests.json", file, present, error)) return false;
+    if (present) {
+        auto pool = file.find("Pool");
+        if (pool == file.end() || !pool->is_array()) {
+            error = "quests.json: \"Pool\" is not a list";
+            return false;
+        }
+        std::set<std::string> seen;
+        for (const auto& entry : *pool) {
+            DailyQuest quest;
+            if (!entry.is_object() || !entry.contains("QuestObjective") || !entry["QuestObjective"].is_string() ||
+                !Marvane::Enumerators::ParseEnum<Marvane::Enumerators::QuestObjective>(
+                    entry["QuestObjective"].get<std::string>())) {
+                error = "quests.json: a quest names no objective";
+                return false;
+            }
+            quest.objective = entry["QuestObjective"].get<std::string>();
+            const json configuration = entry.value("Configuration", json::object());
+            quest.configuration = ordered_json::object();
+            for (const char* name : {"MaxProgress", "RewardSC", "RewardBS", "RewardEaster", "RewardThanksgiving"}) {
+                if (!configuration.is_object() || !ConfigurationNumber(configuration, name, quest.configuration)) {
+                    error = "quests.json: the configuration of " + quest.objective + " is not a set of counts";
+                    return false;
+                }
+            }
+            if (!seen.insert(quest.objective).second) {
+                error = "quests.json names " + quest.objective + " twice";
+                return false;
+            }
+            _questPool.push_back(std::move(quest));
+        }
+        _questsPerDay = std::min(Count(file, "QuestsPerDay"), _questPool.size());
+    }
+
+    if (!ReadFile(folder / "dailydeals.json", file, present, error)) return false;
+    if (present) {
+        std::string version = file.value("CatalogVersion", std::string(kCatalogVersion));
+        std::string store = file.value("StoreId", std::string("MainStore"));
+        if (!TextList(file, "Fixed", _fixedDeals) || !TextList(file, "Rotating", _rotatingDeals)) {
+            error = "dailydeals.json: \"Fixed\" and \"Rotating\" must be lists of store item ids";
+            return false;
+        }
+        for (const auto* list : {&_fixedDeals, &_rotatingDeals}) {
+            for (const auto& id : *list) {
+                if (catalog.StoreItem(version, store, id) == nullptr || catalog.CatalogItem(version, id) == nullptr) {
+                    error = "dailydeals.json names " + id + ", which store " + store + " does not sell";
+                    return false;
+                }
+            }
+        }
+        _rotatingDealsPerDay = std::min(Count(file, "RotatingPerDay"), _rotatingDeals.size());
+    }
+    return true;
+}
+
+std::vector<std::size_t> StandinProgress::DailyPick(const std::string& seedText, std::int64_t dayNumber,
+                                                    std::size_t poolSize, std::size_t perDay) {
+    std::vector<std::size_t> picked;
+    if (poolSize == 0) return picked;
+    perDay = std::min(perDay, poolSize);
+    std::uint64_t day = static_cast<std::uint64_t>(std::max<std::int64_t>(dayNumber, 0));
+    std::size_t start = static_cast<std::size_t>((Seed(seedText) + day * perDay) % poolSize);
+    for (std::size_t i = 0; i < perDay; ++i) picked.push_back((start + i) % poolSize);
+    return picked;
+}
+
+Envelope StandinProgress::NewPlayerCreated(const FunctionCall& call, const StandinCatalog& catalog,
+                                           std::int64_t nowUnix) const {
+    if (!call.body.is_string()) return InvalidParams();
+    if (!_starterCatalog.empty() && call.body.get<std::string>() != _starterCatalog) {
+        return Refusal(EconomyError::InvalidParams, "CatalogNotFound");
+    }
+    StandinLedger ledger(call.database, catalog);
+    ordered_json listed = ordered_json::array();
+    std::string error;
+    bool ok = call.database.Transaction(
+        [&](std::string& err) {
+            auto done = call.database.Query("SELECT 1 FROM starter_grants WHERE player_id = ?1", {call.playerId}, err);
+            if (!done) return false;
+            if (!done->empty()) return true;
+            if (!call.database.Execute("INSERT INTO starter_grants (player_id, granted_unix) VALUES (?1, ?2)",
+                                       {call.playerId, nowUnix}, err)) {
+                return false;
+            }
+            for (const auto& id : _starterItems) {
+                const ordered_json* item = catalog.CatalogItem(_starterCatalog, id);
+                if (item == nullptr) continue;
+                std::string itemClass = item->value("ItemClass", "");
+                // Things owned once (karts, skins, suits) are not granted a second time.
+                if (!item->value("IsStackable", false) && item->find("Consumable") == item->end()) {
+                    auto owned = ledger.Items(call.playerId, id, err);
+                    if (!owned) return false;
+                    if (!owned->empty()) continue;
+                }
+                if (!ledger.GrantItem(call.playerId, _starterCatalog, *item, 1, "", 0, nowUnix, listed, err)) return false;
+            }
+            for (const auto& [code, amount] : _starterWallet) {
+                if (amount > 0 && !ledger.AddCurrency(call.playerId, code, amount, err)) return false;
+            }
+            return true;
+        },
+        error);
+    if (!ok) return StorageFailure("NewPlayerCreated", error);
+    return Envelope::Ok(ordered_json{{"Items", std::move(listed)}});
+}
+
+Envelope StandinProgress::FocusReport(const FunctionCall& call, std::int64_t nowUnix) {
+    if (!call.body.is_boolean()) return InvalidParams();
+    std::string error;
+    if (!call.database.Execute("INSERT INTO focus_reports (player_id, focused, reported_unix) VALUES (?1, ?2, ?3) "
+                               "ON CONFLICT(player_id) DO UPDATE SET focused = excluded.focused, "
+                               "reported_unix = excluded.reported_unix",
+                               {call.playerId, std::int64_t{call.body.get<bool>() ? 1 : 0}, nowUnix}, error)) {
+        return StorageFailure("FocusReport", error);
+    }
+    return Envelope::Ok(ordered_json::object());
+}
+
+Envelope StandinProgress::QuestsProgress(const FunctionCall& call, std::int64_t nowUnix) const {
+    if (!call.body.is_object()) return InvalidParams();
+    std::string error;
+    auto rows = call.database.Query(
+        "SELECT objective, progress FROM quest_progress WHERE player_id = ?1 AND expires_unix > ?2", {call.playerId, nowUnix},
+        error);
+    if (!rows) return StorageFailure("GetQuestsProgress", error);
+    std::map<std::string, std::int64_t> counted;
+    for (const auto& row : *rows) counted[Text(row[0])] = std::min<std::int64_t>(Integer(row[1]), INT32_MAX);
+
+    ordered_json collection = ordered_json::object();
+    for (std::size_t index : DailyPick(call.playerId + ":quests", nowUnix / kDaySeconds, _questPool.size(), _questsPerDay)) {
+        const DailyQuest& quest = _questPool[index];
+        auto progress = counted.find(quest.objective);
+        collection[quest.objective] = {{"Progress", progress != counted.end() ? progress->second : 0},
+                                       {"Configuration", quest.configuration},
+                                       {"Claimed", false}};
+    }
+    return Envelope::Ok(ordered_json{{"Collection", std::move(collection)},
+                                     {"Expires", Utc(StandinMatchReport::NextUtcMidnight(nowUnix))}});
+}
+
+Envelope StandinProgress::AchievementsProgress(const FunctionCall& call) {
+    if (!call.body.is_object()) return InvalidParams();
+    std::string error;
+    std::vector<std::string> keys = {kAchievementLevelsKey};
+    auto titleData = call.database.TitleData(&keys, error);
+    auto progressRows = call.database.Query("SELECT objective, progress FROM achievement_progress WHERE player_id = ?1",
+                                            {call.playerId}, error);
+    auto claimRows = call.database.Query(
+        "SELECT objective, claimed_level FROM achievement_claims WHERE player_id = ?1", {call.playerId}, error);
+    if (!titleData || !progressRows || !claimRows) return StorageFailure("GetAchievementsProgress", error);
+    std::map<std::string, std::int64_t> progress, claimed;
+    for (const auto& row : *progressRows) progress[Text(row[0])] = std::min<std::int64_t>(Integer(row[1]), INT32_MAX);
+    for (const auto& row : *claimRows) claimed[Text(row[0])] = std::clamp<std::int64_t>(Integer(row[1]), 0, INT32_MAX);
+
+    ordered_json collection = ordered_json::object();
+    auto text = titleData->find(kAchievementLevelsKey);
+    ordered_json table = text != titleData->end() ? ordered_json::parse(text->second, nullptr, false) : ordered_json();
+    if (!table.is_object()) {
+        std::fprintf(stderr, "[standin] GetAchievementsProgress: no readable %s\n", kAchievementLevelsKey);
+        return Envelope::Ok(ordered_json{{"Collection", std::move(collection)}});
+    }
+    for (const auto& [name, levels] : table.items()) {
+        if (!Marvane::Enumerators::ParseEnum<Marvane::Enumerators::AchievementObjective>(name) || !levels.is_array() ||
+            levels.empty()) {
+            continue;
+        }
+        std::int64_t claimedLevel = claimed.count(name) ? claimed[name] : 0;
+        // With every level claimed the last one stays the configuration shown.
+        const auto& level = levels[static_cast<std::size_t>(
+            std::min<std::int64_t>(claimedLevel, static_cast<std::int64_t>(levels.size()) - 1))];
+        ordered_json configuration = ordered_json::object();
+        if (!level.is_object() || !ConfigurationNumber(level, "MaxProgress", configuration) ||
+            !ConfigurationNumber(level, "RewardHC", configuration)) {
+            continue;
+        }
+        collection[name] = {{"Progress", progress.count(name) ? progress[name] : 0},
+                            {"Configuration", std::move(configuration)},
+                            {"ClaimedLevel", claimedLevel}};
+    }
+    return Envelope::Ok(ordered_json{{"Collection", std::move(collection)}});
+}
+
+Envelope StandinProgress::PersonalizedStore(const FunctionCall& call, std::int64_t nowUnix) const {
+    if (!call.body.is_string()) return InvalidParams();
+    ordered_json offered = ordered_json::object();
+    for (const auto& id : _fixedDeals) offered[id] = id;
+    for (std::size_t index :
+         DailyPick(call.playerId + ":deals", nowUnix / kDaySeconds, _rotatingDeals.size(), _rotatingDealsPerDay)) {
+        offered[_rotatingDeals[index]] = _rotatingDeals[index];
+    }
+    return Envelope::Ok(ordered_json{{"ShopCategory", kDailyDealsCategory},
+                                     {"ActualItems", std::move(offered)},
+                                     {"ClaimedItems", ordered_json::object()},
+                                     {"Count", 0},
+                                     {"Expires", Utc(StandinMatchReport::NextUtcMidnight(nowUnix))}});
+}
+
+std::int64_t StandinServer::DayClockUnix() const {
+    if (_options.testNowUnix) return *_options.testNowUnix;
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void StandinServer::ProgressRoutes() {
+    SetFunction("NewPlayerCreated", [this](const FunctionCall& call) {
+        return _progress.NewPlayerCreated(call, _catalog, EconomyNowUnix());
+    });
+    SetFunction("FocusReport",
+                [this](const FunctionCall& call) { return StandinProgress::FocusReport(call, DayClockUnix()); });
+    SetFunction("GetQuestsProgress",
+                [this](const FunctionCall& call) { return _progress.QuestsProgress(call, DayClockUnix()); });
+    SetFunction("GetAchievementsProgress",
+                [](const FunctionCall& call) { return StandinProgress::AchievementsProgress(call); });
+    SetFunction("GetPersonalizedStoreItems",
+                [this](const FunctionCall& call) { return _progress.PersonalizedStore(call, DayClockUnix()); });
+}
+
+}  // namespace Standin

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "standin/StandinCatalog.h"
+#include "standin/StandinDatabase.h"
+
+namespace Standin {
+
+struct Envelope;
+struct FunctionCall;
+
+// The player's start and the day-bound and lasting progress the client reads: the starter set
+// (content/backend/starter.json), the daily quest pool (content/backend/quests.json), the daily
+// deals (content/backend/dailydeals.json) and the achievement levels of the title data
+// "AchievementLevels_PROD1". A missing file serves nothing of its kind; a file that is there but
+// does not read, or names an item the catalogue or store lacks, stops the start.
+class StandinProgress {
+public:
+    struct DailyQuest {
+        std::string objective;
+        nlohmann::ordered_json configuration;
+    };
+
+    bool Load(const std::filesystem::path& contentDir, const StandinCatalog& catalog, std::string& error);
+
+    // Grants the starter set and wallet once per account (kart, skin and suit items already owned
+    // are left out); every later call answers a purchase result with no items.
+    Envelope NewPlayerCreated(const FunctionCall& call, const StandinCatalog& catalog, std::int64_t nowUnix) const;
+    // Stores the focus flag and its time.
+    static Envelope FocusReport(const FunctionCall& call, std::int64_t nowUnix);
+    // Today's quest set with the progress EndMatch counted today, expiring at the next UTC midnight.
+    Envelope QuestsProgress(const FunctionCall& call, std::int64_t nowUnix) const;
+    // Every objective of the level table with its progress, claimed levels and the level due next.
+    static Envelope AchievementsProgress(const FunctionCall& call);
+    // Today's deals: the fixed slots and a share of the rotating ones.
+    Envelope PersonalizedStore(const FunctionCall& call, std::int64_t nowUnix) const;
+
+    // The quests of a player's day: `perDay` consecutive entries of the pool from a start that
+    // moves on by `perDay` each day, so two days in a row never share their first quest.
+    static std::vector<std::size_t> DailyPick(const std::string& seedText, std::int64_t dayNumber, std::size_t poolSize,
+                                              std::size_t perDay);
+
+private:
+    std::string _starterCatalog;
+    std::vector<std::string> _starterItems;
+    std::map<std::string, std::int64_t> _starterWallet;
+    std::vector<DailyQuest> _questPool;
+    std::size_t _questsPerDay = 0;
+    std::vector<std::string> _fixedDeals;
+    std::vector<std::string> _rotatingDeals;
+    std::size_t _rotatingDealsPerDay = 0;
+};
+
+}  // namespace Standin
