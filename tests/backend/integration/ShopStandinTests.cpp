@@ -108,20 +108,26 @@ TEST_F(ShopStandinTest, AFailedLoadMarksTheDailyDealsTriedAndKeepsWhatWasLoaded)
     ASSERT_NE(shop.StoreItems(), nullptr);
     std::size_t loaded = shop.StoreItems()->size();
 
-    // The stand-in does not serve the daily deals yet: the failure still counts as tried.
-    bool failed = false;
-    shop.GetPersonalDailyDeals(nullptr, [&] { failed = true; });
+    bool loadedDeals = false;
+    shop.GetPersonalDailyDeals([&] { loadedDeals = true; }, nullptr);
     WaitForReplies();
-    EXPECT_TRUE(failed);
-    EXPECT_TRUE(shop.TriedToLoadDailyDeals());
+    EXPECT_TRUE(loadedDeals);
+    ASSERT_NE(shop.DailyDeals(), nullptr);
+    auto deals = *shop.DailyDeals();
 
+    // A refused load still counts as tried and keeps the deals loaded before.
     shop.Reset();
     std::string player = Marvane::BackendSession::PlayerId();
     Marvane::BackendSession::SignIn(player, "forged-token");
+    bool failed = false;
+    shop.GetPersonalDailyDeals(nullptr, [&] { failed = true; });
     shop.GetStoreItems();
     shop.GetUserInventory();
     WaitForReplies();
+    EXPECT_TRUE(failed);
     EXPECT_TRUE(shop.TriedToLoadDailyDeals());
+    ASSERT_NE(shop.DailyDeals(), nullptr);
+    EXPECT_TRUE(*shop.DailyDeals() == deals);
     EXPECT_TRUE(logs->Contains("NotAuthenticated"));
     ASSERT_NE(shop.StoreItems(), nullptr);
     EXPECT_EQ(shop.StoreItems()->size(), loaded);

@@ -10,7 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "backend/BackendDirectAPI.h"
+#include "backend/BackendSession.h"
 #include "backend/JsonRecord.h"
+#include "platform/gamebackend/GameBackendClient.h"
 #include "standin/Sha256.h"
 #include "standin/StandinDatabase.h"
 #include "standin/StandinProgress.h"
@@ -336,6 +338,54 @@ protected:
 
     TestAccount account;
 };
+
+TEST_F(StandinProgressTest, TheGamesDeviceSignInAndAvatarUpdateAreReadByItsClient) {
+    using namespace GameBackend;
+    std::string device = UniqueId("phone");
+    std::optional<LoginResult> first, second;
+    LoginWithAndroidDeviceIDRequest request;
+    request.AndroidDeviceId = device;
+    request.CreateAccount = true;
+    request.CustomTags = TextMap{{"Platform", "Android"}, {"Environment", "PROD1"}};
+    auto fail = [](const Marvane::BackendError& e) { ADD_FAILURE() << e.ErrorMessage; };
+    GameBackendClient::LoginWithAndroidDeviceID(request, [&](const LoginResult& r) { first = r; }, fail);
+    WaitForReplies();
+    request.CustomTags.reset();
+    GameBackendClient::LoginWithAndroidDeviceID(request, [&](const LoginResult& r) { second = r; }, fail);
+    WaitForReplies();
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->NewlyCreated);
+    EXPECT_FALSE(second->NewlyCreated);
+    EXPECT_EQ(second->PlayerId, first->PlayerId);
+    ASSERT_TRUE(second->EntityToken && second->EntityToken->TokenExpiration);
+    EXPECT_NE(second->EntityToken->EntityToken, first->EntityToken->EntityToken);
+    EXPECT_EQ(Marvane::BackendSession::PlayerId(), second->PlayerId);
+
+    bool updated = false;
+    UpdateAvatarUrlRequest avatar;
+    avatar.ImageUrl = "7";
+    GameBackendClient::UpdateAvatarUrl(avatar, [&](const EmptyResponse&) { updated = true; }, fail);
+    WaitForReplies();
+    EXPECT_TRUE(updated);
+
+    GetPlayerCombinedInfoRequest info;
+    info.InfoRequestParameters.GetPlayerProfile = true;
+    info.InfoRequestParameters.ProfileConstraints = PlayerProfileViewConstraints{};
+    info.InfoRequestParameters.ProfileConstraints->ShowAvatarUrl = true;
+    std::optional<GetPlayerCombinedInfoResult> combined;
+    GameBackendClient::GetPlayerCombinedInfo(info, [&](const GetPlayerCombinedInfoResult& r) { combined = r; }, fail);
+    WaitForReplies();
+    ASSERT_TRUE(combined && combined->InfoResultPayload.PlayerProfile);
+    EXPECT_EQ(combined->InfoResultPayload.PlayerProfile->AvatarUrl.value_or(""), "7");
+
+    // The tags of a sign-in that sent none replace the earlier ones.
+    Standin::StandinDatabase database;
+    std::string error;
+    ASSERT_TRUE(database.Open(DatabaseFile(), error)) << error;
+    auto rows = database.Query("SELECT tags FROM sign_in_tags WHERE player_id = ?1", {first->PlayerId}, error);
+    ASSERT_TRUE(rows && rows->size() == 1u) << error;
+    EXPECT_EQ(std::get<std::string>((*rows)[0][0]), "{}");
+}
 
 TEST_F(StandinProgressTest, NewPlayerCreatedGrantsTheStarterSetOnceAcrossRestarts) {
     auto call = [&] {
