@@ -14,6 +14,7 @@
 #include "backend/staticdata/StaticDataLoader.h"
 #include "backend/NoInternetController.h"
 #include "menus/MenuViews.h"
+#include "menus/SignInViews.h"
 #include "netsession/NetworkManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -51,6 +52,7 @@ void CoreScene::Build(const NetworkFactory& network) {
     if (I18n::LocalizationSystem::Sources().empty()) I18n::LocalizationSystem::LoadDefaultSource();
     Dialogs::DialogViews::RegisterAll();
     Contexts::MenuViews::RegisterAll();
+    Contexts::SignInViews::RegisterAll();
 
     // The services first: their Awake runs before the root's, which builds the registry. They
     // serve the whole run, so they outlive the core scene (the network service keeps itself).

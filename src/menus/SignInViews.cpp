@@ -1,0 +1,174 @@
+#include "menus/SignInViews.h"
+
+#include <string>
+
+#include "app/dialogs/DialogTypeId.h"
+#include "app/dialogs/SelfToggleActivityBinding.h"
+#include "menus/AuthorizationDialogContext.h"
+#include "menus/CompareUsersDialogContext.h"
+#include "menus/LobbyDialogContext.h"
+#include "platform/binding/MemberBinding.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/RectTransform.h"
+#include "platform/i18n/Localize.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/ViewTemplates.h"
+
+namespace Marvane::Contexts {
+
+using Engine::GameObject;
+using Engine::RectTransform;
+using Engine::Vector2;
+namespace UI = Engine::UI;
+using Marvane::Dialogs::AuthorizationDialogContext;
+using ::UI::Contexts::AccountSettings::CompareUsersDialogContext;
+
+namespace {
+
+RectTransform* Rect(GameObject* go) { return static_cast<RectTransform*>(go->transform()); }
+
+GameObject* Child(GameObject& parent, const std::string& name, Vector2 position, Vector2 size) {
+    GameObject* go = GameObject::Create(name, parent.transform(), true);
+    Rect(go)->sizeDelta = size;
+    Rect(go)->anchoredPosition = position;
+    return go;
+}
+
+UI::Text* Label(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, int fontSize) {
+    auto* text = Child(parent, name, position, size)->AddComponent<UI::Text>();
+    text->fontSize = fontSize;
+    text->raycastTarget = false;
+    return text;
+}
+
+void Bind(GameObject* go, const std::string& property, const std::string& viewProperty) {
+    auto* binding = go->AddComponent<Binding::PropertyBinding>();
+    binding->viewModelPropertyName = property;
+    binding->viewPropertyName = viewProperty;
+}
+
+void ShowWhen(GameObject* go, const std::string& property) {
+    go->AddComponent<SelfToggleActivityBinding>()->viewModelPropertyName = property;
+}
+
+// A button with a background image and a "Label" child that calls `handler` on `context`.
+template <typename Context, typename Fn>
+UI::Button* Button(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, Context* context,
+                   Fn handler) {
+    GameObject* go = Child(parent, name, position, size);
+    auto* image = go->AddComponent<UI::Image>();
+    auto* button = go->AddComponent<UI::Button>();
+    button->targetGraphic = image;
+    Label(*go, "Label", {0, 0}, size, 36);
+    Engine::Ref<Context> ref(context);
+    button->onClick.Subscribe([ref, handler] {
+        if (Context* c = ref.Get()) (c->*handler)();
+    });
+    return button;
+}
+
+UI::Text* ButtonLabel(UI::Button* button) {
+    return button->transform()->Find("Label")->gameObject()->GetComponent<UI::Text>();
+}
+
+void Translated(UI::Text* text, const std::string& term) { text->gameObject()->AddComponent<I18n::Localize>()->term = term; }
+
+// A plain image target with a badge shown by a view-model flag.
+GameObject* BadgedButton(GameObject& parent, const std::string& name, Vector2 position, const std::string& badgeProperty) {
+    GameObject* button = Child(parent, name, position, {180, 180});
+    button->AddComponent<UI::Image>();
+    button->AddComponent<UI::Button>();
+    Child(*button, "Image", {0, 0}, {140, 140})->AddComponent<UI::Image>()->raycastTarget = false;
+    if (!badgeProperty.empty()) {
+        GameObject* badge = Child(*button, "Badge", {70, 70}, {40, 40});
+        badge->AddComponent<UI::Image>()->raycastTarget = false;
+        ShowWhen(badge, badgeProperty);
+    }
+    return button;
+}
+
+void BuildAuthorizationDialog(GameObject& root) {
+    Rect(&root)->Stretch();
+    auto* context = root.AddComponent<AuthorizationDialogContext>();
+    GameObject* panel = Child(root, "Panel", {0, 0}, {900, 760});
+    panel->AddComponent<UI::Image>();
+
+    UI::Button* guest = Button(*panel, "GuestButton", {0, 220}, {600, 120}, context,
+                               &AuthorizationDialogContext::OnGuestLoginButtonClicked);
+    Translated(ButtonLabel(guest), "authorization_button_guest");
+    Bind(guest->gameObject(), "IsInteractable", "interactable");
+
+    UI::Button* google = Button(*panel, "GoogleButton", {0, 70}, {600, 120}, context,
+                                &AuthorizationDialogContext::OnGoogleLoginButtonClicked);
+    Bind(ButtonLabel(google)->gameObject(), "AndroidBtnLabel", "text");
+    Bind(google->gameObject(), "IsInteractable", "interactable");
+    ShowWhen(google->gameObject(), "IsAndroid");
+
+    UI::Button* apple = Button(*panel, "AppleButton", {0, -80}, {600, 120}, context,
+                               &AuthorizationDialogContext::OnAppleLoginButtonClicked);
+    Bind(ButtonLabel(apple)->gameObject(), "IOSBtnLabel", "text");
+    Bind(apple->gameObject(), "IsInteractable", "interactable");
+    ShowWhen(apple->gameObject(), "IsIOS");
+
+    UI::Button* exit = Button(*panel, "ExitButton", {0, -260}, {400, 110}, context,
+                              &AuthorizationDialogContext::OnExitButtonClicked);
+    Translated(ButtonLabel(exit), "gameplay_menu_exit");
+}
+
+void BuildCompareUsersDialog(GameObject& root) {
+    Rect(&root)->Stretch();
+    root.AddComponent<UI::Image>()->color = Engine::Color(0, 0, 0, 0.6f);
+    auto* context = root.AddComponent<CompareUsersDialogContext>();
+    GameObject* panel = Child(root, "Panel", {0, 0}, {1000, 520});
+    panel->AddComponent<UI::Image>();
+    Bind(Label(*panel, "Title", {0, 90}, {900, 240}, 40)->gameObject(), "TitleLabel", "text");
+
+    UI::Button* confirm = Button(*panel, "ConfirmButton", {220, -170}, {360, 110}, context, &CompareUsersDialogContext::OnConfirm);
+    Translated(ButtonLabel(confirm), "main_menu_button_confirm");
+    UI::Button* decline = Button(*panel, "DeclineButton", {-220, -170}, {360, 110}, context, &CompareUsersDialogContext::OnDecline);
+    Translated(ButtonLabel(decline), "gameplay_menu_cancel");
+}
+
+// The child paths "ShopButton/Image", "LeaderboardsGroup/<button>/Image" and
+// "PlayerProgressContext/PlayerProgress/XPImage" are where the currency bar aims its flying
+// rewards: they keep these names.
+void BuildLobbyDialog(GameObject& root) {
+    Rect(&root)->Stretch();
+    root.AddComponent<LobbyDialogContext>();
+
+    BadgedButton(root, "ShopButton", {-760, 0}, "HasUnclaimedFreeDeals");
+
+    GameObject* leaderboards = Child(root, "LeaderboardsGroup", {760, 0}, {200, 800});
+    BadgedButton(*leaderboards, "DailyReawardsButton", {0, 300}, "HasUnclaimedDailyRewards");
+    BadgedButton(*leaderboards, "DailyQuestButton", {0, 100}, "HasUnclaimedQuests");
+    BadgedButton(*leaderboards, "AchievementsButton", {0, -100}, "HasUnclaimedAchievements");
+    BadgedButton(*leaderboards, "LeaderboardsButton", {0, -300}, "HasLeaderboardReward");
+
+    GameObject* progress = Child(root, "PlayerProgressContext", {-600, 440}, {500, 120});
+    ShowWhen(progress, "IsActivePlayerProgress");
+    GameObject* bar = Child(*progress, "PlayerProgress", {0, 0}, {500, 120});
+    bar->AddComponent<UI::Image>();
+    Child(*bar, "XPImage", {-210, 0}, {90, 90})->AddComponent<UI::Image>()->raycastTarget = false;
+
+    GameObject* driver = Child(root, "DriverRenderer", {-300, -100}, {500, 700});
+    driver->AddComponent<UI::Image>()->raycastTarget = false;
+    ShowWhen(driver, "IsActiveDriverRenderer");
+
+    Child(root, "PlayButton", {600, -420}, {420, 140})->AddComponent<UI::Image>();
+}
+
+}  // namespace
+
+void SignInViews::RegisterAll() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    using Dialogs::DialogsTypes::DialogTypeId;
+    UI::ViewTemplates::Register(Dialogs::DialogsTypes::ToString(DialogTypeId::AuthorizationDialog), BuildAuthorizationDialog);
+    UI::ViewTemplates::Register(Dialogs::DialogsTypes::ToString(DialogTypeId::CompareUsersDialog), BuildCompareUsersDialog);
+    UI::ViewTemplates::Register(Dialogs::DialogsTypes::ToString(DialogTypeId::LobbyDialog), BuildLobbyDialog);
+}
+
+}  // namespace Marvane::Contexts

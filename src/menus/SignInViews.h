@@ -1,0 +1,12 @@
+#pragma once
+
+namespace Marvane::Contexts {
+
+// The view templates of the sign-in dialog, the existing-account question and the lobby, built
+// in code. Registering again changes nothing.
+class SignInViews {
+public:
+    static void RegisterAll();
+};
+
+}  // namespace Marvane::Contexts
