@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
@@ -263,6 +264,52 @@ TEST(StandinTickets, AnExpiredSessionTicketIsRefused) {
                                        json{{"SessionTicket", account.sessionTicket}}.dump(),
                                        {{"X-ServerCredential", standin.ServerCredential()}}));
     EXPECT_EQ(ErrorMessage(reply), "InvalidSessionTicket");
+}
+
+TEST(StandinTickets, AStandinWithoutACredentialRefusesEveryTicketCheck) {
+    StandinProcess::Options options;
+    options.withServerCredential = false;
+    StandinProcess standin(options);
+    ASSERT_TRUE(standin.Running()) << standin.Error();
+    TestAccount account = standin.SignInTestAccount();
+    ASSERT_TRUE(account.SignedIn()) << account.error;
+    json reply = Envelope(standin.Post("Server/AuthenticateSessionTicket",
+                                       json{{"SessionTicket", account.sessionTicket}}.dump(), {{"X-ServerCredential", ""}}));
+    EXPECT_EQ(reply.value("code", 0), 401);
+    EXPECT_EQ(ErrorMessage(reply), "NotAuthorized");
+}
+
+// A file of the previous schema keeps its accounts and gains the sign-in and progress tables.
+TEST(StandinSchema, AFileOfTheEarlierVersionIsMigratedWithItsAccountsKept) {
+    std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("marvane-standin-schema-" + std::to_string(::getpid()) + ".sqlite");
+    std::filesystem::remove(file);
+    std::string error;
+    {
+        Standin::StandinDatabase database;
+        ASSERT_TRUE(database.Open(file, error)) << error;
+        for (const char* step : {"DROP TABLE device_logins", "DROP TABLE sign_in_tags", "DROP TABLE starter_grants",
+                                 "DROP TABLE focus_reports", "DROP TABLE achievement_claims",
+                                 "ALTER TABLE accounts DROP COLUMN avatar_url", "PRAGMA user_version = 4"}) {
+            ASSERT_TRUE(database.Execute(step, {}, error)) << step << ": " << error;
+        }
+        ASSERT_TRUE(database.Execute("INSERT INTO accounts (player_id, custom_id_hash, created_unix, last_login_unix) "
+                                     "VALUES ('AB12', 'digest', 1, 1)",
+                                     {}, error))
+            << error;
+        ASSERT_EQ(database.Version(), 4);
+    }
+    Standin::StandinDatabase database;
+    ASSERT_TRUE(database.Open(file, error)) << error;
+    EXPECT_EQ(database.Version(), Standin::StandinDatabase::SchemaVersion);
+    auto rows = database.Query("SELECT player_id, avatar_url FROM accounts", {}, error);
+    ASSERT_TRUE(rows && rows->size() == 1u) << error;
+    EXPECT_EQ(std::get<std::string>((*rows)[0][0]), "AB12");
+    EXPECT_TRUE(std::holds_alternative<std::nullptr_t>((*rows)[0][1]));
+    for (const char* table : {"device_logins", "sign_in_tags", "starter_grants", "focus_reports", "achievement_claims"}) {
+        EXPECT_TRUE(database.Query(std::string("SELECT COUNT(*) FROM ") + table, {}, error).has_value()) << table;
+    }
+    std::filesystem::remove(file);
 }
 
 TEST(StandinDailyPick, ConsecutiveDaysNeverStartWithTheSameEntryAndADayIsStable) {
