@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -310,6 +311,41 @@ TEST(StandinSchema, AFileOfTheEarlierVersionIsMigratedWithItsAccountsKept) {
         EXPECT_TRUE(database.Query(std::string("SELECT COUNT(*) FROM ") + table, {}, error).has_value()) << table;
     }
     std::filesystem::remove(file);
+}
+
+// Authored start and progress files are checked at start: one that names what the game lacks stops it.
+TEST(StandinProgressContent, AFileNamingAnUnknownItemOrObjectiveStopsTheStart) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* complaint;
+    };
+    const Case cases[] = {
+        {"starter.json", R"({"Items": ["NoSuchKart"]})", "NoSuchKart"},
+        {"starter.json", R"({"Items": ["SportKart1"], "VirtualCurrency": {"SC": -5}})", "currency"},
+        {"quests.json", R"({"QuestsPerDay": 1, "Pool": [{"QuestObjective": "FlyToTheMoon"}]})", "objective"},
+        {"dailydeals.json", R"({"Fixed": ["SportKart1_Skin0"]})", "SportKart1_Skin0"},
+        {"quests.json", "[not json", "quests.json"},
+    };
+    fs::path authored = fs::path(MARVANE_SOURCE_DIR) / "content";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.text);
+        fs::path folder = fs::temp_directory_path() / UniqueId("marvane-standin-content");
+        fs::create_directories(folder / "titledata");
+        fs::create_directories(folder / "backend");
+        fs::copy(authored / "backend" / "catalogs", folder / "backend" / "catalogs", fs::copy_options::recursive);
+        fs::copy(authored / "backend" / "stores", folder / "backend" / "stores", fs::copy_options::recursive);
+        std::ofstream(folder / "backend" / c.file) << c.text;
+        StandinProcess::Options options;
+        options.contentDir = folder;
+        {
+            StandinProcess standin(options);
+            EXPECT_FALSE(standin.Running());
+            EXPECT_NE(standin.Error().find(c.complaint), std::string::npos) << standin.Error();
+        }
+        fs::remove_all(folder);
+    }
 }
 
 TEST(StandinDailyPick, ConsecutiveDaysNeverStartWithTheSameEntryAndADayIsStable) {
