@@ -6,6 +6,8 @@
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
 #include "platform/engine/Log.h"
+#include "progression/AchievementManager.h"
+#include "progression/QuestManager.h"
 
 namespace Marvane {
 
@@ -115,6 +117,8 @@ void DataManager::ProcessLeaderboardReward(const Payload& info, const ItemCallba
 
 void DataManager::FetchUserQuestsAndShopDeals() {
     if (_shopManager) _shopManager->GetPersonalDailyDeals();
+    if (auto* quests = OptionalService<QuestManager>()) quests->GetClientActiveQuests();
+    if (auto* achievements = OptionalService<AchievementManager>()) achievements->GetAchievements();
 }
 
 }  // namespace Marvane

@@ -62,7 +62,7 @@ public:
     // Finds the pending "LeaderboardsTop10" item in `info`, or in a fresh short refresh without it.
     void GetLeaderboardRewardInstance(ItemCallback onSuccess, std::function<void()> onError,
                                       const Payload* info = nullptr);
-    // Reloads the personal daily deals.
+    // Reloads the personal daily deals, then the quests (unforced) and the achievements.
     void FetchUserQuestsAndShopDeals();
 
 private:

@@ -1,20 +1,79 @@
 #pragma once
 
+#include <functional>
+#include <map>
+#include <memory>
+
 #include "app/IService.h"
+#include "backend/BackendEnumerators.h"
+#include "backend/dto/FunctionResults.h"
+#include "backend/staticdata/AchievementsDescriptions.h"
+#include "platform/engine/Event.h"
+#include "platform/tween/Tween.h"
 
 namespace Marvane {
 
-// Registered in its place in the start order; its subsystem fills in the behaviour.
+struct BackendError;
+class UserAuthenticationManager;
+
+// One objective of the achievement mirror: its editor row and the backend's progress.
+struct AchievementProgressDetailed {
+    ::Model::StaticDatas::AchievementDescription description;
+    DTO::AchievementProgress progress;
+};
+
+// The player's achievements on the phone: a mirror with one entry per objective the editor
+// describes, filled with the progress the backend sends.
 class AchievementManager : public Marvane::IService {
 public:
-    void Init() override {}
-    void Dispose() override {}
+    using ProgressMap = std::map<Enumerators::AchievementObjective, AchievementProgressDetailed>;
 
+    // Seconds during which a fetch after another one is ignored.
+    static constexpr float FETCH_COOLDOWN = 10.0f;
+
+    AchievementManager();
+    ~AchievementManager() override;
+
+    // Builds the mirror and resets it at every sign-out.
+    void Init() override;
+    void Dispose() override;
+
+    // Fetches the progress (at most once per FETCH_COOLDOWN). On the match server it only marks
+    // the achievements fetched; an ignored fetch, or one while nobody is signed in, calls neither
+    // callback.
+    void GetAchievements(std::function<void()> onSuccess = {}, std::function<void()> onError = {});
+    // Forgets the attempt and the cooldown and rebuilds the mirror from the descriptions.
+    void Reset();
+
+    // A level is configured and its target reached. A blank configuration (target 0) stands for none.
+    static bool IsCompleted(const DTO::AchievementProgress& progress);
+
+    // A fetch reply was handled (always true on the match server); false while a fetch waits.
+    bool Fetched() const { return _fetched; }
     // An achievement load was attempted, whatever its result.
     bool TriedToLoad() const { return _triedToLoad; }
+    const ProgressMap& UserProgress() const { return _userProgress; }
+
+    // The mirror, after every handled fetch.
+    Engine::Event<const ProgressMap&> OnFetched;
+    // An achievement level that a fetched list shows complete.
+    Engine::Event<Enumerators::AchievementObjective> OnAchievementCompleted;
 
 protected:
     bool _triedToLoad = false;
+
+private:
+    void ApplyProgress(const std::map<Enumerators::AchievementObjective, DTO::AchievementProgress>& list);
+    void BuildMirror();
+    void OnLogout();
+    void StopCooldown();
+
+    bool _fetched = false;
+    ProgressMap _userProgress;
+    Tweening::SequenceHandle _fetchCooldown;
+    UserAuthenticationManager* _authentication = nullptr;
+    Engine::EventToken _logoutToken = 0;
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace Marvane

@@ -1,20 +1,84 @@
 #pragma once
 
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
 #include "app/IService.h"
+#include "backend/BackendEnumerators.h"
+#include "backend/dto/FunctionResults.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Time.h"
+#include "platform/tween/Tween.h"
 
 namespace Marvane {
 
-// Registered in its place in the start order; its subsystem fills in the behaviour.
+struct BackendError;
+
+// The player's daily quests on the phone: fetched from the backend, kept as the active list and
+// as a mirror with an entry for every objective, which tells when a quest became complete.
 class QuestManager : public Marvane::IService {
 public:
-    void Init() override {}
-    void Dispose() override {}
+    using QuestMap = std::map<Enumerators::QuestObjective, DTO::QuestProgress>;
 
+    // Seconds during which an unforced fetch after another one is ignored.
+    static constexpr float FETCH_COOLDOWN = 10.0f;
+
+    QuestManager();
+    ~QuestManager() override;
+
+    // Builds the mirror.
+    void Init() override;
+    void Dispose() override;
+
+    // Fetches the active quests (at most once per FETCH_COOLDOWN unless `force`). Nobody signed
+    // in: only marks the quests fetched, and neither callback runs; neither does one for an
+    // ignored fetch.
+    void GetClientActiveQuests(std::function<void()> onSuccess = {}, std::function<void()> onError = {},
+                               bool force = false);
+    // After sign-out: forgets the attempt and the cooldown and blanks the mirror; the active list
+    // and its expiry stay until the next fetch.
+    void Reset();
+
+    // A quest with a configuration whose progress reached its target. A blank configuration
+    // (target 0) stands for none.
+    static bool IsCompleted(const DTO::QuestProgress& quest);
+    // "{message}, type: {code}, code: {http code}, status: {http status}, details: {key => values...}".
+    static std::string DescribeError(const BackendError& error);
+
+    // When the last applied list of daily quests ends (UTC); the construction time before any.
+    Engine::WallTime QuestsExpirationDate() const { return _questsExpirationDate; }
+    // A fetch reply arrived (or nobody was signed in); false while a fetch waits for its reply.
+    bool QuestsFetched() const { return _questsFetched; }
     // A quest load was attempted, whatever its result.
     bool TriedToLoadQuests() const { return _triedToLoadQuests; }
+    // One entry per objective, holding the last state the backend sent for it.
+    const QuestMap& UserProgress() const { return _userProgress; }
+    // The quests of the last list received.
+    const QuestMap& ActiveQuests() const { return _activeQuests; }
+
+    // The applied list, after every successful fetch.
+    Engine::Event<const QuestMap&> OnQuestsFetched;
+    // A quest that a later list shows complete for the first time.
+    Engine::Event<Enumerators::QuestObjective> OnQuestCompleted;
 
 protected:
     bool _triedToLoadQuests = false;
+
+private:
+    void ApplyQuests(const QuestMap& quests);
+    void BuildMirror();
+    void GetError(const BackendError& error);
+    void StopCooldown();
+
+    Engine::WallTime _questsExpirationDate;
+    bool _questsFetched = false;
+    QuestMap _userProgress;
+    QuestMap _activeQuests;
+    Tweening::SequenceHandle _fetchCooldown;
+    // Replies that arrive after this service is gone find it expired.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace Marvane

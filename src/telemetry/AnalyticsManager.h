@@ -1,17 +1,32 @@
 #pragma once
 
+#include <map>
+#include <optional>
+#include <string>
+
 #include "app/IService.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Event.h"
+#include "platform/engine/Time.h"
 
 namespace Marvane {
 
 class IAnalyticsCurrencyChanged;
 class IAnalyticsResourceReceive;
+class UserAuthenticationManager;
 
-// The analytics service; its subsystem fills in the events and the last-session record.
+// The analytics service: the sign-in tags and the play-session bookkeeping; its subsystem fills
+// in the events.
 class AnalyticsManager : public IService {
 public:
-    void Init() override {}
-    void Dispose() override {}
+    using Tags = std::map<std::string, std::string>;
+
+    AnalyticsManager();
+    ~AnalyticsManager() override;
+
+    // Follows the sign-in service's sign-ins and sign-outs.
+    void Init() override;
+    void Dispose() override;
 
     // Subscribed by the application root to its focus and pause events.
     void OnApplicationFocusHandler(bool hasFocus) {}
@@ -21,6 +36,37 @@ public:
     // The economy events that the mirror's commands report.
     virtual void CurrencyChanged(const IAnalyticsCurrencyChanged& data) {}
     virtual void ResourcesReceive(const IAnalyticsResourceReceive& data) {}
+
+    // The custom tags of every sign-in request: "Platform" (the platform's name, e.g. "Android"),
+    // "BuildVersion" (the build number in decimals) and "Environment" ("PROD1"); built at first use.
+    static const Tags& LoginCustomTags();
+    // The platform's member name: "LinuxPlayer", "Android", "IPhonePlayer", ...
+    static std::string PlatformName(Engine::RuntimePlatform platform);
+
+    // Closes a play session. Forced: the session from the last sign-in until now is the one
+    // reported. Otherwise the stored last session is, and none is stored yet.
+    virtual void LastSessionFinished(bool forceSendEvent);
+    // Sign-out, after the player was cleared: not signed in any more, and the last session closed.
+    virtual void Reset();
+
+    // Set by the first full update of the player after a sign-in, cleared by Reset.
+    bool IsSignedIn() const { return _isSignedIn; }
+    // When the last sign-in succeeded (UTC); none before any.
+    std::optional<Engine::WallTime> SessionStart() const { return _sessionStart; }
+    // Whole seconds of the last session reported; none before any.
+    std::optional<long long> LastReportedSessionSeconds() const { return _lastReportedSessionSeconds; }
+
+private:
+    void OnLoginSucceded();
+    void OnLogout();
+    void OnUserUpdated();
+
+    UserAuthenticationManager* _authentication = nullptr;
+    Engine::EventToken _loginToken = 0;
+    Engine::EventToken _logoutToken = 0;
+    bool _isSignedIn = false;
+    std::optional<Engine::WallTime> _sessionStart;
+    std::optional<long long> _lastReportedSessionSeconds;
 };
 
 }  // namespace Marvane

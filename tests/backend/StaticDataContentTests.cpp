@@ -200,6 +200,21 @@ TEST_F(AuthoredContentTest, PresentationRecordsHoldWhatTheirReadersExpect) {
     EXPECT_FALSE(data->VFXData().general.kartExplosion.empty());
 }
 
+TEST_F(AuthoredContentTest, EveryAchievementObjectiveHasOneDescribedRow) {
+    const auto& rows = data->AchievementsDescriptions().achievements;
+    EXPECT_EQ(rows.size(), E::EnumValues<E::AchievementObjective>().size());
+    std::set<E::AchievementObjective> seen;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(E::EnumName(row.type)));
+        EXPECT_TRUE(seen.insert(row.type).second);
+        EXPECT_EQ(row.Name, E::EnumName(row.type));
+        EXPECT_NE(row.Icon, nullptr);
+        EXPECT_FALSE(row.title.empty());
+        EXPECT_FALSE(row.description.empty());
+        EXPECT_GE(row.levels, 1);
+    }
+}
+
 TEST(StaticDataLoaderTest, AMissingOrBrokenFileIsReportedByName) {
     namespace fs = std::filesystem;
     fs::path folder = FreshDataFolder();

@@ -21,7 +21,6 @@ MARVANE_EMPTY_STATIC_ASSET(DeathRecapSettings);
 MARVANE_EMPTY_STATIC_ASSET(WZStationSettingsObject);
 MARVANE_EMPTY_STATIC_ASSET(LeaderboardSettingsStaticData);
 MARVANE_EMPTY_STATIC_ASSET(DailyQuestsDescriptions);
-MARVANE_EMPTY_STATIC_ASSET(AchievementsDescriptions);
 MARVANE_EMPTY_STATIC_ASSET(AnalyticsSettings);
 MARVANE_EMPTY_STATIC_ASSET(ShopItemSettingObject);
 MARVANE_EMPTY_STATIC_ASSET(SkinBoxesSettingsObject);

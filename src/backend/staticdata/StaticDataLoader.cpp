@@ -103,7 +103,8 @@ bool StaticDataLoader::LoadFolder(const std::filesystem::path& folder, StaticDat
            LoadRecord(folder, "controls.json", data.controlsContainer, error) &&
            LoadRecord(folder, "infopanel.json", data.infoPanelContainer, error) &&
            LoadRecord(folder, "gameplay.json", *data.gamePlayProcessStaticData, error) &&
-           LoadRecord(folder, "levelprogress.json", data.levelProgressStaticData, error);
+           LoadRecord(folder, "levelprogress.json", data.levelProgressStaticData, error) &&
+           LoadRecord(folder, "achievements.json", data.achievementsDescriptions, error);
 }
 
 std::filesystem::path StaticDataLoader::DefaultFolder() {
