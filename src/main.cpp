@@ -37,9 +37,28 @@ double MonotonicMilliseconds() {
     return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
+constexpr const char* kUsage =
+    "usage: marvane [options]\n"
+    "  (no role switch)              the game client\n"
+    "  -server -batchmode -nographics\n"
+    "                                the headless dedicated match server\n"
+    "  --config FILE                 settings file (also MARVANE_CONFIG)\n"
+    "  --data-dir DIR                preferences, device id and caches in DIR\n"
+    "  --quit-after SECONDS          end the frame loop after SECONDS (0: one frame)\n"
+    "  -autoplay                     test aid only, not for players: a headless driver that\n"
+    "                                accepts the terms and signs in as a guest where a person\n"
+    "                                would; it never starts a hosting agent\n"
+    "  --help                        this text\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
     Engine::Application::SetCommandLine(argc, argv);
     Marvane::AppConfig::Current().LogSummary();
     // The connection watch reads the reachability; keep it following the real interfaces.

@@ -1,6 +1,7 @@
 #include "app/AppModel.h"
 
 #include "app/AppFocusHandler.h"
+#include "app/AutoPlay.h"
 #include "app/DebugSettings.h"
 #include "app/SceneManager.h"
 #include "app/ServiceLocator.h"
@@ -55,6 +56,7 @@ void AppModel::Start() {
     // The role test looks at the whole command-line text, so any argument containing
     // "-server" keeps the process passive; the network service decides the server mode itself.
     if (Engine::Application::CommandLineText().find("-server") != std::string::npos) return;
+    AutoPlay::StartIfAsked();
     if (_userAuthenticationManager) _userAuthenticationManager->TryLogin();
 }
 
@@ -77,6 +79,7 @@ void AppModel::OnApplicationQuit() {
 }
 
 void AppModel::OnDestroy() {
+    AutoPlay::Stop();
     if (OnApplicationDestroyEvent.HasSubscribers()) OnApplicationDestroyEvent.Raise();
     if (_analyticsManager) {
         OnApplicationFocusEvent.Unsubscribe(_analyticsFocusToken);

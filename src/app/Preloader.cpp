@@ -1,5 +1,6 @@
 #include "app/Preloader.h"
 
+#include "platform/engine/Log.h"
 #include "platform/tween/Ease.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UITweens.h"
@@ -33,7 +34,10 @@ void Preloader::Load(std::function<void()> onComplete) {
 
 void Preloader::Update() {
     // Checked while the slow fill still runs, so the bar can jump to its end from anywhere.
-    if (_isLoading && AllConditionsHold()) Finish();
+    if (_isLoading && AllConditionsHold()) {
+        Engine::Debug::Log("Preloader: all " + std::to_string(_conditions.size()) + " loading conditions hold");
+        Finish();
+    }
 }
 
 void Preloader::LoadToFinish() { Finish(); }

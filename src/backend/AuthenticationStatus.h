@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace Marvane {
 
@@ -12,5 +13,15 @@ struct AuthenticationStatus {
     std::string AuthInfo;
     AuthenticationStatusEnum Status = AuthenticationStatusEnum::Error;
 };
+
+constexpr std::string_view AuthenticationStatusName(AuthenticationStatus::AuthenticationStatusEnum status) {
+    switch (status) {
+        case AuthenticationStatus::AuthenticationStatusEnum::Successful: return "Successful";
+        case AuthenticationStatus::AuthenticationStatusEnum::Canceled: return "Canceled";
+        case AuthenticationStatus::AuthenticationStatusEnum::Error: return "Error";
+        case AuthenticationStatus::AuthenticationStatusEnum::ServiceError: return "ServiceError";
+    }
+    return "Error";
+}
 
 }  // namespace Marvane

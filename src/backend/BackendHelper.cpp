@@ -5,6 +5,7 @@
 #include "backend/UserAuthenticationManager.h"
 #include "netschema/INetworkRuntime.h"
 #include "platform/engine/Log.h"
+#include "platform/gamebackend/GameBackendClient.h"
 
 namespace Marvane {
 
@@ -33,6 +34,25 @@ void BackendHelper::CheckEntityTokenAndDoAction(std::function<void()> action) {
     } else if (action) {
         action();
     }
+}
+
+void BackendHelper::UpdatePlayerAvatarHelmet(int suit, std::function<void()> onSuccess,
+                                             std::function<void()> onFailed) {
+    std::string text = std::to_string(suit);
+    CheckEntityTokenAndDoAction([text, onSuccess, onFailed] {
+        GameBackend::UpdateAvatarUrlRequest request;
+        request.ImageUrl = text;
+        GameBackend::GameBackendClient::UpdateAvatarUrl(
+            request,
+            [text, onSuccess](const GameBackend::EmptyResponse&) {
+                Engine::Debug::Log("Helmet avatar updated: " + text);
+                if (onSuccess) onSuccess();
+            },
+            [onFailed](const BackendError& error) {
+                Engine::Debug::Log("Helmet avatar updated failed: " + error.ErrorMessage);
+                if (onFailed) onFailed();
+            });
+    });
 }
 
 }  // namespace Marvane

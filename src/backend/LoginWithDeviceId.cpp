@@ -1,12 +1,13 @@
 #include "backend/LoginWithDeviceId.h"
 
 #include "platform/gamebackend/GameBackendClient.h"
+#include "telemetry/AnalyticsManager.h"
 
 namespace Marvane {
 
 namespace {
 
-GameBackend::TextMap SignInTags() { return {}; }
+GameBackend::TextMap SignInTags() { return AnalyticsManager::LoginCustomTags(); }
 
 }  // namespace
 

@@ -84,13 +84,19 @@ void CustomizationSettingsContainer::SendToServer() {
         Engine::Debug::LogError(e.what());
         return;
     }
-    Marvane::BackendHelper::CheckEntityTokenAndDoAction([text] {
+    // The helmet avatar follows the selected suit whatever became of the save.
+    int suit = static_cast<int>(SelectedSettings.suit);
+    Marvane::BackendHelper::CheckEntityTokenAndDoAction([text, suit] {
         GameBackend::GameBackendClient::UpdateUserData(
             KEY, text,
-            [text](const GameBackend::UpdateUserDataResult&) {
+            [text, suit](const GameBackend::UpdateUserDataResult&) {
                 Engine::Debug::Log("CUSTOMIZATION->Sent to server: " + text);
+                Marvane::BackendHelper::UpdatePlayerAvatarHelmet(suit);
             },
-            [](const Marvane::BackendError& error) { Engine::Debug::LogError(error.ErrorMessage); });
+            [suit](const Marvane::BackendError& error) {
+                Engine::Debug::LogError(error.ErrorMessage);
+                Marvane::BackendHelper::UpdatePlayerAvatarHelmet(suit);
+            });
     });
 }
 
