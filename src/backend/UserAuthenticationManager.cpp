@@ -169,8 +169,10 @@ void UserAuthenticationManager::LoginSuccess(const GameBackend::LoginResult& res
     std::optional<Engine::WallTime> expiry;
     if (result.EntityToken) expiry = result.EntityToken->TokenExpiration;
     Engine::Debug::Log("On login success. EntityTokenExpiration = " + FormatExpiry(expiry));
+    Engine::Debug::Log("Signed in as backend player " + result.PlayerId);
     _isUpdatingEntityToken = false;
     _entityTokenExpiration = expiry;
+    Engine::Debug::Log("NewPlayerCreated(PROD1)");
     BackendDirectAPI::NewPlayerCreated("PROD1", nullptr, nullptr);
     if (auto* titleData = OptionalService<TitleDataManager>()) {
         titleData->FetchTitleData(
@@ -203,6 +205,7 @@ void UserAuthenticationManager::FocusReport() {
     BackendDirectAPI::FocusReport(
         true,
         [](const EmptyResult&) {
+            Engine::Debug::Log("FocusReport(true) reported");
             if (auto* data = OptionalService<DataManager>()) data->FetchUserQuestsAndShopDeals();
         },
         [](const BackendError& error) { Engine::Debug::LogWarning("Focus report failed: " + error.ErrorMessage); });
