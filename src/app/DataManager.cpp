@@ -2,6 +2,7 @@
 
 #include "app/ServiceLocator.h"
 #include "backend/ShopManager.h"
+#include "backend/commands/GetFullUserCommand.h"
 #include "backend/UserAuthenticationManager.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
@@ -58,7 +59,9 @@ const CommonSpritesData* DataManager::CommonSprites() const {
 // The old controller lets go of the old mirror's events while that mirror still exists.
 void DataManager::ResetUser() {
     std::unique_ptr<::Model::User> previous = std::move(_currentUser);
-    _currentUser = std::make_unique<::Model::User>();
+    ::Model::Commands::GetFullUserCommand blank("");
+    blank.Execute();
+    _currentUser = std::move(blank.Result);
     if (_userStatistics) _userStatistics->Reset();
     _userStatistics.reset();
     _userStatistics = std::make_unique<::Model::UserStatisticsController>(*this);
