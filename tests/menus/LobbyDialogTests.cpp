@@ -27,6 +27,9 @@ TEST_F(LobbyDialog, OpensWithTheChildrenTheCurrencyBarAimsAt) {
     auto* lobby = Open();
     ASSERT_NE(lobby, nullptr);
     EXPECT_TRUE(logs->Contains("OPENED LobbyDialog"));
+    // Where the currency bar looks for it.
+    Engine::GameObject* found = Engine::GameObject::Find("DialogsCanvas/SafeArea/LobbyDialog(Clone)");
+    ASSERT_EQ(found, lobby->gameObject());
     for (const char* path : {"ShopButton/Image", "LeaderboardsGroup/DailyReawardsButton/Image",
                              "LeaderboardsGroup/DailyQuestButton/Image", "LeaderboardsGroup/AchievementsButton/Image",
                              "PlayerProgressContext/PlayerProgress/XPImage"})

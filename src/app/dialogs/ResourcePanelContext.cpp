@@ -29,12 +29,8 @@ Engine::Vector2 WorldXY(const Engine::Transform* t) {
     return {p.x, p.y};
 }
 
-// The lobby screen open on the dialogs canvas. Our views carry their template's name; the
-// "(Clone)" form is what an engine that suffixes copies gives them.
-Engine::GameObject* FindLobby() {
-    if (Engine::GameObject* lobby = Engine::GameObject::Find("DialogsCanvas/SafeArea/LobbyDialog(Clone)")) return lobby;
-    return Engine::GameObject::Find("DialogsCanvas/SafeArea/LobbyDialog");
-}
+// The lobby screen open on the dialogs canvas (an instance of the "LobbyDialog" template).
+Engine::GameObject* FindLobby() { return Engine::GameObject::Find("DialogsCanvas/SafeArea/LobbyDialog(Clone)"); }
 
 const char* LobbyChildOf(ResourcePanelContext::SenderType sender) {
     using S = ResourcePanelContext::SenderType;

@@ -260,7 +260,7 @@ GameObject* SceneSystem::Instantiate(const std::string& name, Transform* parent)
     BuildScope scope;
     // Under an interface element the template's root is one too, as dialog views need.
     const bool ui = dynamic_cast<RectTransform*>(parent) != nullptr;
-    GameObject* root = GameObject::Create(name, parent, ui);
+    GameObject* root = GameObject::Create(InstanceName(name), parent, ui);
     if (root) it->second(*root);
     return root;
 }

@@ -104,8 +104,10 @@ public:
     // Templates (prefabs): named builders instantiated under a parent.
     void RegisterTemplate(const std::string& name, TemplateBuilder builder);
     bool HasTemplate(const std::string& name) const;
-    // The new object is named after the template; none (logged) when no such template exists.
+    // The new object is named "<name>(Clone)"; none (logged) when no such template exists.
     GameObject* Instantiate(const std::string& name, Transform* parent = nullptr);
+    // The name an instance of the template `name` gets: "<name>(Clone)".
+    static std::string InstanceName(const std::string& name) { return name + "(Clone)"; }
 
 private:
     friend class GameObject;

@@ -32,7 +32,7 @@ GameObject* ViewTemplates::Instantiate(const std::string& name, Transform* paren
         return nullptr;
     }
     BuildScope scope;
-    GameObject* root = GameObject::Create(name, parent, true);
+    GameObject* root = GameObject::Create(SceneSystem::InstanceName(name), parent, true);
     if (root) it->second(*root);
     return root;
 }

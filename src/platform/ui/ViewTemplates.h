@@ -18,7 +18,7 @@ public:
 
     static void Register(const std::string& name, Builder builder);
     static bool Has(const std::string& name);
-    // The new view, named after the template, under `parent`; none (logged) when neither this
+    // The new view, named "<name>(Clone)", under `parent`; none (logged) when neither this
     // registry nor the engine knows the name. Awake of the whole view runs after its builder.
     static GameObject* Instantiate(const std::string& name, Transform* parent = nullptr);
 };

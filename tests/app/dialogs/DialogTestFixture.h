@@ -64,7 +64,15 @@ public:
         BaseDialogContext::Destroy();
     }
     void Refresh(Marvane::Dialogs::DialogStatePtr) override { ++refreshes; }
-    std::string Name() const { return tag.empty() ? gameObject()->name() : tag; }
+    // The tag, else the template's name (the view's name without the instance suffix).
+    std::string Name() const {
+        if (!tag.empty()) return tag;
+        std::string name = gameObject()->name();
+        const std::string suffix = "(Clone)";
+        if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            name.erase(name.size() - suffix.size());
+        return name;
+    }
     bool Active() const { return gameObject()->activeSelf(); }
     Marvane::LocalizationManager* Localization() const { return _localizationManager; }
     std::string Translate(const std::string& key) const { return GetTranslation(key); }

@@ -296,13 +296,14 @@ TEST_F(Bindings, CollectionBindingBuildsAViewPerItemByViewModelType) {
             out.push_back(v ? v->GetComponentInChildren<Engine::UI::Text>()->text + "@" + v->name() : "-");
         return out;
     };
-    EXPECT_EQ(labels(), (std::vector<std::string>{"a@BindingTestCard"}));
+    EXPECT_EQ(labels(), (std::vector<std::string>{"a@BindingTestCard(Clone)"}));
     vm->Cards()->Add(std::make_shared<LockedCardContext>("b"));
     vm->Cards()->Insert(0, std::make_shared<CardContext>("c"));
-    EXPECT_EQ(labels(), (std::vector<std::string>{"c@BindingTestCard", "a@BindingTestCard", "b@BindingTestLockedCard"}));
+    EXPECT_EQ(labels(), (std::vector<std::string>{"c@BindingTestCard(Clone)", "a@BindingTestCard(Clone)",
+                                                  "b@BindingTestLockedCard(Clone)"}));
     a->SetName("A");  // each view binds to its own item
     vm->Cards()->RemoveAt(0);
-    EXPECT_EQ(labels(), (std::vector<std::string>{"A@BindingTestCard", "b@BindingTestLockedCard"}));
+    EXPECT_EQ(labels(), (std::vector<std::string>{"A@BindingTestCard(Clone)", "b@BindingTestLockedCard(Clone)"}));
     EXPECT_EQ(binding->Views()[1]->transform()->GetSiblingIndex(), 1);  // live views keep the list order
     Frame();
     EXPECT_EQ(list->transform()->childCount(), 2);
@@ -310,7 +311,7 @@ TEST_F(Bindings, CollectionBindingBuildsAViewPerItemByViewModelType) {
     auto fresh = std::make_shared<GarageContext::List>();
     fresh->Add(std::make_shared<CardContext>("z"));
     vm->SetCards(fresh);  // a new list replaces every view
-    EXPECT_EQ(labels(), (std::vector<std::string>{"z@BindingTestCard"}));
+    EXPECT_EQ(labels(), (std::vector<std::string>{"z@BindingTestCard(Clone)"}));
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ TEST_F(ObjectModelTest, TemplatesAwakeOnlyAfterTheWholeTemplateIsBuilt) {
     });
     GameObject* kart = engine->Scenes().Instantiate("Kart", nullptr);
     ASSERT_NE(kart, nullptr);
-    EXPECT_EQ(kart->name(), "Kart");
+    EXPECT_EQ(kart->name(), "Kart(Clone)");
     EXPECT_TRUE(kart->GetComponent<NeedsChild>()->sawChild);
     EXPECT_EQ(engine->Scenes().Instantiate("Missing", nullptr), nullptr);
     GameObject* panel = GameObject::Create("Panel", nullptr, true);
