@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,8 @@ struct ChainCase {
     int logouts;
     const char* logLine;  // expected in the log, or none
 };
+
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
 
 class SignInConditions : public SignInDialog, public ::testing::WithParamInterface<ChainCase> {};
 
