@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/dialogs/CommonSpritesData.h"
+#include "backend/staticdata/AISettingsContainer.h"
 #include "backend/staticdata/AchievementsDescriptions.h"
 #include "backend/staticdata/CameraVariationContainer.h"
 #include "backend/staticdata/ControlsContainer.h"

@@ -11,7 +11,6 @@ namespace Model::StaticDatas {
         static constexpr auto JsonMembers() { return std::make_tuple(); } \
     }
 
-MARVANE_EMPTY_STATIC_ASSET(AISettingsContainer);
 MARVANE_EMPTY_STATIC_ASSET(PowerupIconsContainer);
 MARVANE_EMPTY_STATIC_ASSET(LootboxOpeningDataContainer);
 MARVANE_EMPTY_STATIC_ASSET(CustomizeDialogSettingsObject);

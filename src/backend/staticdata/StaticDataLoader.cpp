@@ -44,6 +44,19 @@ bool LoadRecord(const std::filesystem::path& folder, const char* file, T& record
     return true;
 }
 
+// A text asset: the file's bytes as they stand.
+bool LoadText(const std::filesystem::path& folder, const char* file, std::string& text, std::string& error) {
+    std::ifstream in(folder / file, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + (folder / file).string();
+        return false;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    text = content.str();
+    return true;
+}
+
 // The common sprites record belongs to the dialog frame, which reads no JSON; it is read here.
 struct FlyingIcon {
     std::string Type;
@@ -104,7 +117,8 @@ bool StaticDataLoader::LoadFolder(const std::filesystem::path& folder, StaticDat
            LoadRecord(folder, "infopanel.json", data.infoPanelContainer, error) &&
            LoadRecord(folder, "gameplay.json", *data.gamePlayProcessStaticData, error) &&
            LoadRecord(folder, "levelprogress.json", data.levelProgressStaticData, error) &&
-           LoadRecord(folder, "achievements.json", data.achievementsDescriptions, error);
+           LoadRecord(folder, "achievements.json", data.achievementsDescriptions, error) &&
+           LoadText(folder, "botnames.csv", data.aiSettingsContainer.botNames, error);
 }
 
 std::filesystem::path StaticDataLoader::DefaultFolder() {

@@ -9,7 +9,8 @@ class StaticData;
 
 // Reads the authored static data from its files (content/staticdata): one JSON file per record,
 // "karts.json", "drivers.json", "vfx.json", "commonsprites.json", "perks.json", "cameras.json",
-// "controls.json", "infopanel.json", "gameplay.json", "levelprogress.json" and "achievements.json".
+// "controls.json", "infopanel.json", "gameplay.json", "levelprogress.json" and "achievements.json",
+// and one text file, the bot names "botnames.csv".
 class StaticDataLoader {
 public:
     // Reads every file of `folder` into `data`. False with `error` naming the file (and the member
