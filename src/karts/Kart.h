@@ -4,7 +4,12 @@
 #include "combat/KartBooster.h"
 #include "combat/KartWeapon.h"
 #include "karts/Vehicle.h"
+#include "match/KartStatistics.h"
 #include "match/MatchPlayerData.h"
+
+namespace Marvane {
+class MatchPlayerBehaviour;
+}
 
 namespace TarnwellKartPhysics {
 
@@ -16,6 +21,10 @@ public:
     float SpeedKM() const { return velMag * 6.0f; }
     // The per-match record of the kart's player (victory points, perks); none without a player.
     Marvane::MatchPlayerData* PlayerData = nullptr;
+    // The match player driving the kart; none without a player.
+    Marvane::MatchPlayerBehaviour* Player = nullptr;
+    // What this kart did in the match; its player's record lists it.
+    Marvane::KartStatistics Statistics;
     Marvane::Enumerators::KartId KartId = Marvane::Enumerators::KartId::SportKart1;
     // The kart's weapon and booster slots; none until combat gives the kart its slots.
     Marvane::KartWeapon* Weapon = nullptr;

@@ -2,6 +2,8 @@
 
 #include "app/OptionalService.h"
 #include "app/SceneManager.h"
+#include "netschema/INetworkRuntime.h"
+#include "netsession/PlayersRegistry.h"
 #include "platform/engine/AssetDelivery.h"
 #include "platform/engine/Log.h"
 
@@ -11,6 +13,7 @@ GameplayManager::GameplayManager() = default;
 GameplayManager::~GameplayManager() = default;
 
 void GameplayManager::Init() {
+    _playersRegistry = std::make_unique<Marvane::PlayersRegistry>();
     _sceneManager = OptionalService<SceneManager>();
     if (_sceneManager) _sceneChangedToken = _sceneManager->OnSceneChanged.Subscribe([this] { OnSceneChanged(); }, this);
 
@@ -29,6 +32,7 @@ void GameplayManager::Init() {
 }
 
 void GameplayManager::Dispose() {
+    if (_playersRegistry) _playersRegistry->Dispose();
     if (_sceneManager) _sceneManager->OnSceneChanged.Unsubscribe(_sceneChangedToken);
     _sceneChangedToken = 0;
     _sceneManager = nullptr;
@@ -37,6 +41,24 @@ void GameplayManager::Dispose() {
 void GameplayManager::SetMode(Enumerators::GameplayMode mode) {
     _gameplayMode = mode;
     OnModeChanged.Raise(mode);
+}
+
+void GameplayManager::StartRound() {
+    _roundFinishedRecently = false;
+    _roundStarted = true;
+    INetworkRuntime* runtime = CurrentNetworkRuntime();
+    if (runtime == nullptr || runtime->LocalRole() == PeerRole::SinglePlayer)
+        _networkState = Enumerators::NetworkState::SinglePlayer;
+    else if (runtime->IsServer())
+        _networkState = Enumerators::NetworkState::Server;
+    else
+        _networkState = Enumerators::NetworkState::Client;
+    OnRoundStarted.Raise();
+}
+
+void GameplayManager::FinishRound() {
+    _roundStarted = false;
+    if (_playersRegistry) _playersRegistry->Dispose();
 }
 
 }  // namespace Marvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "app/IService.h"
@@ -11,16 +12,30 @@
 
 namespace Marvane {
 
+class PlayersRegistry;
 class SceneManager;
 
-// The match service. This much is what the application frame reads: the match mode, the match
-// settings from content, and the round state; the match itself comes with the match rules.
+namespace Enumerators {
+// The network role of this process in the current round, set at round start.
+enum class NetworkState : int { SinglePlayer = 0, Server = 1, Client = 2 };
+inline constexpr EnumEntry<NetworkState> NetworkStateNames[] = {
+    {NetworkState::SinglePlayer, "SinglePlayer"},
+    {NetworkState::Server, "Server"},
+    {NetworkState::Client, "Client"},
+};
+constexpr std::span<const EnumEntry<NetworkState>> EnumTable(NetworkState) { return NetworkStateNames; }
+}  // namespace Enumerators
+
+// The match service. This much is what the application frame and the match session read: the
+// match mode, the match settings from content, the players registry of the match, the network
+// role and the round state; the controllers of the match rules come with the match lifecycle.
 class GameplayManager : public Marvane::IService {
 public:
     GameplayManager();
     ~GameplayManager() override;
 
-    // Loads the settings (defaults until they arrive) and follows the scene changes.
+    // Loads the settings (defaults until they arrive), creates the players registry and follows
+    // the scene changes.
     void Init() override;
     void Dispose() override;
 
@@ -31,6 +46,18 @@ public:
 
     const GameplaySettings& Settings() const { return *_settings; }
     void SetSettings(GameplaySettings settings) { _settings = std::make_shared<GameplaySettings>(std::move(settings)); }
+
+    // The 20 players of the match; none before Init and after Dispose.
+    Marvane::PlayersRegistry* PlayersRegistry() const { return _playersRegistry.get(); }
+    // The network role, as the runtime reported it at the last round start.
+    Enumerators::NetworkState NetworkState() const { return _networkState; }
+
+    // Every peer, when the match starts: the round runs from now on, the network role is taken
+    // from the runtime and OnRoundStarted is raised.
+    void StartRound();
+    Engine::Event<> OnRoundStarted;
+    // The end of a round: it stops running and the players registry is emptied for the next match.
+    void FinishRound();
 
     // A round is running; a round has just finished.
     bool RoundStarted() const { return _roundStarted; }
@@ -47,7 +74,9 @@ public:
 private:
     void OnSceneChanged() {}
 
-    Enumerators::GameplayMode _gameplayMode = Enumerators::GameplayMode::Classic;
+    Enumerators::GameplayMode _gameplayMode = Enumerators::GameplayMode::Immortal;
+    Enumerators::NetworkState _networkState = Enumerators::NetworkState::SinglePlayer;
+    std::unique_ptr<Marvane::PlayersRegistry> _playersRegistry;
     std::shared_ptr<GameplaySettings> _settings = std::make_shared<GameplaySettings>();
     bool _roundStarted = false;
     bool _roundFinishedRecently = false;

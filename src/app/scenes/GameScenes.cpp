@@ -5,6 +5,10 @@
 #include "app/dialogs/DialogViews.h"
 #include "app/dialogs/ResourcePanelViews.h"
 #include "app/scenes/BootScene.h"
+#include "netschema/SpawnableEntityIds.h"
+#include "netsession/MatchPlayerBehaviour.h"
+#include "netsession/NetworkInGameEventListener.h"
+#include "netsession/PlayersRegistryBehaviour.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Camera.h"
@@ -28,12 +32,19 @@ void GameScenes::BuildMainScene() {
 void GameScenes::BuildGameplayScene() {
     CreateCamera();
     Dialogs::DialogViews::CreateDialogsCanvas();
+    // The match's players (the host creates them under this object) and the match event receiver.
+    Engine::GameObject::Create("PlayersRegistry")->AddComponent<PlayersRegistryBehaviour>()->playerTemplate =
+        SpawnableEntityIds::MatchPlayerEntity;
+    Engine::GameObject::Create("NetworkInGameEventListener")->AddComponent<NetworkInGameEventListener>();
 }
 
 void GameScenes::Register(Engine::SceneSystem& scenes) {
     scenes.RegisterBuilder(ToString(SceneName::MainScene), [](Engine::Scene&) { BuildMainScene(); });
     for (SceneName map : {SceneName::Tutorial, SceneName::BiomeDesert, SceneName::BiomeCity})
         scenes.RegisterBuilder(ToString(map), [](Engine::Scene&) { BuildGameplayScene(); });
+    const std::string player(SpawnableEntityIds::Names[SpawnableEntityIds::MatchPlayerEntity]);
+    if (!scenes.HasTemplate(player))
+        scenes.RegisterTemplate(player, [](Engine::GameObject& root) { root.AddComponent<MatchPlayerBehaviour>(); });
 }
 
 void ProgramScenes::Register(Engine::SceneSystem& scenes) {

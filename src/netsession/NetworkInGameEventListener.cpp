@@ -1,0 +1,78 @@
+#include "netsession/NetworkInGameEventListener.h"
+
+#include <string>
+
+#include "app/DataManager.h"
+#include "app/OptionalService.h"
+#include "match/GameplayManager.h"
+#include "match/KartManager.h"
+#include "netsession/MatchPlayerBehaviour.h"
+#include "netsession/NetworkManager.h"
+#include "netsession/PlayersRegistry.h"
+#include "netsession/PlayersRegistryBehaviour.h"
+#include "netsession/Server.h"
+#include "platform/engine/Log.h"
+#include "platform/net/NetworkRuntime.h"
+#include "progression/CalendarEventsManager.h"
+
+namespace Marvane {
+
+void NetworkInGameEventListener::Awake() {
+    _gameplayManager = OptionalService<GameplayManager>();
+    _kartManager = OptionalService<KartManager>();
+    _dataManager = OptionalService<DataManager>();
+}
+
+void NetworkInGameEventListener::UseRuntime(Net::NetworkRuntime* runtime) {
+    _runtime = runtime;
+    if (runtime != nullptr) runtime->BindListener(*this);
+}
+
+Net::NetworkRuntime* NetworkInGameEventListener::Runtime() const {
+    if (_runtime != nullptr) return _runtime;
+    return dynamic_cast<Net::NetworkRuntime*>(CurrentNetworkRuntime());
+}
+
+MatchPlayerBehaviour* NetworkInGameEventListener::FindPlayer(int playerId) const {
+    PlayersRegistry* registry = nullptr;
+    if (PlayersRegistryBehaviour* scene = PlayersRegistryBehaviour::ForRuntime(Runtime())) registry = scene->Registry();
+    if (registry == nullptr && _gameplayManager != nullptr) registry = _gameplayManager->PlayersRegistry();
+    if (registry != nullptr) {
+        for (const auto& player : registry->Players()) {
+            if (player && player->Data().PlayerId == playerId) return player.Get();
+        }
+    }
+    Engine::Debug::LogError("Player with " + std::to_string(playerId) + " is null!");
+    return nullptr;
+}
+
+void NetworkInGameEventListener::OnEvent(const MatchStarted& evnt) {
+    if (auto* calendar = OptionalService<CalendarEventsManager>()) calendar->SetActiveEvents(evnt.ActiveEvents());
+    Core::Networking::Server::Instance().StartMatch();
+}
+
+void NetworkInGameEventListener::OnEvent(const ClientReadyEvent& evnt) {
+    Net::Connection* source = nullptr;
+    if (!evnt.RaisedBy().IsNone())
+        if (Net::NetworkRuntime* runtime = Runtime()) source = runtime->FindConnection(evnt.RaisedBy());
+    Engine::Debug::Log("<color=green>---- ClientReadyEvent by: " +
+                       (source != nullptr ? std::to_string(source->Id().Number) : std::string()) + "</color>");
+    if (NetworkManager* network = NetworkManager::Instance()) network->OnClientReady.Raise(source);
+}
+
+void NetworkInGameEventListener::OnEvent(const ClientLeaveEvent& evnt) {
+    if (MatchPlayerBehaviour* player = FindPlayer(evnt.PlayerID())) player->Data().PlayerStatistics.SetAsLeft();
+}
+
+void NetworkInGameEventListener::OnEvent(const PlayerStaticValuesInitialized& evnt) {
+    if (MatchPlayerBehaviour* player = FindPlayer(evnt.PlayerId())) player->Initialize(evnt);
+}
+
+void NetworkInGameEventListener::OnEvent(const PlayerKartChanged& evnt) {
+    MatchPlayerBehaviour* player = FindPlayer(evnt.PlayerId());
+    if (player == nullptr) return;
+    Net::NetworkRuntime* runtime = Runtime();
+    player->ChangeKart(runtime != nullptr ? runtime->FindEntity(evnt.Kart()) : nullptr);
+}
+
+}  // namespace Marvane

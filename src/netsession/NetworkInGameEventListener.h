@@ -1,0 +1,45 @@
+#pragma once
+
+#include "netschema/GlobalEventListener.h"
+
+namespace Net {
+class NetworkRuntime;
+}
+
+namespace Marvane {
+
+class GameplayManager;
+class KartManager;
+class DataManager;
+class MatchPlayerBehaviour;
+
+// The one receiver of the match's global events in every gameplay scene, on every peer: it calls
+// the part that acts on an event, or re-raises the event on the network service. It holds no
+// match state of its own.
+class NetworkInGameEventListener : public GlobalEventListener {
+public:
+    void Awake() override;
+    bool WantsUpdate() const override { return false; }
+
+    // Ties the listener to one runtime (tests with several peers in one process).
+    void UseRuntime(Net::NetworkRuntime* runtime);
+
+    void OnEvent(const MatchStarted& evnt) override;
+    void OnEvent(const ClientReadyEvent& evnt) override;
+    void OnEvent(const ClientLeaveEvent& evnt) override;
+    void OnEvent(const PlayerStaticValuesInitialized& evnt) override;
+    void OnEvent(const PlayerKartChanged& evnt) override;
+
+private:
+    // The match player the event names: the first registry entry whose record has that player
+    // id. None, with the error "Player with {id} is null!", when the registry holds none.
+    MatchPlayerBehaviour* FindPlayer(int playerId) const;
+    Net::NetworkRuntime* Runtime() const;
+
+    GameplayManager* _gameplayManager = nullptr;
+    KartManager* _kartManager = nullptr;
+    DataManager* _dataManager = nullptr;
+    Net::NetworkRuntime* _runtime = nullptr;
+};
+
+}  // namespace Marvane
