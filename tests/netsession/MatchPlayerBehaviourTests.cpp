@@ -3,6 +3,7 @@
 #include "karts/Kart.h"
 #include "netschema/ClientLeaveEvent.h"
 #include "netschema/MatchPlayerState.h"
+#include "netschema/PlayerKartChanged.h"
 #include "netsession/PlayersTestFixture.h"
 
 namespace PlayersTest {
@@ -257,6 +258,26 @@ TEST_F(MatchPlayerTest, BindingKeepsEachKartsStatisticsOnceAndABotTakesItsKartsN
     bot->Bind(nullptr);
     EXPECT_EQ(bot->CurrentKart(), nullptr);
     EXPECT_EQ(bot->Data().Name, "Zippy");
+}
+
+TEST_F(MatchPlayerTest, TheHostsKartBindingReachesThePeersAndAnUnknownPlayerIsLogged) {
+    engine->Scenes().RegisterTemplate(
+        std::string(Marvane::SpawnableEntityIds::Names[Marvane::SpawnableEntityIds::Kart_Container]),
+        [](Engine::GameObject& root) { root.AddComponent<TarnwellKartPhysics::Kart>(); });
+    SeatOneClient();
+    host->runtime->MakeCurrent();
+    Net::NetworkEntity* kartEntity = host->runtime->Instantiate("Kart_Container");
+    ASSERT_NE(kartEntity, nullptr);
+    auto* kart = kartEntity->gameObject()->GetComponent<TarnwellKartPhysics::Kart>();
+    MatchPlayerBehaviour* bot = host->Player(5);
+    bot->InitializeAsBot(kart);
+    ASSERT_TRUE(RunUntil([&] { return client->Player(5)->CurrentKart() != nullptr; }, 3.0));
+    EXPECT_EQ(client->Player(5)->CurrentKart()->gameObject(),
+              client->runtime->FindEntity(kartEntity->NetworkId())->gameObject());
+
+    host->runtime->MakeCurrent();
+    Marvane::PlayerKartChanged::Post(Marvane::EventTargets::Others, kartEntity->NetworkId(), 20);
+    ASSERT_TRUE(RunUntil([&] { return logs->Contains("Player with 20 is null!"); }, 3.0));
 }
 
 TEST(MatchPlayerData, ANewRecordHoldsEveryObjectiveAtZeroAndSumsItsKartsRounded) {
