@@ -126,10 +126,51 @@ void GameBackendClient::GetPlayerStatisticVersions(const GetPlayerStatisticVersi
                                            std::move(onError));
 }
 
+void GameBackendClient::AuthenticateSessionTicket(const AuthenticateSessionTicketRequest& request,
+                                                  ResultCallback<AuthenticateSessionTicketResult> onResult,
+                                                  ErrorCallback onError) {
+    AuthenticateSessionTicket(request, std::string(), std::move(onResult), std::move(onError));
+}
+
+void GameBackendClient::AuthenticateSessionTicket(const AuthenticateSessionTicketRequest& request,
+                                                  const std::string& matchSessionId,
+                                                  ResultCallback<AuthenticateSessionTicketResult> onResult,
+                                                  ErrorCallback onError) {
+    Post(AUTHENTICATE_SESSION_TICKET, JsonRecords::Write(request).dump(), Caller::MatchServer,
+         ResultReader<AuthenticateSessionTicketResult>(std::move(onResult)), std::move(onError), matchSessionId);
+}
+
+std::optional<int> AuthenticateSessionTicketResult::ContinentNumber() const {
+    static constexpr const char* codes[] = {"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
+    for (int i = 0; i < 7; ++i) {
+        if (Continent == codes[i]) return i;
+    }
+    return std::nullopt;
+}
+
 void GameBackendClient::Post(const char* path, std::string body, bool forPlayer, DataReader reader,
                              ErrorCallback onError) {
+    Post(path, std::move(body), forPlayer ? Caller::Player : Caller::Anyone, std::move(reader), std::move(onError));
+}
+
+void GameBackendClient::Post(const char* path, std::string body, Caller caller, DataReader reader,
+                             ErrorCallback onError, const std::string& matchSessionId) {
     Marvane::BackendHeaders headers;
-    if (forPlayer) {
+    if (caller == Caller::MatchServer) {
+        const std::string& credential = Marvane::AppConfig::Current().ServerCredential;
+        if (credential.empty()) {
+            if (onError) {
+                std::string what = path;
+                Http::HttpClient::Get().Defer([onError, what] {
+                    onError(BackendDirectAPI::MakeClientError(what + ": no match-server credential is configured"));
+                });
+            }
+            return;
+        }
+        headers[BackendDirectAPI::SERVER_CREDENTIAL_HEADER] = credential;
+        if (!matchSessionId.empty()) headers[BackendDirectAPI::MATCH_SESSION_HEADER] = matchSessionId;
+    }
+    if (caller == Caller::Player) {
         if (!BackendSession::IsSignedIn()) {
             // Reported from the next poll, as every failure is, so no caller sees it inside its call.
             if (onError) {

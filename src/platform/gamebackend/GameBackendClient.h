@@ -7,6 +7,7 @@
 #include "platform/gamebackend/GameBackendAccountRecords.h"
 #include "platform/gamebackend/GameBackendPlayerRecords.h"
 #include "platform/gamebackend/GameBackendRecords.h"
+#include "platform/gamebackend/GameBackendServerRecords.h"
 
 namespace GameBackend {
 
@@ -41,6 +42,7 @@ public:
     static constexpr const char LOGIN_WITH_ANDROID_DEVICE_ID[] = "Client/LoginWithAndroidDeviceID";
     static constexpr const char LOGIN_WITH_IOS_DEVICE_ID[] = "Client/LoginWithIOSDeviceID";
     static constexpr const char UPDATE_AVATAR_URL[] = "Client/UpdateAvatarUrl";
+    static constexpr const char AUTHENTICATE_SESSION_TICKET[] = "Server/AuthenticateSessionTicket";
 
     // Signs in, creating the account when asked and missing. On success the session (player id,
     // entity token with its expiry, session ticket) is recorded before the callback runs.
@@ -90,6 +92,21 @@ public:
     static void GetAccountInfo(const GetAccountInfoRequest& request, ResultCallback<GetAccountInfoResult> onResult,
                                ErrorCallback onError);
 
+    // ---- Server interface (the match server, with its credential) ---------------------------
+    // Checks a connecting player's session ticket: the player id and leaderboard continent it
+    // belongs to, or a refusal (error 1075 for a ticket that is unknown, expired or another
+    // player's). Carries the match server's credential and never a player's token; without a
+    // configured credential nothing is sent and the failure arrives from the next poll.
+    static void AuthenticateSessionTicket(const AuthenticateSessionTicketRequest& request,
+                                          ResultCallback<AuthenticateSessionTicketResult> onResult,
+                                          ErrorCallback onError);
+    // The same check for the match session `matchSessionId` (sent in X-MatchSessionId): the
+    // backend then counts the player as one of that session.
+    static void AuthenticateSessionTicket(const AuthenticateSessionTicketRequest& request,
+                                          const std::string& matchSessionId,
+                                          ResultCallback<AuthenticateSessionTicketResult> onResult,
+                                          ErrorCallback onError);
+
     // Reads a reply envelope keeping the order of its objects' members: code 200 hands `data` to
     // onData (which returns why it did not fit, if it did not), any other code reads `data` as the
     // error record.
@@ -103,7 +120,10 @@ private:
     template <typename TResult, typename TRequest>
     static void Call(const char* path, const TRequest& request, bool forPlayer, ResultCallback<TResult> onResult,
                      ErrorCallback onError);
+    enum class Caller { Anyone, Player, MatchServer };
     static void Post(const char* path, std::string body, bool forPlayer, DataReader reader, ErrorCallback onError);
+    static void Post(const char* path, std::string body, Caller caller, DataReader reader, ErrorCallback onError,
+                     const std::string& matchSessionId = {});
 };
 
 template <typename TResult, typename TRequest>
@@ -117,6 +137,17 @@ void GameBackendClient::Call(const char* path, const TRequest& request, bool for
         return std::nullopt;
     };
     Post(path, Marvane::JsonRecords::Write(request).dump(), forPlayer, std::move(reader), std::move(onError));
+}
+
+template <typename TResult>
+GameBackendClient::DataReader ResultReader(ResultCallback<TResult> onResult) {
+    return [onResult](const Marvane::JsonRecords::OrderedJson& data) -> std::optional<std::string> {
+        TResult result{};
+        std::string error;
+        if (!Marvane::JsonRecords::Read(data, result, error)) return error;
+        if (onResult) onResult(result);
+        return std::nullopt;
+    };
 }
 
 }  // namespace GameBackend
