@@ -320,6 +320,14 @@ void BackendDirectAPI::PlayerDisconnected(const std::string& playerId, BackendRe
                                        ServerHeaders());
 }
 
+void BackendDirectAPI::PlayerDisconnected(const std::string& playerId, const std::string& sessionId,
+                                          BackendResultCallback<EmptyResult> onResult, BackendErrorCallback onError) {
+    BackendHeaders headers = ServerHeaders();
+    if (!sessionId.empty()) headers[MATCH_SESSION_HEADER] = sessionId;
+    ExecuteClientFunction<EmptyResult>(PLAYER_DISCONNECTED, playerId, std::move(onResult), std::move(onError),
+                                       std::move(headers));
+}
+
 void BackendDirectAPI::EndMatch(const DTO::EndMatchRequest& request, BackendResultCallback<EmptyResult> onResult,
                                 BackendErrorCallback onError) {
     ExecuteFunction<EmptyResult>(END_MATCH, request, std::move(onResult), std::move(onError), ServerHeaders());

@@ -148,6 +148,10 @@ public:
     static void StartMatch(bool start, BackendResultCallback<EmptyResult> onResult, BackendErrorCallback onError);
     static void PlayerDisconnected(const std::string& playerId, BackendResultCallback<EmptyResult> onResult,
                                    BackendErrorCallback onError);
+    // The match server's report of a player who left match session `sessionId` (sent in
+    // X-MatchSessionId); the backend accepts it only for a player whose ticket was checked for it.
+    static void PlayerDisconnected(const std::string& playerId, const std::string& sessionId,
+                                   BackendResultCallback<EmptyResult> onResult, BackendErrorCallback onError);
     static void EndMatch(const DTO::EndMatchRequest& request, BackendResultCallback<EmptyResult> onResult,
                          BackendErrorCallback onError);
     // The same, naming the match in MATCH_SESSION_HEADER when `sessionId` is not empty.

@@ -148,6 +148,7 @@ bool StandinServer::Start(const StandinOptions& options, std::string& error) {
     EconomyRoutes();
     SignInRoutes();
     ProgressRoutes();
+    SessionRoutes();
     if (options.port == 0) {
         _port = _server->bind_to_any_port("127.0.0.1");
         if (_port <= 0) {

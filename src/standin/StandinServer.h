@@ -17,6 +17,7 @@
 #include "standin/StandinPlayerData.h"
 #include "standin/StandinProgress.h"
 #include "standin/StandinRules.h"
+#include "standin/StandinSessions.h"
 
 namespace httplib {
 class Server;
@@ -48,7 +49,8 @@ struct StandinOptions {
 // Header through which the match server proves itself on server-interface and server-only calls.
 inline constexpr const char kServerCredentialHeader[] = "X-ServerCredential";
 inline constexpr const char kEntityTokenHeader[] = "X-EntityToken";
-// Header through which the match server names the match (its session id) on EndMatch.
+// Header through which the match server names the match (its session id) on EndMatch,
+// PlayerDisconnected and the ticket check.
 inline constexpr const char kMatchSessionHeader[] = "X-MatchSessionId";
 
 // The reply envelope of the backend functions and of the stand-in's backend operations. Its
@@ -146,6 +148,8 @@ private:
     std::optional<Envelope> LeaderboardAroundPlayer(const nlohmann::json& body, const std::string& playerId);
     std::optional<Envelope> StatisticVersions(const nlohmann::json& body);
     void HandleServerReadOnlyWrite(const httplib::Request& request, httplib::Response& response);
+    // The session directory and the match server's PlayerDisconnected.
+    void SessionRoutes();
 
     std::unique_ptr<httplib::Server> _server;
     StandinOptions _options;
@@ -155,6 +159,7 @@ private:
     StandinCatalog _catalog;
     StandinRules _rules;
     StandinProgress _progress;
+    StandinSessions _sessions;
     std::map<std::string, FunctionHandler> _functions;
     int _port = 0;
 };

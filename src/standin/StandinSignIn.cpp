@@ -214,6 +214,9 @@ void StandinServer::HandleAuthenticateSessionTicket(const httplib::Request& requ
             if (named && player->get<std::string>() != owner) {
                 envelope = InvalidTicket();
             } else {
+                // A check for a match session seats the player in it (its later PlayerDisconnected).
+                std::string session = request.get_header_value(kMatchSessionHeader);
+                if (!session.empty() && session.size() <= 128) _sessions.AddPlayer(session, owner);
                 envelope = Envelope::Ok(
                     nlohmann::ordered_json{{"PlayerId", owner}, {"Continent", LeaderboardContinent(_database, owner)}});
             }

@@ -72,7 +72,7 @@ TEST_F(StandinServiceTest, EveryFunctionNotYetServedAnswersNotImplementedInsideA
     const char* names[] = {"SubscribeToNotifications", "CreateMatchmakingTicket", "GetMatch",
                            "CancelAllMatchmakingTicketsForPlayer", "RequestSingleplayerServer",
                            "ClaimBattlePassReward", "ClaimEventReward", "GrantItemForTrophies",
-                           "ClaimQuest", "ClaimAchievement", "StartMatch", "PlayerDisconnected"};
+                           "ClaimQuest", "ClaimAchievement", "StartMatch"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         json envelope = Envelope(Call(std::string("api/") + name, "{}", {{"X-EntityToken", account.entityToken}}));

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/net/ISessionDirectory.h"
+
+namespace Net {
+
+// A session directory behind HTTP (served by the stand-in): "Sessions/Publish",
+// "Sessions/Unpublish" and "Sessions/List" under a base address, each a POST of JSON answered by
+// the envelope {code, status, data}. Hosts publish with the match server's credential; a client
+// lists without one. Results arrive from the HTTP client's poll, never inside the call.
+class HttpSessionDirectory final : public ISessionDirectory {
+public:
+    static constexpr const char CREDENTIAL_HEADER[] = "X-ServerCredential";
+    // Sessions of a list reply past this are ignored.
+    static constexpr std::size_t MaxListedSessions = 256;
+
+    // baseUri ends with "/"; credential may be empty (a client: it can only list).
+    HttpSessionDirectory(std::string baseUri, std::string credential);
+    ~HttpSessionDirectory() override;
+
+    void Publish(const SessionInfo& session, PublishDone done) override;
+    void Unpublish(const std::string& region, const std::string& sessionId) override;
+    void List(const std::string& region, ListDone done) override;
+
+    // The wire form of a listed session, shared with the stand-in.
+    static nlohmann::json ToJson(const SessionInfo& session);
+    // None for a shape or value out of range (why in `error`).
+    static std::optional<SessionInfo> FromJson(const nlohmann::json& json, std::string& error);
+
+private:
+    using Reply = std::function<void(bool ok, const nlohmann::json& data, const std::string& error)>;
+    void Post(const char* path, const nlohmann::json& body, Reply reply);
+
+    std::string _baseUri;
+    std::string _credential;
+    // Cleared on destruction, so replies arriving later find nobody to call.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};
+
+}  // namespace Net

@@ -1,0 +1,105 @@
+#include <httplib.h>
+
+#include <cstdio>
+
+#include "standin/StandinServer.h"
+
+namespace Standin {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::size_t kMaxSessionIdLength = 128;
+
+void Log(const std::string& line) {
+    std::fprintf(stderr, "[standin] %s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+void Reply(httplib::Response& response, int httpStatus, const nlohmann::ordered_json& body) {
+    response.status = httpStatus;
+    response.set_content(body.dump(), "application/json");
+}
+
+Envelope NotAuthorized() { return Envelope::Error(401, "Unauthorized", 1074, "NotAuthorized"); }
+
+}  // namespace
+
+void StandinServer::SessionRoutes() {
+    // Only a match server (holding the credential) registers a session, and a name only once.
+    _server->Post("/Sessions/Publish", [this](const httplib::Request& request, httplib::Response& response) {
+        json body = json::parse(request.body, nullptr, false);
+        if (body.is_discarded() || !body.is_object()) {
+            Reply(response, 400, nlohmann::ordered_json{{"error", "the body is not a JSON object"}});
+            Log("POST /Sessions/Publish -> 400");
+            return;
+        }
+        Envelope envelope;
+        if (!IsMatchServer(request)) {
+            envelope = NotAuthorized();
+        } else {
+            std::string why;
+            switch (_sessions.Publish(body, why)) {
+                case StandinSessions::PublishResult::Malformed:
+                    Reply(response, 400, nlohmann::ordered_json{{"error", why}});
+                    Log("POST /Sessions/Publish -> 400 (" + why + ")");
+                    return;
+                case StandinSessions::PublishResult::NameTaken:
+                    envelope = Envelope::Error(409, "Conflict", 1133, "SessionNameTaken");
+                    break;
+                case StandinSessions::PublishResult::Published:
+                    Log("session \"" + body.value("HostName", "") + "\" listed in region \"" +
+                        body.value("Region", "") + "\"");
+                    envelope = Envelope::Ok(nlohmann::ordered_json::object());
+                    break;
+                case StandinSessions::PublishResult::Updated:
+                    envelope = Envelope::Ok(nlohmann::ordered_json::object());
+                    break;
+            }
+        }
+        Reply(response, 200, envelope.ToJson());
+        Log("POST /Sessions/Publish -> " + std::to_string(envelope.code));
+    });
+    _server->Post("/Sessions/Unpublish", [this](const httplib::Request& request, httplib::Response& response) {
+        json body = json::parse(request.body, nullptr, false);
+        if (body.is_discarded() || !body.is_object() || !body.value("Region", json()).is_string() ||
+            !body.value("Id", json()).is_string()) {
+            Reply(response, 400, nlohmann::ordered_json{{"error", "the body needs the texts Region and Id"}});
+            return;
+        }
+        Envelope envelope = NotAuthorized();
+        if (IsMatchServer(request)) {
+            _sessions.Unpublish(body["Region"].get<std::string>(), body["Id"].get<std::string>());
+            envelope = Envelope::Ok(nlohmann::ordered_json::object());
+        }
+        Reply(response, 200, envelope.ToJson());
+        Log("POST /Sessions/Unpublish -> " + std::to_string(envelope.code));
+    });
+    _server->Post("/Sessions/List", [this](const httplib::Request& request, httplib::Response& response) {
+        json body = json::parse(request.body, nullptr, false);
+        if (body.is_discarded() || !body.is_object() || !body.value("Region", json()).is_string()) {
+            Reply(response, 400, nlohmann::ordered_json{{"error", "the body needs the text Region"}});
+            return;
+        }
+        nlohmann::ordered_json data{{"Sessions", _sessions.List(body["Region"].get<std::string>())}};
+        Reply(response, 200, Envelope::Ok(std::move(data)).ToJson());
+    });
+
+    // The match server reports a player who left; only for a player whose ticket it checked for
+    // that match session.
+    SetFunction("PlayerDisconnected", [this](const FunctionCall& call) {
+        if (!call.fromMatchServer) return NotAuthorized();
+        if (call.matchSessionId.empty() || call.matchSessionId.size() > kMaxSessionIdLength || !call.body.is_string()) {
+            return Envelope::Error(400, "BadRequest", 1000, "InvalidParams");
+        }
+        const std::string player = call.body.get<std::string>();
+        if (!_sessions.HasPlayer(call.matchSessionId, player)) {
+            return Envelope::Error(403, "Forbidden", 1134, "NotAPlayerOfTheSession");
+        }
+        Log("PlayerDisconnected: " + player + " left session " + call.matchSessionId);
+        return Envelope::Ok(nlohmann::ordered_json::object());
+    });
+}
+
+}  // namespace Standin

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace Standin {
+
+// The networking runtime's session directory and the players each match session has checked in.
+// Kept in memory (a restart forgets them, as a restart of the real service would drop its
+// sessions); safe to use from the server's worker threads.
+class StandinSessions {
+public:
+    enum class PublishResult { Published, Updated, NameTaken, Malformed };
+
+    // Adds the session to its region's list, or replaces the entry of the same id. A session name
+    // is taken once: another id under a name already used (even by a session that has gone) is
+    // refused. A session of no capacity (a single-player one) is malformed: it is never listed.
+    PublishResult Publish(const nlohmann::json& session, std::string& why);
+    // False when the region holds no session of that id.
+    bool Unpublish(const std::string& region, const std::string& id);
+    // The region's sessions in the order they were first published.
+    nlohmann::json List(const std::string& region) const;
+
+    // The match server checked this player's ticket for the match session (its hosting session id).
+    void AddPlayer(const std::string& matchSessionId, const std::string& playerId);
+    bool HasPlayer(const std::string& matchSessionId, const std::string& playerId) const;
+
+private:
+    mutable std::mutex _mutex;
+    // Region -> (id, session JSON) in publish order.
+    std::map<std::string, std::vector<std::pair<std::string, nlohmann::json>>> _regions;
+    // Session name -> the id that took it.
+    std::map<std::string, std::string> _names;
+    std::set<std::pair<std::string, std::string>> _players;
+};
+
+}  // namespace Standin
