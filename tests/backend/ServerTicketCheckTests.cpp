@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BackendTestFixture.h"
+#include "backend/BackendDirectAPI.h"
 #include "platform/gamebackend/GameBackendClient.h"
 
 namespace MarvaneTest {
@@ -45,6 +46,22 @@ TEST_F(ServerTicketCheckTest, CarriesTheServerCredentialAndNeverAPlayersToken) {
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->PlayerId, "P2");
     EXPECT_EQ(result->ContinentNumber(), 3);
+}
+
+TEST_F(ServerTicketCheckTest, MatchSessionIdRidesWithTheCheckAndTheDisconnectReport) {
+    GameBackendClient::AuthenticateSessionTicket({"ticket", "P3"}, "session-9", nullptr, nullptr);
+    ASSERT_EQ(http->sent.size(), 1u);
+    EXPECT_EQ(Last().Header("X-MatchSessionId"), "session-9");
+    EXPECT_EQ(Last().Header("X-ServerCredential"), "server-secret");
+
+    Check("ticket");
+    EXPECT_EQ(Last().Header("X-MatchSessionId"), "") << "none named, none sent";
+
+    Marvane::BackendDirectAPI::PlayerDisconnected("P3", "session-9", nullptr, nullptr);
+    EXPECT_EQ(Last().request.url, std::string(kBase) + "PlayerDisconnected");
+    EXPECT_EQ(Last().request.body, R"("P3")");
+    EXPECT_EQ(Last().Header("X-MatchSessionId"), "session-9");
+    EXPECT_EQ(Last().Header("X-ServerCredential"), "server-secret");
 }
 
 TEST_F(ServerTicketCheckTest, ARefusalOrABrokenReplyReachesTheErrorCallback) {
