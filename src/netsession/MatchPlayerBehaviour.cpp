@@ -423,8 +423,4 @@ void MatchPlayerBehaviour::ForceDisconnect(Net::Connection& connection) {
     if (!IsBot && entity() != nullptr && entity()->IsOwner()) entity()->TakeControl();
 }
 
-void MatchPlayerBehaviour::OnDestroy() {
-    if (IMatchPlayerState* s = state()) s->RemoveAllCallbacks(this);
-}
-
 }  // namespace Marvane

@@ -142,7 +142,6 @@ public:
     void ExecuteCommand(NetObject* command, bool resetState) override;
 
     void Update() override;
-    void OnDestroy() override;
 
 private:
     // Kinds of command values a controlling client may not claim; each is logged once per player.
