@@ -29,6 +29,8 @@
 #include "netsession/Server.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Application.h"
+#include "platform/gamebackend/GameBackendClient.h"
+#include "platform/hosting/IHostingAgent.h"
 #include "platform/engine/Time.h"
 #include "platform/net/Connection.h"
 #include "platform/net/NetworkEntity.h"
@@ -65,7 +67,22 @@ ServerNetworkManager::~ServerNetworkManager() {
     Dispose();
 }
 
-void ServerNetworkManager::Subscribe(NetworkManager&) {
+// The six subscriptions of the session. Disconnects come first of all: the session is made at the
+// role start, before the match's other listeners subscribe.
+void ServerNetworkManager::Subscribe(NetworkManager& network) {
+    auto startDone = network.OnStartDone.Subscribe([this] { OnStartDone(); });
+    auto connected = network.OnConnected.Subscribe([this](Net::Connection& c) { OnConnected(c); });
+    auto disconnected = network.OnDisconnected.Subscribe([this](Net::Connection& c) { OnDisconnected(&c); });
+    auto ready = network.OnClientReady.Subscribe([this](Net::Connection* c) { OnClientReady(c); });
+    auto destroyed = network.OnManagerDestroy.Subscribe([this] { OnManagerDestroy(); });
+    NetworkManager* owner = &network;
+    _unsubscribe.push_back([owner, startDone, connected, disconnected, ready, destroyed] {
+        owner->OnStartDone.Unsubscribe(startDone);
+        owner->OnConnected.Unsubscribe(connected);
+        owner->OnDisconnected.Unsubscribe(disconnected);
+        owner->OnClientReady.Unsubscribe(ready);
+        owner->OnManagerDestroy.Unsubscribe(destroyed);
+    });
     if (auto* scenes = ServiceLocator::TryGet<SceneManager>()) {
         auto token = scenes->OnSceneChangeComplete.Subscribe([this] { OnSceneLoadLocalDone(); });
         _unsubscribe.push_back([scenes, token] { scenes->OnSceneChangeComplete.Unsubscribe(token); });
@@ -464,7 +481,9 @@ bool ServerNetworkManager::InSeatRange(Marvane::ConnectionId id) const {
 
 // ---- Default hooks ------------------------------------------------------------------------------
 
-Net::NetworkRuntime& ServerNetworkManager::Runtime() { return Net::NetworkRuntime::Main(); }
+Net::NetworkRuntime& ServerNetworkManager::Runtime() {
+    return _network ? _network->Runtime() : Net::NetworkRuntime::Main();
+}
 
 bool ServerNetworkManager::IsDedicatedServer() const { return NetworkManager::IsMatchmakingServer(); }
 
@@ -472,19 +491,43 @@ bool ServerNetworkManager::IsHeadless() const {
     return CommandLine::HasArg("-batchmode") && CommandLine::HasArg("-nographics");
 }
 
-std::optional<std::string> ServerNetworkManager::AgentSessionId() const { return std::nullopt; }
+std::optional<std::string> ServerNetworkManager::AgentSessionId() const {
+    const auto* configuration = Hosting::CurrentHostingAgent().ConfigurationSettings();
+    if (!configuration) return std::nullopt;
+    auto found = configuration->find("sessionId");
+    return found != configuration->end() ? std::optional<std::string>(found->second) : std::optional<std::string>();
+}
 
-std::optional<std::vector<std::string>> ServerNetworkManager::AgentInitialPlayers() const { return std::nullopt; }
+std::optional<std::vector<std::string>> ServerNetworkManager::AgentInitialPlayers() const {
+    return Hosting::CurrentHostingAgent().InitialPlayers();
+}
 
-void ServerNetworkManager::CheckTicket(const std::string&, const std::string&,
+// The backend's "invalid session ticket": unknown, expired, or another player's.
+constexpr int InvalidSessionTicketError = 1075;
+
+void ServerNetworkManager::CheckTicket(const std::string& ticket, const std::string& playerId,
                                        std::function<void(const TicketCheckResult&)> done) {
-    static bool warned = false;
-    if (!warned) {
-        warned = true;
-        Engine::Debug::LogWarning("No ticket check is available: connections stay unverified");
-    }
-    // Left pending: the player plays on unverified.
-    (void)done;
+    GameBackend::AuthenticateSessionTicketRequest request;
+    request.SessionTicket = ticket;
+    request.PlayerId = playerId;
+    auto shared = std::make_shared<std::function<void(const TicketCheckResult&)>>(std::move(done));
+    auto onResult = [shared](const GameBackend::AuthenticateSessionTicketResult& answer) {
+        TicketCheckResult result;
+        result.outcome = TicketCheckResult::Outcome::Verified;
+        result.playerId = answer.PlayerId;
+        result.continentCode = answer.ContinentNumber().value_or(0);
+        (*shared)(result);
+    };
+    auto onError = [shared](const BackendError& error) {
+        TicketCheckResult result;
+        result.outcome = error.Error == InvalidSessionTicketError ? TicketCheckResult::Outcome::Refused
+                                                                  : TicketCheckResult::Outcome::Failed;
+        (*shared)(result);
+    };
+    if (auto sessionId = AgentSessionId())
+        GameBackend::GameBackendClient::AuthenticateSessionTicket(request, *sessionId, onResult, onError);
+    else
+        GameBackend::GameBackendClient::AuthenticateSessionTicket(request, onResult, onError);
 }
 
 void ServerNetworkManager::ReportPlayerDisconnected(const std::string& backendId) {
@@ -555,8 +598,8 @@ void ServerNetworkManager::ApplyVerifiedPlayer(const Net::Connection& connection
 }
 
 MatchPlayerBehaviour* ServerNetworkManager::ControlledPlayer(Marvane::ConnectionId connection) const {
-    auto* gameplay = ServiceLocator::TryGet<GameplayManager>();
-    PlayersRegistry* registry = gameplay ? gameplay->PlayersRegistry() : nullptr;
+    auto* scene = PlayersRegistryBehaviour::ForRuntime(&const_cast<ServerNetworkManager*>(this)->Runtime());
+    PlayersRegistry* registry = scene ? scene->Registry() : nullptr;
     if (!registry) return nullptr;
     for (const auto& ref : registry->Players()) {
         MatchPlayerBehaviour* player = ref.Get();

@@ -32,6 +32,8 @@ public:
     explicit TestServer(Net::NetworkRuntime& runtime) : _runtime(runtime) {}
 
     bool dedicated = true;
+    // The gameplay scene's real registry object creates and seats the players.
+    bool sceneRegistry = false;
     bool roundStarted = false;
     bool tutorial = false;
     bool sceneLoading = false;
@@ -95,14 +97,20 @@ protected:
     std::string ExpectedBots() const override { return roster; }
     void SetExpectedBots(const std::string& text) override { roster = text; }
     void DrawFreshRoster() override { ++freshRosters; }
-    void CreatePlayerEntities() override { ++entityCreations; }
+    void CreatePlayerEntities() override {
+        ++entityCreations;
+        if (sceneRegistry) ServerNetworkManager::CreatePlayerEntities();
+    }
     void AssignControl() override {
         for (auto& connection : _runtime.Connections()) seats[connection->Id().Number] = SeatToken(*connection);
+        if (sceneRegistry) ServerNetworkManager::AssignControl();
     }
     void ApplyVerifiedPlayer(const Net::Connection& connection, const Marvane::ClientProtocolToken& token) override {
         lateVerified.emplace_back(connection.Id().Number, token.backendId);
+        if (sceneRegistry) ServerNetworkManager::ApplyVerifiedPlayer(connection, token);
     }
     std::optional<Marvane::LeftPlayerInfo> MarkPlayerLeft(Marvane::ConnectionId connection) override {
+        if (sceneRegistry) return ServerNetworkManager::MarkPlayerLeft(connection);
         auto found = players.find(connection.Number);
         if (found == players.end()) return std::nullopt;
         markedLeft.push_back(connection.Number);
