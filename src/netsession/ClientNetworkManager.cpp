@@ -9,6 +9,8 @@
 #include "app/OptionalService.h"
 #include "app/WzRandom.h"
 #include "backend/model/User.h"
+#include "match/KartManager.h"
+#include "netsession/MatchmakingHelper.h"
 #include "netsession/ClientProtocolToken.h"
 #include "netsession/DisconnectManager.h"
 #include "netsession/MatchSessionProperties.h"
@@ -137,8 +139,18 @@ void ClientNetworkManager::OnConnected(Net::Connection& connection) {
     Engine::Debug::Log("<color=magenta>My ConnectionId is set to: " + std::to_string(_connectionId) + "</color>");
 }
 
-std::string ClientNetworkManager::ExpectedBots() { return {}; }
+std::string ClientNetworkManager::ExpectedBots() {
+    auto* karts = OptionalService<KartManager>();
+    MatchmakingHelper* helper = karts ? karts->MatchmakingHelper() : nullptr;
+    return helper ? helper->ExpectedBots : std::string();
+}
 
-std::string ClientNetworkManager::DrawExpectedBots() { return {}; }
+std::string ClientNetworkManager::DrawExpectedBots() {
+    auto* karts = OptionalService<KartManager>();
+    MatchmakingHelper* helper = karts ? karts->MatchmakingHelper() : nullptr;
+    if (!helper) return {};
+    helper->ExpectedBots = MatchmakingHelper::Convert(helper->GetBotsData());
+    return helper->ExpectedBots;
+}
 
 }  // namespace Marvane
