@@ -7,7 +7,6 @@
 #include "app/SceneManager.h"
 #include "app/ServiceLocator.h"
 #include "match/GameplayManager.h"
-#include "match/KartManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 
@@ -30,14 +29,9 @@ std::string LocalTime() {
 }
 }  // namespace
 
-Server::Server()
-    : _gameplayManager(Marvane::ServiceLocator::TryGet<Marvane::GameplayManager>()),
-      _kartManager(Marvane::ServiceLocator::TryGet<Marvane::KartManager>()),
-      _sceneManager(Marvane::ServiceLocator::TryGet<Marvane::SceneManager>()) {}
-
 Server::~Server() {
-    if (_deferredToken != 0 && _sceneManager && Marvane::ServiceLocator::TryGet<Marvane::SceneManager>() == _sceneManager)
-        _sceneManager->OnSceneChangeComplete.Unsubscribe(_deferredToken);
+    if (_deferredToken != 0 && Marvane::ServiceLocator::TryGet<Marvane::SceneManager>() == _deferredOn)
+        _deferredOn->OnSceneChangeComplete.Unsubscribe(_deferredToken);
 }
 
 Server& Server::Instance() {
@@ -52,12 +46,17 @@ void Server::StartMatch() { OnPlayersFoundHandler(); }
 
 void Server::OnPlayersFoundHandler() {
     Engine::Debug::Log("<color=orange>" + LocalTime() + " - OnPlayersFoundHandler...</color>");
-    if (_sceneManager && _sceneManager->IsLoading()) {
+    auto* scenes = Marvane::ServiceLocator::TryGet<Marvane::SceneManager>();
+    if (scenes && scenes->IsLoading()) {
         Engine::Debug::Log("OnPlayersFoundHandler: a scene is still loading; the round starts once it has loaded");
+        // A subscription on another scene service belongs to a registry that is gone.
+        if (_deferredOn != scenes) _deferredToken = 0;
         if (_deferredToken == 0) {
-            _deferredToken = _sceneManager->OnSceneChangeComplete.Subscribe([this] {
-                _sceneManager->OnSceneChangeComplete.Unsubscribe(_deferredToken);
+            _deferredOn = scenes;
+            _deferredToken = scenes->OnSceneChangeComplete.Subscribe([this] {
+                _deferredOn->OnSceneChangeComplete.Unsubscribe(_deferredToken);
                 _deferredToken = 0;
+                _deferredOn = nullptr;
                 StartRoundNow();
             });
         }
@@ -67,12 +66,13 @@ void Server::OnPlayersFoundHandler() {
 }
 
 void Server::StartRoundNow() {
-    if (!_gameplayManager) {
+    auto* gameplay = Marvane::ServiceLocator::TryGet<Marvane::GameplayManager>();
+    if (!gameplay) {
         Engine::Debug::LogError("OnPlayersFoundHandler: no match service to start the round");
         return;
     }
     // Kart spawning joins here when the kart manager learns it.
-    _gameplayManager->StartRound();
+    gameplay->StartRound();
 }
 
 }  // namespace Core::Networking

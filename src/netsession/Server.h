@@ -3,8 +3,6 @@
 #include "platform/engine/Event.h"
 
 namespace Marvane {
-class GameplayManager;
-class KartManager;
 class SceneManager;
 }  // namespace Marvane
 
@@ -14,7 +12,8 @@ namespace Core::Networking {
 // rules: the host from its start sequence, every client when MatchStarted arrives.
 class Server {
 public:
-    // Created on first use with the match and kart services of the registry.
+    // Created on first use; the match and scene services are those of the registry at each call,
+    // so a rebuilt registry (a test's next engine) leaves nothing stale.
     static Server& Instance();
     // Drops the instance (the services it holds are gone with the registry).
     static void Reset();
@@ -30,12 +29,11 @@ public:
     ~Server();
 
 private:
-    Server();
+    Server() = default;
     void StartRoundNow();
 
-    Marvane::GameplayManager* _gameplayManager = nullptr;
-    Marvane::KartManager* _kartManager = nullptr;
-    Marvane::SceneManager* _sceneManager = nullptr;
+    // The scene service the deferred start waits on, and its subscription.
+    Marvane::SceneManager* _deferredOn = nullptr;
     Engine::EventToken _deferredToken = 0;
 };
 
