@@ -12,6 +12,8 @@
 #include "netsession/MatchSessionProperties.h"
 #include "platform/gamebackend/GameBackendClient.h"
 #include "platform/net/HttpSessionDirectory.h"
+#include "platform/net/SimulatedNetwork.h"
+#include "platform/net/support/NetTestPeer.h"
 #include "support/StandinClientFixture.h"
 
 namespace MarvaneTest {
@@ -108,6 +110,54 @@ TEST_F(SessionDirectoryStandinTest, AMatchServerListsASessionNameOnceAndClientsF
         return after.has_value();
     });
     EXPECT_NE(Publish(*host, Session("id-5", "match-7")), "") << "a name stays taken after its session went";
+}
+
+TEST_F(SessionDirectoryStandinTest, ARuntimeHostIsFoundByNameThroughTheStandinAndItsNameIsNotTakenTwice) {
+    Net::SimulatedNetwork network{3};
+    auto settings = [&](std::shared_ptr<Net::ISessionDirectory> directory) {
+        Net::RuntimeSettings s;
+        s.TransportFactory = [&network] { return network.CreateTransport(); };
+        s.HostBind = Net::Endpoint::Loopback(7777);
+        s.Directory = std::move(directory);
+        s.Region = "eu";
+        return s;
+    };
+    auto runUntil = [&](const std::function<bool()>& done) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            Frame(0.02f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+
+    TestPeer hostPeer("Host");
+    hostPeer->StartHost(settings(std::shared_ptr<Net::ISessionDirectory>(std::move(host))));
+    Frame();
+    hostPeer->CreateSession("match-x", Marvane::MatchSessionProperties::Build(Marvane::SceneName::BiomeCity, 77));
+    ASSERT_TRUE(runUntil([&] { return hostPeer.Listener->CountCalls("SessionCreatedOrUpdated match-x") == 1; }));
+
+    TestPeer clientPeer("Client");
+    clientPeer->StartClient(settings(std::shared_ptr<Net::ISessionDirectory>(std::move(client))));
+    Frame();
+    ASSERT_TRUE(runUntil([&] { return clientPeer->SessionList().size() == 1; }));
+    EXPECT_EQ(Marvane::MatchSessionProperties::ReadRandomSeed(clientPeer->SessionList()[0].Properties), 77);
+    ASSERT_TRUE(clientPeer->JoinSession(std::string("match-x"), std::make_shared<TestToken>(1, "C")));
+    ASSERT_TRUE(runUntil([&] { return clientPeer.Listener->CountCalls("SessionConnected match-x") == 1; }));
+
+    // A second host claiming the same session name is refused by the directory.
+    Net::SimulatedNetwork other{4};
+    TestPeer rival("Rival");
+    auto rivalSettings = settings(std::make_shared<HttpSessionDirectory>(standin->BaseUrl(), standin->ServerCredential()));
+    rivalSettings.TransportFactory = [&other] { return other.CreateTransport(); };
+    rival->StartHost(rivalSettings);
+    Frame();
+    rival->CreateSession("match-x", Marvane::MatchSessionProperties::Build(Marvane::SceneName::BiomeCity, 1));
+    ASSERT_TRUE(runUntil([&] { return rival.Listener->CountCalls("SessionCreationFailed match-x") == 1; }));
+    rival->Shutdown();
+    clientPeer->Shutdown();
+    hostPeer->Shutdown();
+    Frames(3);
 }
 
 TEST_F(SessionDirectoryStandinTest, TicketCheckSeatsThePlayerAndOnlyThenIsItsDisconnectAccepted) {
