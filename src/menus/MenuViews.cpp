@@ -4,6 +4,7 @@
 
 #include "app/Preloader.h"
 #include "app/dialogs/DialogTypeId.h"
+#include "app/dialogs/ViewBuilding.h"
 #include "app/widgets/InterfaceWidgets.h"
 #include "menus/GameTips.h"
 #include "menus/LoadingDialogContext.h"
@@ -27,21 +28,9 @@ namespace UI = Engine::UI;
 
 namespace {
 
-RectTransform* Rect(GameObject* go) { return static_cast<RectTransform*>(go->transform()); }
-
-GameObject* Child(GameObject& parent, const std::string& name, Vector2 position, Vector2 size) {
-    GameObject* go = GameObject::Create(name, parent.transform(), true);
-    Rect(go)->sizeDelta = size;
-    Rect(go)->anchoredPosition = position;
-    return go;
-}
-
-UI::Text* Label(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, int fontSize) {
-    auto* text = Child(parent, name, position, size)->AddComponent<UI::Text>();
-    text->fontSize = fontSize;
-    text->raycastTarget = false;
-    return text;
-}
+using Marvane::Views::Rect;
+using Marvane::Views::Child;
+using Marvane::Views::Label;
 
 template <typename Context, typename Fn>
 UI::Button* Button(GameObject& parent, const std::string& name, Vector2 position, const std::string& labelKey,

@@ -4,6 +4,7 @@
 
 #include "app/dialogs/DialogTypeId.h"
 #include "app/dialogs/SelfToggleActivityBinding.h"
+#include "app/dialogs/ViewBuilding.h"
 #include "menus/AuthorizationDialogContext.h"
 #include "menus/CompareUsersDialogContext.h"
 #include "menus/LobbyDialogContext.h"
@@ -27,31 +28,11 @@ using ::UI::Contexts::AccountSettings::CompareUsersDialogContext;
 
 namespace {
 
-RectTransform* Rect(GameObject* go) { return static_cast<RectTransform*>(go->transform()); }
-
-GameObject* Child(GameObject& parent, const std::string& name, Vector2 position, Vector2 size) {
-    GameObject* go = GameObject::Create(name, parent.transform(), true);
-    Rect(go)->sizeDelta = size;
-    Rect(go)->anchoredPosition = position;
-    return go;
-}
-
-UI::Text* Label(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, int fontSize) {
-    auto* text = Child(parent, name, position, size)->AddComponent<UI::Text>();
-    text->fontSize = fontSize;
-    text->raycastTarget = false;
-    return text;
-}
-
-void Bind(GameObject* go, const std::string& property, const std::string& viewProperty) {
-    auto* binding = go->AddComponent<Binding::PropertyBinding>();
-    binding->viewModelPropertyName = property;
-    binding->viewPropertyName = viewProperty;
-}
-
-void ShowWhen(GameObject* go, const std::string& property) {
-    go->AddComponent<SelfToggleActivityBinding>()->viewModelPropertyName = property;
-}
+using Marvane::Views::Rect;
+using Marvane::Views::Child;
+using Marvane::Views::Label;
+using Marvane::Views::Bind;
+using Marvane::Views::ShowWhen;
 
 // A button with a background image and a "Label" child that calls `handler` on `context`.
 template <typename Context, typename Fn>

@@ -16,6 +16,7 @@
 #include "app/dialogs/PopUpPanel.h"
 #include "app/dialogs/ResourcePanelViews.h"
 #include "app/dialogs/SelfToggleActivityBinding.h"
+#include "app/dialogs/ViewBuilding.h"
 #include "app/fading/FadeStyles.h"
 #include "app/widgets/InterfaceWidgets.h"
 #include "app/widgets/SafeArea.h"
@@ -40,27 +41,10 @@ namespace UI = Engine::UI;
 
 namespace {
 
-RectTransform* Rect(GameObject* go) { return static_cast<RectTransform*>(go->transform()); }
-
-GameObject* Child(GameObject& parent, const std::string& name, Vector2 position, Vector2 size) {
-    GameObject* go = GameObject::Create(name, parent.transform(), true);
-    Rect(go)->sizeDelta = size;
-    Rect(go)->anchoredPosition = position;
-    return go;
-}
-
-GameObject* Stretched(GameObject& parent, const std::string& name) {
-    GameObject* go = GameObject::Create(name, parent.transform(), true);
-    Rect(go)->Stretch();
-    return go;
-}
-
-UI::Text* Label(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, int fontSize) {
-    auto* text = Child(parent, name, position, size)->AddComponent<UI::Text>();
-    text->fontSize = fontSize;
-    text->raycastTarget = false;
-    return text;
-}
+using Marvane::Views::Rect;
+using Marvane::Views::Child;
+using Marvane::Views::Stretched;
+using Marvane::Views::Label;
 
 // A text whose `text` follows a view-model property.
 UI::Text* BoundLabel(GameObject& parent, const std::string& name, const std::string& property, Vector2 position,

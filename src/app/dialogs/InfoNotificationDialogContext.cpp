@@ -6,6 +6,7 @@
 #include "app/dialogs/NotificationManager.h"
 #include "app/dialogs/ResourcePanelContext.h"
 #include "app/dialogs/SelfToggleActivityBinding.h"
+#include "app/dialogs/ViewBuilding.h"
 #include "app/extensions/ColorHexConverter.h"
 #include "app/extensions/KartIdExtensions.h"
 #include "app/widgets/InterfaceWidgets.h"
@@ -230,14 +231,9 @@ using Engine::RectTransform;
 using Engine::Vector2;
 namespace UI = Engine::UI;
 
-RectTransform* Rect(GameObject* go) { return static_cast<RectTransform*>(go->transform()); }
-
-GameObject* Child(GameObject& parent, const std::string& name, Vector2 position, Vector2 size) {
-    GameObject* go = GameObject::Create(name, parent.transform(), true);
-    Rect(go)->sizeDelta = size;
-    Rect(go)->anchoredPosition = position;
-    return go;
-}
+using Marvane::Views::Rect;
+using Marvane::Views::Child;
+using Marvane::Views::ShowWhen;
 
 template <typename W>
 W* Bound(GameObject& parent, const std::string& name, const std::string& property, const std::string& widgetProperty,
@@ -248,10 +244,6 @@ W* Bound(GameObject& parent, const std::string& name, const std::string& propert
     binding->viewModelPropertyName = property;
     binding->viewPropertyName = widgetProperty;
     return widget;
-}
-
-void ShowWhen(GameObject* go, const std::string& property) {
-    go->AddComponent<SelfToggleActivityBinding>()->viewModelPropertyName = property;
 }
 
 UI::Button* MakeButton(GameObject& parent, const std::string& name, Vector2 position, Vector2 size) {

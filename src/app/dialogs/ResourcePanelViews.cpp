@@ -4,6 +4,7 @@
 
 #include "app/dialogs/ResourcePanelContext.h"
 #include "app/dialogs/SelfToggleActivityBinding.h"
+#include "app/dialogs/ViewBuilding.h"
 #include "app/widgets/FlyingResourceElementAnimator.h"
 #include "app/widgets/SafeArea.h"
 #include "backend/Constants.h"
@@ -26,14 +27,8 @@ using Engine::Vector2;
 
 namespace {
 
-RectTransform* Rect(GameObject* go) { return static_cast<RectTransform*>(go->transform()); }
-
-GameObject* Child(GameObject& parent, const std::string& name, Vector2 position, Vector2 size) {
-    GameObject* go = GameObject::Create(name, parent.transform(), true);
-    Rect(go)->sizeDelta = size;
-    Rect(go)->anchoredPosition = position;
-    return go;
-}
+using Marvane::Views::Rect;
+using Marvane::Views::Child;
 
 Engine::UI::Button* MakeButton(GameObject& parent, const std::string& name, Vector2 position, Vector2 size,
                        ResourcePanelContext* panel, void (ResourcePanelContext::*handler)()) {

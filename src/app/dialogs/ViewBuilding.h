@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+#include "app/dialogs/SelfToggleActivityBinding.h"
+#include "platform/binding/MemberBinding.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/RectTransform.h"
+#include "platform/ui/Text.h"
+
+// The small steps every view built in code repeats: a sized child, a label, a binding.
+namespace Marvane::Views {
+
+inline Engine::RectTransform* Rect(Engine::GameObject* go) { return static_cast<Engine::RectTransform*>(go->transform()); }
+
+// A child of `parent` of `size`, at `position` from its anchor.
+inline Engine::GameObject* Child(Engine::GameObject& parent, const std::string& name, Engine::Vector2 position,
+                                 Engine::Vector2 size) {
+    Engine::GameObject* go = Engine::GameObject::Create(name, parent.transform(), true);
+    Rect(go)->sizeDelta = size;
+    Rect(go)->anchoredPosition = position;
+    return go;
+}
+
+// A child filling `parent`.
+inline Engine::GameObject* Stretched(Engine::GameObject& parent, const std::string& name) {
+    Engine::GameObject* go = Engine::GameObject::Create(name, parent.transform(), true);
+    Rect(go)->Stretch();
+    return go;
+}
+
+// A text that lets presses through to what lies below it.
+inline Engine::UI::Text* Label(Engine::GameObject& parent, const std::string& name, Engine::Vector2 position,
+                               Engine::Vector2 size, int fontSize) {
+    auto* text = Child(parent, name, position, size)->AddComponent<Engine::UI::Text>();
+    text->fontSize = fontSize;
+    text->raycastTarget = false;
+    return text;
+}
+
+// The view property `viewProperty` of `go` follows the view model's `property`.
+inline void Bind(Engine::GameObject* go, const std::string& property, const std::string& viewProperty) {
+    auto* binding = go->AddComponent<Binding::PropertyBinding>();
+    binding->viewModelPropertyName = property;
+    binding->viewPropertyName = viewProperty;
+}
+
+// `go` is shown while the view model's boolean `property` holds.
+inline void ShowWhen(Engine::GameObject* go, const std::string& property) {
+    go->AddComponent<SelfToggleActivityBinding>()->viewModelPropertyName = property;
+}
+
+}  // namespace Marvane::Views
