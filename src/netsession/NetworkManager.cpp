@@ -122,7 +122,7 @@ void NetworkManager::StartAsServer(bool startRuntime) {
     Engine::Debug::Log("NetworkManager: StartAsServer at " + LocalTime() + " (startRuntime = " +
                        (startRuntime ? "true" : "false") + ")");
     DisposeSessionObjects();
-    _server = std::make_unique<ServerNetworkManager>(this);
+    _server = NewServer();
     _client = std::make_unique<ClientNetworkManager>(*this);
     _gameplay = std::make_unique<NetworkGameplayManager>(*this);
     if (!startRuntime) return;
@@ -145,12 +145,14 @@ void NetworkManager::StartAsClient() {
 
 void NetworkManager::StartSinglePlayer() {
     DisposeSessionObjects();
-    _server = std::make_unique<ServerNetworkManager>(this);
+    _server = NewServer();
     _client = std::make_unique<ClientNetworkManager>(*this);
     _gameplay = std::make_unique<NetworkGameplayManager>(*this);
     Shutdown();
     StartRuntime("single player");
 }
+
+std::unique_ptr<ServerNetworkManager> NetworkManager::NewServer() { return std::make_unique<ServerNetworkManager>(this); }
 
 void NetworkManager::StartRuntime(const char* role) {
     const std::string which(role);
@@ -175,8 +177,9 @@ void NetworkManager::FinishGameSession() {
 void NetworkManager::GameplaySceneLoaded() {
     if (SceneManager* scenes = Scenes()) scenes->OnSceneChangeComplete.Unsubscribe(_gameplaySceneLoadedToken);
     _gameplaySceneLoadedToken = 0;
-    // Clients get the host's entities once the scene they report is the one the host reported.
-    if (IsServer() && !IsSinglePlayer() && Scenes()) Runtime().SceneLoaded(ToString(Scenes()->CurrentSceneName()));
+    // Clients get the host's entities once the scene they report is the one the host reported:
+    // the session's gameplay scene, the name every client is asked to load.
+    if (IsServer() && !IsSinglePlayer() && _server) Runtime().SceneLoaded(ToString(_server->GameplayScene));
     if (!IsHeadless()) return;
     Engine::Debug::Log("NetworkManager: gameplay scene loaded on the match server");
     OnSceneLoadLocalDone.Raise();

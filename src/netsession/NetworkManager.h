@@ -147,6 +147,8 @@ public:
 protected:
     // Starts the runtime in the role ("server", "client", "single player") with the settings.
     virtual void StartRuntime(const char* role);
+    // The host session object of a server or single-player start.
+    virtual std::unique_ptr<ServerNetworkManager> NewServer();
 
 private:
     void DisposeSessionObjects();

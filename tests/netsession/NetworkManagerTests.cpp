@@ -43,6 +43,15 @@ struct RawPeer {
     Net::NetworkRuntime* operator->() { return runtime.get(); }
 };
 
+// The network service with a host session object that follows no events: the test lists its
+// connections itself.
+class BareHostNetworkManager : public NetworkManager {
+protected:
+    std::unique_ptr<Marvane::ServerNetworkManager> NewServer() override {
+        return std::make_unique<Marvane::ServerNetworkManager>(nullptr);
+    }
+};
+
 class NetworkService : public MarvaneTest::SimNetFixture {
 protected:
     void SetUp() override {
@@ -62,8 +71,9 @@ protected:
         SimNetFixture::TearDown();
     }
 
+    template <typename T = NetworkManager>
     NetworkManager* Service() {
-        network = Engine::GameObject::Create("NetworkManager")->AddComponent<NetworkManager>();
+        network = Engine::GameObject::Create("NetworkManager")->AddComponent<T>();
         network->UseRuntime(&serviceRuntime);
         network->Init();
         network->RuntimeSettings() = Settings();
@@ -203,6 +213,45 @@ TEST_F(NetworkService, AClientAnswersTheSceneRequestOnceActiveAndARepeatWithoutR
     ASSERT_TRUE(RunUntil([&] { return host.listener->responses.size() == 2; }, 5));
     EXPECT_EQ(loads, 1) << "no second load";
     EXPECT_TRUE(service->LoadedGameplay());
+}
+
+// The load gate: each listed client counts once however often it answers; an unlisted answer is
+// logged and ignored; the registry step runs when the awaited number have loaded.
+TEST_F(NetworkService, TheHostCountsEachLoadedClientOnceAndOpensTheRegistryWhenAllAwaitedHaveLoaded) {
+    NetworkManager* service = Service<BareHostNetworkManager>();
+    service->StartAsServer(false);
+    service->Runtime().StartHost(service->RuntimeSettings());
+    Frame();
+    Marvane::ServerNetworkManager* server = service->Server();
+    server->PlayersAwaiting = 2;
+
+    std::vector<RawPeer*> clients;
+    for (const char* name : {"A", "B", "Unlisted"}) {
+        RawPeer& client = Raw(name);
+        client->StartClient(Settings());
+        Frame();
+        client->Connect(HostEndpoint());
+        ASSERT_TRUE(RunUntil([&] { return client->ServerConnection() != nullptr; }, 5));
+        clients.push_back(&client);
+    }
+    for (const auto& connection : service->Runtime().Connections()) {
+        if (server->Connections.size() < 2) server->Connections.push_back(Marvane::ClientConnection{connection});
+    }
+    auto answer = [&](RawPeer& client) {
+        client->MakeCurrent();
+        Marvane::LoadSceneResponse::Post(Marvane::EventTargets::OnlyServer, std::string_view("BiomeDesert"), true);
+        Run(0.5);
+    };
+    answer(*clients[0]);
+    answer(*clients[0]);
+    EXPECT_EQ(logs->Count("1/2 clients loaded scene"), 2);
+    EXPECT_EQ(server->PlayersRegistryInits(), 0);
+    answer(*clients[2]);
+    EXPECT_TRUE(logs->Contains("Client that loaded the scene not found!"));
+    EXPECT_EQ(server->PlayersRegistryInits(), 0);
+    answer(*clients[1]);
+    EXPECT_TRUE(logs->Contains("2/2 clients loaded scene"));
+    EXPECT_EQ(server->PlayersRegistryInits(), 1);
 }
 
 TEST_F(NetworkService, LosingTheOwnConnectionKeepsTheDropReasonAndAnotherLossKeepsTheOldToken) {
