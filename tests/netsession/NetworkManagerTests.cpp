@@ -9,6 +9,7 @@
 #include "netschema/LoadSceneRequest.h"
 #include "netschema/LoadSceneResponse.h"
 #include "netsession/ClientNetworkManager.h"
+#include "netsession/DisconnectManager.h"
 #include "netsession/DisconnectProtocolToken.h"
 #include "netsession/MatchSessionProperties.h"
 #include "netsession/NetworkManager.h"
@@ -282,6 +283,46 @@ TEST_F(NetworkService, LosingTheOwnConnectionKeepsTheDropReasonAndAnotherLossKee
     host->Connections().back()->Disconnect();
     ASSERT_TRUE(RunUntil([&] { return losses == 2; }, 5));
     EXPECT_EQ(service->DisconnectToken()->GetDisconnectReason(), Marvane::DisconnectReason::NotReady);
+}
+
+// Failures of the runtime end in the watchdog's disconnect sequence; the loss of a connection
+// that is not the own one does not.
+class NetworkServiceWithWatchdog : public NetworkService {
+protected:
+    void SetUp() override {
+        MarvaneTest::SimNetFixture::SetUp();
+        auto* registry = Marvane::ServiceLocator::Instance();
+        scenes = registry->AddOwned(std::make_unique<Marvane::SceneManager>());
+        registry->AddOwned(std::make_unique<Marvane::DisconnectManager>());
+        registry->InitServices();
+    }
+};
+
+TEST_F(NetworkServiceWithWatchdog, AConnectionThatNeverAnswersStartsTheDisconnect) {
+    NetworkManager* service = Service();
+    service->StartAsClient();
+    Frame();
+    service->Runtime().Connect(HostEndpoint());  // nobody listens there
+    ASSERT_TRUE(RunUntil([&] { return logs->Contains("Disconnect Start!!!"); }, 15));
+    EXPECT_TRUE(logs->Contains("failed"));
+}
+
+TEST_F(NetworkServiceWithWatchdog, TheHostLosingAClientRaisesTheLossButDisconnectsNobody) {
+    NetworkManager* service = Service();
+    service->Runtime().StartHost(service->RuntimeSettings());
+    Frame();
+    int losses = 0;
+    service->OnDisconnected.Subscribe([&](Net::Connection&) { ++losses; });
+    RawPeer& client = Raw("Client");
+    client->StartClient(Settings());
+    Frame();
+    client->Connect(HostEndpoint());
+    ASSERT_TRUE(RunUntil([&] { return client->ServerConnection() != nullptr; }, 5));
+    client->ServerConnection()->Disconnect();
+    ASSERT_TRUE(RunUntil([&] { return losses == 1; }, 5));
+    Run(1);
+    EXPECT_FALSE(logs->Contains("Disconnect Start!!!"));
+    EXPECT_TRUE(service->IsServer());
 }
 
 }  // namespace
