@@ -168,7 +168,7 @@ void ServerNetworkManager::OnConnected(Net::Connection& connection) {
     // A connection past the last seat would play without an entity.
     if (!InSeatRange(connection.Id())) {
         Engine::Debug::LogError("Connection " + IdText(connection) + " has no seat in this session");
-        Drop(connection, DisconnectReason::MatchStarted);
+        Refuse(connection, "no seat is left for it", DisconnectReason::MatchStarted);
         return;
     }
 
@@ -232,6 +232,8 @@ void ServerNetworkManager::OnTicketChecked(const std::weak_ptr<Net::Connection>&
                 if (auto again = weak.lock(); again && again->IsConnected()) StartTicketCheck(again);
             },
             TicketCheckRetryInterval, true);
+        // A backend that keeps failing must not pile up finished retries for the whole match.
+        std::erase_if(_ticketRetries, [](const Tweening::SequenceHandle& h) { return !h || h->IsComplete() || !h->IsActive(); });
         _ticketRetries.push_back(retry);
         return;
     }
@@ -452,13 +454,13 @@ void ServerNetworkManager::Drop(Net::Connection& connection, DisconnectReason re
     connection.Disconnect(DisconnectProtocolToken::Init(reason));
 }
 
-void ServerNetworkManager::Refuse(Net::Connection& connection, const std::string& why) {
+void ServerNetworkManager::Refuse(Net::Connection& connection, const std::string& why, DisconnectReason reason) {
     Engine::Debug::LogWarning("Connection " + IdText(connection) + " turned away: " + why);
     std::shared_ptr<Net::Connection> held = connection.shared_from_this();
     Connections.erase(std::remove_if(Connections.begin(), Connections.end(),
                                      [&](const ClientConnection& c) { return c.connection.get() == held.get(); }),
                       Connections.end());
-    Drop(*held, DisconnectReason::Unknown);
+    Drop(*held, reason);
 }
 
 void ServerNetworkManager::Schedule(std::function<void()> step, float delay) {

@@ -192,8 +192,8 @@ protected:
 
 private:
     void Drop(Net::Connection& connection, DisconnectReason reason);
-    // Turns a connection away before it gets a seat: dropped with Unknown and unlisted.
-    void Refuse(Net::Connection& connection, const std::string& why);
+    // Turns a connection away before it gets a seat: dropped (with Unknown unless told) and unlisted.
+    void Refuse(Net::Connection& connection, const std::string& why, DisconnectReason reason = DisconnectReason::Unknown);
     // The first non-empty roster a client brings decides the bots of the match.
     void TakeRoster(const ClientProtocolToken& token);
     void StartTicketCheck(const std::shared_ptr<Net::Connection>& connection);

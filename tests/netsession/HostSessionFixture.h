@@ -183,9 +183,10 @@ protected:
         host->BindListener(*hostListener);
         server = std::make_unique<TestServer>(*host);
         hostListener->server = server.get();
-        host->StartHost(Settings());
+        host->StartHost(HostSettings());
         Frame();
     }
+    virtual Net::RuntimeSettings HostSettings() { return Settings(); }
     void TearDown() override {
         hostListener->server = nullptr;
         for (auto& c : clients) c->runtime->Shutdown();

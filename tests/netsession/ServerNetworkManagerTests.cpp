@@ -323,3 +323,24 @@ TEST_F(HostSessionFixture, ALossBeforeTheRoundOnlyUpdatesTheListAndTheBackend) {
     server->OnDisconnected(nullptr);
     EXPECT_TRUE(logs->Contains("OnDisconnected: the connection is NULL"));
 }
+
+// A runtime that numbers past the last seat: the extra client is turned away, not left seatless.
+class WideHostSessionFixture : public HostSessionFixture {
+protected:
+    Net::RuntimeSettings HostSettings() override {
+        Net::RuntimeSettings settings = Settings();
+        settings.MaxConnections = Marvane::ServerNetworkManager::DedicatedServerCapacity + 1;
+        return settings;
+    }
+};
+
+TEST_F(WideHostSessionFixture, AConnectionPastTheLastSeatIsDroppedAsIfTheMatchHadStarted) {
+    for (int i = 0; i < Marvane::ServerNetworkManager::DedicatedServerCapacity; ++i)
+        Join("p" + std::to_string(i), "t-" + std::to_string(i));
+    Client& extra = Join("extra", "t-extra");
+    ASSERT_EQ(extra.onHost->Id().Number, 22u);
+    Simulate(0.5);
+    EXPECT_EQ(extra.DropReason(), Dropped(DisconnectReason::MatchStarted));
+    EXPECT_EQ(server->ConnectionsCount(), Marvane::ServerNetworkManager::DedicatedServerCapacity);
+    EXPECT_EQ(server->ticketAsks.size(), static_cast<std::size_t>(Marvane::ServerNetworkManager::DedicatedServerCapacity));
+}
