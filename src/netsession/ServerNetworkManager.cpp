@@ -128,6 +128,7 @@ void ServerNetworkManager::CreateSessionInternal() {
     std::string sessionName = sessionId ? *sessionId
                                         : Engine::SystemInfo::DeviceName() + " " +
                                               std::to_string(MatchSessionProperties::NewRandomSeed());
+    _sessionName = sessionName;
 
     GameplayScene = ChooseGameplayScene();
     Engine::Debug::Log("<color=magenta>Selected Map: " + ToString(GameplayScene) + "</color>");
@@ -526,14 +527,16 @@ void ServerNetworkManager::CheckTicket(const std::string& ticket, const std::str
                                                                   : TicketCheckResult::Outcome::Failed;
         (*shared)(result);
     };
-    if (auto sessionId = AgentSessionId())
-        GameBackend::GameBackendClient::AuthenticateSessionTicket(request, *sessionId, onResult, onError);
+    // The check names the session, so the backend later takes this player's disconnect report
+    // from this session only.
+    if (!_sessionName.empty())
+        GameBackend::GameBackendClient::AuthenticateSessionTicket(request, _sessionName, onResult, onError);
     else
         GameBackend::GameBackendClient::AuthenticateSessionTicket(request, onResult, onError);
 }
 
 void ServerNetworkManager::ReportPlayerDisconnected(const std::string& backendId) {
-    BackendDirectAPI::PlayerDisconnected(backendId, nullptr, nullptr);
+    BackendDirectAPI::PlayerDisconnected(backendId, _sessionName, nullptr, nullptr);
 }
 
 void ServerNetworkManager::RefreshTitleData(std::function<void()> done) {

@@ -191,6 +191,8 @@ protected:
     virtual void StartOwnRound();
 
 private:
+    // The session's name in the directory: the hosting agent's session id, or a made-up one.
+    std::string _sessionName;
     void Drop(Net::Connection& connection, DisconnectReason reason);
     // Turns a connection away before it gets a seat: dropped (with Unknown unless told) and unlisted.
     void Refuse(Net::Connection& connection, const std::string& why, DisconnectReason reason = DisconnectReason::Unknown);
