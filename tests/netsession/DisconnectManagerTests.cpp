@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/DebugSettings.h"
+#include "app/SceneInfo.h"
 #include "app/SceneManager.h"
 #include "app/ServiceLocator.h"
 #include "netsession/DisconnectManager.h"
@@ -210,6 +211,24 @@ TEST_F(Watchdog, ThePauseBlockRunsOutOnGameTime) {
     EXPECT_TRUE(watchdog->CanActivateScene());
     watchdog->internet = false;
     EXPECT_FALSE(watchdog->CanActivateScene());
+}
+
+// Within the pause block a loaded scene stays inactive and the start limit is forced over, so the
+// next frame disconnects.
+TEST_F(Watchdog, ASceneLoadedDuringThePauseBlockIsNotActivatedAndTheNextFrameDisconnects) {
+    Scenes(SceneType::Gameplay, SceneType::Gameplay);
+    watchdog->StartTracking();
+    watchdog->OnApplicationPause(true);
+    watchdog->OnApplicationPause(false);
+    ASSERT_FALSE(watchdog->DisconnectStarted());
+    Marvane::SceneInfo info(Marvane::SceneName::BiomeCity, Engine::AssetReference("BiomeCity"));
+    watchdog->OnSceneLoaded(&info);
+    EXPECT_TRUE(logs->Contains("Failed to activate BiomeCity scene!"));
+    EXPECT_TRUE(logs->Contains("PauseTime = 5"));
+    EXPECT_TRUE(watchdog->SceneLoadingLimitExceeded());
+    EXPECT_FALSE(watchdog->DisconnectStarted());
+    Run(0.25);
+    EXPECT_TRUE(watchdog->DisconnectStarted());
 }
 
 TEST_F(Watchdog, ADisconnectInTheLobbyOpensTheLobbyWithAPopupThatHidesAndReleasesTheMatchLock) {
