@@ -4,6 +4,7 @@
 #include <ctime>
 #include <string>
 
+#include "app/AppConfig.h"
 #include "app/CommandLine.h"
 #include "app/OptionalService.h"
 #include "app/SceneManager.h"
@@ -17,6 +18,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/net/Connection.h"
+#include "platform/net/HttpSessionDirectory.h"
 #include "platform/net/NetworkRuntime.h"
 #include "platform/net/SessionProperties.h"
 
@@ -156,6 +158,13 @@ std::unique_ptr<ServerNetworkManager> NetworkManager::NewServer() { return std::
 
 void NetworkManager::StartRuntime(const char* role) {
     const std::string which(role);
+    // Hosts and clients of the process's own runtime meet through the game backend's session
+    // directory unless one was set; only the match server publishes, so only it sends the credential.
+    if (!_runtime && !_runtimeSettings.Directory && which != "single player") {
+        const AppConfig& config = AppConfig::Current();
+        _runtimeSettings.Directory = std::make_shared<Net::HttpSessionDirectory>(
+            config.GameBackendUri, IsMatchmakingServer() ? config.ServerCredential : std::string());
+    }
     if (which == "server") {
         Runtime().StartHost(_runtimeSettings);
     } else if (which == "client") {
