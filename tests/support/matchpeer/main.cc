@@ -1,6 +1,6 @@
 // marvane_matchpeer --config FILE --session NAME (--host --players ID,ID,... | --join --custom-id ID)
 //                   [--no-load] [--no-ready] [--token-id ID] [--ticket TEXT] [--no-token]
-//                   [--load-limit S] [--seconds S]
+//                   [--load-limit S] [--seconds S] [--ticket-out FILE]
 //
 // A headless peer of a match session for the multi-process tests. With --host it is the match
 // server: a fake hosting agent names the session and gives the initial players, the game's host
@@ -8,10 +8,14 @@
 // drops. With --join it signs in to that backend by custom id, finds the session by name and
 // joins with the game's connect token; the test switches make it never load the scene, never
 // report ready, or carry a token with another backend id, a made-up ticket, or no token at all.
-// Everything goes to standard output, one line each after a wall-clock stamp in ms: the game's own log lines as "LOG <text>",
+// --ticket-out writes the guest's session ticket to that file (owner-only), so a test can make sure
+// the ticket reaches no log. Everything goes to standard output, one line each after a wall-clock stamp in ms: the game's own log lines as "LOG <text>",
 // and "SIGNED-IN <playerId>", "SEED <randomSeed>", "CONNECTED", "LOAD-ASKED <scene>",
 // "DISCONNECTED reason=<code>|none", "MATCH-STARTED", "ROUND-STARTED" (a guest), "SEAT <connection>
 // <backendId>|unverified", "REPORTED <backendId>" (the host).
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -66,6 +70,7 @@ struct Options {
     std::string customId;
     bool noLoad = false, noReady = false, noToken = false;
     std::optional<std::string> tokenId, ticket;
+    std::string ticketOut;
     float loadLimit = 40.0f;
     double seconds = 120.0;
 };
@@ -205,6 +210,7 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (key == "--no-token") o.noToken = true;
         else if (key == "--token-id") o.tokenId = value();
         else if (key == "--ticket") o.ticket = value();
+        else if (key == "--ticket-out") o.ticketOut = value();
         else if (key == "--load-limit") o.loadLimit = std::strtof(value().c_str(), nullptr);
         else if (key == "--seconds") o.seconds = std::strtod(value().c_str(), nullptr);
         else return false;
@@ -270,6 +276,13 @@ int main(int argc, char** argv) {
             request,
             [&](const GameBackend::LoginResult& result) {
                 Say("SIGNED-IN " + result.PlayerId);
+                if (!options.ticketOut.empty()) {
+                    int fd = ::open(options.ticketOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                    if (fd >= 0) {
+                        (void)!::write(fd, result.SessionTicket.data(), result.SessionTicket.size());
+                        ::close(fd);
+                    }
+                }
                 if (!options.noToken) {
                     token = std::make_shared<Marvane::ClientProtocolToken>();
                     token->backendId = options.tokenId.value_or(result.PlayerId);

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/StandinFixture.h"
+
+namespace MarvaneTest {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// One marvane_matchpeer process; its standard output goes to a file read back line by line.
+class PeerProcess {
+public:
+    PeerProcess(const fs::path& folder, const std::string& name, std::vector<std::string> args)
+        : _output(folder / (name + ".log")) {
+        args.insert(args.begin(), Executable().string());
+        pid_t parent = ::getpid();
+        _pid = ::fork();
+        if (_pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent) ::_exit(127);
+            int out = ::open(_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out >= 0) {
+                ::dup2(out, STDOUT_FILENO);
+                ::dup2(out, STDERR_FILENO);
+            }
+            std::vector<char*> argv;
+            for (auto& arg : args) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+    }
+    ~PeerProcess() {
+        if (_pid <= 0) return;
+        ::kill(_pid, SIGTERM);
+        ::waitpid(_pid, nullptr, 0);
+    }
+    PeerProcess(const PeerProcess&) = delete;
+    PeerProcess& operator=(const PeerProcess&) = delete;
+
+    static fs::path Executable() { return fs::path(MARVANE_BINARY_DIR) / "marvane_matchpeer"; }
+
+    std::string Text() const {
+        std::ifstream in(_output);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // The wall-clock stamp (ms) of the first line holding `what`, none when no line does.
+    std::optional<long long> Find(const std::string& what) const {
+        std::istringstream lines(Text());
+        for (std::string line; std::getline(lines, line);) {
+            std::size_t space = line.find(' ');
+            if (space != std::string::npos && line.find(what, space) != std::string::npos)
+                return std::atoll(line.substr(0, space).c_str());
+        }
+        return std::nullopt;
+    }
+    bool Has(const std::string& what) const { return Find(what).has_value(); }
+    // The rest of the first line after `prefix`.
+    std::optional<std::string> After(const std::string& prefix) const {
+        std::istringstream lines(Text());
+        for (std::string line; std::getline(lines, line);) {
+            std::size_t at = line.find(" " + prefix);
+            if (at != std::string::npos) return line.substr(at + 1 + prefix.size());
+        }
+        return std::nullopt;
+    }
+
+private:
+    fs::path _output;
+    pid_t _pid = -1;
+};
+
+std::size_t CountOf(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+bool WaitFor(const std::function<bool()>& done, double seconds) {
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// A dedicated match server and its guests in separate processes over UDP on loopback, meeting
+// through a stand-in's session directory, with every guest signed in to the stand-in.
+class MatchPeersStandinTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(PeerProcess::Executable())) << "build the marvane_matchpeer target";
+        standin = std::make_unique<StandinProcess>();
+        ASSERT_TRUE(standin->Running()) << standin->Error();
+        folder = standin->Folder() / "peers";
+        fs::create_directories(folder);
+        Marvane::AppConfig config = standin->Config();
+        WriteConfig(folder / "server.json", config, config.ServerCredential);
+        WriteConfig(folder / "guest.json", config, "");
+    }
+    void TearDown() override {
+        if (HasFailure() && host) std::cout << "host log:\n" << host->Text();
+        peers.clear();
+        host.reset();
+        standin.reset();
+    }
+
+    static void WriteConfig(const fs::path& path, const Marvane::AppConfig& config, const std::string& credential) {
+        std::ofstream out(path);
+        out << "{\"backendUri\": \"" << config.BackendUri << "\", \"localFunctionServer\": \""
+            << config.LocalFunctionServer << "\", \"gameBackendUri\": \"" << config.GameBackendUri
+            << "\", \"serverCredential\": \"" << credential << "\"}";
+    }
+
+    void StartHost(const std::vector<std::string>& initialPlayers) {
+        std::string ids;
+        for (const auto& id : initialPlayers) ids += (ids.empty() ? "" : ",") + id;
+        host = std::make_unique<PeerProcess>(folder, "host",
+                                             std::vector<std::string>{"--config", (folder / "server.json").string(),
+                                                                      "--session", session, "--host", "--players", ids});
+        ASSERT_TRUE(WaitFor([&] { return host->Has("randomSeed = "); }, 15)) << host->Text();
+    }
+    PeerProcess& Join(const std::string& customId, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"--config", (folder / "guest.json").string(), "--session", session,
+                                         "--join", "--custom-id", customId, "--ticket-out",
+                                         (folder / (customId + ".ticket")).string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        peers[customId] = std::make_unique<PeerProcess>(folder, customId, args);
+        return *peers[customId];
+    }
+
+    // The session ticket that peer signed in with; empty when it wrote none.
+    std::string TicketOf(const std::string& customId) const {
+        std::ifstream in(folder / (customId + ".ticket"));
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::unique_ptr<StandinProcess> standin;
+    fs::path folder;
+    std::string session = "match-peers";
+    std::unique_ptr<PeerProcess> host;
+    std::map<std::string, std::unique_ptr<PeerProcess>> peers;
+};
+
+// Everything in one run: the load gate alone takes 40 s.
+TEST_F(MatchPeersStandinTest, TheGatesDropTheLateAndTheUncheckedAndTheLastPeerStartsItsRound) {
+    TestAccount good = standin->SignInTestAccount("peer-good");
+    TestAccount loader = standin->SignInTestAccount("peer-noload");
+    TestAccount unready = standin->SignInTestAccount("peer-noready");
+    TestAccount other = standin->SignInTestAccount("peer-other");
+    TestAccount stranger = standin->SignInTestAccount("peer-stranger");
+    for (const TestAccount* account : {&good, &loader, &unready, &other, &stranger})
+        ASSERT_TRUE(account->SignedIn()) << account->error;
+    ASSERT_NO_FATAL_FAILURE(StartHost({good.playerId, loader.playerId, unready.playerId}));
+    const auto seedText = host->After("LOG randomSeed = ");
+    ASSERT_TRUE(seedText.has_value());
+
+    PeerProcess& goodPeer = Join("peer-good");
+    PeerProcess& noLoad = Join("peer-noload", {"--no-load"});
+    PeerProcess& noReady = Join("peer-noready", {"--no-ready"});
+    // Each of these is turned away with reason 0 before any seat is given.
+    PeerProcess& otherId = Join("peer-other", {"--token-id", good.playerId});
+    PeerProcess& madeUp = Join("peer-madeup", {"--ticket", "MADEUPTICKET-0001"});
+    PeerProcess& noToken = Join("peer-notoken", {"--no-token"});
+    PeerProcess& notListed = Join("peer-stranger");
+
+    for (PeerProcess* bad : {&otherId, &madeUp, &noToken, &notListed}) {
+        ASSERT_TRUE(WaitFor([&] { return bad->Has("DISCONNECTED"); }, 20)) << bad->Text() << host->Text();
+        EXPECT_TRUE(bad->Has("DISCONNECTED reason=0")) << bad->Text();
+    }
+    EXPECT_FALSE(host->Has("SEAT ")) << "the bad peers went before control assignment";
+
+    ASSERT_TRUE(WaitFor([&] { return goodPeer.Has("ROUND-STARTED"); }, 70)) << host->Text() << goodPeer.Text();
+    const std::string hostLog = host->Text();
+
+    // The load gate closes 40 s after the host's scene load: the registry step drops the peer
+    // that never loaded; 2 s later the start step drops the one never ready; 2 s after that
+    // MatchStarted reaches the last one.
+    auto sceneLoaded = host->Find("ServerNetworkManager: scene load done");
+    auto registry = host->Find("Loaded players count = ");
+    auto notLoadedDrop = host->Find(" with NotLoaded");
+    auto notReadyDrop = host->Find(" with NotReady");
+    auto started = host->Find("MatchStarted sent");
+    ASSERT_TRUE(sceneLoaded && registry && notLoadedDrop && notReadyDrop && started) << hostLog;
+    EXPECT_NEAR(static_cast<double>(*registry - *sceneLoaded), 40000.0, 1500.0);
+    EXPECT_LE(*notLoadedDrop, *registry);
+    EXPECT_NEAR(static_cast<double>(*notReadyDrop - *registry), 2000.0, 1000.0);
+    EXPECT_NEAR(static_cast<double>(*started - *notReadyDrop), 2000.0, 1000.0);
+    EXPECT_TRUE(noLoad.Has("DISCONNECTED reason=4")) << noLoad.Text();
+    EXPECT_TRUE(noReady.Has("DISCONNECTED reason=5")) << noReady.Text();
+    EXPECT_TRUE(goodPeer.Has("MATCH-STARTED"));
+    EXPECT_FALSE(goodPeer.Has("DISCONNECTED"));
+
+    // Only the good peer is seated, by its checked id.
+    EXPECT_EQ(CountOf(hostLog, " SEAT "), 1u) << hostLog;
+    auto seat = host->After("SEAT ");
+    ASSERT_TRUE(seat.has_value());
+    EXPECT_EQ(seat->substr(seat->find(' ') + 1), good.playerId);
+
+    // Every peer that got as far as joining saw the host's seed.
+    for (PeerProcess* peer : {&goodPeer, &noLoad, &noReady})
+        EXPECT_EQ(peer->After("SEED "), seedText) << peer->Text();
+
+    // The checked players the gates dropped are reported once each; the turned-away peers get no
+    // record and no report, and the good peer is still playing.
+    for (const TestAccount* account : {&loader, &unready}) {
+        const std::string line = " REPORTED " + account->playerId + "\n";
+        const std::size_t first = hostLog.find(line);
+        EXPECT_NE(first, std::string::npos) << hostLog;
+        EXPECT_EQ(hostLog.find(line, first + 1), std::string::npos) << "reported twice";
+    }
+    for (const TestAccount* account : {&other, &stranger})
+        EXPECT_FALSE(host->Has("REPORTED " + account->playerId)) << hostLog;
+    EXPECT_FALSE(host->Has("REPORTED " + good.playerId)) << "the good peer is still playing";
+    EXPECT_EQ(CountOf(hostLog, " REPORTED "), 2u) << hostLog;
+
+    // No session ticket reaches the host's log, the ones the backend refused included.
+    int tickets = 0;
+    for (const char* customId : {"peer-good", "peer-noload", "peer-noready", "peer-other", "peer-madeup",
+                                 "peer-stranger"}) {
+        const std::string ticket = TicketOf(customId);
+        if (ticket.empty()) continue;
+        ++tickets;
+        EXPECT_EQ(hostLog.find(ticket), std::string::npos) << "the session ticket of " << customId;
+    }
+    EXPECT_EQ(tickets, 6);
+    EXPECT_EQ(hostLog.find("MADEUPTICKET-0001"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace MarvaneTest
