@@ -180,7 +180,8 @@ TEST_F(MatchPeersStandinTest, TheGatesDropTheLateAndTheUncheckedAndTheLastPeerSt
     const auto seedText = host->After("LOG randomSeed = ");
     ASSERT_TRUE(seedText.has_value());
 
-    PeerProcess& goodPeer = Join("peer-good");
+    // Its second ready report lands between the start step (42 s) and MatchStarted (44 s).
+    PeerProcess& goodPeer = Join("peer-good", {"--ready-again", "42.5"});
     PeerProcess& noLoad = Join("peer-noload", {"--no-load"});
     PeerProcess& noReady = Join("peer-noready", {"--no-ready"});
     // Each of these is turned away with reason 0 before any seat is given.
@@ -214,6 +215,11 @@ TEST_F(MatchPeersStandinTest, TheGatesDropTheLateAndTheUncheckedAndTheLastPeerSt
     EXPECT_TRUE(noLoad.Has("DISCONNECTED reason=4")) << noLoad.Text();
     EXPECT_TRUE(noReady.Has("DISCONNECTED reason=5")) << noReady.Text();
     EXPECT_TRUE(goodPeer.Has("MATCH-STARTED"));
+    // The ready report after the start step changed nothing: MatchStarted still went out on time.
+    auto lateReady = host->Find("after the match start; nothing changes");
+    ASSERT_TRUE(lateReady.has_value()) << hostLog;
+    EXPECT_GT(*lateReady, *notReadyDrop);
+    EXPECT_LT(*lateReady, *started);
     EXPECT_FALSE(goodPeer.Has("DISCONNECTED"));
 
     // Only the good peer is seated, by its checked id.

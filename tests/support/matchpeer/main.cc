@@ -1,6 +1,6 @@
 // marvane_matchpeer --config FILE --session NAME (--host --players ID,ID,... | --join --custom-id ID)
 //                   [--no-load] [--no-ready] [--token-id ID] [--ticket TEXT] [--no-token]
-//                   [--load-limit S] [--seconds S] [--ticket-out FILE]
+//                   [--load-limit S] [--seconds S] [--ticket-out FILE] [--ready-again S]
 //
 // A headless peer of a match session for the multi-process tests. With --host it is the match
 // server: a fake hosting agent names the session and gives the initial players, the game's host
@@ -8,7 +8,8 @@
 // drops. With --join it signs in to that backend by custom id, finds the session by name and
 // joins with the game's connect token; the test switches make it never load the scene, never
 // report ready, or carry a token with another backend id, a made-up ticket, or no token at all.
-// --ticket-out writes the guest's session ticket to that file (owner-only), so a test can make sure
+// --ready-again sends the ready report once more that many seconds after the first (a report
+// that arrives after the server's start step). --ticket-out writes the guest's session ticket to that file (owner-only), so a test can make sure
 // the ticket reaches no log. Everything goes to standard output, one line each after a wall-clock stamp in ms: the game's own log lines as "LOG <text>",
 // and "SIGNED-IN <playerId>", "SEED <randomSeed>", "CONNECTED", "LOAD-ASKED <scene>",
 // "DISCONNECTED reason=<code>|none", "MATCH-STARTED", "ROUND-STARTED" (a guest), "SEAT <connection>
@@ -72,6 +73,7 @@ struct Options {
     std::optional<std::string> tokenId, ticket;
     std::string ticketOut;
     float loadLimit = 40.0f;
+    double readyAgain = -1.0;
     double seconds = 120.0;
 };
 
@@ -139,6 +141,7 @@ public:
     bool started = false;
     bool lost = false;
     bool joined = false;
+    std::optional<std::chrono::steady_clock::time_point> readyAgainAt;
 
     bool PersistBetweenStartupAndShutdown() override { return true; }
     void StartDone() override { started = true; }
@@ -175,7 +178,11 @@ public:
         runtime->SceneLoaded(evnt.SceneName());
         runtime->MakeCurrent();
         Marvane::LoadSceneResponse::Post(Marvane::EventTargets::OnlyServer, std::string_view(evnt.SceneName()), true);
-        if (!options->noReady) Marvane::ClientReadyEvent::Post(Marvane::EventTargets::OnlyServer);
+        if (options->noReady) return;
+        Marvane::ClientReadyEvent::Post(Marvane::EventTargets::OnlyServer);
+        if (options->readyAgain >= 0.0)
+            readyAgainAt = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                                  std::chrono::duration<double>(options->readyAgain));
     }
     void OnEvent(const Marvane::LoadSceneResponse& evnt) override {
         if (!server) return;
@@ -211,6 +218,7 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (key == "--token-id") o.tokenId = value();
         else if (key == "--ticket") o.ticket = value();
         else if (key == "--ticket-out") o.ticketOut = value();
+        else if (key == "--ready-again") o.readyAgain = std::strtod(value().c_str(), nullptr);
         else if (key == "--load-limit") o.loadLimit = std::strtof(value().c_str(), nullptr);
         else if (key == "--seconds") o.seconds = std::strtod(value().c_str(), nullptr);
         else return false;
@@ -317,6 +325,12 @@ int main(int argc, char** argv) {
             listener->joined = runtime.JoinSession(options.session, token);
         }
         auto now = std::chrono::steady_clock::now();
+        if (listener->readyAgainAt && now >= *listener->readyAgainAt) {
+            listener->readyAgainAt.reset();
+            Say("READY-AGAIN");
+            runtime.MakeCurrent();
+            Marvane::ClientReadyEvent::Post(Marvane::EventTargets::OnlyServer);
+        }
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         engine.RunFrame(dt > 0.1f ? 0.1f : dt);
