@@ -160,17 +160,18 @@ void NetworkManager::StartRuntime(const char* role) {
     const std::string which(role);
     // Hosts and clients of the process's own runtime meet through the game backend's session
     // directory unless one was set; only the match server publishes, so only it sends the credential.
-    if (!_runtime && !_runtimeSettings.Directory && which != "single player") {
+    Net::RuntimeSettings settings = _runtimeSettings;
+    if (!_runtime && !settings.Directory && which != "single player") {
         const AppConfig& config = AppConfig::Current();
-        _runtimeSettings.Directory = std::make_shared<Net::HttpSessionDirectory>(
+        settings.Directory = std::make_shared<Net::HttpSessionDirectory>(
             config.GameBackendUri, IsMatchmakingServer() ? config.ServerCredential : std::string());
     }
     if (which == "server") {
-        Runtime().StartHost(_runtimeSettings);
+        Runtime().StartHost(settings);
     } else if (which == "client") {
-        Runtime().StartClient(_runtimeSettings);
+        Runtime().StartClient(settings);
     } else {
-        Runtime().StartSinglePlayer(_runtimeSettings);
+        Runtime().StartSinglePlayer(settings);
     }
 }
 
