@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,11 +12,13 @@
 #include "app/scenes/BootScene.h"
 #include "app/scenes/GameScenes.h"
 #include "app/ServiceLocator.h"
+#include "netsession/BackendLogger.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Reachability.h"
 #include "platform/engine/Time.h"
+#include "platform/hosting/HttpHostingAgent.h"
 
 namespace {
 
@@ -29,6 +32,22 @@ std::optional<double> QuitAfterSeconds() {
         return std::nullopt;
     }
     return seconds;
+}
+
+// A headless process talks to the hosting agent named by the settings; any other process (and the
+// autoplay test driver) keeps the agent that does nothing.
+void InstallHostingAgent() {
+    const Marvane::AppConfig& config = Marvane::AppConfig::Current();
+    // The same test the headless server component makes: substrings of the whole command line.
+    const std::string& line = Engine::Application::CommandLineText();
+    if (line.find("-batchmode") == std::string::npos || line.find("-nographics") == std::string::npos) return;
+    if (Marvane::CommandLine::HasArg("-autoplay") || config.HostingAgentUri.empty()) return;
+    Hosting::HttpHostingAgentSettings settings;
+    settings.AgentUri = config.HostingAgentUri;
+    settings.AgentToken = config.HostingAgentToken;
+    settings.Region = config.HostingRegion;
+    settings.LogFolder = config.HostingLogFolder;
+    Hosting::SetCurrentHostingAgent(std::make_shared<Hosting::HttpHostingAgent>(std::move(settings)));
 }
 
 double MonotonicMilliseconds() {
@@ -65,6 +84,7 @@ int main(int argc, char** argv) {
     Engine::SystemReachability::Watch(Marvane::AppConfig::Current().GameBackendUri);
     const bool server = Marvane::CommandLine::HasArg("-server");
     Engine::Application::SetTargetFrameRate(server ? 30 : 60);
+    InstallHostingAgent();
 
     // Start-up time is measured against this stamp (CLOCK_MONOTONIC, milliseconds).
     Marvane::ServiceLocator::Initialized().Subscribe([] {
@@ -83,5 +103,8 @@ int main(int argc, char** argv) {
         exitCode = engine.RunRealTime(QuitAfterSeconds());
         engine.Shutdown();
     }
+    // After the registry is gone (disposed with the engine's scenes), so the services' last lines
+    // reach the match server's log file.
+    Marvane::BackendLogger::DisposeAll();
     return exitCode;
 }

@@ -17,6 +17,9 @@ namespace {
 
 enum class Level { Info, Debug, Warn, Error };
 
+// The runtime line this thread is handing to the engine's log, or none.
+thread_local const std::string* t_forwardingToEngine = nullptr;
+
 // Forwards to the engine's log, which belongs to the main thread: lines from other threads wait
 // in a queue until the runtime pumps it.
 class EngineLogWriter final : public ILogWriter {
@@ -63,6 +66,11 @@ private:
     }
 
     static void Forward(Level level, const std::string& line) {
+        struct Mark {
+            const std::string* before = t_forwardingToEngine;
+            explicit Mark(const std::string& line) { t_forwardingToEngine = &line; }
+            ~Mark() { t_forwardingToEngine = before; }
+        } mark(line);
         switch (level) {
         case Level::Info:
         case Level::Debug: Engine::Debug::Log(line); break;
@@ -124,11 +132,21 @@ bool RuntimeLog::AddWriter(std::shared_ptr<ILogWriter> writer) {
 
 bool RuntimeLog::RemoveWriter(const ILogWriter& writer) {
     Registry& r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    std::type_index type(typeid(writer));
-    auto before = r.writers.size();
-    std::erase_if(r.writers, [&](const auto& present) { return std::type_index(typeid(*present)) == type; });
-    return r.writers.size() != before;
+    // Writers are released after the lock: one that logs while it shuts down must not deadlock.
+    std::vector<std::shared_ptr<ILogWriter>> removed;
+    {
+        std::lock_guard lock(r.mutex);
+        std::type_index type(typeid(writer));
+        for (auto it = r.writers.begin(); it != r.writers.end();) {
+            if (std::type_index(typeid(**it)) == type) {
+                removed.push_back(std::move(*it));
+                it = r.writers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    return !removed.empty();
 }
 
 bool RuntimeLog::HasWriterOfType(const ILogWriter& writer) {
@@ -164,10 +182,18 @@ void RuntimeLog::MarkMainThread() {
 
 void RuntimeLog::PumpMainThread() { TheRegistry().engineWriter->Pump(); }
 
+bool RuntimeLog::IsForwardingToEngine(std::string_view line) {
+    return t_forwardingToEngine != nullptr && *t_forwardingToEngine == line;
+}
+
 void RuntimeLog::ResetWriters() {
     Registry& r = TheRegistry();
-    std::lock_guard lock(r.mutex);
-    r.writers.assign(1, r.engineWriter);
+    std::vector<std::shared_ptr<ILogWriter>> removed;
+    {
+        std::lock_guard lock(r.mutex);
+        removed.swap(r.writers);
+        r.writers.assign(1, r.engineWriter);
+    }
 }
 
 }  // namespace Net

@@ -42,6 +42,9 @@ public:
     static void PumpMainThread();
     // Back to the engine writer alone (tests).
     static void ResetWriters();
+    // True when the calling thread is handing exactly this runtime line to the engine's log: a
+    // writer that also follows the engine's log skips it there, having had it as a writer.
+    static bool IsForwardingToEngine(std::string_view line);
 };
 
 }  // namespace Net

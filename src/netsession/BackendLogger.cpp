@@ -1,0 +1,185 @@
+#include "netsession/BackendLogger.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <utility>
+
+#include "platform/engine/Log.h"
+
+namespace Marvane {
+
+namespace {
+
+constexpr std::string_view kTypeName = "Marvane::BackendLogger";
+
+// Every logger still running, so the exit path can drain them wherever they are held. Never
+// destroyed: loggers may be disposed from an exit handler.
+struct LiveLoggers {
+    std::mutex mutex;
+    std::vector<BackendLogger*> loggers;
+};
+
+LiveLoggers& Live() {
+    static auto* live = new LiveLoggers();
+    return *live;
+}
+
+void Forget(BackendLogger* logger) {
+    LiveLoggers& live = Live();
+    std::lock_guard lock(live.mutex);
+    std::erase(live.loggers, logger);
+}
+
+}  // namespace
+
+BackendLogger::BackendLogger(std::string path) : _path(std::move(path)) {
+    // The name is taken once, on the constructing thread, so the engine clock is read where it
+    // belongs.
+    std::filesystem::path name = FileName(Engine::Time::LocalNow(), _isServer);
+    _filePath = _path.empty() ? name : std::filesystem::path(_path) / name;
+    _threadQueue.reserve(InitialQueueCapacity);
+
+    _engineToken = Engine::Debug::MessageReceived().Subscribe(
+        [this](const std::string& text, const std::string&, Engine::LogType) { OnEngineMessage(text); }, this);
+
+    {
+        LiveLoggers& live = Live();
+        std::lock_guard lock(live.mutex);
+        static bool exitHooked = false;
+        if (!exitHooked) {
+            exitHooked = true;
+            std::atexit([] { DisposeAll(); });
+        }
+        live.loggers.push_back(this);
+    }
+    _thread = std::thread([this] { Run(); });
+}
+
+BackendLogger::~BackendLogger() { Dispose(); }
+
+std::string BackendLogger::FileName(Engine::WallTime localTime, bool isServer) {
+    using namespace std::chrono;
+    const auto day = floor<days>(localTime);
+    const year_month_day date{day};
+    const hh_mm_ss<microseconds> clock{localTime - day};
+    const auto millisecond = duration_cast<milliseconds>(clock.subseconds()).count();
+    return "Match_Log_" + std::string(isServer ? "SERVER" : "CLIENT") + "_" + std::to_string(int(date.year())) + "Y-" +
+           std::to_string(unsigned(date.month())) + "M-" + std::to_string(unsigned(date.day())) + "D_" +
+           std::to_string(clock.hours().count()) + "H" + std::to_string(clock.minutes().count()) + "M" +
+           std::to_string(clock.seconds().count()) + "S_" + std::to_string(millisecond) + "MS.txt";
+}
+
+std::size_t BackendLogger::Hash() const { return std::hash<std::string_view>{}(kTypeName); }
+
+std::size_t BackendLogger::QueuedCount() const {
+    std::lock_guard lock(_queueMutex);
+    return _threadQueue.size();
+}
+
+void BackendLogger::Queue(const std::string& line) {
+    {
+        // Checked under the lock: a line that gets in before Dispose is in the final drain.
+        std::lock_guard lock(_queueMutex);
+        if (_failed.load() || !_running.load()) return;
+        _threadQueue.push_back(line);
+        _signalled = true;
+    }
+    _threadEvent.notify_one();
+}
+
+void BackendLogger::OnEngineMessage(const std::string& text) {
+    // A runtime line forwarded to the engine's log came here already, as a writer.
+    if (Net::RuntimeLog::IsForwardingToEngine(text)) return;
+    Queue(text);
+}
+
+void BackendLogger::Fail(const std::string& why) {
+    {
+        std::lock_guard lock(_queueMutex);
+        if (_failed.exchange(true)) return;
+        // What is queued cannot be written; keeping it would only grow.
+        std::vector<std::string>().swap(_threadQueue);
+    }
+    // Through the runtime's log, whose other writers still work; this one now drops the line.
+    Net::RuntimeLog::Error("BackendLogger: the log file " + _filePath.string() + " " + why +
+                           "; its lines go only to the other logs from now on");
+}
+
+void BackendLogger::Run() {
+    std::FILE* file = std::fopen(_filePath.c_str(), "ab");
+    if (file == nullptr) {
+        Fail(std::string("cannot be opened (") + std::strerror(errno) + ")");
+        return;
+    }
+    // The drained lines are written outside the queue's lock; the two buffers trade places at
+    // each drain, so both keep their capacity.
+    std::vector<std::string> batch;
+    batch.reserve(InitialQueueCapacity);
+    bool writing = true;
+    auto drain = [&] {
+        {
+            std::lock_guard lock(_queueMutex);
+            batch.swap(_threadQueue);
+            _signalled = false;
+        }
+        for (const auto& line : batch) {
+            if (!writing) break;
+            if (std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fputc('\n', file) == EOF)
+                writing = false;
+        }
+        batch.clear();
+    };
+
+    while (writing && _running.load()) {
+        bool signalled = false;
+        {
+            std::unique_lock lock(_queueMutex);
+            signalled = _threadEvent.wait_for(lock, std::chrono::milliseconds(WakeUpMilliseconds),
+                                              [this] { return _signalled || !_running.load(); });
+            signalled = signalled && _signalled;
+        }
+        if (signalled) drain();
+        if (writing && std::fflush(file) != 0) writing = false;
+    }
+    // Lines queued between the last wake-up and Dispose.
+    if (writing) drain();
+    if (writing && std::fflush(file) != 0) writing = false;
+    const int writeError = writing ? 0 : errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!writing) {
+        Fail(std::string("cannot be written (") + std::strerror(writeError) + ")");
+    } else if (!closed) {
+        Fail(std::string("cannot be closed (") + std::strerror(errno) + ")");
+    }
+}
+
+void BackendLogger::Dispose() {
+    if (_disposed) return;
+    _disposed = true;
+    Engine::Debug::MessageReceived().Unsubscribe(_engineToken);
+    _engineToken = 0;
+    {
+        std::lock_guard lock(_queueMutex);
+        _running.store(false);
+    }
+    _threadEvent.notify_one();
+    if (_thread.joinable()) _thread.join();
+    Forget(this);
+}
+
+void BackendLogger::DisposeAll() {
+    std::vector<BackendLogger*> loggers;
+    {
+        LiveLoggers& live = Live();
+        std::lock_guard lock(live.mutex);
+        loggers = live.loggers;
+    }
+    for (BackendLogger* logger : loggers) logger->Dispose();
+}
+
+}  // namespace Marvane
