@@ -27,6 +27,7 @@
 #include "netsession/PlayersRegistry.h"
 #include "netsession/PlayersRegistryBehaviour.h"
 #include "netsession/Server.h"
+#include "netsession/ServerOptimizer.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Application.h"
 #include "platform/gamebackend/GameBackendClient.h"
@@ -60,6 +61,8 @@ std::string IdText(const Net::Connection& connection) { return std::to_string(co
 
 ServerNetworkManager::ServerNetworkManager(NetworkManager* network) : _network(network) {
     if (_network) Subscribe(*_network);
+    _optimizer = std::make_unique<ServerOptimizer>(ServiceLocator::TryGet<GameplayManager>());
+    _optimizer->Init();
 }
 
 ServerNetworkManager::~ServerNetworkManager() {
@@ -67,12 +70,12 @@ ServerNetworkManager::~ServerNetworkManager() {
     Dispose();
 }
 
-// The six subscriptions of the session. Disconnects come first of all: the session is made at the
-// role start, before the match's other listeners subscribe.
+// The six subscriptions of the session. Its disconnect handler runs before every other listener's,
+// whenever they subscribed: they read the connection list and the records as the session left them.
 void ServerNetworkManager::Subscribe(NetworkManager& network) {
     auto startDone = network.OnStartDone.Subscribe([this] { OnStartDone(); });
     auto connected = network.OnConnected.Subscribe([this](Net::Connection& c) { OnConnected(c); });
-    auto disconnected = network.OnDisconnected.Subscribe([this](Net::Connection& c) { OnDisconnected(&c); });
+    auto disconnected = network.OnDisconnected.SubscribeFirst([this](Net::Connection& c) { OnDisconnected(&c); });
     auto ready = network.OnClientReady.Subscribe([this](Net::Connection* c) { OnClientReady(c); });
     auto destroyed = network.OnManagerDestroy.Subscribe([this] { OnManagerDestroy(); });
     NetworkManager* owner = &network;
@@ -92,6 +95,7 @@ void ServerNetworkManager::Subscribe(NetworkManager& network) {
 void ServerNetworkManager::Dispose() {
     for (auto& undo : _unsubscribe) undo();
     _unsubscribe.clear();
+    if (_optimizer) _optimizer->Dispose();
 }
 
 // ---- Session ------------------------------------------------------------------------------------

@@ -26,6 +26,7 @@ class GameplayManager;
 class MatchPlayerBehaviour;
 class NetworkManager;
 class SceneManager;
+class ServerOptimizer;
 
 // What the backend's server interface answered about a connecting player's session ticket.
 struct TicketCheckResult {
@@ -208,6 +209,8 @@ private:
     void Subscribe(NetworkManager& network);
 
     NetworkManager* _network = nullptr;
+    // Strips the match server's scene at round start.
+    std::unique_ptr<ServerOptimizer> _optimizer;
     Tweening::SequenceHandle _matchStartSequence;
     bool _registryInitialized = false;
     bool _started = false;

@@ -28,6 +28,14 @@ float Camera::aspect() const {
     return r.height > 0 ? r.width / r.height : 0.0f;
 }
 
+void Camera::Render(ScriptableRenderContext& context) {
+    if (!renderer) return;
+    RenderingData data;
+    data.camera = this;
+    renderer->Execute(context, data);
+    context.Submit();
+}
+
 Camera* Camera::main() {
     for (Camera* c : Cameras())
         if (c->IsAlive() && !c->IsDestroyPending() && c->isActiveAndEnabled() && c->gameObject()->CompareTag("MainCamera"))

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/RenderPipeline.h"
 
 namespace Engine::UI {
 
@@ -28,6 +30,11 @@ public:
     std::string targetTexture;
     float fieldOfView = 60;
     bool orthographic = false;
+
+    // The renderer this camera's frames go through; none renders nothing.
+    std::shared_ptr<ScriptableRenderer> renderer;
+    // Renders one frame through the renderer into `context`, then submits it.
+    void Render(ScriptableRenderContext& context);
 
     static Camera* main();
     bool WantsUpdate() const override { return false; }
