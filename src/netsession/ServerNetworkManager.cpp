@@ -70,12 +70,12 @@ ServerNetworkManager::~ServerNetworkManager() {
     Dispose();
 }
 
-// The six subscriptions of the session. Disconnects come first of all: the session is made at the
-// role start, before the match's other listeners subscribe.
+// The six subscriptions of the session. Its disconnect handler runs before every other listener's,
+// whenever they subscribed: they read the connection list and the records as the session left them.
 void ServerNetworkManager::Subscribe(NetworkManager& network) {
     auto startDone = network.OnStartDone.Subscribe([this] { OnStartDone(); });
     auto connected = network.OnConnected.Subscribe([this](Net::Connection& c) { OnConnected(c); });
-    auto disconnected = network.OnDisconnected.Subscribe([this](Net::Connection& c) { OnDisconnected(&c); });
+    auto disconnected = network.OnDisconnected.SubscribeFirst([this](Net::Connection& c) { OnDisconnected(&c); });
     auto ready = network.OnClientReady.Subscribe([this](Net::Connection* c) { OnClientReady(c); });
     auto destroyed = network.OnManagerDestroy.Subscribe([this] { OnManagerDestroy(); });
     NetworkManager* owner = &network;

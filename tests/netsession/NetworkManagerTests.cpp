@@ -216,6 +216,37 @@ TEST_F(NetworkService, AClientAnswersTheSceneRequestOnceActiveAndARepeatWithoutR
     EXPECT_TRUE(service->LoadedGameplay());
 }
 
+TEST_F(NetworkService, TheHostSessionHearsALossBeforeListenersThatSubscribedEarlier) {
+    NetworkManager* service = Service();
+    Marvane::ServerNetworkManager* server = nullptr;
+    int losses = 0;
+    bool sessionWentFirst = false;
+    service->OnDisconnected.Subscribe([&](Net::Connection& connection) {
+        ++losses;
+        sessionWentFirst = server && server->FindClientConnection(&connection) == nullptr &&
+                           logs->Contains("Disconnected: " + std::to_string(connection.Id().Number));
+    });
+    service->StartAsServer(false);
+    service->Runtime().StartHost(service->RuntimeSettings());
+    Frame();
+    server = service->Server();
+    ASSERT_NE(server, nullptr);
+
+    RawPeer& client = Raw("Guest");
+    client->StartClient(Settings());
+    Frame();
+    client->Connect(HostEndpoint());
+    ASSERT_TRUE(RunUntil([&] { return !service->Runtime().Connections().empty() || losses > 0; }, 5));
+    // An in-app host turns a remote player away at once unless debug tools are built in.
+    if (losses == 0) {
+        auto connection = service->Runtime().Connections().front();
+        if (!server->FindClientConnection(connection.get())) server->Connections.push_back(Marvane::ClientConnection{connection});
+        client->Shutdown();
+    }
+    ASSERT_TRUE(RunUntil([&] { return losses > 0; }, 5));
+    EXPECT_TRUE(sessionWentFirst);
+}
+
 // The load gate: each listed client counts once however often it answers; an unlisted answer is
 // logged and ignored; the registry step runs when the awaited number have loaded.
 TEST_F(NetworkService, TheHostCountsEachLoadedClientOnceAndOpensTheRegistryWhenAllAwaitedHaveLoaded) {

@@ -27,6 +27,15 @@ public:
         Mutable().push_back(Entry{token, owner, std::make_shared<Handler>(std::move(handler))});
         return token;
     }
+    // Like Subscribe, but the handler runs before every handler subscribed so far (and before
+    // those subscribed later with Subscribe): for the one listener whose work others rely on.
+    EventToken SubscribeFirst(Handler handler, const void* owner = nullptr) {
+        if (!handler) return 0;
+        EventToken token = ++_nextToken;
+        auto& list = Mutable();
+        list.insert(list.begin(), Entry{token, owner, std::make_shared<Handler>(std::move(handler))});
+        return token;
+    }
     // Removes the subscription with this token; unknown tokens are ignored.
     void Unsubscribe(EventToken token) {
         if (token == 0 || !_entries) return;

@@ -113,6 +113,20 @@ TEST(EventTest, RaiseUsesTheHandlerListAsItWasWhenTheRaiseBegan) {
     EXPECT_EQ(calls, (std::vector<std::string>{"added"}));
 }
 
+TEST(EventTest, AHandlerSubscribedFirstRunsBeforeEveryOtherWheneverTheySubscribed) {
+    Event<> e;
+    std::vector<std::string> calls;
+    e.Subscribe([&] { calls.push_back("early"); });
+    EventToken first = e.SubscribeFirst([&] { calls.push_back("first"); });
+    e.Subscribe([&] { calls.push_back("late"); });
+    e.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "early", "late"}));
+    calls.clear();
+    e.Unsubscribe(first);
+    e.Raise();
+    EXPECT_EQ(calls, (std::vector<std::string>{"early", "late"}));
+}
+
 TEST(EventTest, UnsubscribeByOwnerRemovesAllOfThatOwnersHandlers) {
     Event<> e;
     int owner = 0, calls = 0;
