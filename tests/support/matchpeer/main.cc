@@ -42,6 +42,7 @@
 #include "netsession/DisconnectProtocolToken.h"
 #include "netsession/MatchSessionProperties.h"
 #include "netsession/ServerNetworkManager.h"
+#include "support/matchpeer/PeerServer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -55,6 +56,8 @@
 #include "platform/net/NetworkRuntime.h"
 
 namespace {
+
+using MarvaneTest::PeerServer;
 
 // Every line starts with the wall clock in milliseconds, so a test can time steps across processes.
 void Say(const std::string& line) {
@@ -84,52 +87,6 @@ std::vector<std::string> SplitIds(const std::string& text) {
         if (!id.empty()) ids.push_back(id);
     return ids;
 }
-
-// The host session with the dedicated server's rules and the real backend calls; the scene and
-// the seating stay out of this headless process, so those hooks report what they would do.
-class PeerServer final : public Marvane::ServerNetworkManager {
-public:
-    PeerServer(Net::NetworkRuntime& runtime, float loadLimit) : _runtime(runtime), _loadLimit(loadLimit) {}
-
-    bool sceneRequested = false;
-    bool roundStarted = false;
-
-protected:
-    Net::NetworkRuntime& Runtime() override { return _runtime; }
-    bool IsDedicatedServer() const override { return true; }
-    bool IsHeadless() const override { return true; }
-    void ReportPlayerDisconnected(const std::string& backendId) override {
-        Say("REPORTED " + backendId);
-        ServerNetworkManager::ReportPlayerDisconnected(backendId);
-    }
-    void RefreshTitleData(std::function<void()> done) override { done(); }
-    Marvane::SceneName ChooseGameplayScene() override { return Marvane::SceneName::BiomeCity; }
-    void LoadGameplayScene(Marvane::SceneName) override { sceneRequested = true; }
-    bool SceneIsLoading() const override { return false; }
-    std::string ExpectedBots() const override { return _roster; }
-    void SetExpectedBots(const std::string& roster) override { _roster = roster; }
-    void DrawFreshRoster() override {}
-    void CreatePlayerEntities() override { Say("ENTITIES"); }
-    void AssignControl() override {
-        for (auto& connection : _runtime.Connections()) {
-            auto seat = SeatToken(*connection);
-            if (!seat) continue;
-            Say("SEAT " + std::to_string(connection->Id().Number) + " " +
-                (seat->backendId.empty() ? std::string("unverified") : seat->backendId));
-        }
-    }
-    std::optional<Marvane::LeftPlayerInfo> MarkPlayerLeft(Marvane::ConnectionId) override { return std::nullopt; }
-    bool RoundStarted() const override { return roundStarted; }
-    bool IsTutorial() const override { return false; }
-    float MatchStartLimit() const override { return _loadLimit; }
-    std::string ActiveEventsText() override { return ""; }
-    void StartOwnRound() override { roundStarted = true; }
-
-private:
-    Net::NetworkRuntime& _runtime;
-    float _loadLimit;
-    std::string _roster;
-};
 
 // The runtime's callbacks, handed on as the network service does for the host, and the
 // scene-load and ready steps of a guest.
@@ -272,7 +229,7 @@ int main(int argc, char** argv) {
         agent->Players = options.players;
         Hosting::SetCurrentHostingAgent(agent);
         settings.Directory = std::make_shared<Net::HttpSessionDirectory>(config.GameBackendUri, config.ServerCredential);
-        server = std::make_unique<PeerServer>(runtime, options.loadLimit);
+        server = std::make_unique<PeerServer>(runtime, options.loadLimit, Say);
         listener->server = server.get();
         runtime.StartHost(settings);
     } else {
