@@ -149,6 +149,7 @@ bool StandinServer::Start(const StandinOptions& options, std::string& error) {
     SignInRoutes();
     ProgressRoutes();
     SessionRoutes();
+    HostingAgentRoutes();
     if (options.port == 0) {
         _port = _server->bind_to_any_port("127.0.0.1");
         if (_port <= 0) {
@@ -162,12 +163,16 @@ bool StandinServer::Start(const StandinOptions& options, std::string& error) {
         }
         _port = options.port;
     }
-    return true;
+    HostingAgentOptions agent = options.agent;
+    if (agent.root.empty()) agent.root = options.databasePath.parent_path() / "agent-servers";
+    return _agent.Start(agent, _port, options.serverCredential, error);
 }
 
 bool StandinServer::Run() { return _server->listen_after_bind(); }
 
 void StandinServer::Stop() {
+    // First, so no held notices poll keeps a worker (and the server's stop) waiting.
+    _agent.Stop();
     if (_server && _server->is_running()) _server->stop();
 }
 

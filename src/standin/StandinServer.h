@@ -14,6 +14,7 @@
 #include "standin/StandinAccounts.h"
 #include "standin/StandinCatalog.h"
 #include "standin/StandinDatabase.h"
+#include "standin/StandinHostingAgent.h"
 #include "standin/StandinPlayerData.h"
 #include "standin/StandinProgress.h"
 #include "standin/StandinRules.h"
@@ -44,6 +45,8 @@ struct StandinOptions {
     // Tests only: the time (Unix seconds) the day-bound functions (daily quests, daily deals,
     // focus reports) take as now; none uses the real clock. Tokens always live by the real clock.
     std::optional<std::int64_t> testNowUnix;
+    // The hosting agent's standby pool; an empty root means a folder next to the database.
+    HostingAgentOptions agent;
 };
 
 // Header through which the match server proves itself on server-interface and server-only calls.
@@ -150,6 +153,8 @@ private:
     void HandleServerReadOnlyWrite(const httplib::Request& request, httplib::Response& response);
     // The session directory and the match server's PlayerDisconnected.
     void SessionRoutes();
+    // The hosting agent's server and operator operations under "/agent/".
+    void HostingAgentRoutes();
 
     std::unique_ptr<httplib::Server> _server;
     StandinOptions _options;
@@ -160,6 +165,7 @@ private:
     StandinRules _rules;
     StandinProgress _progress;
     StandinSessions _sessions;
+    StandinHostingAgent _agent;
     std::map<std::string, FunctionHandler> _functions;
     int _port = 0;
 };

@@ -36,8 +36,14 @@ void StandinServer::SessionRoutes() {
             return;
         }
         Envelope envelope;
+        json hostName = body.value("HostName", json());
         if (!IsMatchServer(request)) {
             envelope = NotAuthorized();
+        } else if (hostName.is_string() &&
+                   _agent.CheckPublish(hostName.get<std::string>(), request.get_header_value(kAgentTokenHeader)) ==
+                       StandinHostingAgent::PublishCheck::Refused) {
+            // A session the hosting agent allocated is listed only by the server it activated for it.
+            envelope = Envelope::Error(403, "Forbidden", 1136, "NotTheSessionServer");
         } else {
             std::string why;
             switch (_sessions.Publish(body, why)) {

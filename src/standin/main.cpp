@@ -1,17 +1,25 @@
 // marvane-standin: the outside services of the game on one machine.
 //
-//   marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX]
+//   marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S]
 //
 // --port 0 picks a free loopback port. --token-lifetime sets how long a sign-in's entity token
 // stays valid (a day unless given). The first line on standard output is
 // "marvane-standin listening on 127.0.0.1:<port>" once the port is bound. --test-now fixes the
 // clock of the day-bound functions (daily quests and deals) for tests.
+//
+// The hosting agent keeps --agent-servers standby match servers (default 0) in each region of
+// --agent-regions (default NorthEurope), each running --agent-game-binary (default the marvane next
+// to this program) in a folder of its own under --agent-root (default "agent-servers" next to the
+// database). --agent-hold-seconds is how long a notices poll is held when there is nothing to tell
+// (default 30).
 
 #include <pthread.h>
 #include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,7 +30,7 @@
 namespace {
 
 int Usage(const char* why) {
-    std::fprintf(stderr, "marvane-standin: %s\nusage: marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX]\n",
+    std::fprintf(stderr, "marvane-standin: %s\nusage: marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S]\n",
                  why);
     return 2;
 }
@@ -62,11 +70,37 @@ int main(int argc, char** argv) {
             long long seconds = std::strtoll(args[++i].c_str(), &end, 10);
             if (end == nullptr || *end != '\0' || seconds < 0) return Usage("bad --test-now");
             options.testNowUnix = seconds;
+        } else if (arg == "--agent-servers" && hasValue) {
+            char* end = nullptr;
+            long count = std::strtol(args[++i].c_str(), &end, 10);
+            if (end == nullptr || *end != '\0' || count < 0 || count > 64) return Usage("bad --agent-servers");
+            options.agent.serversPerRegion = static_cast<int>(count);
+        } else if (arg == "--agent-regions" && hasValue) {
+            options.agent.regions.clear();
+            std::istringstream list(args[++i]);
+            for (std::string region; std::getline(list, region, ',');) {
+                if (!region.empty()) options.agent.regions.push_back(region);
+            }
+            if (options.agent.regions.empty()) return Usage("bad --agent-regions");
+        } else if (arg == "--agent-game-binary" && hasValue) {
+            options.agent.gameBinary = args[++i];
+        } else if (arg == "--agent-root" && hasValue) {
+            options.agent.root = args[++i];
+        } else if (arg == "--agent-hold-seconds" && hasValue) {
+            char* end = nullptr;
+            double seconds = std::strtod(args[++i].c_str(), &end);
+            if (end == nullptr || *end != '\0' || !(seconds > 0) || seconds > 300) return Usage("bad --agent-hold-seconds");
+            options.agent.holdSeconds = seconds;
         } else if (arg == "--config" && hasValue) {
             ++i;  // read by AppConfig below
         } else {
             return Usage(("unknown argument " + arg).c_str());
         }
+    }
+    if (options.agent.gameBinary.empty()) {
+        std::error_code ec;
+        std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        options.agent.gameBinary = (ec ? std::filesystem::path(args[0]) : self).parent_path() / "marvane";
     }
     Marvane::AppConfig config = Marvane::AppConfig::LoadFromProcess(args);
     options.serverCredential = config.ServerCredential;

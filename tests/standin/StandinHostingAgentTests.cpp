@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "standin/StandinHostingAgent.h"
+
+namespace {
+
+using Standin::StandinHostingAgent;
+using Agent = StandinHostingAgent;
+
+TEST(StandinHostingAgentPeers, OnlyLoopbackAddressesAreOperatorPeers) {
+    struct Case {
+        const char* address;
+        bool loopback;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", true},      {"127.255.3.4", true},      {"::1", true},
+        {"[::1]", true},          {"::ffff:127.0.0.1", true}, {"10.0.0.7", false},
+        {"192.168.1.20", false},  {"128.0.0.1", false},       {"::ffff:10.0.0.1", false},
+        {"fe80::1", false},       {"", false},                {"localhost", false},
+        {"127.0.0.1.evil", false}, {"0.0.0.0", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Agent::IsLoopbackPeer(c.address), c.loopback) << c.address;
+}
+
+TEST(StandinHostingAgentPeers, NewSessionIdsAreDistinctVersion4Guids) {
+    const std::regex guid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    std::set<std::string> seen;
+    for (int i = 0; i < 64; ++i) {
+        std::string id = Agent::NewGuid();
+        EXPECT_TRUE(std::regex_match(id, guid)) << id;
+        seen.insert(id);
+    }
+    EXPECT_EQ(seen.size(), 64u);
+}
+
+// The agent's rules without processes: servers registered by hand, driven through its calls.
+class StandinHostingAgentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "marvane-agent-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        Standin::HostingAgentOptions options;
+        options.root = root / "servers";
+        options.holdSeconds = 30;
+        std::string error;
+        ASSERT_TRUE(agent.Start(options, 8470, "credential", error)) << error;
+    }
+    void TearDown() override {
+        agent.Stop();
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+
+    // A registered server standing by: its token.
+    std::string StandingBy(const std::string& region, std::string* serverId = nullptr) {
+        auto registration = agent.Register(region);
+        EXPECT_TRUE(registration.has_value());
+        if (!registration) return {};
+        if (serverId) *serverId = registration->serverId;
+        EXPECT_EQ(agent.ServerStart(registration->token)->state, Agent::State::Initializing);
+        EXPECT_EQ(agent.ReadyForPlayers(registration->token)->state, Agent::State::StandingBy);
+        return registration->token;
+    }
+
+    std::filesystem::path root;
+    StandinHostingAgent agent;
+};
+
+TEST_F(StandinHostingAgentTest, AnAllocationWakesTheHeldPollOfTheServerItActivates) {
+    std::string serverId;
+    std::string token = StandingBy("NorthEurope", &serverId);
+    auto start = std::chrono::steady_clock::now();
+    auto poll = std::async(std::launch::async, [&] { return agent.Notices(token, 0); });
+    // The poll is held: nothing to tell yet.
+    EXPECT_EQ(poll.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+
+    Agent::Allocation allocation;
+    ASSERT_EQ(agent.Allocate("NorthEurope", std::string("m-1"), {"a", "b"}, allocation), Agent::AllocateResult::Allocated);
+    auto answer = poll.get();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "not the 30 s hold";
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_EQ(answer->notices.size(), 1u);
+    EXPECT_EQ(answer->notices[0].seq, 1);
+    EXPECT_EQ(answer->notices[0].kind, "Activate");
+    EXPECT_EQ(answer->server.state, Agent::State::Active);
+    EXPECT_EQ(answer->server.sessionId, "m-1");
+    EXPECT_EQ(answer->server.initialPlayers, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(allocation.serverId, serverId);
+    EXPECT_EQ(allocation.port, answer->server.port);
+    EXPECT_GT(allocation.port, 0);
+
+    EXPECT_EQ(agent.Allocate("NorthEurope", std::string("m-1"), {}, allocation), Agent::AllocateResult::SessionNameTaken);
+    EXPECT_EQ(agent.Allocate("NorthEurope", std::nullopt, {}, allocation), Agent::AllocateResult::NoServerAvailable)
+        << "its only server is active";
+
+    // A shutdown reaches the next poll at once, after the activation it has seen.
+    ASSERT_TRUE(agent.Shutdown(serverId));
+    auto next = agent.Notices(token, 1);
+    ASSERT_TRUE(next && next->notices.size() == 1);
+    EXPECT_EQ(next->notices[0].kind, "Shutdown");
+    EXPECT_EQ(next->notices[0].seq, 2);
+    EXPECT_FALSE(agent.Shutdown("unknown"));
+    EXPECT_FALSE(agent.Maintenance("unknown", std::nullopt));
+}
+
+TEST_F(StandinHostingAgentTest, TokensAreCheckedAndEachServerHasItsOwnPortAndFolder) {
+    std::string firstId, secondId;
+    std::string first = StandingBy("NorthEurope", &firstId);
+    std::string second = StandingBy("NorthEurope", &secondId);
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(agent.ServerStart("").has_value());
+    EXPECT_FALSE(agent.ServerStart(first.substr(0, 31) + "x").has_value());
+    EXPECT_FALSE(agent.ReportConnectedPlayers("nope", {}));
+    EXPECT_TRUE(agent.ReportConnectedPlayers(second, {"127.0.0.1:1"}));
+
+    auto servers = agent.Servers();
+    ASSERT_EQ(servers.size(), 2u);
+    EXPECT_EQ(servers[0].serverId, firstId) << "in the order they were made";
+    EXPECT_NE(servers[0].port, servers[1].port);
+    EXPECT_NE(servers[0].logFolder, servers[1].logFolder);
+    EXPECT_TRUE(std::filesystem::is_directory(servers[0].logFolder));
+    EXPECT_EQ(servers[0].pid, 0) << "registered, not started by the agent";
+    EXPECT_EQ(servers[1].connectedPlayers, (std::vector<std::string>{"127.0.0.1:1"}));
+}
+
+TEST_F(StandinHostingAgentTest, PublishingAnAllocatedSessionNeedsTheTokenOfItsServer) {
+    std::string first = StandingBy("NorthEurope");
+    std::string second = StandingBy("NorthEurope");
+    Agent::Allocation allocation;
+    ASSERT_EQ(agent.Allocate("NorthEurope", std::string("s-1"), {}, allocation), Agent::AllocateResult::Allocated);
+    EXPECT_EQ(agent.CheckPublish("s-1", first), Agent::PublishCheck::Accepted);
+    EXPECT_EQ(agent.CheckPublish("s-1", second), Agent::PublishCheck::Refused);
+    EXPECT_EQ(agent.CheckPublish("s-1", ""), Agent::PublishCheck::Refused);
+    EXPECT_EQ(agent.CheckPublish("other", ""), Agent::PublishCheck::NotAllocated);
+    EXPECT_EQ(agent.CheckPublish("other", second), Agent::PublishCheck::NotAllocated);
+}
+
+TEST_F(StandinHostingAgentTest, StoppingAnswersAHeldPollAtOnce) {
+    std::string token = StandingBy("NorthEurope");
+    auto poll = std::async(std::launch::async, [&] { return agent.Notices(token, 0); });
+    EXPECT_EQ(poll.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    auto start = std::chrono::steady_clock::now();
+    agent.Stop();
+    auto answer = poll.get();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "not the 30 s hold";
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_TRUE(answer->notices.empty());
+}
+
+}  // namespace
