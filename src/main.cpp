@@ -1,6 +1,7 @@
 // marvane: the game client, or with "-server -batchmode -nographics" the headless match server.
 #include <time.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -50,6 +51,22 @@ void InstallHostingAgent() {
     Hosting::SetCurrentHostingAgent(std::make_shared<Hosting::HttpHostingAgent>(std::move(settings)));
 }
 
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) { g_stopSignal = signal; }
+
+// A stop asked from outside (the hosting agent, a terminal) ends the frame loop the ordinary way,
+// so the services are disposed and the log file is drained as at any other quit.
+void QuitOnStopSignal() {
+    std::signal(SIGTERM, OnStopSignal);
+    std::signal(SIGINT, OnStopSignal);
+    Engine::Engine::BeforeFrame().Subscribe([] {
+        if (g_stopSignal == 0 || Engine::Application::QuitAsked()) return;
+        Engine::Debug::Log("Stopping on signal " + std::to_string(static_cast<int>(g_stopSignal)));
+        Engine::Application::Quit();
+    });
+}
+
 double MonotonicMilliseconds() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -79,6 +96,7 @@ int main(int argc, char** argv) {
         }
     }
     Engine::Application::SetCommandLine(argc, argv);
+    QuitOnStopSignal();
     Marvane::AppConfig::Current().LogSummary();
     // The connection watch reads the reachability; keep it following the real interfaces.
     Engine::SystemReachability::Watch(Marvane::AppConfig::Current().GameBackendUri);

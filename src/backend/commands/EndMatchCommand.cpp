@@ -1,8 +1,11 @@
 #include "backend/commands/EndMatchCommand.h"
 
+#include <optional>
+
 #include "app/Utilities.h"
 #include "backend/BackendDirectAPI.h"
 #include "backend/model/User.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 
 namespace Model::Commands {
@@ -25,6 +28,8 @@ struct EndMatchCommand::State {
     std::function<void()> commandExecuted;
     std::string sessionId;
     int failCount = 0;
+    // Keeps the process from quitting while the call or a retry is pending.
+    std::optional<Engine::Application::QuitHold> quitHold;
 };
 
 EndMatchCommand::EndMatchCommand(const MatchResults& matchResults, std::function<void()> commandExecuted,
@@ -57,7 +62,10 @@ Marvane::DTO::EndMatchRequest EndMatchCommand::BuildRequest(const State& state) 
     return request;
 }
 
-void EndMatchCommand::Execute() { Attempt(_state); }
+void EndMatchCommand::Execute() {
+    if (!_state->quitHold) _state->quitHold.emplace("EndMatch report");
+    Attempt(_state);
+}
 
 void EndMatchCommand::Attempt(const std::shared_ptr<State>& state) {
     // Rebuilt at every attempt from the records kept.
@@ -66,6 +74,7 @@ void EndMatchCommand::Attempt(const std::shared_ptr<State>& state) {
         request, state->sessionId,
         [state](const Marvane::EmptyResult&) {
             if (state->commandExecuted) state->commandExecuted();
+            state->quitHold.reset();
         },
         [state](const Marvane::BackendError& error) { GetError(state, error); });
 }
@@ -82,6 +91,7 @@ void EndMatchCommand::GetError(const std::shared_ptr<State>& state, const Marvan
             Engine::Debug::LogError("EndMatch report dropped after " + std::to_string(state->failCount) +
                                     " attempts: " + Describe(record));
         }
+        state->quitHold.reset();
         return;
     }
     state->failCount += 1;

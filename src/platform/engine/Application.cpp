@@ -6,14 +6,17 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 
 #include "BuildInfo.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Time.h"
 
 namespace Engine {
 
@@ -33,6 +36,12 @@ struct AppState {
 
     bool quitRequested = false;
     int exitCode = 0;
+    // When the quit was first asked (real seconds), and whether it has been let go since.
+    double quitAskedAt = 0;
+    bool quitReleased = false;
+    // Live holds by id, with their reasons.
+    std::map<std::uint64_t, std::string> quitHolds;
+    double quitHoldLimit = 60;
     int targetFrameRate = -1;
     NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     std::vector<std::string> openedUrls;
@@ -217,20 +226,96 @@ void Application::SetTemporaryCachePath(std::filesystem::path path) {
     s.cachePathResolved = false;
 }
 
-void Application::Quit(int exitCode) {
-    AppState& s = State();
-    s.quitRequested = true;
-    s.exitCode = exitCode;
+namespace {
+
+// Ids are never reused, not even across a reset, so a hold that outlives a reset releases nothing.
+std::uint64_t g_nextQuitHold = 1;
+
+std::string HoldReasons(const AppState& s) {
+    std::string text;
+    for (const auto& [id, reason] : s.quitHolds) {
+        if (!text.empty()) text += ", ";
+        text += reason;
+    }
+    return text;
 }
 
-bool Application::QuitRequested() { return State().quitRequested; }
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", seconds);
+    return text;
+}
+
+}  // namespace
+
+void Application::Quit(int exitCode) {
+    AppState& s = State();
+    s.exitCode = exitCode;
+    if (s.quitRequested) return;
+    s.quitRequested = true;
+    s.quitAskedAt = Time::RealtimeSinceStartup();
+    s.quitReleased = s.quitHolds.empty();
+    if (!s.quitReleased)
+        Debug::Log("Quit waits for " + std::to_string(s.quitHolds.size()) + " pending task(s) (" + HoldReasons(s) +
+                   "), at most " + Seconds(s.quitHoldLimit) + " s");
+}
+
+// The wait's bound is checked where the frame loop asks, so a held quit needs no timer of its own.
+bool Application::QuitRequested() {
+    AppState& s = State();
+    if (!s.quitRequested) return false;
+    if (s.quitReleased) return true;
+    if (Time::RealtimeSinceStartup() - s.quitAskedAt >= s.quitHoldLimit) {
+        s.quitReleased = true;
+        Debug::LogWarning("Quit stopped waiting after " + Seconds(s.quitHoldLimit) + " s; still pending: " +
+                          HoldReasons(s));
+    }
+    return s.quitReleased;
+}
+
+bool Application::QuitAsked() { return State().quitRequested; }
 int Application::ExitCode() { return State().exitCode; }
 
 void Application::ResetQuit() {
     AppState& s = State();
     s.quitRequested = false;
+    s.quitReleased = false;
+    s.quitAskedAt = 0;
     s.exitCode = 0;
 }
+
+Application::QuitHold::QuitHold(std::string reason) : _id(g_nextQuitHold++) {
+    State().quitHolds.emplace(_id, std::move(reason));
+}
+
+Application::QuitHold::~QuitHold() { Release(); }
+
+Application::QuitHold::QuitHold(QuitHold&& other) noexcept : _id(other._id) { other._id = 0; }
+
+Application::QuitHold& Application::QuitHold::operator=(QuitHold&& other) noexcept {
+    if (this != &other) {
+        Release();
+        _id = other._id;
+        other._id = 0;
+    }
+    return *this;
+}
+
+void Application::QuitHold::Release() {
+    if (_id == 0) return;
+    AppState& s = State();
+    const bool held = s.quitHolds.erase(_id) > 0;
+    _id = 0;
+    if (held && s.quitHolds.empty() && s.quitRequested && !s.quitReleased) {
+        s.quitReleased = true;
+        Debug::Log("Quit: nothing pending any more after " + Seconds(Time::RealtimeSinceStartup() - s.quitAskedAt) +
+                   " s");
+    }
+}
+
+int Application::QuitHoldCount() { return static_cast<int>(State().quitHolds.size()); }
+double Application::QuitHoldLimit() { return State().quitHoldLimit; }
+void Application::SetQuitHoldLimit(double seconds) { State().quitHoldLimit = seconds; }
 
 int Application::TargetFrameRate() { return State().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,11 +41,37 @@ public:
     static const std::filesystem::path& TemporaryCachePath();
     static void SetTemporaryCachePath(std::filesystem::path path);
 
-    // Asks the frame loop to stop after the current frame.
+    // Asks the frame loop to stop after the current frame. While a QuitHold lives the stop waits
+    // until the last hold is gone or QuitHoldLimit() seconds of real time have passed.
     static void Quit(int exitCode = 0);
+    // A quit was asked and nothing holds it (any more): the frame loop stops.
     static bool QuitRequested();
+    // A quit was asked, whether or not it is still held.
+    static bool QuitAsked();
     static int ExitCode();
     static void ResetQuit();
+
+    // Work that must finish before the process ends (a report still on its way to the backend):
+    // while one lives, a quit waits for it, at most QuitHoldLimit(). Main thread only.
+    class QuitHold {
+    public:
+        // `reason` names the work in the log lines about the wait.
+        explicit QuitHold(std::string reason);
+        ~QuitHold();
+        QuitHold(QuitHold&& other) noexcept;
+        QuitHold& operator=(QuitHold&& other) noexcept;
+        QuitHold(const QuitHold&) = delete;
+        QuitHold& operator=(const QuitHold&) = delete;
+
+    private:
+        void Release();
+        std::uint64_t _id = 0;
+    };
+    // Holds alive now.
+    static int QuitHoldCount();
+    // Longest wait of a held quit, in real seconds; 60 unless set.
+    static double QuitHoldLimit();
+    static void SetQuitHoldLimit(double seconds);
 
     // Frames per second the real-time loop paces to; -1 means unpaced.
     static int TargetFrameRate();
