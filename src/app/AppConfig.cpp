@@ -44,6 +44,10 @@ const TextSetting kTextSettings[] = {
     {"mainWebsiteUrlShort", &AppConfig::MainWebsiteUrlShort},
     {"termsUrl", &AppConfig::TermsUrl},
     {"pingIp", &AppConfig::PingIp},
+    {"hostingAgentUri", &AppConfig::HostingAgentUri},
+    {"hostingAgentToken", &AppConfig::HostingAgentToken},
+    {"hostingRegion", &AppConfig::HostingRegion},
+    {"hostingLogFolder", &AppConfig::HostingLogFolder},
 };
 
 }  // namespace
@@ -150,6 +154,8 @@ void AppConfig::LogSummary() const {
     text += ", title " + TitleId;
     text += ", " + std::to_string(FunctionAccessKeys.size()) + " access keys";
     text += ServerCredential.empty() ? ", no server credential" : ", server credential set";
+    text += ", hosting agent at " + Http::WithoutQuery(HostingAgentUri);
+    text += HostingAgentToken.empty() ? ", no agent token" : ", agent token set";
     Engine::Debug::Log(text);
 }
 

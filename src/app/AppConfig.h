@@ -41,6 +41,14 @@ struct AppConfig {
     std::string MainWebsiteUrlShort;
     std::string TermsUrl;
 
+    // The hosting agent of a headless match server: its base address (ends "/"), the token this
+    // server proves itself with (a secret, sent as X-AgentToken; empty: none), and the region and
+    // log folder the server reports when the agent's configuration does not name them.
+    std::string HostingAgentUri = "http://127.0.0.1:8470/agent/";
+    std::string HostingAgentToken;
+    std::string HostingRegion;
+    std::string HostingLogFolder;
+
     // The connection watch's ping: an IPv4 address that answers ICMP echo, and whether the menus
     // ping it at all (off unless a deployment switches it on).
     std::string PingIp = "127.0.0.1";

@@ -164,7 +164,8 @@ void NetworkManager::StartRuntime(const char* role) {
     if (!_runtime && !settings.Directory && which != "single player") {
         const AppConfig& config = AppConfig::Current();
         settings.Directory = std::make_shared<Net::HttpSessionDirectory>(
-            config.GameBackendUri, IsMatchmakingServer() ? config.ServerCredential : std::string());
+            config.GameBackendUri, IsMatchmakingServer() ? config.ServerCredential : std::string(),
+            IsMatchmakingServer() ? config.HostingAgentToken : std::string());
     }
     if (which == "server") {
         Runtime().StartHost(settings);

@@ -91,5 +91,29 @@ TEST_F(AppConfigTest, TheSummaryNamesAddressesWithoutQueriesAndNoSecret) {
     EXPECT_NE(line.find("server credential set"), std::string::npos);
 }
 
+TEST_F(AppConfigTest, TheHostingAgentSettingsHaveTheirDefaultsAndTheTokenIsNeverLogged) {
+    AppConfig defaults = AppConfig::LoadFromProcess({"marvane"});
+    EXPECT_EQ(defaults.HostingAgentUri, "http://127.0.0.1:8470/agent/");
+    EXPECT_TRUE(defaults.HostingAgentToken.empty());
+    EXPECT_TRUE(defaults.HostingRegion.empty());
+    EXPECT_TRUE(defaults.HostingLogFolder.empty());
+
+    std::string path = Write("agent.json", R"({"hostingAgentUri": "http://127.0.0.1:9000/agent/",
+        "hostingAgentToken": "0f1e2d3c4b5a69788796a5b4c3d2e1f0", "hostingRegion": "NorthEurope",
+        "hostingLogFolder": "/srv/marvane/logs/s1"})");
+    AppConfig config = AppConfig::LoadFromProcess({"marvane", "--config", path});
+    EXPECT_EQ(config.HostingAgentUri, "http://127.0.0.1:9000/agent/");
+    EXPECT_EQ(config.HostingAgentToken, "0f1e2d3c4b5a69788796a5b4c3d2e1f0");
+    EXPECT_EQ(config.HostingRegion, "NorthEurope");
+    EXPECT_EQ(config.HostingLogFolder, "/srv/marvane/logs/s1");
+    EXPECT_FALSE(logs->Contains("unknown member"));
+
+    logs->Clear();
+    config.LogSummary();
+    ASSERT_EQ(logs->Lines().size(), 1u);
+    EXPECT_EQ(logs->Lines()[0].find("0f1e2d3c4b5a69788796a5b4c3d2e1f0"), std::string::npos);
+    EXPECT_NE(logs->Lines()[0].find("agent token set"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace MarvaneTest

@@ -30,8 +30,8 @@ bool IntMember(const json& object, const char* key, long long min, long long max
 
 }  // namespace
 
-HttpSessionDirectory::HttpSessionDirectory(std::string baseUri, std::string credential)
-    : _baseUri(std::move(baseUri)), _credential(std::move(credential)) {}
+HttpSessionDirectory::HttpSessionDirectory(std::string baseUri, std::string credential, std::string agentToken)
+    : _baseUri(std::move(baseUri)), _credential(std::move(credential)), _agentToken(std::move(agentToken)) {}
 
 HttpSessionDirectory::~HttpSessionDirectory() { *_alive = false; }
 
@@ -119,6 +119,7 @@ void HttpSessionDirectory::Post(const char* path, const json& body, Reply reply)
     request.body = body.dump();
     request.headers.emplace_back("Content-Type", "application/json");
     if (!_credential.empty()) request.headers.emplace_back(CREDENTIAL_HEADER, _credential);
+    if (!_agentToken.empty()) request.headers.emplace_back(AGENT_TOKEN_HEADER, _agentToken);
     std::weak_ptr<bool> alive = _alive;
     std::string what = path;
     Http::HttpClient::Get().Send(std::move(request), [alive, reply, what](const Http::HttpResponse& response) {

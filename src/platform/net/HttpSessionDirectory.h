@@ -18,11 +18,15 @@ namespace Net {
 class HttpSessionDirectory final : public ISessionDirectory {
 public:
     static constexpr const char CREDENTIAL_HEADER[] = "X-ServerCredential";
+    // A match server started by a hosting agent proves with its agent token that it is the
+    // server the agent activated for the session it publishes.
+    static constexpr const char AGENT_TOKEN_HEADER[] = "X-AgentToken";
     // Sessions of a list reply past this are ignored.
     static constexpr std::size_t MaxListedSessions = 256;
 
-    // baseUri ends with "/"; credential may be empty (a client: it can only list).
-    HttpSessionDirectory(std::string baseUri, std::string credential);
+    // baseUri ends with "/"; credential may be empty (a client: it can only list); agentToken
+    // empty sends no agent-token header.
+    HttpSessionDirectory(std::string baseUri, std::string credential, std::string agentToken = {});
     ~HttpSessionDirectory() override;
 
     void Publish(const SessionInfo& session, PublishDone done) override;
@@ -40,6 +44,7 @@ private:
 
     std::string _baseUri;
     std::string _credential;
+    std::string _agentToken;
     // Cleared on destruction, so replies arriving later find nobody to call.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
