@@ -165,6 +165,8 @@ void StandinHostingAgent::Stop() {
         while (::waitpid(server->view.pid, &status, 0) < 0 && errno == EINTR) {
         }
         server->view.state = State::Exited;
+        std::error_code ec;
+        std::filesystem::remove(server->folder / "settings.json", ec);
         ++ended;
     }
     if (ended > 0) Log("stopped " + std::to_string(ended) + " servers");
