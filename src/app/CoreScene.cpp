@@ -15,6 +15,7 @@
 #include "backend/NoInternetController.h"
 #include "menus/MenuViews.h"
 #include "menus/SignInViews.h"
+#include "netsession/BackendHeadlessServer.h"
 #include "netsession/NetworkManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -82,6 +83,11 @@ void CoreScene::Build(const NetworkFactory& network) {
     NoInternetController::Create();
 
     Engine::GameObject::Create("AppModel")->AddComponent<Model::AppModel>();
+
+    // The headless match server's host. Its runtime callbacks quit the process, so no other kind
+    // of process (a phone, a headless test client) gets one.
+    if (BackendHeadlessServer::IsServer() && BackendHeadlessServer::IsHeadlessMode())
+        Engine::GameObject::Create("BackendHeadlessServer")->AddComponent<BackendHeadlessServer>();
 }
 
 void CoreScene::Register(Engine::SceneSystem& scenes, NetworkFactory network) {
