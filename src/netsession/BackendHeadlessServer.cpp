@@ -111,8 +111,9 @@ void BackendHeadlessServer::StartAgent() {
     };
     if (configuration) {
         const auto region = setting("region").value_or(std::string());
-        if (!MatchmakingProcess::ForceMappedRegion(region, Runtime()))
-            Engine::Debug::LogWarning("The hosted region \"" + Shown(region) + "\" is not one the game serves; the network region stays as it is");
+        if (!MatchmakingProcess::ForceMappedRegion(region, Runtime()) && !region.empty())
+            Engine::Debug::LogWarning("The hosted region \"" + Shown(region) +
+                                      "\" is not one the game serves; the network region stays as it is");
     }
     _agent->SetDebugging(Debugging);
 

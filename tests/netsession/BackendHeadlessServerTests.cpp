@@ -190,11 +190,13 @@ TEST_F(HeadlessServer, StartPreparesTheProcessAndDeclaresReadyHalfASecondLater) 
 }
 
 TEST_F(HeadlessServer, AnUnknownOrMissingRegionLeavesTheRuntimesRegion) {
-    for (const char* region : {"northeurope", ""}) {
+    for (const std::string region : {"northeurope", ""}) {
         (*agent->Configuration)["region"] = region;
         runtime.SetPreferredRegion("USW");
+        logs->Clear();
         StartServer();
         EXPECT_EQ(runtime.PreferredRegion(), std::optional<std::string>("USW")) << region;
+        EXPECT_EQ(logs->Lines(Engine::LogType::Warning).size(), region.empty() ? 0u : 1u) << region;
         Engine::Object::DestroyImmediate(server->gameObject());
         server = nullptr;
     }
