@@ -168,7 +168,14 @@ void BackendLogger::Dispose() {
         _running.store(false);
     }
     _threadEvent.notify_one();
-    if (_thread.joinable()) _thread.join();
+    if (_thread.joinable()) {
+        // The last reference can be the one the writer thread holds while it reports a failure
+        // through the runtime's log; a thread cannot wait for itself.
+        if (_thread.get_id() == std::this_thread::get_id())
+            _thread.detach();
+        else
+            _thread.join();
+    }
     Forget(this);
 }
 
