@@ -15,6 +15,7 @@
 #include "backend/NoInternetController.h"
 #include "menus/MenuViews.h"
 #include "menus/SignInViews.h"
+#include "netsession/AutoShutdown.h"
 #include "netsession/BackendHeadlessServer.h"
 #include "netsession/NetworkManager.h"
 #include "platform/engine/GameObject.h"
@@ -84,10 +85,12 @@ void CoreScene::Build(const NetworkFactory& network) {
 
     Engine::GameObject::Create("AppModel")->AddComponent<Model::AppModel>();
 
-    // The headless match server's host. Its runtime callbacks quit the process, so no other kind
-    // of process (a phone, a headless test client) gets one.
-    if (BackendHeadlessServer::IsServer() && BackendHeadlessServer::IsHeadlessMode())
+    // The headless match server's host and its automatic shutdown. The host's runtime callbacks
+    // quit the process, so no other kind of process (a phone, a headless test client) gets one.
+    if (BackendHeadlessServer::IsServer() && BackendHeadlessServer::IsHeadlessMode()) {
         Engine::GameObject::Create("BackendHeadlessServer")->AddComponent<BackendHeadlessServer>();
+        Engine::GameObject::Create("AutoShutdown")->AddComponent<AutoShutdown>();
+    }
 }
 
 void CoreScene::Register(Engine::SceneSystem& scenes, NetworkFactory network) {

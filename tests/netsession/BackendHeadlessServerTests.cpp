@@ -10,6 +10,7 @@
 #include "app/CoreScene.h"
 #include "app/SceneManager.h"
 #include "app/ServiceLocator.h"
+#include "netsession/AutoShutdown.h"
 #include "match/GameplayManager.h"
 #include "netsession/BackendHeadlessServer.h"
 #include "netsession/BackendLogger.h"
@@ -430,6 +431,9 @@ TEST_F(CoreScenePlacement, OnlyTheHeadlessServerProcessHasTheServerHost) {
         EXPECT_EQ(object != nullptr && object->GetComponent<BackendHeadlessServer>() != nullptr, c.placed)
             << Engine::Application::CommandLineText();
         EXPECT_EQ(agent->Starts, c.placed ? 1 : 0) << Engine::Application::CommandLineText();
+        Engine::GameObject* shutdown = Engine::GameObject::Find("AutoShutdown");
+        EXPECT_EQ(shutdown != nullptr && shutdown->GetComponent<Marvane::AutoShutdown>() != nullptr, c.placed)
+            << Engine::Application::CommandLineText();
         if (c.placed) {
             auto* gameplay = Marvane::ServiceLocator::Get<Marvane::GameplayManager>();
             EXPECT_EQ(gameplay->GameplayMode(), Marvane::Enumerators::GameplayMode::Immortal);
