@@ -72,7 +72,10 @@ protected:
         gameplay = Marvane::ServiceLocator::Get<Marvane::GameplayManager>();
         network->StartAsServer(false);
         ASSERT_NE(network->Server(), nullptr);
-        shutdown = MakeObject("AutoShutdown")->AddComponent<AutoShutdown>();
+        // The match server's core scene holds its automatic shutdown.
+        Engine::GameObject* placed = Engine::GameObject::Find("AutoShutdown");
+        shutdown = placed ? placed->GetComponent<AutoShutdown>() : nullptr;
+        ASSERT_NE(shutdown, nullptr);
         Frame();
     }
     void TearDown() override {
