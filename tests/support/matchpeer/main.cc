@@ -1,6 +1,7 @@
 // marvane_matchpeer --config FILE --session NAME (--host --players ID,ID,... | --join --custom-id ID)
 //                   [--no-load] [--no-ready] [--token-id ID] [--ticket TEXT] [--no-token]
 //                   [--load-limit S] [--seconds S] [--ticket-out FILE] [--ready-again S]
+//                   [--region HOSTED-REGION] [--leave-after S]
 //
 // A headless peer of a match session for the multi-process tests. With --host it is the match
 // server: a fake hosting agent names the session and gives the initial players, the game's host
@@ -8,6 +9,8 @@
 // drops. With --join it signs in to that backend by custom id, finds the session by name and
 // joins with the game's connect token; the test switches make it never load the scene, never
 // report ready, or carry a token with another backend id, a made-up ticket, or no token at all.
+// --region forces the runtime's region from a hosted region name as a matched client does, and
+// --leave-after makes a guest leave that many seconds after MatchStarted ("LEAVING").
 // --ready-again sends the ready report once more that many seconds after the first (a report
 // that arrives after the server's start step). --ticket-out writes the guest's session ticket to that file (owner-only), so a test can make sure
 // the ticket reaches no log. Everything goes to standard output, one line each after a wall-clock stamp in ms: the game's own log lines as "LOG <text>",
@@ -31,6 +34,7 @@
 #include <vector>
 
 #include "app/AppConfig.h"
+#include "app/ApplicationExtensions.h"
 #include "app/SceneLoadingSettings.h"
 #include "netschema/ClientReadyEvent.h"
 #include "netschema/EventTargets.h"
@@ -42,6 +46,7 @@
 #include "netsession/DisconnectProtocolToken.h"
 #include "netsession/MatchSessionProperties.h"
 #include "netsession/ServerNetworkManager.h"
+#include "netsession/matchmaking/MatchmakingProcess.h"
 #include "support/matchpeer/PeerServer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -77,6 +82,8 @@ struct Options {
     std::string ticketOut;
     float loadLimit = 40.0f;
     double readyAgain = -1.0;
+    std::string region;
+    double leaveAfter = -1.0;
     double seconds = 120.0;
 };
 
@@ -99,6 +106,7 @@ public:
     bool lost = false;
     bool joined = false;
     std::optional<std::chrono::steady_clock::time_point> readyAgainAt;
+    std::optional<std::chrono::steady_clock::time_point> leaveAt;
 
     bool PersistBetweenStartupAndShutdown() override { return true; }
     void StartDone() override { started = true; }
@@ -153,6 +161,9 @@ public:
         if (server) return;
         Say("MATCH-STARTED");
         Say("ROUND-STARTED");
+        if (options->leaveAfter >= 0.0 && !leaveAt)
+            leaveAt = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                             std::chrono::duration<double>(options->leaveAfter));
     }
 
 private:
@@ -177,6 +188,8 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (key == "--ticket-out") o.ticketOut = value();
         else if (key == "--ready-again") o.readyAgain = std::strtod(value().c_str(), nullptr);
         else if (key == "--load-limit") o.loadLimit = std::strtof(value().c_str(), nullptr);
+        else if (key == "--region") o.region = value();
+        else if (key == "--leave-after") o.leaveAfter = std::strtod(value().c_str(), nullptr);
         else if (key == "--seconds") o.seconds = std::strtod(value().c_str(), nullptr);
         else return false;
     }
@@ -220,6 +233,11 @@ int main(int argc, char** argv) {
     settings.ClientBind = Net::Endpoint::Loopback(0);
     settings.ForcedExternalEndpoint.reset();
 
+    if (!options.region.empty() && !Marvane::MatchmakingProcess::ForceMappedRegion(options.region, runtime)) {
+        std::fprintf(stderr, "unknown hosted region %s\n", options.region.c_str());
+        return 2;
+    }
+
     std::unique_ptr<PeerServer> server;
     std::shared_ptr<Marvane::ClientProtocolToken> token;
     bool signInDone = !options.join;
@@ -254,6 +272,7 @@ int main(int argc, char** argv) {
                     token->backendClientSessionTicket = options.ticket.value_or(result.SessionTicket);
                     token->name = "Pilot " + options.customId;
                     token->environment = "PROD1";
+                    token->buildNumber = Marvane::ApplicationExtensions::BuildNumber();
                 }
                 signInDone = true;
                 runtime.StartClient(settings);
@@ -282,6 +301,10 @@ int main(int argc, char** argv) {
             listener->joined = runtime.JoinSession(options.session, token);
         }
         auto now = std::chrono::steady_clock::now();
+        if (listener->leaveAt && now >= *listener->leaveAt) {
+            Say("LEAVING");
+            break;
+        }
         if (listener->readyAgainAt && now >= *listener->readyAgainAt) {
             listener->readyAgainAt.reset();
             Say("READY-AGAIN");
