@@ -35,20 +35,26 @@ std::optional<double> QuitAfterSeconds() {
     return seconds;
 }
 
-// A headless process talks to the hosting agent named by the settings; any other process (and the
-// autoplay test driver) keeps the agent that does nothing.
-void InstallHostingAgent() {
-    const Marvane::AppConfig& config = Marvane::AppConfig::Current();
+// A headless process other than the autoplay test driver: the one that may run under a hosting agent.
+bool HeadlessUnderAgent() {
     // The same test the headless server component makes: substrings of the whole command line.
     const std::string& line = Engine::Application::CommandLineText();
-    if (line.find("-batchmode") == std::string::npos || line.find("-nographics") == std::string::npos) return;
-    if (Marvane::CommandLine::HasArg("-autoplay") || config.HostingAgentUri.empty()) return;
+    if (line.find("-batchmode") == std::string::npos || line.find("-nographics") == std::string::npos) return false;
+    return !Marvane::CommandLine::HasArg("-autoplay");
+}
+
+// A headless process talks to the hosting agent named by the settings; any other process (and the
+// autoplay test driver) keeps the agent that does nothing. True when the agent was installed.
+bool InstallHostingAgent() {
+    const Marvane::AppConfig& config = Marvane::AppConfig::Current();
+    if (!HeadlessUnderAgent() || config.HostingAgentUri.empty()) return false;
     Hosting::HttpHostingAgentSettings settings;
     settings.AgentUri = config.HostingAgentUri;
     settings.AgentToken = config.HostingAgentToken;
     settings.Region = config.HostingRegion;
     settings.LogFolder = config.HostingLogFolder;
     Hosting::SetCurrentHostingAgent(std::make_shared<Hosting::HttpHostingAgent>(std::move(settings)));
+    return true;
 }
 
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -96,13 +102,17 @@ int main(int argc, char** argv) {
         }
     }
     Engine::Application::SetCommandLine(argc, argv);
+    // A match server's log file holds the whole run: its lines are kept from here until the file
+    // opens. Whether an agent runs it is known only once the settings are read, which logs.
+    if (HeadlessUnderAgent()) Marvane::BackendLogger::KeepEarlyLines();
     QuitOnStopSignal();
     Marvane::AppConfig::Current().LogSummary();
     // The connection watch reads the reachability; keep it following the real interfaces.
     Engine::SystemReachability::Watch(Marvane::AppConfig::Current().GameBackendUri);
     const bool server = Marvane::CommandLine::HasArg("-server");
     Engine::Application::SetTargetFrameRate(server ? 30 : 60);
-    InstallHostingAgent();
+    // No agent, no log file: nothing to keep the lines for.
+    if (!InstallHostingAgent()) Marvane::BackendLogger::DropEarlyLines();
 
     // Start-up time is measured against this stamp (CLOCK_MONOTONIC, milliseconds).
     Marvane::ServiceLocator::Initialized().Subscribe([] {

@@ -1,11 +1,13 @@
 #include "netsession/BackendLogger.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -35,6 +37,70 @@ void Forget(BackendLogger* logger) {
     std::erase(live.loggers, logger);
 }
 
+// The lines logged before the first logger exists. Never destroyed, like the runtime's log that
+// feeds it.
+struct EarlyLines {
+    std::mutex mutex;
+    bool keeping = false;
+    std::size_t bound = 0;
+    std::vector<std::string> lines;
+    Engine::EventToken engineToken = 0;
+    std::shared_ptr<Net::ILogWriter> writer;
+};
+
+EarlyLines& Early() {
+    static auto* early = new EarlyLines();
+    return *early;
+}
+
+void KeepEarly(const std::string& line) {
+    EarlyLines& early = Early();
+    std::size_t dropped = 0;
+    {
+        std::lock_guard lock(early.mutex);
+        if (!early.keeping) return;
+        if (early.lines.size() < early.bound) {
+            early.lines.push_back(line);
+            return;
+        }
+        // No file came in time: stop growing. The hooks stay, idle, until the main thread detaches
+        // them (a logger made later, or DropEarlyLines).
+        dropped = early.lines.size();
+        early.keeping = false;
+        std::vector<std::string>().swap(early.lines);
+    }
+    // Off the lock: this line comes back here and is ignored.
+    Net::RuntimeLog::Warn("BackendLogger: no log file was opened within the first " + std::to_string(dropped) +
+                          " lines; those lines are only in the other logs");
+}
+
+// Takes the kept lines and ends keeping, unhooking from both logs. On the main thread.
+std::vector<std::string> TakeEarly() {
+    EarlyLines& early = Early();
+    std::vector<std::string> lines;
+    Engine::EventToken token = 0;
+    std::shared_ptr<Net::ILogWriter> writer;
+    {
+        std::lock_guard lock(early.mutex);
+        early.keeping = false;
+        lines.swap(early.lines);
+        token = std::exchange(early.engineToken, 0);
+        writer = std::move(early.writer);
+    }
+    Engine::Debug::MessageReceived().Unsubscribe(token);
+    if (writer) Net::RuntimeLog::RemoveWriter(*writer);
+    return lines;
+}
+
+// Keeps the runtime's lines as a writer does, on the thread that logged.
+class EarlyLinesWriter final : public Net::ILogWriter {
+public:
+    void Info(const std::string& line) override { KeepEarly(line); }
+    void Debug(const std::string& line) override { KeepEarly(line); }
+    void Warn(const std::string& line) override { KeepEarly(line); }
+    void Error(const std::string& line) override { KeepEarly(line); }
+};
+
 }  // namespace
 
 BackendLogger::BackendLogger(std::string path) : _path(std::move(path)) {
@@ -42,7 +108,11 @@ BackendLogger::BackendLogger(std::string path) : _path(std::move(path)) {
     // belongs.
     std::filesystem::path name = FileName(Engine::Time::LocalNow(), _isServer);
     _filePath = _path.empty() ? name : std::filesystem::path(_path) / name;
-    _threadQueue.reserve(InitialQueueCapacity);
+    // The first logger starts with what the process logged before it (nothing, for the others);
+    // taken before this logger follows the engine's log, so each line comes once and in order.
+    _threadQueue = TakeEarly();
+    _threadQueue.reserve(std::max(InitialQueueCapacity, _threadQueue.size()));
+    _signalled = !_threadQueue.empty();
 
     _engineToken = Engine::Debug::MessageReceived().Subscribe(
         [this](const std::string& text, const std::string&, Engine::LogType) { OnEngineMessage(text); }, this);
@@ -177,6 +247,34 @@ void BackendLogger::Dispose() {
             _thread.join();
     }
     Forget(this);
+}
+
+void BackendLogger::KeepEarlyLines(std::size_t bound) {
+    TakeEarly();
+    EarlyLines& early = Early();
+    auto writer = std::make_shared<EarlyLinesWriter>();
+    // The same split as a logger's: runtime lines as a writer, engine lines except those that are
+    // only runtime lines forwarded.
+    const Engine::EventToken token = Engine::Debug::MessageReceived().Subscribe(
+        [](const std::string& text, const std::string&, Engine::LogType) {
+            if (!Net::RuntimeLog::IsForwardingToEngine(text)) KeepEarly(text);
+        });
+    {
+        std::lock_guard lock(early.mutex);
+        early.keeping = true;
+        early.bound = bound;
+        early.engineToken = token;
+        early.writer = writer;
+    }
+    Net::RuntimeLog::AddWriter(std::move(writer));
+}
+
+void BackendLogger::DropEarlyLines() { TakeEarly(); }
+
+std::size_t BackendLogger::EarlyLineCount() {
+    EarlyLines& early = Early();
+    std::lock_guard lock(early.mutex);
+    return early.lines.size();
 }
 
 void BackendLogger::DisposeAll() {

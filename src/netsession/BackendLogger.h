@@ -27,12 +27,19 @@ namespace Marvane {
 //
 // A file that cannot be opened or written is reported once through the other log writers; from
 // then on this logger queues nothing.
+//
+// A process that will write the file keeps its lines from its very start (KeepEarlyLines), so the
+// lines logged before the server opens the file (the settings, the boot) are its first lines.
 class BackendLogger final : public Net::ILogWriter {
 public:
     // Lines the queue has room for before it grows (it never drops a line).
     static constexpr std::size_t InitialQueueCapacity = 1024;
     // Longest wait of the writer thread between two drains, in milliseconds.
     static constexpr int WakeUpMilliseconds = 100;
+    // Most lines kept for a logger not yet made. A start logs some tens of lines before the server
+    // opens its file, so this is ample, and it holds a process that never opens one to about a
+    // megabyte. Counted in lines, not seconds: a slow start is not cut short, and no clock is needed.
+    static constexpr std::size_t EarlyLinesBound = 10000;
 
     // `path`: the folder of the file; empty means the working folder. Starts the writer thread.
     explicit BackendLogger(std::string path = {});
@@ -52,6 +59,16 @@ public:
     // Disposes every live logger: the program calls it once its services are gone, and it runs at
     // exit for any way out that skips that.
     static void DisposeAll();
+
+    // From now on keeps every engine and runtime line (once each, in the order logged, from any
+    // thread) until the first logger is made, which writes them before its own. When more than
+    // `bound` lines come first, the kept ones are dropped, once noted in the log, and keeping stops.
+    // Call it on the main thread before anything logs; calling it again starts over.
+    static void KeepEarlyLines(std::size_t bound = EarlyLinesBound);
+    // Drops the kept lines and stops keeping: the process turned out to have no file to write.
+    static void DropEarlyLines();
+    // Lines kept for the first logger and not yet taken.
+    static std::size_t EarlyLineCount();
 
     // "Match_Log_{SERVER|CLIENT}_{y}Y-{M}M-{d}D_{h}H{m}M{s}S_{ms}MS.txt" for a local time, numbers
     // without leading zeros.

@@ -51,6 +51,7 @@ protected:
         std::filesystem::create_directories(folder);
     }
     void TearDown() override {
+        BackendLogger::DropEarlyLines();
         Net::RuntimeLog::ResetWriters();
         EngineFixture::TearDown();
     }
@@ -193,6 +194,78 @@ TEST_F(BackendLoggerTest, AFileThatFailsIsReportedOnceAndNothingMoreIsQueued) {
         logger->Dispose();
         Net::RuntimeLog::PumpMainThread();
         EXPECT_EQ(logs->Count("BackendLogger: the log file"), 1);
+        Net::RuntimeLog::ResetWriters();
+    }
+}
+
+// What the process logs before the server opens its file comes first in the first logger's file,
+// each line once, with the runtime's off-main-thread lines in the place they were logged.
+TEST_F(BackendLoggerTest, TheFirstLoggerStartsWithTheLinesLoggedBeforeIt) {
+    BackendLogger::KeepEarlyLines();
+    Engine::Debug::Log("engine on the main thread");
+    Net::RuntimeLog::Info("runtime on the main thread");
+    std::thread other([] {
+        Net::RuntimeLog::Warn("runtime off the main thread");
+        Engine::Debug::Log("engine off the main thread");
+    });
+    other.join();
+    Net::RuntimeLog::PumpMainThread();
+    Engine::Debug::LogError("engine after the pump");
+    EXPECT_EQ(BackendLogger::EarlyLineCount(), 5u);
+
+    auto logger = Registered(folder);
+    EXPECT_EQ(BackendLogger::EarlyLineCount(), 0u);
+    // Keeping has ended: the runtime's log holds its engine writer and the logger only.
+    EXPECT_EQ(Net::RuntimeLog::WriterCount(), 2u);
+    Net::RuntimeLog::Info("runtime after the logger");
+    Engine::Debug::Log("engine after the logger");
+
+    // A second logger starts empty: the early lines went to the first.
+    std::filesystem::create_directories(folder / "second");
+    BackendLogger second((folder / "second").string());
+    Engine::Debug::Log("engine with two loggers");
+    second.Dispose();
+    logger->Dispose();
+
+    EXPECT_EQ(ReadLines(logger->FilePath()),
+              (std::vector<std::string>{"engine on the main thread", "runtime on the main thread",
+                                        "runtime off the main thread", "engine off the main thread",
+                                        "engine after the pump", "runtime after the logger", "engine after the logger",
+                                        "engine with two loggers"}));
+    EXPECT_EQ(ReadLines(second.FilePath()), std::vector<std::string>{"engine with two loggers"});
+    EXPECT_EQ(logs->Count("runtime off the main thread"), 1);
+}
+
+// A process that opens no file in time, or learns it will have none, keeps nothing more.
+TEST_F(BackendLoggerTest, EarlyLinesAreDroppedPastTheBoundOrWhenNoFileWillCome) {
+    struct Case {
+        const char* what;
+        bool pastBound;
+    };
+    const Case cases[] = {{"more lines than the bound", true}, {"dropped", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        logs->Clear();
+        BackendLogger::KeepEarlyLines(3);
+        for (int i = 0; i < 3; ++i) Engine::Debug::Log("early " + std::to_string(i));
+        EXPECT_EQ(BackendLogger::EarlyLineCount(), 3u);
+        if (c.pastBound) {
+            Net::RuntimeLog::Info("one too many");
+        } else {
+            BackendLogger::DropEarlyLines();
+        }
+        EXPECT_EQ(BackendLogger::EarlyLineCount(), 0u);
+        EXPECT_EQ(logs->Count("no log file was opened within the first 3 lines"), c.pastBound ? 1 : 0);
+        for (int i = 0; i < 10; ++i) Net::RuntimeLog::Info("late");
+        EXPECT_EQ(BackendLogger::EarlyLineCount(), 0u);
+
+        const auto where = folder / (c.pastBound ? "bound" : "dropped");
+        std::filesystem::create_directories(where);
+        auto logger = Registered(where);
+        Engine::Debug::Log("after the logger");
+        logger->Dispose();
+        EXPECT_EQ(ReadLines(logger->FilePath()), std::vector<std::string>{"after the logger"});
+        EXPECT_EQ(Net::RuntimeLog::WriterCount(), 2u);
         Net::RuntimeLog::ResetWriters();
     }
 }
