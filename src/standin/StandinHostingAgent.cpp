@@ -47,6 +47,10 @@ bool SameDigest(const std::string& a, const std::string& b) {
     return difference == 0;
 }
 
+double SteadyMilliseconds(std::chrono::steady_clock::time_point at) {
+    return std::chrono::duration<double, std::milli>(at.time_since_epoch()).count();
+}
+
 std::chrono::steady_clock::duration Seconds(double seconds) {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
 }
@@ -236,6 +240,9 @@ std::optional<StandinHostingAgent::NoticesAnswer> StandinHostingAgent::Notices(c
     NoticesAnswer answer;
     for (const auto& notice : server->notices) {
         if (notice.seq > after) answer.notices.push_back(notice);
+        if (notice.seq > after && notice.kind == "Activate" && !server->view.activationSentAtMs) {
+            server->view.activationSentAtMs = SteadyMilliseconds(Clock::now());
+        }
     }
     answer.server = server->view;
     return answer;
@@ -325,9 +332,17 @@ StandinHostingAgent::PublishCheck StandinHostingAgent::CheckPublish(const std::s
                                                                     const std::string& agentToken) const {
     std::lock_guard lock(_mutex);
     auto it = _allocations.find(sessionName);
-    if (it == _allocations.end()) return PublishCheck::NotAllocated;
-    if (agentToken.empty()) return PublishCheck::Refused;
+    if (it == _allocations.end() || agentToken.empty()) return PublishCheck::Refused;
     return SameDigest(Sha256Hex(agentToken), it->second.tokenDigest) ? PublishCheck::Accepted : PublishCheck::Refused;
+}
+
+void StandinHostingAgent::SessionStored(const std::string& sessionName) {
+    const auto now = Clock::now();
+    std::lock_guard lock(_mutex);
+    auto it = _allocations.find(sessionName);
+    if (it == _allocations.end()) return;
+    auto server = FindById(it->second.serverId);
+    if (server && !server->view.sessionStoredAtMs) server->view.sessionStoredAtMs = SteadyMilliseconds(now);
 }
 
 std::set<int> StandinHostingAgent::PortsInUse() const {

@@ -68,6 +68,11 @@ public:
         std::optional<std::vector<std::string>> initialPlayers;
         std::string logFolder;
         std::vector<std::string> connectedPlayers;
+        // Steady-clock milliseconds (the clock's own epoch) of the activation's two ends, for
+        // measuring it: when the notices answer carrying Activate was made, and when the
+        // session directory first stored the session of this server's session id.
+        std::optional<double> activationSentAtMs;
+        std::optional<double> sessionStoredAtMs;
     };
 
     struct NoticesAnswer {
@@ -89,10 +94,9 @@ public:
     };
 
     enum class PublishCheck {
-        // The agent never allocated that session name: the credential alone decides.
-        NotAllocated,
         Accepted,
-        // An allocated session published without the token of the server activated for it.
+        // A name the agent never allocated, or an allocated one published without the token of
+        // the server activated for it.
         Refused,
     };
 
@@ -130,8 +134,12 @@ public:
     // allocated; the agent never starts, kills or replaces it. None when no token could be made.
     std::optional<Registration> Register(const std::string& region);
 
-    // Whether a session named `sessionName` may be published by the caller holding `agentToken`.
+    // Whether a session named `sessionName` may be published by the caller holding `agentToken`:
+    // only an allocated session id, only by the server activated for it.
     PublishCheck CheckPublish(const std::string& sessionName, const std::string& agentToken) const;
+    // The session directory has stored a session named `sessionName`: an allocated one notes the
+    // instant on its server (the first time only).
+    void SessionStored(const std::string& sessionName);
 
     // True for 127.0.0.0/8 and ::1 (also written as an IPv4-mapped IPv6 address).
     static bool IsLoopbackPeer(const std::string& address);

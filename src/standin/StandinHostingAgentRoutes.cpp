@@ -81,6 +81,8 @@ ordered_json ConnectionInfo(const Agent::ServerView& server) {
                                                                         {"ClientConnectionPort", server.port}}})}};
 }
 
+ordered_json Milliseconds(const std::optional<double>& at) { return at ? ordered_json(*at) : ordered_json(nullptr); }
+
 ordered_json ServerJson(const Agent::ServerView& server) {
     return ordered_json{{"ServerId", server.serverId},
                         {"Region", server.region},
@@ -89,7 +91,9 @@ ordered_json ServerJson(const Agent::ServerView& server) {
                         {"Port", server.port},
                         {"SessionId", server.sessionId ? ordered_json(*server.sessionId) : ordered_json(nullptr)},
                         {"LogFolder", server.logFolder},
-                        {"ConnectedPlayers", server.connectedPlayers}};
+                        {"ConnectedPlayers", server.connectedPlayers},
+                        {"ActivationSentAtMs", Milliseconds(server.activationSentAtMs)},
+                        {"SessionStoredAtMs", Milliseconds(server.sessionStoredAtMs)}};
 }
 
 ordered_json NoticeJson(const Agent::Notice& notice) {

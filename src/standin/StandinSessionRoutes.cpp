@@ -27,7 +27,8 @@ Envelope NotAuthorized() { return Envelope::Error(401, "Unauthorized", 1074, "No
 }  // namespace
 
 void StandinServer::SessionRoutes() {
-    // Only a match server (holding the credential) registers a session, and a name only once.
+    // Only a match server (holding the credential) registers a session, only under the session id
+    // the hosting agent allocated to it, and a name only once.
     _server->Post("/Sessions/Publish", [this](const httplib::Request& request, httplib::Response& response) {
         json body = json::parse(request.body, nullptr, false);
         if (body.is_discarded() || !body.is_object()) {
@@ -40,9 +41,11 @@ void StandinServer::SessionRoutes() {
         if (!IsMatchServer(request)) {
             envelope = NotAuthorized();
         } else if (hostName.is_string() &&
-                   _agent.CheckPublish(hostName.get<std::string>(), request.get_header_value(kAgentTokenHeader)) ==
-                       StandinHostingAgent::PublishCheck::Refused) {
-            // A session the hosting agent allocated is listed only by the server it activated for it.
+                   _agent.CheckPublish(hostName.get<std::string>(), request.get_header_value(kAgentTokenHeader)) !=
+                       StandinHostingAgent::PublishCheck::Accepted) {
+            // The credential alone is shared by every match server: the agent token tells which
+            // one the agent activated for this session id. (A body without a text HostName is
+            // malformed and answered so below.)
             envelope = Envelope::Error(403, "Forbidden", 1136, "NotTheSessionServer");
         } else {
             std::string why;
@@ -55,6 +58,7 @@ void StandinServer::SessionRoutes() {
                     envelope = Envelope::Error(409, "Conflict", 1133, "SessionNameTaken");
                     break;
                 case StandinSessions::PublishResult::Published:
+                    _agent.SessionStored(body.value("HostName", ""));
                     Log("session \"" + body.value("HostName", "") + "\" listed in region \"" +
                         body.value("Region", "") + "\"");
                     envelope = Envelope::Ok(nlohmann::ordered_json::object());
