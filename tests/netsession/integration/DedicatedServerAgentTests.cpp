@@ -1,11 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/PeerProcess.h"
 #include "support/StandinFixture.h"
 
 namespace MarvaneTest {
@@ -58,53 +53,6 @@ bool WaitFor(const std::function<bool()>& done, double seconds, int stepMs = 50)
     }
     return true;
 }
-
-// A marvane_matchpeer guest; its standard output goes to a file read back line by line.
-class GuestProcess {
-public:
-    GuestProcess(const fs::path& folder, std::vector<std::string> args) : _output(folder / "guest.log") {
-        args.insert(args.begin(), (fs::path(MARVANE_BINARY_DIR) / "marvane_matchpeer").string());
-        pid_t parent = ::getpid();
-        _pid = ::fork();
-        if (_pid == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (::getppid() != parent) ::_exit(127);
-            int out = ::open(_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out >= 0) {
-                ::dup2(out, STDOUT_FILENO);
-                ::dup2(out, STDERR_FILENO);
-            }
-            std::vector<char*> argv;
-            for (auto& arg : args) argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-    }
-    ~GuestProcess() {
-        if (_pid <= 0) return;
-        ::kill(_pid, SIGTERM);
-        ::waitpid(_pid, nullptr, 0);
-    }
-    GuestProcess(const GuestProcess&) = delete;
-    GuestProcess& operator=(const GuestProcess&) = delete;
-
-    std::string Text() const { return ReadText(_output); }
-    // The wall-clock stamp (ms) of the first line holding `what`.
-    std::optional<long long> Find(const std::string& what) const {
-        for (const std::string& line : Lines(Text())) {
-            std::size_t space = line.find(' ');
-            if (space != std::string::npos && line.find(what, space) != std::string::npos)
-                return std::atoll(line.substr(0, space).c_str());
-        }
-        return std::nullopt;
-    }
-    bool Has(const std::string& what) const { return Find(what).has_value(); }
-
-private:
-    fs::path _output;
-    pid_t _pid = -1;
-};
 
 // The stand-in's hosting agent with two standby `marvane -server -batchmode -nographics`
 // processes in NorthEurope, a guest signed in to the stand-in, and the operator calls a
@@ -206,12 +154,13 @@ protected:
         }
         ASSERT_FALSE(written.empty());
         EXPECT_EQ(written.back(), logged.back());
-        if (!ticket.empty()) EXPECT_EQ(ReadText(log).find(ticket), std::string::npos) << "a session ticket";
+        ASSERT_FALSE(ticket.empty());
+        EXPECT_EQ(ReadText(log).find(ticket), std::string::npos) << "a session ticket";
     }
 
     std::unique_ptr<StandinProcess> standin;
     fs::path folder;
-    std::unique_ptr<GuestProcess> guest;
+    std::unique_ptr<PeerProcess> guest;
 };
 
 TEST_F(DedicatedServerAgentTest, AnAllocatedServerHostsTheMatchFollowsItsPlayersAndQuitsWhenItsWorkIsDone) {
@@ -238,8 +187,9 @@ TEST_F(DedicatedServerAgentTest, AnAllocatedServerHostsTheMatchFollowsItsPlayers
     EXPECT_EQ(listed->value("Port", 0), allocation.value("Port", -1));
 
     // The guest forces the allocation's region, joins by the session id and starts its round.
-    guest = std::make_unique<GuestProcess>(
-        folder, std::vector<std::string>{"--config", (folder / "guest.json").string(), "--session", sessionId, "--join",
+    guest = std::make_unique<PeerProcess>(
+        folder / "guest.log",
+        std::vector<std::string>{(fs::path(MARVANE_BINARY_DIR) / "marvane_matchpeer").string(), "--config", (folder / "guest.json").string(), "--session", sessionId, "--join",
                                          "--custom-id", "agent-guest", "--region", Region, "--leave-after", "3"});
     ASSERT_TRUE(WaitFor([&] { return guest->Has("MATCH-STARTED"); }, 30)) << guest->Text();
     auto connected = Server(serverId);
