@@ -133,7 +133,7 @@ TEST_F(StandinHostingAgentTest, TokensAreCheckedAndEachServerHasItsOwnPortAndFol
     EXPECT_EQ(servers[1].connectedPlayers, (std::vector<std::string>{"127.0.0.1:1"}));
 }
 
-TEST_F(StandinHostingAgentTest, PublishingAnAllocatedSessionNeedsTheTokenOfItsServer) {
+TEST_F(StandinHostingAgentTest, OnlyAnAllocatedSessionIsPublishedAndOnlyWithTheTokenOfItsServer) {
     std::string first = StandingBy("NorthEurope");
     std::string second = StandingBy("NorthEurope");
     Agent::Allocation allocation;
@@ -141,8 +141,10 @@ TEST_F(StandinHostingAgentTest, PublishingAnAllocatedSessionNeedsTheTokenOfItsSe
     EXPECT_EQ(agent.CheckPublish("s-1", first), Agent::PublishCheck::Accepted);
     EXPECT_EQ(agent.CheckPublish("s-1", second), Agent::PublishCheck::Refused);
     EXPECT_EQ(agent.CheckPublish("s-1", ""), Agent::PublishCheck::Refused);
-    EXPECT_EQ(agent.CheckPublish("other", ""), Agent::PublishCheck::NotAllocated);
-    EXPECT_EQ(agent.CheckPublish("other", second), Agent::PublishCheck::NotAllocated);
+    // A name never allocated is nobody's, not even that of the server activated for another one.
+    EXPECT_EQ(agent.CheckPublish("other", ""), Agent::PublishCheck::Refused);
+    EXPECT_EQ(agent.CheckPublish("other", second), Agent::PublishCheck::Refused);
+    EXPECT_EQ(agent.CheckPublish("other", first), Agent::PublishCheck::Refused);
 }
 
 TEST_F(StandinHostingAgentTest, StoppingAnswersAHeldPollAtOnce) {

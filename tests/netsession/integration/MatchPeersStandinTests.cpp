@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/AgentAllocation.h"
 #include "support/StandinFixture.h"
 
 namespace MarvaneTest {
@@ -108,7 +109,9 @@ bool WaitFor(const std::function<bool()>& done, double seconds) {
 }
 
 // A dedicated match server and its guests in separate processes over UDP on loopback, meeting
-// through a stand-in's session directory, with every guest signed in to the stand-in.
+// through a stand-in's session directory, with every guest signed in to the stand-in. The host is
+// a server registered with the stand-in's hosting agent and allocated the session, so the
+// directory lists its session.
 class MatchPeersStandinTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -117,9 +120,7 @@ protected:
         ASSERT_TRUE(standin->Running()) << standin->Error();
         folder = standin->Folder() / "peers";
         fs::create_directories(folder);
-        Marvane::AppConfig config = standin->Config();
-        WriteConfig(folder / "server.json", config, config.ServerCredential);
-        WriteConfig(folder / "guest.json", config, "");
+        WriteConfig(folder / "guest.json", standin->Config(), "", "");
     }
     void TearDown() override {
         if (HasFailure() && host) std::cout << "host log:\n" << host->Text();
@@ -128,14 +129,22 @@ protected:
         standin.reset();
     }
 
-    static void WriteConfig(const fs::path& path, const Marvane::AppConfig& config, const std::string& credential) {
+    // The secrets go in the settings file only (owner-only), never on a command line.
+    static void WriteConfig(const fs::path& path, const Marvane::AppConfig& config, const std::string& credential,
+                            const std::string& agentToken) {
         std::ofstream out(path);
         out << "{\"backendUri\": \"" << config.BackendUri << "\", \"localFunctionServer\": \""
             << config.LocalFunctionServer << "\", \"gameBackendUri\": \"" << config.GameBackendUri
-            << "\", \"serverCredential\": \"" << credential << "\"}";
+            << "\", \"serverCredential\": \"" << credential << "\", \"hostingAgentToken\": \"" << agentToken
+            << "\"}";
+        out.close();
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
     }
 
     void StartHost(const std::vector<std::string>& initialPlayers) {
+        AgentAllocation allocation = AllocateByHand(*standin, session, initialPlayers);
+        ASSERT_TRUE(allocation.Allocated()) << allocation.error;
+        WriteConfig(folder / "server.json", standin->Config(), standin->ServerCredential(), allocation.agentToken);
         std::string ids;
         for (const auto& id : initialPlayers) ids += (ids.empty() ? "" : ",") + id;
         host = std::make_unique<PeerProcess>(folder, "host",

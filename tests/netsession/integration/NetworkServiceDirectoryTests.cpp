@@ -14,13 +14,15 @@
 #include "platform/engine/GameObject.h"
 #include "platform/net/HttpSessionDirectory.h"
 #include "platform/net/NetworkRuntime.h"
+#include "support/AgentAllocation.h"
 #include "support/StandinClientFixture.h"
 
 namespace MarvaneTest {
 namespace {
 
 // The network service on the process's own runtime, with no directory of a test: the match server
-// publishes in the configured backend's directory with its credential, a client lists from it.
+// publishes in the configured backend's directory with its credential and the agent token of the
+// server the stand-in's hosting agent activated for the session, a client lists from it.
 class NetworkServiceDirectory : public StandinClientFixture {
 protected:
     void SetUp() override {
@@ -73,7 +75,14 @@ protected:
     Marvane::NetworkManager* network = nullptr;
 };
 
-TEST_F(NetworkServiceDirectory, TheMatchServerPublishesInTheBackendsDirectoryWithItsCredential) {
+TEST_F(NetworkServiceDirectory, TheMatchServerPublishesInTheBackendsDirectoryWithItsCredentialAndAgentToken) {
+    // The session is listed only for the server the agent activated for it: the service sends the
+    // settings' agent token along with the credential.
+    AgentAllocation allocation = AllocateByHand(*standin, "wired-1");
+    ASSERT_TRUE(allocation.Allocated()) << allocation.error;
+    Marvane::AppConfig config = Marvane::AppConfig::Current();
+    config.HostingAgentToken = allocation.agentToken;
+    Marvane::AppConfig::SetCurrent(config);
     Engine::Application::SetCommandLine({"marvane", "-server", "-batchmode", "-nographics"});
     Service()->StartAsServer(true);
     ASSERT_TRUE(RunUntil([&] { return network->IsServer(); }));
@@ -95,7 +104,9 @@ TEST_F(NetworkServiceDirectory, AClientListsTheBackendsSessionsAndAnInAppHostPub
     RunFor(0.5);
     EXPECT_TRUE(Listed().empty());
 
-    Net::HttpSessionDirectory publisher(standin->BaseUrl(), standin->ServerCredential());
+    AgentAllocation allocation = AllocateByHand(*standin, "wired-2");
+    ASSERT_TRUE(allocation.Allocated()) << allocation.error;
+    Net::HttpSessionDirectory publisher(standin->BaseUrl(), standin->ServerCredential(), allocation.agentToken);
     Net::SessionInfo session;
     session.Id = "3f2b8a4e-0000-4000-8000-000000000001";
     session.HostName = "wired-2";

@@ -378,7 +378,7 @@ TEST_F(HostingAgentTest, TheServerSideNeedsAKnownTokenAndTellsARegisteredServerI
     EXPECT_EQ(standin->Log().find(token), std::string::npos);
 }
 
-TEST_F(HostingAgentTest, AnAllocatedSessionIsPublishedOnlyWithTheTokenOfTheServerActivatedForIt) {
+TEST_F(HostingAgentTest, ASessionIsPublishedOnlyUnderAnAllocatedIdWithTheTokenOfTheServerActivatedForIt) {
     ASSERT_NO_FATAL_FAILURE(StartStandin(0, "NorthEurope", 1));
     std::string firstId;
     const std::string first = RegisterStandingBy("NorthEurope", &firstId);
@@ -409,8 +409,11 @@ TEST_F(HostingAgentTest, AnAllocatedSessionIsPublishedOnlyWithTheTokenOfTheServe
         {"another server's token", session("id-1", "sess-a"), second, true, 403, 1136},
         {"the token but no credential", session("id-1", "sess-a"), first, false, 401, 1074},
         {"the activated server", session("id-1", "sess-a"), first, true, 200, 0},
-        {"a name the agent never allocated", session("id-2", "by-hand"), "", true, 200, 0},
-        {"such a name with any token", session("id-3", "by-hand-2"), second, true, 200, 0},
+        {"the activated server again (an update)", session("id-1", "sess-a"), first, true, 200, 0},
+        {"a name the agent never allocated", session("id-2", "by-hand"), "", true, 403, 1136},
+        {"such a name with a standing-by server's token", session("id-3", "by-hand-2"), second, true, 403, 1136},
+        {"such a name with the activated server's token", session("id-4", "by-hand-3"), first, true, 403, 1136},
+        {"such a name without the credential", session("id-5", "by-hand-4"), first, false, 401, 1074},
     };
     for (const auto& c : cases) {
         json answer = Call("Sessions/Publish", c.body, c.token, c.credential);
@@ -420,7 +423,13 @@ TEST_F(HostingAgentTest, AnAllocatedSessionIsPublishedOnlyWithTheTokenOfTheServe
         }
     }
     json listed = Call("Sessions/List", json{{"Region", "NorthEurope"}});
-    EXPECT_EQ(listed["data"]["Sessions"].size(), 3u) << listed.dump();
+    ASSERT_EQ(listed["data"]["Sessions"].size(), 1u) << listed.dump();
+    EXPECT_EQ(listed["data"]["Sessions"][0]["HostName"], "sess-a");
+
+    // Its server takes it down again.
+    json gone = Call("Sessions/Unpublish", json{{"Region", "NorthEurope"}, {"Id", "id-1"}}, first, true);
+    EXPECT_EQ(gone.value("code", 0), 200) << gone.dump();
+    EXPECT_TRUE(Call("Sessions/List", json{{"Region", "NorthEurope"}})["data"]["Sessions"].empty());
 }
 
 }  // namespace

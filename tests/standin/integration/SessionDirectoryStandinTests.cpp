@@ -14,6 +14,7 @@
 #include "platform/net/HttpSessionDirectory.h"
 #include "platform/net/SimulatedNetwork.h"
 #include "platform/net/support/NetTestPeer.h"
+#include "support/AgentAllocation.h"
 #include "support/StandinClientFixture.h"
 
 namespace MarvaneTest {
@@ -29,13 +30,20 @@ protected:
     void SetUp() override {
         StandinClientFixture::SetUp();
         ASSERT_NO_FATAL_FAILURE(StartStandin());
-        host = std::make_unique<HttpSessionDirectory>(standin->BaseUrl(), standin->ServerCredential());
         client = std::make_unique<HttpSessionDirectory>(standin->BaseUrl(), "");
     }
     void TearDown() override {
-        host.reset();
         client.reset();
         StandinClientFixture::TearDown();
+    }
+
+    // The directory of a match server the stand-in's hosting agent activated for `sessionName`:
+    // the credential and that server's agent token.
+    std::unique_ptr<HttpSessionDirectory> HostFor(const std::string& sessionName) {
+        AgentAllocation allocation = AllocateByHand(*standin, sessionName);
+        EXPECT_TRUE(allocation.Allocated()) << allocation.error;
+        return std::make_unique<HttpSessionDirectory>(standin->BaseUrl(), standin->ServerCredential(),
+                                                      allocation.agentToken);
     }
 
     void WaitUntil(const std::function<bool()>& done) {
@@ -76,11 +84,11 @@ protected:
         return session;
     }
 
-    std::unique_ptr<HttpSessionDirectory> host;
     std::unique_ptr<HttpSessionDirectory> client;
 };
 
 TEST_F(SessionDirectoryStandinTest, AMatchServerListsASessionNameOnceAndClientsFindIt) {
+    auto host = HostFor("match-7");
     SessionInfo session = Session("id-1", "match-7");
     EXPECT_EQ(Publish(*host, session), "");
     auto listed = List("eu");
@@ -99,7 +107,12 @@ TEST_F(SessionDirectoryStandinTest, AMatchServerListsASessionNameOnceAndClientsF
     ASSERT_TRUE(taken.has_value());
     EXPECT_NE(taken->find("SessionNameTaken"), std::string::npos) << *taken;
     EXPECT_NE(Publish(*client, Session("id-3", "match-8")), "") << "no credential, no listing";
-    EXPECT_NE(Publish(*host, Session("id-4", "solo", 0)), "") << "a session of no capacity is never listed";
+    HttpSessionDirectory credentialOnly(standin->BaseUrl(), standin->ServerCredential());
+    auto unlisted = Publish(credentialOnly, Session("id-6", "match-8"));
+    ASSERT_TRUE(unlisted.has_value());
+    EXPECT_NE(unlisted->find("NotTheSessionServer"), std::string::npos)
+        << "the credential alone lists no name the hosting agent did not allocate: " << *unlisted;
+    EXPECT_NE(Publish(*HostFor("solo"), Session("id-4", "solo", 0)), "") << "a session of no capacity is never listed";
     EXPECT_EQ(List("eu").size(), 1u);
 
     host->Unpublish("eu", "id-1");
@@ -132,7 +145,7 @@ TEST_F(SessionDirectoryStandinTest, ARuntimeHostIsFoundByNameThroughTheStandinAn
     };
 
     TestPeer hostPeer("Host");
-    hostPeer->StartHost(settings(std::shared_ptr<Net::ISessionDirectory>(std::move(host))));
+    hostPeer->StartHost(settings(std::shared_ptr<Net::ISessionDirectory>(HostFor("match-x"))));
     Frame();
     hostPeer->CreateSession("match-x", Marvane::MatchSessionProperties::Build(Marvane::SceneName::BiomeCity, 77));
     ASSERT_TRUE(runUntil([&] { return hostPeer.Listener->CountCalls("SessionCreatedOrUpdated match-x") == 1; }));
@@ -145,10 +158,11 @@ TEST_F(SessionDirectoryStandinTest, ARuntimeHostIsFoundByNameThroughTheStandinAn
     ASSERT_TRUE(clientPeer->JoinSession(std::string("match-x"), std::make_shared<TestToken>(1, "C")));
     ASSERT_TRUE(runUntil([&] { return clientPeer.Listener->CountCalls("SessionConnected match-x") == 1; }));
 
-    // A second host claiming the same session name is refused by the directory.
+    // A second match server, activated for a session of its own, claiming the same session name is
+    // refused by the directory.
     Net::SimulatedNetwork other{4};
     TestPeer rival("Rival");
-    auto rivalSettings = settings(std::make_shared<HttpSessionDirectory>(standin->BaseUrl(), standin->ServerCredential()));
+    auto rivalSettings = settings(std::shared_ptr<Net::ISessionDirectory>(HostFor("match-y")));
     rivalSettings.TransportFactory = [&other] { return other.CreateTransport(); };
     rival->StartHost(rivalSettings);
     Frame();

@@ -6,7 +6,9 @@
 // A headless peer of a match session for the multi-process tests. With --host it is the match
 // server: a fake hosting agent names the session and gives the initial players, the game's host
 // session runs the gates, checks every ticket with the backend of the settings file and reports
-// drops. With --join it signs in to that backend by custom id, finds the session by name and
+// drops; it publishes the session with the settings' credential and agent token
+// (hostingAgentToken: the stand-in's agent lists a session only for the server it activated for
+// it, so the test allocates the session to a registered server and writes its token there). With --join it signs in to that backend by custom id, finds the session by name and
 // joins with the game's connect token; the test switches make it never load the scene, never
 // report ready, or carry a token with another backend id, a made-up ticket, or no token at all.
 // --region forces the runtime's region from a hosted region name as a matched client does, and
@@ -246,7 +248,8 @@ int main(int argc, char** argv) {
         agent->Configuration = std::map<std::string, std::string>{{"sessionId", options.session}};
         agent->Players = options.players;
         Hosting::SetCurrentHostingAgent(agent);
-        settings.Directory = std::make_shared<Net::HttpSessionDirectory>(config.GameBackendUri, config.ServerCredential);
+        settings.Directory = std::make_shared<Net::HttpSessionDirectory>(config.GameBackendUri, config.ServerCredential,
+                                                                         config.HostingAgentToken);
         server = std::make_unique<PeerServer>(runtime, options.loadLimit, Say);
         listener->server = server.get();
         runtime.StartHost(settings);
