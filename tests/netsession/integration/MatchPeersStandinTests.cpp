@@ -1,11 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +14,7 @@
 #include <vector>
 
 #include "support/AgentAllocation.h"
+#include "support/PeerProcess.h"
 #include "support/StandinFixture.h"
 
 namespace MarvaneTest {
@@ -28,70 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// One marvane_matchpeer process; its standard output goes to a file read back line by line.
-class PeerProcess {
-public:
-    PeerProcess(const fs::path& folder, const std::string& name, std::vector<std::string> args)
-        : _output(folder / (name + ".log")) {
-        args.insert(args.begin(), Executable().string());
-        pid_t parent = ::getpid();
-        _pid = ::fork();
-        if (_pid == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (::getppid() != parent) ::_exit(127);
-            int out = ::open(_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out >= 0) {
-                ::dup2(out, STDOUT_FILENO);
-                ::dup2(out, STDERR_FILENO);
-            }
-            std::vector<char*> argv;
-            for (auto& arg : args) argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-    }
-    ~PeerProcess() {
-        if (_pid <= 0) return;
-        ::kill(_pid, SIGTERM);
-        ::waitpid(_pid, nullptr, 0);
-    }
-    PeerProcess(const PeerProcess&) = delete;
-    PeerProcess& operator=(const PeerProcess&) = delete;
-
-    static fs::path Executable() { return fs::path(MARVANE_BINARY_DIR) / "marvane_matchpeer"; }
-
-    std::string Text() const {
-        std::ifstream in(_output);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    // The wall-clock stamp (ms) of the first line holding `what`, none when no line does.
-    std::optional<long long> Find(const std::string& what) const {
-        std::istringstream lines(Text());
-        for (std::string line; std::getline(lines, line);) {
-            std::size_t space = line.find(' ');
-            if (space != std::string::npos && line.find(what, space) != std::string::npos)
-                return std::atoll(line.substr(0, space).c_str());
-        }
-        return std::nullopt;
-    }
-    bool Has(const std::string& what) const { return Find(what).has_value(); }
-    // The rest of the first line after `prefix`.
-    std::optional<std::string> After(const std::string& prefix) const {
-        std::istringstream lines(Text());
-        for (std::string line; std::getline(lines, line);) {
-            std::size_t at = line.find(" " + prefix);
-            if (at != std::string::npos) return line.substr(at + 1 + prefix.size());
-        }
-        return std::nullopt;
-    }
-
-private:
-    fs::path _output;
-    pid_t _pid = -1;
-};
+fs::path PeerExecutable() { return fs::path(MARVANE_BINARY_DIR) / "marvane_matchpeer"; }
 
 std::size_t CountOf(const std::string& text, const std::string& what) {
     std::size_t count = 0;
@@ -115,7 +47,7 @@ bool WaitFor(const std::function<bool()>& done, double seconds) {
 class MatchPeersStandinTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::exists(PeerProcess::Executable())) << "build the marvane_matchpeer target";
+        ASSERT_TRUE(fs::exists(PeerExecutable())) << "build the marvane_matchpeer target";
         standin = std::make_unique<StandinProcess>();
         ASSERT_TRUE(standin->Running()) << standin->Error();
         folder = standin->Folder() / "peers";
@@ -147,9 +79,10 @@ protected:
         WriteConfig(folder / "server.json", standin->Config(), standin->ServerCredential(), allocation.agentToken);
         std::string ids;
         for (const auto& id : initialPlayers) ids += (ids.empty() ? "" : ",") + id;
-        host = std::make_unique<PeerProcess>(folder, "host",
-                                             std::vector<std::string>{"--config", (folder / "server.json").string(),
-                                                                      "--session", session, "--host", "--players", ids});
+        host = std::make_unique<PeerProcess>(
+            folder / "host.log", std::vector<std::string>{PeerExecutable().string(), "--config",
+                                                          (folder / "server.json").string(), "--session", session,
+                                                          "--host", "--players", ids});
         ASSERT_TRUE(WaitFor([&] { return host->Has("randomSeed = "); }, 15)) << host->Text();
     }
     PeerProcess& Join(const std::string& customId, std::vector<std::string> extra = {}) {
@@ -157,7 +90,8 @@ protected:
                                          "--join", "--custom-id", customId, "--ticket-out",
                                          (folder / (customId + ".ticket")).string()};
         args.insert(args.end(), extra.begin(), extra.end());
-        peers[customId] = std::make_unique<PeerProcess>(folder, customId, args);
+        args.insert(args.begin(), PeerExecutable().string());
+        peers[customId] = std::make_unique<PeerProcess>(folder / (customId + ".log"), args);
         return *peers[customId];
     }
 
