@@ -53,7 +53,10 @@ void BootLoader::UpdateLoader(float value) {
 Engine::Routine BootLoader::LoadLocalization() {
     Engine::Debug::Log("Loading localization data...");
     auto load = _localizationAsset.LoadAssetAsync<I18n::LanguageSource>();
-    co_await Engine::WaitUntil([load] { return load->IsDone(); });
+    // A named awaiter: this compiler destroys a temporary condition in a co_await operand twice,
+    // which released the captured request one time too many.
+    Engine::WaitUntil loaded([load] { return load->IsDone(); });
+    co_await loaded;
     if (auto source = load->Result()) {
         Engine::Debug::Log("Applying localization data...");
         I18n::LocalizationSystem::AddSource(source);
@@ -70,7 +73,8 @@ Engine::Routine BootLoader::Boot() {
 
     _sizeRequest = Engine::AssetDelivery::GetDownloadSizeAsync(_bootSceneCore.Key());
     auto sizeRequest = _sizeRequest;
-    co_await Engine::WaitUntil([sizeRequest] { return sizeRequest->IsDone(); });
+    Engine::WaitUntil sized([sizeRequest] { return sizeRequest->IsDone(); });
+    co_await sized;
     if (_loaderObj) _loaderObj->SetActive(true);
 
     if (_sizeRequest->Result() >= 1) {

@@ -112,13 +112,15 @@ ServiceLocator* ServiceLocator::Instance() {
 bool ServiceLocator::Exists() { return _instance != nullptr; }
 
 Engine::Event<>& ServiceLocator::Initialized() {
-    static Engine::Event<> e;
-    return e;
+    // Never destroyed: static data records unsubscribe from it while the process exits.
+    static auto* e = new Engine::Event<>();
+    return *e;
 }
 
 Engine::Event<>& ServiceLocator::Disposing() {
-    static Engine::Event<> e;
-    return e;
+    // Never destroyed: static data records unsubscribe from it while the process exits.
+    static auto* e = new Engine::Event<>();
+    return *e;
 }
 
 namespace {

@@ -155,8 +155,8 @@ TEST_F(KartContainerTest, TheFavouritesSaveWritesTheChangedRecordsInOneUpdate) {
 }
 
 TEST_F(KartContainerTest, TheCatalogueCheckPutsWithdrawnSkinsAndSquadKartsOutOfUse) {
-    Core::Managers::CatalogKartsDataManager catalog;
-    Marvane::ServiceLocator::Instance()->Add<Core::Managers::CatalogKartsDataManager>(&catalog);
+    // Owned by the registry, which the fixture disposes after this body has returned.
+    auto& catalog = *Marvane::ServiceLocator::Instance()->AddOwned(std::make_unique<Core::Managers::CatalogKartsDataManager>());
 
     struct Case {
         const char* name;
