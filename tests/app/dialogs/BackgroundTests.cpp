@@ -67,7 +67,9 @@ TEST_F(Background, StripsCoverOnlyTheInsetsInTheGameplayScene) {
     background->DisableOutsideSafeArea(true);
     EXPECT_TRUE(background->Cutouts().empty());  // the safe area is the whole screen
 
+    // The reload builds the dialog scene anew: the old background went with it.
     Notch(Engine::Rect(120, 0, 1800, 1080));  // a notch on the left only
+    background = Make();
     background->DisableOutsideSafeArea(true);
     ASSERT_EQ(background->Cutouts().size(), 1u);
     auto* strip = static_cast<Engine::RectTransform*>(background->Cutouts()[0]->transform());
