@@ -38,6 +38,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include "ProjectPaths.h"
 
 extern char** environ;
 

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "ProjectPaths.h"
 
 extern char** environ;
 

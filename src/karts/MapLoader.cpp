@@ -16,6 +16,7 @@
 #include "platform/physics/Mesh.h"
 #include "platform/physics/Terrain.h"
 #include "platform/physics/TerrainData.h"
+#include "ProjectPaths.h"
 
 namespace TarnwellKartPhysics {
 

@@ -26,6 +26,7 @@
 
 #include "app/AppConfig.h"
 #include "standin/StandinServer.h"
+#include "ProjectPaths.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
 #include "platform/gamebackend/GameBackendRecords.h"
+#include "ProjectPaths.h"
 
 namespace MarvaneTest {
 

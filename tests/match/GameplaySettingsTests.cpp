@@ -7,6 +7,7 @@
 #include "match/GameplayManager.h"
 #include "match/GameplaySettings.h"
 #include "netsession/PlayersRegistry.h"
+#include "ProjectPaths.h"
 
 using Marvane::SceneName;
 

@@ -8,6 +8,7 @@
 #include "karts/Kart.h"
 #include "progression/PerksManager.h"
 #include "support/EngineFixture.h"
+#include "ProjectPaths.h"
 
 namespace MarvaneTest {
 namespace {

@@ -20,6 +20,7 @@
 #include "backend/BackendSession.h"
 #include "backend/JsonRecord.h"
 #include "platform/http/CurlHttpClient.h"
+#include "ProjectPaths.h"
 
 namespace MarvaneTest {
 

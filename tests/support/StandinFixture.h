@@ -9,6 +9,7 @@
 
 #include "app/AppConfig.h"
 #include "platform/http/HttpClient.h"
+#include "ProjectPaths.h"
 
 namespace MarvaneTest {
 

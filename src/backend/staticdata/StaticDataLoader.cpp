@@ -7,6 +7,7 @@
 #include "backend/JsonRecord.h"
 #include "backend/staticdata/StaticData.h"
 #include "platform/engine/Log.h"
+#include "ProjectPaths.h"
 
 namespace Model::StaticDatas {
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/engine/Engine.h"
+#include "ProjectPaths.h"
 
 namespace Engine {
 

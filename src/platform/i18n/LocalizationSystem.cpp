@@ -5,6 +5,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/i18n/Localize.h"
+#include "ProjectPaths.h"
 
 namespace I18n {
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/StandinFixture.h"
+#include "ProjectPaths.h"
 
 namespace {
 

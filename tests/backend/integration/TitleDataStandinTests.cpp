@@ -14,6 +14,7 @@
 #include "platform/http/CurlHttpClient.h"
 #include "support/EngineFixture.h"
 #include "support/StandinFixture.h"
+#include "ProjectPaths.h"
 
 namespace MarvaneTest {
 namespace {

@@ -17,6 +17,7 @@
 
 #include "support/PeerProcess.h"
 #include "support/StandinFixture.h"
+#include "ProjectPaths.h"
 
 namespace MarvaneTest {
 namespace {

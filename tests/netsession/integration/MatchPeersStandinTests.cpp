@@ -16,6 +16,7 @@
 #include "support/AgentAllocation.h"
 #include "support/PeerProcess.h"
 #include "support/StandinFixture.h"
+#include "ProjectPaths.h"
 
 namespace MarvaneTest {
 namespace {

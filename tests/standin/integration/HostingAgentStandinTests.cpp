@@ -21,6 +21,7 @@
 #include "netsession/MatchSessionProperties.h"
 #include "platform/net/HttpSessionDirectory.h"
 #include "support/StandinFixture.h"
+#include "ProjectPaths.h"
 
 namespace MarvaneTest {
 namespace {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "standin/Sha256.h"
+#include "ProjectPaths.h"
 
 namespace MarvaneTest {
 

@@ -20,6 +20,7 @@
 #include "standin/StandinProgress.h"
 #include "support/StandinClientFixture.h"
 #include "support/StandinFixture.h"
+#include "ProjectPaths.h"
 
 namespace MarvaneTest {
 namespace {

@@ -21,6 +21,7 @@
 #include "platform/net/SimulatedNetwork.h"
 #include "platform/net/support/NetTestPeer.h"
 #include "support/EngineFixture.h"
+#include "ProjectPaths.h"
 
 extern char** environ;
 
