@@ -127,6 +127,11 @@ const char* const kMigrations[] = {
     "  objective TEXT NOT NULL,"
     "  claimed_level INTEGER NOT NULL,"
     "  PRIMARY KEY (player_id, objective));",
+    // 5 -> 6: each player's latest push token, as a digest only.
+    "CREATE TABLE push_tokens ("
+    "  player_id TEXT PRIMARY KEY NOT NULL REFERENCES accounts(player_id),"
+    "  token_hash TEXT NOT NULL,"
+    "  subscribed_unix INTEGER NOT NULL);",
 };
 static_assert(std::size(kMigrations) == StandinDatabase::SchemaVersion);
 

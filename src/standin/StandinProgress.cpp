@@ -245,6 +245,20 @@ Envelope StandinProgress::FocusReport(const FunctionCall& call, std::int64_t now
     return Envelope::Ok(ordered_json::object());
 }
 
+Envelope StandinProgress::SubscribeToNotifications(const FunctionCall& call, std::int64_t nowUnix) {
+    constexpr std::size_t kMaxTokenLength = 4096;
+    if (!call.body.is_string() || call.body.get_ref<const std::string&>().size() > kMaxTokenLength) return InvalidParams();
+    std::string error;
+    // The token addresses the device: only its digest is kept, and it is never logged.
+    if (!call.database.Execute("INSERT INTO push_tokens (player_id, token_hash, subscribed_unix) VALUES (?1, ?2, ?3) "
+                               "ON CONFLICT(player_id) DO UPDATE SET token_hash = excluded.token_hash, "
+                               "subscribed_unix = excluded.subscribed_unix",
+                               {call.playerId, Sha256Hex(call.body.get_ref<const std::string&>()), nowUnix}, error)) {
+        return StorageFailure("SubscribeToNotifications", error);
+    }
+    return Envelope::Ok(ordered_json::object());
+}
+
 Envelope StandinProgress::QuestsProgress(const FunctionCall& call, std::int64_t nowUnix) const {
     if (!call.body.is_object()) return InvalidParams();
     std::string error;
@@ -336,6 +350,9 @@ void StandinServer::ProgressRoutes() {
     });
     SetFunction("FocusReport",
                 [this](const FunctionCall& call) { return StandinProgress::FocusReport(call, DayClockUnix()); });
+    SetFunction("SubscribeToNotifications", [this](const FunctionCall& call) {
+        return StandinProgress::SubscribeToNotifications(call, DayClockUnix());
+    });
     SetFunction("GetQuestsProgress",
                 [this](const FunctionCall& call) { return _progress.QuestsProgress(call, DayClockUnix()); });
     SetFunction("GetAchievementsProgress",

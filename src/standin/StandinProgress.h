@@ -35,6 +35,8 @@ public:
     Envelope NewPlayerCreated(const FunctionCall& call, const StandinCatalog& catalog, std::int64_t nowUnix) const;
     // Stores the focus flag and its time.
     static Envelope FocusReport(const FunctionCall& call, std::int64_t nowUnix);
+    // Keeps the player's push token (a JSON string of at most 4096 characters) as a digest.
+    static Envelope SubscribeToNotifications(const FunctionCall& call, std::int64_t nowUnix);
     // Today's quest set with the progress EndMatch counted today, expiring at the next UTC midnight.
     Envelope QuestsProgress(const FunctionCall& call, std::int64_t nowUnix) const;
     // Every objective of the level table with its progress, claimed levels and the level due next.

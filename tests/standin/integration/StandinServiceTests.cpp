@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/http/CurlHttpClient.h"
+#include "standin/Sha256.h"
 #include "standin/StandinDatabase.h"
 #include "support/StandinFixture.h"
 
@@ -69,7 +70,7 @@ TEST_F(StandinServiceTest, HealthNamesTheSchemaVersion) {
 TEST_F(StandinServiceTest, EveryFunctionNotYetServedAnswersNotImplementedInsideAnHttp200Envelope) {
     TestAccount account = Standin().SignInTestAccount();
     ASSERT_TRUE(account.SignedIn()) << account.error;
-    const char* names[] = {"SubscribeToNotifications", "CreateMatchmakingTicket", "GetMatch",
+    const char* names[] = {"CreateMatchmakingTicket", "GetMatch",
                            "CancelAllMatchmakingTicketsForPlayer", "RequestSingleplayerServer",
                            "ClaimBattlePassReward", "ClaimEventReward", "GrantItemForTrophies",
                            "ClaimQuest", "ClaimAchievement", "StartMatch"};
@@ -360,6 +361,54 @@ TEST(StandinDatabaseFile, IsCreatedOnFirstStartAndReopenedAfterwards) {
         EXPECT_TRUE(std::filesystem::exists(folder / "kept.sqlite"));
     }
     std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace MarvaneTest
+
+namespace MarvaneTest {
+namespace {
+
+class SubscribeToNotificationsTest : public StandinServiceTest {};
+
+TEST_F(SubscribeToNotificationsTest, ThePushTokenIsKeptAsADigestOnlyAndABadBodyIsRefused) {
+    TestAccount account = Standin().SignInTestAccount();
+    ASSERT_TRUE(account.SignedIn()) << account.error;
+    const std::vector<std::pair<std::string, std::string>> player{{"X-EntityToken", account.entityToken}};
+    const std::string token = "device-push-token-" + std::string(40, 'q');
+    struct Case {
+        const char* what;
+        std::string body;
+        int code;
+    };
+    const Case cases[] = {
+        {"a token", json(token).dump(), 200},
+        {"an object", R"({"token": "x"})", 1000},
+        {"a number", "17", 1000},
+        {"4096 characters", json(std::string(4096, 't')).dump(), 200},
+        {"4097 characters", json(std::string(4097, 't')).dump(), 1000},
+        {"the token again, last", json(token).dump(), 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json envelope = Envelope(Call("api/SubscribeToNotifications", c.body, player));
+        if (c.code == 200) {
+            EXPECT_EQ(envelope.value("code", 0), 200);
+        } else {
+            EXPECT_EQ(envelope["data"].value("Error", 0), c.code);
+        }
+    }
+    json refused = Envelope(Call("api/SubscribeToNotifications", json(token).dump()));
+    EXPECT_EQ(refused.value("code", 0), 401) << "a player call";
+
+    std::string error;
+    Standin::StandinDatabase database;
+    ASSERT_TRUE(database.Open(Standin().Folder() / "standin.sqlite", error)) << error;
+    auto rows = database.Query("SELECT player_id, token_hash FROM push_tokens", {}, error);
+    ASSERT_TRUE(rows && rows->size() == 1u) << error;
+    EXPECT_EQ(std::get<std::string>((*rows)[0][0]), account.playerId);
+    EXPECT_EQ(std::get<std::string>((*rows)[0][1]), Standin::Sha256Hex(token));
+    EXPECT_EQ(Standin().Log().find(token), std::string::npos) << "never logged";
 }
 
 }  // namespace
