@@ -3,8 +3,8 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
-#include <regex>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -38,27 +38,117 @@ std::size_t CharacterCount(const std::string& text) {
     return count;
 }
 
+// The redaction below is two forward scans, each touching a character a bounded number of times,
+// so a line of any length costs time in proportion to its length. Only ASCII letters fold case,
+// and the white space is the C locale's six characters.
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool StartsWithNoCase(std::string_view text, std::size_t at, std::string_view lowerPrefix) {
+    if (text.size() - at < lowerPrefix.size()) return false;
+    for (std::size_t i = 0; i < lowerPrefix.size(); ++i)
+        if (Lower(text[at + i]) != lowerPrefix[i]) return false;
+    return true;
+}
+
+bool IsAddressCharacter(char c) { return !IsSpace(c) && c != '"' && c != '\'' && c != '<' && c != '>'; }
+
+// Length of the "http://" or "https://" that starts at `at` and is followed by at least one address
+// character; 0 when no address starts there.
+std::size_t SchemeLength(std::string_view text, std::size_t at) {
+    for (std::string_view scheme : {std::string_view("https://"), std::string_view("http://")})
+        if (StartsWithNoCase(text, at, scheme) && at + scheme.size() < text.size() && IsAddressCharacter(text[at + scheme.size()]))
+            return scheme.size();
+    return 0;
+}
+
+// Every web address (a scheme, then everything up to white space, a quote or an angle bracket)
+// loses its query and fragment.
+std::string WithoutAddressQueries(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t scheme = SchemeLength(text, at);
+        if (scheme == 0) {
+            out += text[at++];
+            continue;
+        }
+        std::size_t end = at + scheme;
+        while (end < text.size() && IsAddressCharacter(text[end])) ++end;
+        out += Http::WithoutQuery(text.substr(at, end - at));
+        at = end;
+    }
+    return out;
+}
+
+bool IsNameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+bool IsValueCharacter(char c) {
+    return !IsSpace(c) && c != '"' && c != '\'' && c != ',' && c != ';' && c != '&' && c != '}' && c != ']';
+}
+
+bool NamesASecret(std::string_view name) {
+    static constexpr std::string_view keys[] = {"token",   "ticket",  "secret",    "password",   "apikey",
+                                                "api_key", "api-key", "accesskey", "access_key", "access-key"};
+    for (std::size_t at = 0; at < name.size(); ++at)
+        for (std::string_view key : keys)
+            if (StartsWithNoCase(name, at, key)) return true;
+    return false;
+}
+
+// A name is a whole run of letters, digits, '_' and '-' that contains a secret-looking word
+// ("SessionTicket", "X-EntityToken", "api_key"). After it: an optional closing quote, white space,
+// ':' or '=', white space, an optional opening quote, then the value, which runs up to white space,
+// a quote or one of ",;&}]". The value becomes "<redacted>"; everything else stays.
+std::string WithoutSecrets(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (!IsNameCharacter(text[at])) {
+            out += text[at++];
+            continue;
+        }
+        std::size_t nameEnd = at;
+        while (nameEnd < text.size() && IsNameCharacter(text[nameEnd])) ++nameEnd;
+        std::size_t valueStart = std::string::npos;
+        if (NamesASecret(text.substr(at, nameEnd - at))) {
+            std::size_t cursor = nameEnd;
+            if (cursor < text.size() && text[cursor] == '"') ++cursor;
+            while (cursor < text.size() && IsSpace(text[cursor])) ++cursor;
+            if (cursor < text.size() && (text[cursor] == ':' || text[cursor] == '=')) {
+                ++cursor;
+                while (cursor < text.size() && IsSpace(text[cursor])) ++cursor;
+                if (cursor < text.size() && text[cursor] == '"') ++cursor;
+                if (cursor < text.size() && IsValueCharacter(text[cursor])) valueStart = cursor;
+            }
+        }
+        if (valueStart == std::string::npos) {
+            out.append(text.substr(at, nameEnd - at));
+            at = nameEnd;
+            continue;
+        }
+        std::size_t valueEnd = valueStart;
+        while (valueEnd < text.size() && IsValueCharacter(text[valueEnd])) ++valueEnd;
+        out.append(text.substr(at, valueStart - at));
+        out += "<redacted>";
+        at = valueEnd;
+    }
+    return out;
+}
+
 }  // namespace
 
 bool DebugLogger::IsMatchmakingServer() { return Marvane::NetworkManager::IsMatchmakingServer(); }
 
 std::filesystem::path DebugLogger::FilePath() const { return Engine::Application::PersistentDataPath() / (_fileName + EXTENSION); }
 
-std::string DebugLogger::Sanitize(const std::string& message) {
-    static const std::regex address(R"(https?://[^\s"'<>]+)", std::regex::icase);
-    static const std::regex secret(
-        R"(([A-Za-z0-9_\-]*(?:token|ticket|secret|password|apikey|api[_\-]key|access[_\-]?key)[A-Za-z0-9_\-]*"?\s*[:=]\s*"?)([^\s"',;&}\]]+))",
-        std::regex::icase);
-    std::string out;
-    std::size_t from = 0;
-    for (auto it = std::sregex_iterator(message.begin(), message.end(), address); it != std::sregex_iterator(); ++it) {
-        out.append(message, from, static_cast<std::size_t>(it->position()) - from);
-        out += Http::WithoutQuery(it->str());
-        from = static_cast<std::size_t>(it->position() + it->length());
-    }
-    out.append(message, from, std::string::npos);
-    return std::regex_replace(out, secret, "$1<redacted>");
-}
+std::string DebugLogger::Sanitize(const std::string& message) { return WithoutSecrets(WithoutAddressQueries(message)); }
 
 void DebugLogger::Start() {
     SetActive(false);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -163,6 +165,68 @@ TEST_F(DebugLog, AddressesLoseTheirQueryAndTokensTheirValue) {
     logger->SetActive(true);
     Engine::Debug::Log("GET http://127.0.0.1:8470/title?key=abc");
     EXPECT_EQ(logger->Messages().back().substr(10), " [Log] GET http://127.0.0.1:8470/title");
+}
+
+TEST(DebugLogRedaction, KeysAnywhereInALineLoseTheirValues) {
+    struct Case {
+        std::string logged;
+        std::string recorded;
+    };
+    const std::string longName(5000, 'n');
+    const std::vector<Case> cases = {
+        {"token=abc then more", "token=<redacted> then more"},
+        {"the last field: password=hunter2", "the last field: password=<redacted>"},
+        {"ends with a bare key apikey", "ends with a bare key apikey"},
+        {"ends with a key and nothing after it token=", "ends with a key and nothing after it token="},
+        {"xx_mySessionTicketValue-2 = v1", "xx_mySessionTicketValue-2 = <redacted>"},
+        {longName + "Secret" + longName + ":v", longName + "Secret" + longName + ":<redacted>"},
+        {R"(token=a, ticket: b; secret="c" & api_key=d})", R"(token=<redacted>, ticket: <redacted>; secret="<redacted>" & api_key=<redacted>})"},
+        {"PASSWORD = Hunter2", "PASSWORD = <redacted>"},
+        {"Api-Key:\tK1\vrest", "Api-Key:\t<redacted>\vrest"},
+        {"ACCESS_KEY=z AccessKey=y access-KEY=x", "ACCESS_KEY=<redacted> AccessKey=<redacted> access-KEY=<redacted>"},
+        {R"("token" : "v")", R"("token" : "<redacted>")"},
+        {R"(token="" next)", R"(token="" next)"},
+        {"a token without a separator", "a token without a separator"},
+        {R"({"url":"https://h.example/p?ticket=abc&x=1","ok":true})", R"({"url":"https://h.example/p","ok":true})"},
+        {"see <HTTP://h.example/a#frag> and https://x.example/?q", "see <HTTP://h.example/a> and https://x.example/"},
+        {"https:// alone and http://", "https:// alone and http://"},
+        {std::string(100000, 'y'), std::string(100000, 'y')},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DebugLogger::Sanitize(c.logged), c.recorded) << c.logged.substr(0, 80);
+}
+
+// The redaction as two regular expressions: slow on long words, but plainly right, so the scan
+// must give exactly its results.
+std::string RedactedByExpressions(const std::string& message) {
+    static const std::regex address(R"(https?://[^\s"'<>]+)", std::regex::icase);
+    static const std::regex secret(
+        R"(([A-Za-z0-9_\-]*(?:token|ticket|secret|password|apikey|api[_\-]key|access[_\-]?key)[A-Za-z0-9_\-]*"?\s*[:=]\s*"?)([^\s"',;&}\]]+))",
+        std::regex::icase);
+    std::string out;
+    std::size_t from = 0;
+    for (auto it = std::sregex_iterator(message.begin(), message.end(), address); it != std::sregex_iterator(); ++it) {
+        out.append(message, from, static_cast<std::size_t>(it->position()) - from);
+        const std::string found = it->str();
+        out += found.substr(0, found.find_first_of("?#"));
+        from = static_cast<std::size_t>(it->position() + it->length());
+    }
+    out.append(message, from, std::string::npos);
+    return std::regex_replace(out, secret, "$1<redacted>");
+}
+
+TEST(DebugLogRedaction, SeededRandomLinesRedactExactlyAsTheExpressionsDo) {
+    const std::vector<std::string> pieces = {
+        "token", "TICKET", "Secret", "passWord", "apikey", "api_key", "Api-Key", "accesskey", "access_key", "ACCESS-KEY",
+        "acces", "tok", "x", "Z9", "_", "-", "\"", "'", ":", "=", " ", "\t", "\v", "\n", ",", ";", "&", "}", "]", "{",
+        "http://", "HTTPS://", "http:/", "h.example", "/p", "?", "#", "<", ">", "q=1", "\xC3\xA9", "\xE2\x80\xAF"};
+    std::mt19937 random(20261227);
+    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(0, 14);
+    for (int round = 0; round < 5000; ++round) {
+        std::string line;
+        for (int i = length(random); i > 0; --i) line += pieces[piece(random)];
+        ASSERT_EQ(DebugLogger::Sanitize(line), RedactedByExpressions(line)) << line;
+    }
 }
 
 TEST_F(DebugLog, SharingAppendsAMarkerAndOpensTheSheetWithTheFile) {
