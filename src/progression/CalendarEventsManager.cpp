@@ -13,6 +13,9 @@
 #include "backend/Constants.h"
 #include "backend/TitleDataManager.h"
 #include "backend/model/User.h"
+#include "backend/staticdata/DriverItemStaticData.h"
+#include "backend/staticdata/KartSkinStaticData.h"
+#include "backend/staticdata/KartStaticData.h"
 #include "platform/engine/Log.h"
 
 namespace Marvane {
@@ -150,6 +153,33 @@ void CalendarEventsManager::DebugCurrentMatchEvents() const {
     for (const auto& event : _currentMatchEvents) {
         Engine::Debug::Log("<color=#42f5dd>-- " + std::string(Enumerators::EnumName(event->Type())) + "</color>");
     }
+}
+
+bool CalendarEventsManager::IsSeasonReward(int rewardForSeason, std::optional<DTO::CalendarEventDate>& window) const {
+    window.reset();
+    auto* battlePass = GetAs<DTO::BattlePassEvent>(Enumerators::CalendarEventType::BattlePass);
+    if (battlePass == nullptr) return false;
+    for (const DTO::CalendarEventDate& date : battlePass->Dates()) {
+        if (date.seasonNumber != rewardForSeason) continue;
+        window = date;
+        return true;
+    }
+    return false;
+}
+
+bool CalendarEventsManager::IsSeasonReward(const StaticDatas::Karts::KartStaticData& kart,
+                                           std::optional<DTO::CalendarEventDate>& window) const {
+    return IsSeasonReward(kart.rewardForSeason, window);
+}
+
+bool CalendarEventsManager::IsSeasonReward(const StaticDatas::Karts::KartSkinStaticData& skin,
+                                           std::optional<DTO::CalendarEventDate>& window) const {
+    return IsSeasonReward(skin.rewardForSeason, window);
+}
+
+bool CalendarEventsManager::IsSeasonReward(const StaticDatas::Drivers::DriverItemStaticData& item,
+                                           std::optional<DTO::CalendarEventDate>& window) const {
+    return IsSeasonReward(item.RewardForSeason(), window);
 }
 
 }  // namespace Marvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,14 @@
 #include "backend/dto/CalendarEvent.h"
 #include "netschema/WireEnums.h"
 #include "platform/engine/Event.h"
+
+namespace Marvane::StaticDatas::Karts {
+struct KartStaticData;
+struct KartSkinStaticData;
+}  // namespace Marvane::StaticDatas::Karts
+namespace Marvane::StaticDatas::Drivers {
+struct DriverItemStaticData;
+}
 
 namespace Marvane {
 
@@ -49,6 +58,16 @@ public:
     bool IsMaxBattlePassLevel() const;
     // The event of that type is a season event and the player's level reaches its last level.
     bool IsMaxLevel(Enumerators::CalendarEventType type) const;
+
+    // True with the battle pass's first run whose season is the item's reward season; false with
+    // none when there is no battle pass or no such run.
+    bool IsSeasonReward(const StaticDatas::Karts::KartStaticData& kart, std::optional<DTO::CalendarEventDate>& window) const;
+    bool IsSeasonReward(const StaticDatas::Karts::KartSkinStaticData& skin,
+                        std::optional<DTO::CalendarEventDate>& window) const;
+    bool IsSeasonReward(const StaticDatas::Drivers::DriverItemStaticData& item,
+                        std::optional<DTO::CalendarEventDate>& window) const;
+    // The same for a reward season number.
+    bool IsSeasonReward(int rewardForSeason, std::optional<DTO::CalendarEventDate>& window) const;
 
     // The host's text of the running events: their type numbers in list order, one blank apart
     // ("1 5"); also installs it as this process's match events.

@@ -76,15 +76,7 @@ Envelope StandinKartAssembly::AssembleKart(const FunctionCall& call) {
             if (!balance) return false;
             if (*balance < price) return refuse(EconomyError::InsufficientFunds, "InsufficientFunds");
 
-            // The parts are used up oldest stack first.
-            std::int64_t toTake = partsNeeded;
-            for (const auto& part : *parts) {
-                if (toTake == 0) break;
-                std::int64_t uses = part.remainingUses.value_or(0);
-                std::int64_t taken = std::min(uses, toTake);
-                if (!ledger.SetRemainingUses(part.instanceId, uses - taken, err)) return false;
-                toTake -= taken;
-            }
+            // The parts stay: the garage counts perks from the parts held beyond the assembly count.
             if (!ledger.AddCurrency(call.playerId, currency, -price, err) ||
                 !ledger.GrantItem(call.playerId, request->catalogVersion, *kart, 1, currency, price, EconomyNowUnix(),
                                   listed, err)) {

@@ -12,8 +12,8 @@ namespace Standin {
 // "Perks_PROD1" in "SC" and the request must name it; the player's level (XP of the read-only
 // "playerProgress" by the XP table) must reach the kart's unlock level; the player must hold at
 // least the parts the garage shows ("RarityPartsCounts_PROD1" for the kart's rarity, else the
-// static count), and assembling uses those parts up. One transaction debits, takes the parts and
-// grants the kart (listed first) with its default skin.
+// static count); assembling keeps the parts, which go on counting towards the kart's perks. One
+// transaction debits and grants the kart (listed first) with its default skin.
 class StandinKartAssembly {
 public:
     StandinKartAssembly(StandinDatabase& database, const StandinCatalog& catalog, const StandinRules& rules)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "backend/JsonRecord.h"
+#include "backend/staticdata/KartCardSettingObject.h"
 #include "backend/staticdata/KartStaticData.h"
 #include "backend/staticdata/StaticDataAssets.h"
 

@@ -161,7 +161,7 @@ TEST_F(StandinEconomyTest, PurchasesOutsideThePricesAreRefusedAndChangeNothing) 
 
 // ---- AssembleKart -----------------------------------------------------------------------------
 
-TEST_F(StandinEconomyTest, AssemblingAKartFollowsItsRulesAndUsesUpTheParts) {
+TEST_F(StandinEconomyTest, AssemblingAKartFollowsItsRulesAndKeepsTheParts) {
     struct Case {
         const char* what;
         std::string kart;
@@ -211,10 +211,9 @@ TEST_F(StandinEconomyTest, AssemblingAKartFollowsItsRulesAndUsesUpTheParts) {
             EXPECT_EQ(reply["data"]["Items"][0].value("ItemClass", ""), "Kart");
             EXPECT_EQ(Items(player, c.kart).size(), 1u);
             EXPECT_EQ(Items(player, c.kart + "_Skin0").size(), 1u);
-            std::int64_t needed = c.kart == "BattleKart3" ? 50 : 100;
             auto left = Items(player, c.kart + "_Part");
-            std::int64_t remaining = left.empty() ? 0 : left[0].value("RemainingUses", 0);
-            EXPECT_EQ(remaining, *c.parts - needed);
+            ASSERT_EQ(left.size(), 1u);
+            EXPECT_EQ(left[0].value("RemainingUses", 0), *c.parts);
             EXPECT_EQ(Amount(Wallet(player), "SC"), c.soft - 10000);
         } else {
             EXPECT_NE(Refused(reply), "SessionLost");
