@@ -6,6 +6,7 @@
 #include "garage/GainKartPartsAnimation.h"
 #include "garage/GainKartPartsData.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/ViewTemplates.h"
 
 namespace GarageTest {

@@ -38,7 +38,7 @@ public:
 // perk sprites and colours, and a level table of ten levels 100 XP apart; a player with a
 // squad of three places and nothing else.
 class GarageFixture : public MarvaneTest::EngineFixture {
-protected:
+public:
     static inline const Engine::Color DefaultFill{0.2f, 0.4f, 0.8f, 1};
     static inline const Engine::Color CanUpgradeFill{0.1f, 0.9f, 0.2f, 1};
     static inline const Engine::Color NotUnlockedFill{0.5f, 0.5f, 0.5f, 1};

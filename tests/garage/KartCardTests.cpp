@@ -25,7 +25,7 @@ std::string Upper(std::string text) {
 // A kart bought in hard currency at level 3 with 20 parts, and a player exactly able to
 // assemble it: level 3, 20 parts, the assembly price in coins and no keys.
 class KartCardTest : public GarageFixture {
-protected:
+public:
     void SetUp() override {
         GarageFixture::SetUp();
         SetAssemblePrice(10000);
@@ -246,6 +246,23 @@ TEST_F(KartCardTest, TheCardSettingsLookUpRaritiesAndTypes) {
     EXPECT_EQ(empty.GetRarityColor(KartRarity::Epic), Engine::Color::White());
     EXPECT_EQ(empty.GetRarityPodiumSprite(KartRarity::Epic), nullptr);
     EXPECT_EQ(empty.GetRaritySettings(KartRarity::Epic), nullptr);
+}
+
+TEST(KartCardContentTest, TheAuthoredCardSettingsHaveOneRowPerKartRarity) {
+    Model::StaticDatas::StaticData data;
+    std::string error;
+    ASSERT_TRUE(Model::StaticDatas::StaticDataLoader::LoadFolder(Model::StaticDatas::StaticDataLoader::DefaultFolder(), data, error))
+        << error;
+    const auto& settings = data.KartsData().KartCardSettings();
+    for (const auto& entry : Marvane::Enumerators::EnumValues<KartRarity>()) {
+        SCOPED_TRACE(std::string(entry.name));
+        const auto* row = settings.GetRaritySettings(entry.value);
+        ASSERT_NE(row, nullptr);
+        EXPECT_NE(row->podiumSprite, nullptr);
+    }
+    EXPECT_EQ(settings.kartRaritySettings.size(), Marvane::Enumerators::EnumValues<KartRarity>().size());
+    EXPECT_NE(settings.backgroundImageOpen2, nullptr);
+    EXPECT_FALSE(settings.blockedMaterial.empty());
 }
 
 }  // namespace

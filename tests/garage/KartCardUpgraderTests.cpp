@@ -23,7 +23,7 @@ using Marvane::Enumerators::UpgradeState;
 
 // A kart that needs 12 parts (a perk step of 6) and its card view with the perk bar.
 class KartCardUpgraderTest : public GarageFixture {
-protected:
+public:
     void SetUp() override {
         GarageFixture::SetUp();
         SetAssemblePrice(1000);

@@ -1,0 +1,116 @@
+// A wallet change in the garage's card list: every card of the static data (the authored 23
+// karts) is refreshed, the list is sorted into its tiers and laid out again. The player owns four
+// karts (three in the squad), holds parts of the others (some enough to assemble) and is at
+// level 6, so every state but NotAllowToBuy-by-season appears. Arguments: the squad filter (0 off,
+// 1 on) and whether the bound card views are there (0: view models only; 1: the list's
+// collection binding rebuilds each card view, with its perk bar, from the new item list, and a
+// frame runs to destroy the old views).
+//
+// Prints the time per wallet change. Target: under 1 ms (view models only).
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "app/DataManager.h"
+#include "app/LocalizationManager.h"
+#include "app/ServiceLocator.h"
+#include "backend/TitleDataManager.h"
+#include "backend/model/User.h"
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
+#include "garage/GarageViews.h"
+#include "garage/KartCardsContainerContext.h"
+#include "matchui/tutorial/TutorialManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/i18n/LocalizationSystem.h"
+#include "progression/CalendarEventsManager.h"
+#include "progression/PerksManager.h"
+
+namespace {
+
+using Marvane::Enumerators::GameResourceId;
+using Marvane::Enumerators::KartId;
+
+void BM_WalletChangeRedrawsTheCardList(benchmark::State& state) {
+    const bool squadFilter = state.range(0) != 0;
+    const bool views = state.range(1) != 0;
+    Engine::Debug::SetConsoleEnabled(false);
+    Engine::EngineOptions options;
+    options.manualClock = true;
+    Engine::Engine engine(options);
+    I18n::LocalizationSystem::LoadDefaultSource();
+    auto* staticData = Model::StaticDatas::StaticDataLoader::Current();
+
+    auto* registry = Marvane::ServiceLocator::Instance();
+    registry->AddOwned(std::make_unique<Marvane::LocalizationManager>());
+    registry->AddOwned(std::make_unique<Marvane::TitleDataManager>());
+    auto* perks = registry->AddOwned(std::make_unique<Marvane::PerksManager>());
+    registry->AddOwned(std::make_unique<Marvane::CalendarEventsManager>());
+    registry->AddOwned(std::make_unique<Marvane::TutorialManager>());
+    auto* dataObject = Engine::GameObject::CreateInScene("DataManager", engine.Scenes().PersistentScene());
+    auto* data = dataObject->AddComponent<Marvane::DataManager>();
+    registry->Add<Marvane::DataManager>(data);
+    registry->InitServices();
+    Marvane::TitleDataMap titleData{{"Perks_PROD1", nlohmann::json{{"AssemblePriceSC", 10000}}.dump()}};
+    perks->OnGetTitleData(&titleData);
+
+    Model::User& user = *data->CurrentUser();
+    user.NumberOfStationKartSlots = 3;
+    user.ProgressContainer().ProgressData.XP = 5000;
+    int place = 0;
+    for (KartId id : {KartId::SportKart1, KartId::BattleKart1, KartId::OffTrackKart1, KartId::SportKart2}) {
+        auto& kart = user.KartsDataContainer().Get(id);
+        kart.bought = true;
+        kart.partsCount = 130;
+        kart.favourite = place < 3;
+        kart.favouriteIndex = place < 3 ? place : -1;
+        kart.selected = place == 0;
+        ++place;
+    }
+    int parts = 0;
+    for (const auto& kart : staticData->KartsData().KartsCollection()) {
+        auto& record = user.KartsDataContainer().Get(kart.id);
+        if (!record.bought) record.partsCount = (parts += 9) % 110;
+    }
+    user.GameResourceContainer().Add(GameResourceId::SoftCurrency, 9000);
+
+    Engine::GameObject* listObject = Engine::GameObject::Create("CardList", nullptr, true);
+    if (views) Marvane::Garage::GarageViews::AddCardList(*listObject);
+    auto* list = listObject->AddComponent<Marvane::Contexts::KartCardsContainerContext>();
+    Marvane::Contexts::KartCardsFilter filter;
+    filter.isFavourite = squadFilter;
+    list->Init(filter, Marvane::Contexts::KartCardBackgroundStyleId::EachThree);
+    engine.RunFrame(0.016f);
+
+    // Coins go up and down across the assembly price, so the affordable cards change state.
+    bool up = true;
+    for (auto _ : state) {
+        if (up)
+            user.GameResourceContainer().Add(GameResourceId::SoftCurrency, 2000);
+        else
+            user.GameResourceContainer().Subtract(GameResourceId::SoftCurrency, 2000);
+        up = !up;
+        if (views) engine.RunFrame(0.016f);
+    }
+    state.counters["cards"] = list->KartItems().Count();
+    Engine::Object::Destroy(listObject);
+    engine.RunFrame(0.016f);
+    registry->Dispose();
+}
+
+}  // namespace
+
+BENCHMARK(BM_WalletChangeRedrawsTheCardList)
+    ->ArgNames({"squad", "views"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
