@@ -6,15 +6,10 @@
 
 namespace Marvane::UI {
 
-namespace {
-
-template <typename Toggle>
-void ShowPictures(Toggle& toggle, bool isOn) {
-    if (toggle.backgroundImage) toggle.backgroundImage->sprite = isOn ? toggle.backgroundActiveSprite : toggle.backgroundDefaultSprite;
-    if (toggle.kartImage) toggle.kartImage->sprite = isOn ? toggle.kartActiveSprite : toggle.kartDefaultSprite;
+void KartTypeToggleBase::ShowPictures(bool isOn) {
+    if (backgroundImage) backgroundImage->sprite = isOn ? backgroundActiveSprite : backgroundDefaultSprite;
+    if (kartImage) kartImage->sprite = isOn ? kartActiveSprite : kartDefaultSprite;
 }
-
-}  // namespace
 
 void KartTypeToggle::OnSwitch(bool isOn) {
     VisualizeToggleChanges(isOn);
@@ -25,7 +20,7 @@ void KartTypeToggle::OnSwitch(bool isOn) {
 
 void KartTypeToggle::VisualizeToggleChanges(bool isOn) {
     if (kartText) kartText->gameObject()->SetActive(isOn);
-    ShowPictures(*this, isOn);
+    ShowPictures(isOn);
 }
 
 void KartTypeToggleInGarage::OnSwitch(bool isOn) {
@@ -53,7 +48,7 @@ void KartTypeToggleInGarage::OnDisable() {
 }
 
 void KartTypeToggleInGarage::VisualizeToggleChanges(bool isOn) {
-    ShowPictures(*this, isOn);
+    ShowPictures(isOn);
     if (kartText) kartText->color = isOn ? kartActiveTextColor : kartDefaultTextColor;
 }
 

@@ -9,9 +9,9 @@
 
 namespace Marvane::UI {
 
-// A kart-type filter toggle of the current-kart screen: active or default pictures, the type's
-// text only while on, and a wider sliced background when a layout group holds it.
-class KartTypeToggle : public CustomToggle {
+// What both kart-type filter toggles show: a background and a kart picture, each with an active
+// and a default sprite, and the type's text.
+class KartTypeToggleBase : public CustomToggle {
 public:
     Enumerators::KartTypeId KartTypeId = Enumerators::KartTypeId::Sport;
     Engine::UI::Image* backgroundImage = nullptr;
@@ -19,6 +19,15 @@ public:
     Engine::UI::Image* kartImage = nullptr;
     Engine::UI::SpriteRef kartActiveSprite, kartDefaultSprite;
     Engine::UI::Text* kartText = nullptr;
+
+protected:
+    void ShowPictures(bool isOn);
+};
+
+// The current-kart screen's toggle: the type's text only while on, and a wider sliced background
+// when a layout group holds it.
+class KartTypeToggle : public KartTypeToggleBase {
+public:
     Engine::UI::HorizontalLayoutGroup* horizontalGroup = nullptr;
 
 protected:
@@ -28,14 +37,8 @@ protected:
 
 // The garage's kart-type toggle: a short bounce of its handle, the look switching mid-way, and no
 // input until the bounce ends.
-class KartTypeToggleInGarage : public CustomToggle {
+class KartTypeToggleInGarage : public KartTypeToggleBase {
 public:
-    Enumerators::KartTypeId KartTypeId = Enumerators::KartTypeId::Sport;
-    Engine::UI::Image* backgroundImage = nullptr;
-    Engine::UI::SpriteRef backgroundActiveSprite, backgroundDefaultSprite;
-    Engine::UI::Image* kartImage = nullptr;
-    Engine::UI::SpriteRef kartActiveSprite, kartDefaultSprite;
-    Engine::UI::Text* kartText = nullptr;
     Engine::Color kartActiveTextColor = Engine::Color::White();
     Engine::Color kartDefaultTextColor = Engine::Color(0.6f, 0.6f, 0.6f, 1);
 

@@ -132,6 +132,7 @@ TEST_F(KartCardUpgraderTest, CardsThatCannotBeAssembledYetLeaveTheBarUntouched) 
 TEST_F(KartCardUpgraderTest, AnAssembledKartIsRecomputedOnceAfterItsCardRefreshes) {
     Kart(KartId::SportKart2, 21);
     SetPerks(KartId::SportKart2, 0);
+    SetCoins(1000);
     auto* upgrader = MakeView();
     ASSERT_EQ(card->GetKartCardStateId(), KartCardStateId::CanBuy);
     EXPECT_EQ(upgrader->BarLabel(), "9/6");

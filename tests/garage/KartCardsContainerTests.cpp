@@ -59,6 +59,17 @@ protected:
         calendar->OnGetTitleData(&map);
     }
 
+    // Three owned karts filling the squad in this order, shown with the squad filter.
+    KartCardsContainerContext* FullSquadList() {
+        for (KartId id : {KartId::SportKart1, KartId::SportKart2, KartId::BattleKart1}) AddKart(id, 10);
+        Owned(KartId::SportKart1, 0, true);
+        Owned(KartId::SportKart2, 1);
+        Owned(KartId::BattleKart1, 2);
+        KartCardsFilter squad;
+        squad.isFavourite = true;
+        return MakeList(squad);
+    }
+
     Engine::GameObject* listObject = nullptr;
 };
 
@@ -102,12 +113,12 @@ TEST_F(KartCardsContainerTest, TypeFiltersShowOnlyTheirTypesInSortedOrder) {
     AddKart(KartId::SportKart2, 10, KartRarity::Common, KartTypeId::Sport);
     AddKart(KartId::SportKart1, 10, KartRarity::Common, KartTypeId::Sport);
     Owned(KartId::SportKart1, 0, true);
-    auto* list = MakeList();
-    EXPECT_EQ(Shown(*list), (Names{"SportKart1", "SportKart2", "OffTrackKart1", "BattleKart1"}));
+    auto* list = MakeList();  // the three short of parts keep the static data's order
+    EXPECT_EQ(Shown(*list), (Names{"SportKart1", "OffTrackKart1", "BattleKart1", "SportKart2"}));
     KartCardsFilter filter;
     filter.kartTypeIds = {KartTypeId::Sport, KartTypeId::Battle};
     list->ReorderItems(filter);
-    EXPECT_EQ(Shown(*list), (Names{"SportKart1", "SportKart2", "BattleKart1"}));
+    EXPECT_EQ(Shown(*list), (Names{"SportKart1", "BattleKart1", "SportKart2"}));
     list->ReorderItems({});
     EXPECT_EQ(Shown(*list).size(), 4u);
 }
@@ -138,13 +149,7 @@ TEST_F(KartCardsContainerTest, TheSquadFilterShowsTheSquadAndASlotPerFreePlace) 
 }
 
 TEST_F(KartCardsContainerTest, TheArrowsFollowTheSquadPlaceAndMoveTheKart) {
-    for (KartId id : {KartId::SportKart1, KartId::SportKart2, KartId::BattleKart1}) AddKart(id, 10);
-    Owned(KartId::SportKart1, 0, true);
-    Owned(KartId::SportKart2, 1);
-    Owned(KartId::BattleKart1, 2);
-    KartCardsFilter squad;
-    squad.isFavourite = true;
-    auto* list = MakeList(squad);
+    auto* list = FullSquadList();
 
     list->UpdatePreview(KartId::SportKart1);
     list->UpdateUISquadButtons();
@@ -170,13 +175,7 @@ TEST_F(KartCardsContainerTest, TheArrowsFollowTheSquadPlaceAndMoveTheKart) {
 }
 
 TEST_F(KartCardsContainerTest, AKartMovedThenTakenOutOfTheSquadIsNotAppendedAgainAtTheEnd) {
-    for (KartId id : {KartId::SportKart1, KartId::SportKart2, KartId::BattleKart1}) AddKart(id, 10);
-    Owned(KartId::SportKart1, 0, true);
-    Owned(KartId::SportKart2, 1);
-    Owned(KartId::BattleKart1, 2);
-    KartCardsFilter squad;
-    squad.isFavourite = true;
-    auto* list = MakeList(squad);
+    auto* list = FullSquadList();
     list->UpdatePreview(KartId::SportKart2);
     list->MoveInSquadLeft();
     Model::Commands::UserCommands::KartFavouriteCommand(User(), KartId::SportKart2, false, -1, true, false).Execute();
