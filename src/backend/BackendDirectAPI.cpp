@@ -9,6 +9,7 @@
 #include "platform/engine/Log.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/Url.h"
+#include "platform/json/BoundedJson.h"
 
 namespace Marvane {
 
@@ -116,7 +117,7 @@ void BackendDirectAPI::Execute(const std::string& functionName, std::string payl
 
 void BackendDirectAPI::ReadEnvelope(const std::string& what, const std::string& body, const DataReader& onData,
                                     const BackendErrorCallback& errorCallback) {
-    JsonRecords::Json envelopeJson = JsonRecords::Json::parse(body, nullptr, false);
+    JsonRecords::Json envelopeJson = BoundedJson::Parse(body);
     FunctionResponse envelope;
     std::string readError;
     if (envelopeJson.is_discarded() || !envelopeJson.is_object() || !envelopeJson.contains("code") ||

@@ -14,6 +14,7 @@
 #include "backend/UserAuthenticationManager.h"
 #include "platform/engine/Log.h"
 #include "platform/gamebackend/GameBackendClient.h"
+#include "platform/json/BoundedJson.h"
 
 namespace Core::Managers {
 
@@ -95,7 +96,7 @@ void ShopManager::GetStoreItems() {
                     std::string text = metadata.is_string() ? metadata.get<std::string>() : metadata.dump();
                     if (!text.empty()) {
                         std::optional<StoreMarketingData> marketing;
-                        Marvane::JsonRecords::Json json = Marvane::JsonRecords::Json::parse(text, nullptr, false);
+                        Marvane::JsonRecords::Json json = BoundedJson::Parse(text);
                         StoreMarketingData record;
                         std::string error;
                         if (json.is_discarded() || !Marvane::JsonRecords::Read(json, record, error)) {

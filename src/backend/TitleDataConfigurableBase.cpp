@@ -2,6 +2,7 @@
 
 #include "app/ServiceLocator.h"
 #include "backend/TitleDataManager.h"
+#include "platform/json/BoundedJson.h"
 
 namespace Core::Managers {
 
@@ -47,7 +48,7 @@ std::optional<nlohmann::json> TitleDataConfigurableBase::EntryObject(const std::
     const auto& data = *_titleDataManager->TitleData();
     auto it = data.find(key);
     if (it == data.end()) return std::nullopt;
-    nlohmann::json parsed = nlohmann::json::parse(it->second, nullptr, false);
+    nlohmann::json parsed = BoundedJson::Parse(it->second);
     if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
     return parsed;
 }

@@ -6,6 +6,7 @@
 #include "backend/Constants.h"
 #include "backend/GameConfigManager.h"
 #include "platform/engine/Log.h"
+#include "platform/json/BoundedJson.h"
 
 namespace Marvane {
 
@@ -62,7 +63,7 @@ void TitleDataManager::Refresh(const TitleDataMap* data, bool throwEvent) {
     if (data == nullptr) {
         Engine::Debug::LogWarning("Title data settings failed to parse: no title data");
     } else if (auto it = data->find(Constants::TITLEDATA_SETTINGS); it != data->end()) {
-        nlohmann::json parsed = nlohmann::json::parse(it->second, nullptr, false);
+        nlohmann::json parsed = BoundedJson::Parse(it->second);
         if (!parsed.is_discarded() && parsed.is_object()) {
             _titleSettings = std::move(parsed);
         } else {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Log.h"
+#include "platform/json/BoundedJson.h"
 
 namespace Marvane::PayloadTexts {
 
@@ -38,7 +39,7 @@ bool ParseFlag(std::string_view text) {
 }
 
 std::optional<Json> ParseJson(std::string_view text) {
-    Json json = Json::parse(text.begin(), text.end(), nullptr, false);
+    Json json = BoundedJson::Parse(text);
     if (json.is_discarded()) return std::nullopt;
     return json;
 }

@@ -7,6 +7,7 @@
 
 #include "backend/JsonRecord.h"
 #include "platform/engine/Log.h"
+#include "platform/json/BoundedJson.h"
 
 namespace Marvane::DTO {
 
@@ -162,7 +163,7 @@ bool CalendarEvent::ParseDate(const std::string& text, Engine::WallTime& out) {
 
 bool CalendarEvent::ParseList(const std::string& text, std::vector<std::shared_ptr<CalendarEvent>>& out,
                               std::string& error) {
-    json parsed = json::parse(text, nullptr, false);
+    json parsed = BoundedJson::Parse(text);
     if (parsed.is_discarded() || !parsed.is_array()) {
         error = "not a JSON array";
         return false;

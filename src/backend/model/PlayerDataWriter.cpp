@@ -3,6 +3,7 @@
 #include "backend/BackendHelper.h"
 #include "platform/engine/Log.h"
 #include "platform/gamebackend/GameBackendClient.h"
+#include "platform/json/BoundedJson.h"
 
 namespace Model {
 
@@ -24,7 +25,7 @@ bool ParseStoredRecord(const GameBackend::UserDataMap& data, const std::string& 
     auto it = data.find(key);
     present = it != data.end();
     if (!present) return false;
-    out = GameBackend::Json::parse(it->second.Value, nullptr, false);
+    out = BoundedJson::Parse(it->second.Value);
     if (out.is_discarded() || !out.is_object()) {
         Engine::Debug::LogWarning("Stored record '" + key + "' does not parse; read as missing");
         out = GameBackend::Json();

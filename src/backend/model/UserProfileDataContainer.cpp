@@ -3,6 +3,7 @@
 #include "backend/model/PlayerDataWriter.h"
 #include "platform/engine/LocalAddress.h"
 #include "platform/engine/Log.h"
+#include "platform/json/BoundedJson.h"
 
 namespace Model {
 
@@ -36,7 +37,7 @@ std::string ContinentText(const std::optional<UserProfileDataContainer::Continen
 std::optional<UserLeaderboardData> ReadLeaderboardData(const GameBackend::UserDataMap& userData) {
     auto it = userData.find(UserProfileDataContainer::LEADERBOARD_DATA_KEY);
     if (it == userData.end()) return std::nullopt;
-    auto json = GameBackend::Json::parse(it->second.Value, nullptr, false);
+    auto json = BoundedJson::Parse(it->second.Value);
     if (json.is_discarded() || !json.is_object()) return std::nullopt;
     UserLeaderboardData data;
     const auto* continent = Marvane::JsonRecords::FindMember(json, "LeaderboardContinent");

@@ -8,6 +8,7 @@
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
 #include "platform/engine/Log.h"
+#include "platform/json/BoundedJson.h"
 
 namespace Model {
 
@@ -24,7 +25,7 @@ const GameBackend::UserDataRecord* FindRecord(const GameBackend::UserDataMap& da
     auto it = data.find(key);
     present = it != data.end();
     if (!present) return nullptr;
-    json = GameBackend::Json::parse(it->second.Value, nullptr, false);
+    json = BoundedJson::Parse(it->second.Value);
     if (json.is_discarded()) {
         Engine::Debug::LogWarning(std::string("Stored record '") + key + "' does not parse; read as missing");
         return nullptr;

@@ -14,6 +14,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "platform/json/BoundedJson.h"
 
 namespace Engine {
 
@@ -47,7 +48,7 @@ void Load(PrefsState& state) {
         Debug::LogWarning("PlayerPrefs: could not read " + state.path.string() + "; using defaults");
         return;
     }
-    Json parsed = Json::parse(text.str(), nullptr, false);
+    Json parsed = BoundedJson::Parse(text.str());
     if (parsed.is_discarded() || !parsed.is_object()) {
         Debug::LogWarning("PlayerPrefs: " + state.path.string() + " is not a valid preference file; using defaults");
         return;

@@ -6,6 +6,7 @@
 #include "backend/BackendSession.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/Url.h"
+#include "platform/json/BoundedJson.h"
 
 namespace GameBackend {
 
@@ -196,7 +197,7 @@ void GameBackendClient::Post(const char* path, std::string body, Caller caller, 
 
 void GameBackendClient::ReadEnvelope(const std::string& what, const std::string& body, const DataReader& onData,
                                      const ErrorCallback& onError) {
-    JsonRecords::OrderedJson envelope = JsonRecords::OrderedJson::parse(body, nullptr, false);
+    JsonRecords::OrderedJson envelope = BoundedJson::ParseOrdered(body);
     const JsonRecords::OrderedJson* code = envelope.is_discarded() ? nullptr : JsonRecords::FindMember(envelope, "code");
     if (code == nullptr || !code->is_number_integer()) {
         if (onError) onError(BackendDirectAPI::MakeClientError("Unreadable reply from " + what + ": not an envelope"));

@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/http/Url.h"
+#include "platform/json/BoundedJson.h"
 
 namespace Hosting {
 
@@ -301,7 +302,7 @@ Http::RequestId HttpHostingAgent::Post(const char* operation, const json& body, 
 
     std::string what = operation;
     return Http::HttpClient::Get().Send(std::move(request), [reply, what](const Http::HttpResponse& response) {
-        json envelope = json::parse(response.body, nullptr, false);
+        json envelope = BoundedJson::Parse(response.body);
         const bool isEnvelope = !envelope.is_discarded() && envelope.is_object() && envelope.contains("code") &&
                                 envelope["code"].is_number_integer();
         const json data = isEnvelope ? envelope.value("data", json()) : json();

@@ -2,6 +2,7 @@
 
 #include "platform/http/HttpClient.h"
 #include "platform/http/Url.h"
+#include "platform/json/BoundedJson.h"
 
 namespace Net {
 
@@ -129,7 +130,7 @@ void HttpSessionDirectory::Post(const char* path, const json& body, Reply reply)
             reply(false, json(), what + ": " + response.error);
             return;
         }
-        json envelope = json::parse(response.body, nullptr, false);
+        json envelope = BoundedJson::Parse(response.body);
         if (envelope.is_discarded() || !envelope.is_object() || !envelope.contains("code") ||
             !envelope["code"].is_number_integer()) {
             reply(false, json(), what + ": the reply is not an envelope");
