@@ -6,6 +6,7 @@
 
 #include "backend/JsonRecord.h"
 #include "standin/Sha256.h"
+#include "platform/json/BoundedJson.h"
 
 namespace Standin {
 
@@ -130,7 +131,7 @@ std::optional<nlohmann::ordered_json> StandinAccounts::Inventory(const std::stri
         item["PurchaseDate"] = IsoUtc(Integer(row[6]).value_or(0));
         item["UnitCurrency"] = Text(row[7]);
         item["UnitPrice"] = Integer(row[8]).value_or(0);
-        nlohmann::ordered_json custom = nlohmann::ordered_json::parse(Text(row[9]), nullptr, false);
+        nlohmann::ordered_json custom = BoundedJson::ParseOrdered(Text(row[9]));
         item["CustomData"] = custom.is_object() ? custom : nlohmann::ordered_json(nullptr);
         items.push_back(std::move(item));
     }

@@ -1,6 +1,8 @@
 #include "standin/StandinDatabase.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "standin/Sha256.h"
 
@@ -191,6 +193,10 @@ bool StandinDatabase::Open(const std::filesystem::path& path, std::string& error
     }
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    // The file holds token digests, names and player data: a new one is made owner-only, and
+    // SQLite gives its -wal and -shm files the database file's mode.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) ::close(fd);
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path.string().c_str(), &_db, flags, nullptr) != SQLITE_OK) {
         error = "cannot open " + path.string() + ": " + (_db ? sqlite3_errmsg(_db) : "out of memory");

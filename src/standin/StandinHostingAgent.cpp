@@ -18,6 +18,8 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/Sha256.h"
+#include "standin/StandinLog.h"
+#include "standin/StandinWorkerPool.h"
 
 extern char** environ;
 
@@ -32,12 +34,7 @@ constexpr auto kMonitorInterval = std::chrono::milliseconds(100);
 constexpr double kFirstRetrySeconds = 1.0;
 constexpr double kLongestRetrySeconds = 30.0;
 
-void Log(const std::string& line) {
-    static std::mutex lock;
-    std::lock_guard guard(lock);
-    std::fprintf(stderr, "[standin] agent: %s\n", line.c_str());
-    std::fflush(stderr);
-}
+void Log(const std::string& line) { StandinLog("agent: " + line); }
 
 // Digests are compared without an early exit, so the time taken tells nothing of a token.
 bool SameDigest(const std::string& a, const std::string& b) {
@@ -130,13 +127,15 @@ bool StandinHostingAgent::Start(const HostingAgentOptions& options, int standinP
         error = "the hosting agent is already started";
         return false;
     }
-    if (options.serversPerRegion < 0 || options.holdSeconds <= 0 || options.contactTimeoutSeconds <= 0) {
+    if (options.serversPerRegion < 0 || options.holdSeconds <= 0 || options.contactTimeoutSeconds <= 0 ||
+        options.maxRegisteredServers < 0) {
         error = "bad hosting-agent options";
         return false;
     }
     _options = options;
     _standinBase = "http://127.0.0.1:" + std::to_string(standinPort) + "/";
     _serverCredential = std::move(serverCredential);
+    RemoveStaleFolders();
     if (_options.serversPerRegion > 0) {
         if (_options.regions.empty()) {
             error = "no hosting-agent region";
@@ -230,11 +229,19 @@ std::optional<StandinHostingAgent::NoticesAnswer> StandinHostingAgent::Notices(c
     auto hasNews = [&] { return !server->notices.empty() && server->notices.back().seq > after; };
     server->lastContact = Clock::now();
     if (!hasNews() && !_stopping) {
-        ++server->heldPolls;
-        _changed.wait_until(lock, Clock::now() + Seconds(_options.holdSeconds), [&] {
-            return _stopping || hasNews() || server->killed || server->view.state == State::Exited;
-        });
-        --server->heldPolls;
+        // The wait is not the caller's: the HTTP worker is lent out, so players keep theirs. A
+        // server's newer poll answers its older one, so each server holds one worker at most.
+        StandinWorkerPool::Loan loan;
+        if (loan.State() != StandinWorkerPool::Lent::Refused) {
+            const std::uint64_t poll = ++server->pollGeneration;
+            if (server->heldPolls > 0) _changed.notify_all();
+            ++server->heldPolls;
+            _changed.wait_until(lock, Clock::now() + Seconds(_options.holdSeconds), [&] {
+                return _stopping || hasNews() || server->killed || server->view.state == State::Exited ||
+                       server->pollGeneration != poll;
+            });
+            --server->heldPolls;
+        }
         server->lastContact = Clock::now();
     }
     NoticesAnswer answer;
@@ -314,18 +321,29 @@ std::vector<StandinHostingAgent::ServerView> StandinHostingAgent::Servers() cons
     return views;
 }
 
-std::optional<StandinHostingAgent::Registration> StandinHostingAgent::Register(const std::string& region) {
+StandinHostingAgent::RegisterResult StandinHostingAgent::Register(const std::string& region,
+                                                                  Registration& registration) {
     std::lock_guard lock(_mutex);
+    int registered = 0;
+    for (const auto& [id, server] : _servers) {
+        if (server->external && server->view.state != State::Exited) ++registered;
+    }
+    if (registered >= _options.maxRegisteredServers) {
+        Log("registration in " + region + " refused: " + std::to_string(registered) +
+            " servers are registered, the most taken (--agent-max-registered)");
+        return RegisterResult::LimitReached;
+    }
     std::string token;
     std::string error;
     auto server = MakeServer(region, true, token, error);
     if (!server) {
         Log("cannot register a server: " + error);
-        return std::nullopt;
+        return RegisterResult::Failed;
     }
     Log("server " + server->view.serverId + " registered in " + region + " on port " +
         std::to_string(server->view.port));
-    return Registration{server->view.serverId, token};
+    registration = Registration{server->view.serverId, token};
+    return RegisterResult::Registered;
 }
 
 StandinHostingAgent::PublishCheck StandinHostingAgent::CheckPublish(const std::string& sessionName,
@@ -343,6 +361,45 @@ void StandinHostingAgent::SessionStored(const std::string& sessionName) {
     if (it == _allocations.end()) return;
     auto server = FindById(it->second.serverId);
     if (server && !server->view.sessionStoredAtMs) server->view.sessionStoredAtMs = SteadyMilliseconds(now);
+}
+
+bool StandinHostingAgent::IsAllocated(const std::string& sessionId) const {
+    std::lock_guard lock(_mutex);
+    return _allocations.contains(sessionId);
+}
+
+void StandinHostingAgent::OnSessionServerExited(std::function<void(const std::string& sessionId)> handler) {
+    std::lock_guard lock(_mutex);
+    _sessionServerExited = std::move(handler);
+}
+
+void StandinHostingAgent::MarkExited(Server& server) {
+    server.view.state = State::Exited;
+    if (server.view.sessionId && _sessionServerExited) _sessionServerExited(*server.view.sessionId);
+    _changed.notify_all();
+}
+
+void StandinHostingAgent::RemoveStaleFolders() {
+    std::error_code ec;
+    if (_options.root.empty() || !std::filesystem::is_directory(_options.root, ec)) return;
+    // Only what this agent makes: a real folder named by a server id (16 hexadecimal digits).
+    auto isServerId = [](const std::string& name) {
+        return name.size() == 16 && name.find_first_not_of("0123456789abcdef") == std::string::npos;
+    };
+    int removed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(_options.root, ec)) {
+        std::error_code entryError;
+        if (!isServerId(entry.path().filename().string()) || entry.is_symlink(entryError) ||
+            !entry.is_directory(entryError)) {
+            continue;
+        }
+        if (std::filesystem::remove_all(entry.path(), entryError) != static_cast<std::uintmax_t>(-1) && !entryError) {
+            ++removed;
+        } else {
+            Log("cannot remove the stale server folder " + entry.path().string() + ": " + entryError.message());
+        }
+    }
+    if (removed > 0) Log("removed " + std::to_string(removed) + " server folders left by an earlier run");
 }
 
 std::set<int> StandinHostingAgent::PortsInUse() const {
@@ -481,11 +538,10 @@ void StandinHostingAgent::Reap() {
                                                 : "";
         Log("server " + id + " (pid " + std::to_string(server->view.pid) + ") exited " + how);
         if (!server->reachedStandby) SpawnFailed(server->view.region, Clock::now());
-        server->view.state = State::Exited;
+        MarkExited(*server);
         // The process is gone; its settings (credential and token) need not stay on disk.
         std::error_code ec;
         std::filesystem::remove(server->folder / "settings.json", ec);
-        _changed.notify_all();
     }
 }
 
@@ -501,8 +557,9 @@ void StandinHostingAgent::Watch(Clock::time_point now) {
         if (server->external) {
             Log("registered server " + id + " silent for " + std::to_string(_options.contactTimeoutSeconds) +
                 " s: taken as stopped");
-            server->view.state = State::Exited;
-            _changed.notify_all();
+            MarkExited(*server);
+            std::error_code ec;
+            std::filesystem::remove_all(server->folder, ec);
         } else {
             Log("server " + id + " (pid " + std::to_string(server->view.pid) + ") silent for " +
                 std::to_string(_options.contactTimeoutSeconds) + " s: killed");
@@ -561,7 +618,12 @@ void StandinHostingAgent::TrimExited() {
     }
     if (exited.size() <= kExitedKept) return;
     std::sort(exited.begin(), exited.end(), [](const auto& a, const auto& b) { return a->order < b->order; });
-    for (std::size_t i = 0; i + kExitedKept < exited.size(); ++i) _servers.erase(exited[i]->view.serverId);
+    for (std::size_t i = 0; i + kExitedKept < exited.size(); ++i) {
+        // Its folder (logs and standard output) goes with the last trace of it in the list.
+        std::error_code ec;
+        std::filesystem::remove_all(exited[i]->folder, ec);
+        _servers.erase(exited[i]->view.serverId);
+    }
 }
 
 }  // namespace Standin

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -33,6 +34,8 @@ struct HostingAgentOptions {
     double holdSeconds = 30.0;
     // A server from which nothing has come for this long is taken as stopped, in seconds.
     double contactTimeoutSeconds = 10.0;
+    // Servers registered by hand (not yet taken as stopped) at once; a registration past it is refused.
+    int maxRegisteredServers = 64;
 };
 
 // The hosting agent of the stand-in: a pool of standby match-server processes per region, the
@@ -92,6 +95,7 @@ public:
         std::string serverId;
         std::string token;
     };
+    enum class RegisterResult { Registered, LimitReached, Failed };
 
     enum class PublishCheck {
         Accepted,
@@ -131,8 +135,10 @@ public:
     // Every server known, in the order they were made (recently exited ones included).
     std::vector<ServerView> Servers() const;
     // A server started by hand: it gets an id, a token, a folder and a free game port, and can be
-    // allocated; the agent never starts, kills or replaces it. None when no token could be made.
-    std::optional<Registration> Register(const std::string& region);
+    // allocated; the agent never starts, kills or replaces it, and removes its folder once it is
+    // taken as stopped. LimitReached while maxRegisteredServers are registered; Failed when no
+    // token, port or folder could be made.
+    RegisterResult Register(const std::string& region, Registration& registration);
 
     // Whether a session named `sessionName` may be published by the caller holding `agentToken`:
     // only an allocated session id, only by the server activated for it.
@@ -140,6 +146,11 @@ public:
     // The session directory has stored a session named `sessionName`: an allocated one notes the
     // instant on its server (the first time only).
     void SessionStored(const std::string& sessionName);
+    // Whether the agent allocated this session id (to a server that may since have exited).
+    bool IsAllocated(const std::string& sessionId) const;
+    // Called with the session id of an allocated server once it is seen to exit (or taken as
+    // stopped), from the agent's own threads with its lock held: the callee must not call back.
+    void OnSessionServerExited(std::function<void(const std::string& sessionId)> handler);
 
     // True for 127.0.0.0/8 and ::1 (also written as an IPv4-mapped IPv6 address).
     static bool IsLoopbackPeer(const std::string& address);
@@ -164,6 +175,8 @@ private:
         std::int64_t nextSeq = 1;
         Clock::time_point lastContact;
         int heldPolls = 0;
+        // Moves on with every notices poll, so a newer poll answers the one held before it.
+        std::uint64_t pollGeneration = 0;
     };
 
     struct RegionPool {
@@ -190,6 +203,10 @@ private:
     void Watch(Clock::time_point now);
     void Replenish(Clock::time_point now);
     void SpawnFailed(const std::string& region, Clock::time_point now);
+    // Marks the server exited and tells who listens that its session has gone.
+    void MarkExited(Server& server);
+    // Folders left under the root by an earlier run: every server of that run has gone.
+    void RemoveStaleFolders();
     void TrimExited();
     std::set<int> PortsInUse() const;
 
@@ -205,6 +222,7 @@ private:
     std::map<std::string, std::shared_ptr<Server>> _servers;
     std::map<std::string, RegionPool> _pools;
     std::map<std::string, SessionAllocation> _allocations;
+    std::function<void(const std::string&)> _sessionServerExited;
     std::thread _monitor;
 };
 

@@ -5,6 +5,9 @@
 #include <functional>
 
 #include "standin/StandinServer.h"
+#include "standin/StandinWorkerPool.h"
+#include "standin/StandinLog.h"
+#include "platform/json/BoundedJson.h"
 
 namespace Standin {
 
@@ -18,10 +21,7 @@ using Agent = StandinHostingAgent;
 constexpr std::size_t kMaxSessionIdLength = 128;
 constexpr const char kGamePortName[] = "match_server";
 
-void Log(const std::string& line) {
-    std::fprintf(stderr, "[standin] %s\n", line.c_str());
-    std::fflush(stderr);
-}
+void Log(const std::string& line) { StandinLog(line); }
 
 void Reply(httplib::Response& response, int httpStatus, const ordered_json& body) {
     response.status = httpStatus;
@@ -111,13 +111,15 @@ Envelope InvalidParams() { return Envelope::Error(400, "BadRequest", 1000, "Inva
 }  // namespace
 
 void StandinServer::HostingAgentRoutes() {
-    // Every held notices poll keeps a worker for up to the hold time, so the pool is sized for
-    // the standby servers, their active successors and registered peers, with room for players.
+    // A held notices poll lends its worker out (StandinWorkerPool), so the serving workers are
+    // the players' alone. The lent ones are bounded by the servers there can be: the registered
+    // ones, and the standby servers with their active successors.
     const auto& agentOptions = _options.agent;
-    std::size_t workers = std::max<std::size_t>(CPPHTTPLIB_THREAD_POOL_COUNT, 8) + 32 +
-                          4 * static_cast<std::size_t>(std::max(agentOptions.serversPerRegion, 0)) *
-                              agentOptions.regions.size();
-    _server->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+    std::size_t serving = std::max<std::size_t>(CPPHTTPLIB_THREAD_POOL_COUNT, 8) + 32;
+    std::size_t lendable = static_cast<std::size_t>(std::max(agentOptions.maxRegisteredServers, 0)) + 32 +
+                           4 * static_cast<std::size_t>(std::max(agentOptions.serversPerRegion, 0)) *
+                               agentOptions.regions.size();
+    _server->new_task_queue = [serving, lendable] { return new StandinWorkerPool(serving, lendable); };
 
     // `answer` reads the body (a JSON object); a member of the wrong type makes it HTTP 400.
     using Answer = std::function<Envelope(BodyReader& body, const httplib::Request& request)>;
@@ -129,7 +131,7 @@ void StandinServer::HostingAgentRoutes() {
                 envelope = Envelope::Error(403, "Forbidden", 1074, "NotAuthorized");
                 Log("POST /agent/" + path + " from " + request.remote_addr + " refused: not loopback");
             } else {
-                json body = json::parse(request.body.empty() ? std::string("{}") : request.body, nullptr, false);
+                json body = BoundedJson::Parse(request.body.empty() ? std::string("{}") : request.body);
                 if (body.is_discarded() || !body.is_object()) {
                     Reply(response, 400, ordered_json{{"error", "the body is not a JSON object"}});
                     Log("POST /agent/" + path + " -> 400");
@@ -238,9 +240,16 @@ void StandinServer::HostingAgentRoutes() {
     route("operator/Register", [this](BodyReader& body, const httplib::Request&) {
         auto region = body.Text("Region");
         if (!region || region->empty()) return InvalidParams();
-        auto registration = _agent.Register(*region);
-        if (!registration) return Envelope::Error(500, "InternalServerError", 1123, "cannot register a server");
-        return Envelope::Ok(ordered_json{{"ServerId", registration->serverId}, {"AgentToken", registration->token}});
+        Agent::Registration registration;
+        switch (_agent.Register(*region, registration)) {
+            case Agent::RegisterResult::LimitReached:
+                return Envelope::Error(503, "ServiceUnavailable", 1135, "TooManyRegisteredServers");
+            case Agent::RegisterResult::Failed:
+                return Envelope::Error(500, "InternalServerError", 1123, "cannot register a server");
+            case Agent::RegisterResult::Registered:
+                break;
+        }
+        return Envelope::Ok(ordered_json{{"ServerId", registration.serverId}, {"AgentToken", registration.token}});
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "backend/Constants.h"
 #include "standin/StandinLedger.h"
+#include "platform/json/BoundedJson.h"
 
 namespace Standin {
 
@@ -16,7 +17,7 @@ std::optional<std::int64_t> PlayerXp(StandinDatabase& database, const std::strin
                                {playerId, std::string(Constants::USERDATA_PLAYER_PROGRESS)}, error);
     if (!rows) return std::nullopt;
     if (rows->empty() || !std::holds_alternative<std::string>((*rows)[0][0])) return 0;
-    nlohmann::json progress = nlohmann::json::parse(std::get<std::string>((*rows)[0][0]), nullptr, false);
+    nlohmann::json progress = BoundedJson::Parse(std::get<std::string>((*rows)[0][0]));
     return IntegerMember(progress, "XP").value_or(0);
 }
 

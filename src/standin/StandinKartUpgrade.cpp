@@ -4,6 +4,7 @@
 #include "backend/BackendEnumerators.h"
 #include "backend/Constants.h"
 #include "standin/StandinLedger.h"
+#include "platform/json/BoundedJson.h"
 
 namespace Standin {
 
@@ -37,7 +38,7 @@ std::set<int> StandinKartUpgrade::PerksOf(const nlohmann::ordered_json& customDa
     if (!customData.is_object()) return perks;
     auto entry = customData.find(Constants::ITEMDATA_PERKS);
     if (entry == customData.end() || !entry->is_string()) return perks;
-    nlohmann::json record = nlohmann::json::parse(entry->get<std::string>(), nullptr, false);
+    nlohmann::json record = BoundedJson::Parse(entry->get<std::string>());
     if (!record.is_object() || !record.contains("purchasedPerks") || !record["purchasedPerks"].is_array()) return perks;
     for (const auto& perk : record["purchasedPerks"]) {
         if (perk.is_number_integer()) {

@@ -7,6 +7,8 @@
 
 #include "backend/JsonRecord.h"
 #include "standin/Sha256.h"
+#include "standin/StandinLog.h"
+#include "platform/json/BoundedJson.h"
 
 namespace Standin {
 
@@ -58,7 +60,7 @@ bool IsStackable(const ordered_json& item) {
 Envelope Refusal(int error, const std::string& message) { return Envelope::Error(400, "BadRequest", error, message); }
 
 Envelope StorageFailure(const std::string& what, const std::string& error) {
-    std::fprintf(stderr, "[standin] %s failed: %s\n", what.c_str(), error.c_str());
+    StandinLog(what + " failed: " + error);
     return Envelope::Error(500, "InternalServerError", 1123, "storage failed");
 }
 
@@ -108,7 +110,7 @@ nlohmann::json CatalogCustomData(const ordered_json& item) {
     if (it == item.end()) return nlohmann::json::object();
     if (it->is_object()) return nlohmann::json(*it);
     if (!it->is_string()) return nlohmann::json::object();
-    nlohmann::json parsed = nlohmann::json::parse(it->get<std::string>(), nullptr, false);
+    nlohmann::json parsed = BoundedJson::Parse(it->get<std::string>());
     return parsed.is_object() ? parsed : nlohmann::json::object();
 }
 
@@ -157,7 +159,7 @@ std::optional<std::vector<InventoryItem>> StandinLedger::Items(const std::string
         item.itemId = Text(row[1]);
         item.itemClass = Text(row[2]);
         item.remainingUses = Integer(row[3]);
-        ordered_json custom = ordered_json::parse(Text(row[4]), nullptr, false);
+        ordered_json custom = BoundedJson::ParseOrdered(Text(row[4]));
         if (custom.is_object()) item.customData = std::move(custom);
         items.push_back(std::move(item));
     }
@@ -189,7 +191,7 @@ std::optional<ordered_json> StandinLedger::Listed(const std::string& instanceId,
         Marvane::JsonRecords::FormatUtc(Engine::WallTime(std::chrono::seconds(Integer(row[6]).value_or(0))));
     item["UnitCurrency"] = Text(row[7]);
     item["UnitPrice"] = Integer(row[8]).value_or(0);
-    ordered_json custom = ordered_json::parse(Text(row[9]), nullptr, false);
+    ordered_json custom = BoundedJson::ParseOrdered(Text(row[9]));
     item["CustomData"] = custom.is_object() ? custom : ordered_json(nullptr);
     return item;
 }

@@ -4,11 +4,14 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <tuple>
 
 #include "backend/BackendEnumerators.h"
 #include "backend/Constants.h"
 #include "backend/JsonRecord.h"
 #include "standin/StandinLedger.h"
+#include "standin/StandinLog.h"
+#include "platform/json/BoundedJson.h"
 
 namespace Standin {
 
@@ -41,7 +44,7 @@ std::int64_t IntegerOf(const ordered_json& record, const char* name) {
 
 ordered_json ParsedObject(const std::optional<std::string>& text) {
     if (!text) return ordered_json::object();
-    ordered_json parsed = ordered_json::parse(*text, nullptr, false);
+    ordered_json parsed = BoundedJson::ParseOrdered(*text);
     return parsed.is_object() ? parsed : ordered_json::object();
 }
 
@@ -124,6 +127,24 @@ std::optional<std::vector<StandinMatchReport::PlayerRecord>> StandinMatchReport:
     }
     why.clear();
     return records;
+}
+
+std::optional<std::string> StandinMatchReport::FieldPastBounds(const PlayerRecord& record,
+                                                               const StandinRules::MatchBounds& bounds) {
+    if (record.trophies > bounds.trophies) return "GrantTrophies";
+    if (record.xp > bounds.xp) return "GrantXP";
+    if (record.softCurrency > bounds.softCurrency) return "GrantSC";
+    const std::tuple<const char*, const std::map<std::string, std::int64_t>&, std::int64_t> counters[] = {
+        {"QuestStatistics", record.quests, bounds.statisticCount},
+        {"AchievementStatistics", record.achievements, bounds.statisticCount},
+        {"CalendarEventStatistics", record.calendarEvents, bounds.calendarEventPoints},
+    };
+    for (const auto& [field, counts, bound] : counters) {
+        for (const auto& [name, count] : counts) {
+            if (count > bound) return std::string(field) + "." + name;
+        }
+    }
+    return std::nullopt;
 }
 
 bool StandinMatchReport::Grant(const PlayerRecord& record, std::int64_t nowUnix, std::string& error) {
@@ -220,6 +241,26 @@ Envelope StandinMatchReport::EndMatch(const FunctionCall& call) {
     std::string why;
     auto records = ReadReport(call.body, why);
     if (!records) return Refusal(EconomyError::InvalidParams, why);
+    // The credential is shared by every match server, so what it reports is held to what the
+    // agent and the ticket checks know of the match, and to what one match can earn.
+    if (!_agent.IsAllocated(call.matchSessionId)) {
+        StandinLog("EndMatch refused: session " + call.matchSessionId + " was never allocated");
+        return Envelope::Error(403, "Forbidden", 1136, "NotTheSessionServer");
+    }
+    for (const auto& record : *records) {
+        if (!_sessions.HasPlayer(call.matchSessionId, record.playerId)) {
+            StandinLog("EndMatch refused: " + record.playerId + " is no player of session " + call.matchSessionId);
+            Envelope refusal = Envelope::Error(403, "Forbidden", 1134, "NotAPlayerOfTheSession");
+            refusal.data["ErrorDetails"] = ordered_json{{record.playerId, ordered_json::array({"BackendPlayerId"})}};
+            return refusal;
+        }
+        if (auto field = FieldPastBounds(record, _rules.MatchReportBounds())) {
+            StandinLog("EndMatch refused: " + *field + " of " + record.playerId + " is more than one match grants");
+            Envelope refusal = Refusal(EconomyError::InvalidParams, "GrantOutOfBounds");
+            refusal.data["ErrorDetails"] = ordered_json{{record.playerId, ordered_json::array({*field})}};
+            return refusal;
+        }
+    }
 
     StandinLedger ledger(_database, _catalog);
     std::int64_t nowUnix = EconomyNowUnix();
@@ -256,8 +297,7 @@ Envelope StandinMatchReport::EndMatch(const FunctionCall& call) {
         },
         error);
     if (!ok) return StorageFailure("EndMatch", error);
-    for (const auto& line : logLines) std::fprintf(stderr, "[standin] %s\n", line.c_str());
-    std::fflush(stderr);
+    for (const auto& line : logLines) StandinLog(line);
     return Envelope::Ok(ordered_json{{"Granted", granted}, {"AlreadyGranted", repeated}, {"UnknownPlayers", unknown}});
 }
 

@@ -2,18 +2,23 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "standin/StandinCatalog.h"
 #include "standin/StandinDatabase.h"
+#include "standin/StandinHostingAgent.h"
 #include "standin/StandinRules.h"
 #include "standin/StandinServer.h"
+#include "standin/StandinSessions.h"
 
 namespace Standin {
 
 // The backend function EndMatch: the match server's report of what each player earned. Taken only
-// with the match server's credential and with the match's session id in kMatchSessionHeader. Per
+// with the match server's credential and with the match's session id in kMatchSessionHeader, for
+// a session the hosting agent allocated, for players the match server checked in to that session,
+// and with no grant past the rules' bounds for one match (else the report is refused whole). Per
 // record: XP into "playerProgress"; trophies into the daily "trophiesRewards" (a fresh record once
 // the day's has expired); soft currency only while the day's "CoinsCollectedToday" is below
 // `SoftCurrencyMaxRewardPerDay` of "MatchRewardsControllerSettings"; battle stars into
@@ -33,8 +38,9 @@ public:
         std::map<std::string, std::int64_t> calendarEvents;
     };
 
-    StandinMatchReport(StandinDatabase& database, const StandinCatalog& catalog, const StandinRules& rules)
-        : _database(database), _catalog(catalog), _rules(rules) {}
+    StandinMatchReport(StandinDatabase& database, const StandinCatalog& catalog, const StandinRules& rules,
+                       const StandinHostingAgent& agent, const StandinSessions& sessions)
+        : _database(database), _catalog(catalog), _rules(rules), _agent(agent), _sessions(sessions) {}
 
     Envelope EndMatch(const FunctionCall& call);
 
@@ -42,6 +48,9 @@ public:
     static std::optional<std::vector<PlayerRecord>> ReadReport(const nlohmann::json& body, std::string& why);
     // The next midnight, UTC, after `nowUnix`: when a daily record expires.
     static std::int64_t NextUtcMidnight(std::int64_t nowUnix);
+    // The first field of `record` past `bounds` ("GrantSC", "QuestStatistics.RamKill", ...); none
+    // when every grant is within them.
+    static std::optional<std::string> FieldPastBounds(const PlayerRecord& record, const StandinRules::MatchBounds& bounds);
 
 private:
     bool Grant(const PlayerRecord& record, std::int64_t nowUnix, std::string& error);
@@ -49,6 +58,8 @@ private:
     StandinDatabase& _database;
     const StandinCatalog& _catalog;
     const StandinRules& _rules;
+    const StandinHostingAgent& _agent;
+    const StandinSessions& _sessions;
 };
 
 }  // namespace Standin

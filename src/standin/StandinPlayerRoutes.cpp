@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "standin/StandinServer.h"
+#include "standin/StandinLog.h"
+#include "platform/json/BoundedJson.h"
 
 namespace Standin {
 
@@ -12,7 +14,7 @@ namespace {
 using nlohmann::json;
 
 Envelope StorageFailed(const std::string& what, const std::string& error) {
-    std::fprintf(stderr, "[standin] %s failed: %s\n", what.c_str(), error.c_str());
+    StandinLog(what + " failed: " + error);
     return Envelope::Error(500, "InternalServerError", 1123, "storage failed");
 }
 
@@ -233,7 +235,7 @@ std::optional<Envelope> StandinServer::StatisticVersions(const json& body) {
 
 // Read-only data is the backend functions' to write: only the match server's credential may.
 void StandinServer::HandleServerReadOnlyWrite(const httplib::Request& request, httplib::Response& response) {
-    json body = json::parse(request.body, nullptr, false);
+    json body = BoundedJson::Parse(request.body);
     Envelope envelope;
     int httpStatus = 200;
     std::string why;
@@ -265,7 +267,7 @@ void StandinServer::HandleServerReadOnlyWrite(const httplib::Request& request, h
     } else {
         response.set_content(envelope.ToJson().dump(), "application/json");
     }
-    std::fprintf(stderr, "[standin] POST /Server/UpdateUserReadOnlyData -> %d\n", httpStatus == 400 ? 400 : envelope.code);
+    StandinLog("POST /Server/UpdateUserReadOnlyData -> " + std::to_string(httpStatus == 400 ? 400 : envelope.code));
 }
 
 }  // namespace Standin

@@ -14,6 +14,8 @@
 #include "standin/StandinLedger.h"
 #include "standin/StandinMatchReport.h"
 #include "standin/StandinServer.h"
+#include "standin/StandinLog.h"
+#include "platform/json/BoundedJson.h"
 
 namespace Standin {
 
@@ -297,9 +299,9 @@ Envelope StandinProgress::AchievementsProgress(const FunctionCall& call) {
 
     ordered_json collection = ordered_json::object();
     auto text = titleData->find(kAchievementLevelsKey);
-    ordered_json table = text != titleData->end() ? ordered_json::parse(text->second, nullptr, false) : ordered_json();
+    ordered_json table = text != titleData->end() ? BoundedJson::ParseOrdered(text->second) : ordered_json();
     if (!table.is_object()) {
-        std::fprintf(stderr, "[standin] GetAchievementsProgress: no readable %s\n", kAchievementLevelsKey);
+        StandinLog(std::string("GetAchievementsProgress: no readable ") + kAchievementLevelsKey);
         return Envelope::Ok(ordered_json{{"Collection", std::move(collection)}});
     }
     for (const auto& [name, levels] : table.items()) {

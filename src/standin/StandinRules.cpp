@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json/BoundedJson.h"
+
 namespace Standin {
 
 namespace {
@@ -32,7 +34,7 @@ std::optional<json> ReadJsonFile(const std::filesystem::path& path, bool& presen
 
 std::optional<json> ParsedEntry(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
-    json parsed = json::parse(*text, nullptr, false);
+    json parsed = BoundedJson::Parse(*text);
     if (parsed.is_discarded()) return std::nullopt;
     return parsed;
 }
@@ -100,6 +102,27 @@ bool StandinRules::Load(const std::filesystem::path& contentDir, std::string& er
                 if (!index || !border || !index->is_number_integer() || !border->is_number_integer()) continue;
                 _levels.push_back({index->get<int>(), border->get<std::int64_t>()});
             }
+        }
+    }
+    auto bounds = ReadJsonFile(contentDir / "backend" / "matchbounds.json", present, error);
+    if (present && !bounds) return false;
+    if (bounds) {
+        const std::pair<const char*, std::int64_t*> members[] = {
+            {"MaxGrantTrophies", &_matchBounds.trophies},
+            {"MaxGrantXP", &_matchBounds.xp},
+            {"MaxGrantSC", &_matchBounds.softCurrency},
+            {"MaxCalendarEventPoints", &_matchBounds.calendarEventPoints},
+            {"MaxStatisticCount", &_matchBounds.statisticCount},
+        };
+        for (const auto& [name, value] : members) {
+            auto it = bounds->find(name);
+            if (it == bounds->end()) continue;
+            if (!it->is_number_integer() || it->get<std::int64_t>() < 0) {
+                error = (contentDir / "backend" / "matchbounds.json").string() + ": \"" + name +
+                        "\" is not a whole number of 0 or more";
+                return false;
+            }
+            *value = it->get<std::int64_t>();
         }
     }
     std::ifstream words(contentDir / "profanity.txt");

@@ -29,14 +29,27 @@ public:
     static constexpr int DefaultBuyingPerksLimit = 3;
     static constexpr std::int64_t DefaultSoftCurrencyMaxRewardPerDay = 200;
 
-    // Reads staticdata/karts.json, staticdata/perks.json, staticdata/levelprogress.json and
-    // profanity.txt of the content folder
+    // The most one match report may grant a player, field by field; a report past any of them is
+    // refused whole. Read from backend/matchbounds.json; these defaults stand without it.
+    struct MatchBounds {
+        std::int64_t trophies = 50000;
+        std::int64_t xp = 2000;
+        std::int64_t softCurrency = 1000;
+        // Points of one calendar event ("BattlePass", "Christmas", "Easter").
+        std::int64_t calendarEventPoints = 1000;
+        // One quest or achievement counter.
+        std::int64_t statisticCount = 1000;
+    };
+
+    // Reads staticdata/karts.json, staticdata/perks.json, staticdata/levelprogress.json,
+    // backend/matchbounds.json and profanity.txt of the content folder
     // (a missing file leaves the defaults). False with `error` when a file is there but unreadable.
     bool Load(const std::filesystem::path& contentDir, std::string& error);
 
     // The static record of a kart by its id name; none for an unknown kart.
     const KartRecord* Kart(const std::string& kartId) const;
     int BuyingPerksLimit() const { return _buyingPerksLimit; }
+    const MatchBounds& MatchReportBounds() const { return _matchBounds; }
     // Whole lower-case terms of the profanity list.
     const std::set<std::string>& ProfaneWords() const { return _profanity; }
     void SetProfaneWords(std::set<std::string> words) { _profanity = std::move(words); }
@@ -74,6 +87,7 @@ private:
     std::map<std::string, KartRecord> _karts;
     std::vector<LevelRow> _levels;
     int _buyingPerksLimit = DefaultBuyingPerksLimit;
+    MatchBounds _matchBounds;
     std::set<std::string> _profanity;
 };
 

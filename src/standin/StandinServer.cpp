@@ -3,9 +3,18 @@
 #include <httplib.h>
 
 #include "backend/JsonRecord.h"
+#include "platform/json/BoundedJson.h"
+#include "standin/StandinLog.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <cstdio>
 #include <fstream>
@@ -18,13 +27,7 @@ namespace {
 
 using nlohmann::json;
 
-std::mutex g_logLock;
-
-void LogLine(const std::string& line) {
-    std::lock_guard guard(g_logLock);
-    std::fprintf(stderr, "[standin] %s\n", line.c_str());
-    std::fflush(stderr);
-}
+void LogLine(const std::string& line) { StandinLog(line); }
 
 // Compares without an early exit, so the time taken does not tell how much of a secret matched.
 bool SameSecret(const std::string& given, const std::string& expected) {
@@ -59,6 +62,22 @@ std::optional<std::string> TextMember(const json& body, const char* name, bool& 
         return std::nullopt;
     }
     return it->get<std::string>();
+}
+
+// Why the port could not be bound, found by binding it once more without any option.
+std::string BindFailure(int port) {
+    int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) return std::strerror(errno);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    int result = ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    int cause = errno;
+    ::close(probe);
+    if (result == 0) return "the port could not be listened on";
+    if (cause == EADDRINUSE) return "the port is already in use (is another stand-in running?)";
+    return std::strerror(cause);
 }
 
 std::int64_t NowUnix() {
@@ -150,6 +169,13 @@ bool StandinServer::Start(const StandinOptions& options, std::string& error) {
     ProgressRoutes();
     SessionRoutes();
     HostingAgentRoutes();
+    // The library's default sets SO_REUSEPORT, with which a second stand-in binds the same port
+    // and the kernel splits the clients between the two. SO_REUSEADDR alone still lets a restart
+    // take the port back from connections in TIME_WAIT, and refuses a port another program listens on.
+    _server->set_socket_options([](int socket) {
+        int yes = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     if (options.port == 0) {
         _port = _server->bind_to_any_port("127.0.0.1");
         if (_port <= 0) {
@@ -158,13 +184,17 @@ bool StandinServer::Start(const StandinOptions& options, std::string& error) {
         }
     } else {
         if (!_server->bind_to_port("127.0.0.1", options.port)) {
-            error = "cannot bind 127.0.0.1:" + std::to_string(options.port);
+            error = "cannot listen on 127.0.0.1:" + std::to_string(options.port) + ": " + BindFailure(options.port);
             return false;
         }
         _port = options.port;
     }
     HostingAgentOptions agent = options.agent;
     if (agent.root.empty()) agent.root = options.databasePath.parent_path() / "agent-servers";
+    // A server gone before its unpublish reached us leaves no session behind in the directory.
+    _agent.OnSessionServerExited([this](const std::string& sessionId) {
+        if (_sessions.DropSessionsNamed(sessionId) > 0) LogLine("session \"" + sessionId + "\" dropped: its server exited");
+    });
     return _agent.Start(agent, _port, options.serverCredential, error);
 }
 
@@ -229,7 +259,7 @@ void StandinServer::HandleFunction(const httplib::Request& request, httplib::Res
         LogLine("POST /api/" + name + " -> 404");
         return;
     }
-    json body = json::parse(request.body, nullptr, false);
+    json body = BoundedJson::Parse(request.body);
     if (body.is_discarded()) {
         Malformed(response, "the body is not JSON");
         LogLine("POST /api/" + name + " -> 400");
@@ -261,7 +291,7 @@ void StandinServer::HandleFunction(const httplib::Request& request, httplib::Res
 void StandinServer::HandleTitleData(const httplib::Request& request, httplib::Response& response,
                                     bool serverInterface) {
     const char* path = serverInterface ? "/Server/GetTitleData" : "/Client/GetTitleData";
-    json body = json::parse(request.body, nullptr, false);
+    json body = BoundedJson::Parse(request.body);
     if (body.is_discarded() || !body.is_object()) {
         Malformed(response, "the body is not a JSON object");
         LogLine(std::string("POST ") + path + " -> 400");
@@ -310,7 +340,7 @@ namespace Standin {
 void StandinServer::HandlePlayerOperation(
     const httplib::Request& request, httplib::Response& response, const char* path,
     const std::function<std::optional<Envelope>(const json& body, const std::string& playerId)>& answer) {
-    json body = json::parse(request.body, nullptr, false);
+    json body = BoundedJson::Parse(request.body);
     if (body.is_discarded() || !body.is_object()) {
         Malformed(response, "the body is not a JSON object");
         LogLine(std::string("POST ") + path + " -> 400");

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "standin/StandinServer.h"
+#include "standin/StandinLog.h"
+#include "platform/json/BoundedJson.h"
 
 namespace Standin {
 
@@ -12,10 +14,7 @@ using nlohmann::json;
 
 constexpr std::size_t kMaxSessionIdLength = 128;
 
-void Log(const std::string& line) {
-    std::fprintf(stderr, "[standin] %s\n", line.c_str());
-    std::fflush(stderr);
-}
+void Log(const std::string& line) { StandinLog(line); }
 
 void Reply(httplib::Response& response, int httpStatus, const nlohmann::ordered_json& body) {
     response.status = httpStatus;
@@ -30,7 +29,7 @@ void StandinServer::SessionRoutes() {
     // Only a match server (holding the credential) registers a session, only under the session id
     // the hosting agent allocated to it, and a name only once.
     _server->Post("/Sessions/Publish", [this](const httplib::Request& request, httplib::Response& response) {
-        json body = json::parse(request.body, nullptr, false);
+        json body = BoundedJson::Parse(request.body);
         if (body.is_discarded() || !body.is_object()) {
             Reply(response, 400, nlohmann::ordered_json{{"error", "the body is not a JSON object"}});
             Log("POST /Sessions/Publish -> 400");
@@ -72,22 +71,32 @@ void StandinServer::SessionRoutes() {
         Log("POST /Sessions/Publish -> " + std::to_string(envelope.code));
     });
     _server->Post("/Sessions/Unpublish", [this](const httplib::Request& request, httplib::Response& response) {
-        json body = json::parse(request.body, nullptr, false);
+        json body = BoundedJson::Parse(request.body);
         if (body.is_discarded() || !body.is_object() || !body.value("Region", json()).is_string() ||
             !body.value("Id", json()).is_string()) {
             Reply(response, 400, nlohmann::ordered_json{{"error", "the body needs the texts Region and Id"}});
             return;
         }
+        // As for Publish, the shared credential is not enough: only the server the agent
+        // activated for the session takes it off the list. A session not listed needs nothing.
         Envelope envelope = NotAuthorized();
+        const std::string region = body["Region"].get<std::string>();
+        const std::string id = body["Id"].get<std::string>();
         if (IsMatchServer(request)) {
-            _sessions.Unpublish(body["Region"].get<std::string>(), body["Id"].get<std::string>());
-            envelope = Envelope::Ok(nlohmann::ordered_json::object());
+            auto hostName = _sessions.HostNameOf(region, id);
+            if (hostName && _agent.CheckPublish(*hostName, request.get_header_value(kAgentTokenHeader)) !=
+                                StandinHostingAgent::PublishCheck::Accepted) {
+                envelope = Envelope::Error(403, "Forbidden", 1136, "NotTheSessionServer");
+            } else {
+                if (hostName) _sessions.Unpublish(region, id);
+                envelope = Envelope::Ok(nlohmann::ordered_json::object());
+            }
         }
         Reply(response, 200, envelope.ToJson());
         Log("POST /Sessions/Unpublish -> " + std::to_string(envelope.code));
     });
     _server->Post("/Sessions/List", [this](const httplib::Request& request, httplib::Response& response) {
-        json body = json::parse(request.body, nullptr, false);
+        json body = BoundedJson::Parse(request.body);
         if (body.is_discarded() || !body.is_object() || !body.value("Region", json()).is_string()) {
             Reply(response, 400, nlohmann::ordered_json{{"error", "the body needs the text Region"}});
             return;

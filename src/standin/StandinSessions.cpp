@@ -38,6 +38,25 @@ bool StandinSessions::Unpublish(const std::string& region, const std::string& id
     return std::erase_if(it->second, [&](const auto& entry) { return entry.first == id; }) > 0;
 }
 
+std::optional<std::string> StandinSessions::HostNameOf(const std::string& region, const std::string& id) const {
+    std::lock_guard lock(_mutex);
+    auto it = _regions.find(region);
+    if (it == _regions.end()) return std::nullopt;
+    for (const auto& [entryId, entry] : it->second) {
+        if (entryId == id) return entry.value("HostName", std::string());
+    }
+    return std::nullopt;
+}
+
+std::size_t StandinSessions::DropSessionsNamed(const std::string& hostName) {
+    std::lock_guard lock(_mutex);
+    std::size_t dropped = 0;
+    for (auto& [region, list] : _regions) {
+        dropped += std::erase_if(list, [&](const auto& entry) { return entry.second.value("HostName", "") == hostName; });
+    }
+    return dropped;
+}
+
 nlohmann::json StandinSessions::List(const std::string& region) const {
     std::lock_guard lock(_mutex);
     nlohmann::json sessions = nlohmann::json::array();

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -24,6 +25,10 @@ public:
     PublishResult Publish(const nlohmann::json& session, std::string& why);
     // False when the region holds no session of that id.
     bool Unpublish(const std::string& region, const std::string& id);
+    // The name (HostName) of the region's session of that id; none when it is not listed.
+    std::optional<std::string> HostNameOf(const std::string& region, const std::string& id) const;
+    // Removes every listed session of that name, in any region (the name stays taken); how many.
+    std::size_t DropSessionsNamed(const std::string& hostName);
     // The region's sessions in the order they were first published.
     nlohmann::json List(const std::string& region) const;
 

@@ -7,6 +7,8 @@
 #include "progression/LeaderboardCommands.h"
 #include "standin/Sha256.h"
 #include "standin/StandinServer.h"
+#include "standin/StandinLog.h"
+#include "platform/json/BoundedJson.h"
 
 namespace Standin {
 
@@ -20,10 +22,7 @@ constexpr std::size_t kMaxTagLength = 100;
 constexpr std::size_t kMaxAvatarUrlLength = 256;
 constexpr std::size_t kMaxTicketLength = 256;
 
-void Log(const std::string& line) {
-    std::fprintf(stderr, "[standin] %s\n", line.c_str());
-    std::fflush(stderr);
-}
+void Log(const std::string& line) { StandinLog(line); }
 
 void Reply(httplib::Response& response, int httpStatus, const nlohmann::ordered_json& body) {
     response.status = httpStatus;
@@ -76,7 +75,7 @@ std::string LeaderboardContinent(StandinDatabase& database, const std::string& p
     auto rows = database.Query("SELECT value FROM player_data WHERE player_id = ?1 AND read_only = 0 AND key = ?2",
                                {playerId, std::string("leaderboard_data")}, error);
     if (!rows || rows->empty() || !std::holds_alternative<std::string>((*rows)[0][0])) return {};
-    json record = json::parse(std::get<std::string>((*rows)[0][0]), nullptr, false);
+    json record = BoundedJson::Parse(std::get<std::string>((*rows)[0][0]));
     if (!record.is_object()) return {};
     auto continent = record.find("LeaderboardContinent");
     if (continent == record.end() || !continent->is_number_integer()) return {};
@@ -111,7 +110,7 @@ void StandinServer::SignInRoutes() {
 
 void StandinServer::HandleSignIn(const httplib::Request& request, httplib::Response& response, const char* path,
                                  const char* idMember, LoginKind kind) {
-    json body = json::parse(request.body, nullptr, false);
+    json body = BoundedJson::Parse(request.body);
     auto malformed = [&](const char* why) {
         Reply(response, 400, nlohmann::ordered_json{{"error", why}});
         Log(std::string("POST ") + path + " -> 400");
@@ -184,7 +183,7 @@ std::optional<Envelope> StandinServer::UpdateAvatarUrl(const json& body, const s
 
 void StandinServer::HandleAuthenticateSessionTicket(const httplib::Request& request, httplib::Response& response) {
     const char* path = "/Server/AuthenticateSessionTicket";
-    json body = json::parse(request.body, nullptr, false);
+    json body = BoundedJson::Parse(request.body);
     auto ticket = body.is_object() ? body.find("SessionTicket") : body.end();
     auto player = body.is_object() ? body.find("PlayerId") : body.end();
     if (!body.is_object() || ticket == body.end() || !ticket->is_string() ||

@@ -1,6 +1,6 @@
 // marvane-standin: the outside services of the game on one machine.
 //
-//   marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S]
+//   marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S] [--agent-max-registered N]
 //
 // --port 0 picks a free loopback port. --token-lifetime sets how long a sign-in's entity token
 // stays valid (a day unless given). The first line on standard output is
@@ -11,7 +11,8 @@
 // --agent-regions (default NorthEurope), each running --agent-game-binary (default the marvane next
 // to this program) in a folder of its own under --agent-root (default "agent-servers" next to the
 // database). --agent-hold-seconds is how long a notices poll is held when there is nothing to tell
-// (default 30).
+// (default 30). --agent-max-registered is how many servers may be registered by hand at once
+// (default 64).
 
 #include <pthread.h>
 #include <signal.h>
@@ -31,7 +32,7 @@
 namespace {
 
 int Usage(const char* why) {
-    std::fprintf(stderr, "marvane-standin: %s\nusage: marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S]\n",
+    std::fprintf(stderr, "marvane-standin: %s\nusage: marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S] [--agent-max-registered N]\n",
                  why);
     return 2;
 }
@@ -92,6 +93,11 @@ int main(int argc, char** argv) {
             double seconds = std::strtod(args[++i].c_str(), &end);
             if (end == nullptr || *end != '\0' || !(seconds > 0) || seconds > 300) return Usage("bad --agent-hold-seconds");
             options.agent.holdSeconds = seconds;
+        } else if (arg == "--agent-max-registered" && hasValue) {
+            char* end = nullptr;
+            long count = std::strtol(args[++i].c_str(), &end, 10);
+            if (end == nullptr || *end != '\0' || count < 0 || count > 4096) return Usage("bad --agent-max-registered");
+            options.agent.maxRegisteredServers = static_cast<int>(count);
         } else if (arg == "--config" && hasValue) {
             ++i;  // read by AppConfig below
         } else {

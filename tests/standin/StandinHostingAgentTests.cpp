@@ -8,6 +8,8 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "standin/StandinHostingAgent.h"
 
@@ -72,13 +74,13 @@ protected:
 
     // A registered server standing by: its token.
     std::string StandingBy(const std::string& region, std::string* serverId = nullptr) {
-        auto registration = agent.Register(region);
-        EXPECT_TRUE(registration.has_value());
-        if (!registration) return {};
-        if (serverId) *serverId = registration->serverId;
-        EXPECT_EQ(agent.ServerStart(registration->token)->state, Agent::State::Initializing);
-        EXPECT_EQ(agent.ReadyForPlayers(registration->token)->state, Agent::State::StandingBy);
-        return registration->token;
+        Agent::Registration registration;
+        EXPECT_EQ(agent.Register(region, registration), Agent::RegisterResult::Registered);
+        if (registration.token.empty()) return {};
+        if (serverId) *serverId = registration.serverId;
+        EXPECT_EQ(agent.ServerStart(registration.token)->state, Agent::State::Initializing);
+        EXPECT_EQ(agent.ReadyForPlayers(registration.token)->state, Agent::State::StandingBy);
+        return registration.token;
     }
 
     std::filesystem::path root;
@@ -168,6 +170,19 @@ TEST_F(StandinHostingAgentTest, StoppingAnswersAHeldPollAtOnce) {
     EXPECT_TRUE(answer->notices.empty());
 }
 
+TEST_F(StandinHostingAgentTest, AServersNewerPollAnswersTheOneItHeldBefore) {
+    std::string token = StandingBy("NorthEurope");
+    auto older = std::async(std::launch::async, [&] { return agent.Notices(token, 0); });
+    EXPECT_EQ(older.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    auto newer = std::async(std::launch::async, [&] { return agent.Notices(token, 0); });
+    // Each server holds one poll at most, so a worker is never kept by a poll its server gave up on.
+    ASSERT_EQ(older.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "not the 30 s hold";
+    ASSERT_TRUE(older.get().has_value());
+    EXPECT_EQ(newer.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout) << "the newer one is held";
+    agent.Stop();
+    EXPECT_TRUE(newer.get().has_value());
+}
+
 // The two instants the standby benchmark reads; a poll with nothing to tell comes back at once.
 class StandinActivationTimingTest : public StandinHostingAgentTest {
 protected:
@@ -222,6 +237,53 @@ TEST_F(StandinActivationTimingTest, ActivationAnswerAndStoredSessionAreStampedOn
     EXPECT_EQ(View(serverId).sessionStoredAtMs, stored);
     EXPECT_FALSE(View(otherId).activationSentAtMs);
     EXPECT_FALSE(View(otherId).sessionStoredAtMs);
+}
+
+TEST(StandinHostingAgentLimits, RegistrationsPastTheLimitAreRefusedUntilOneIsTakenAsStopped) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "marvane-agent-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path root = pattern;
+    Standin::HostingAgentOptions options;
+    options.root = root / "servers";
+    options.maxRegisteredServers = 2;
+    options.contactTimeoutSeconds = 0.3;
+    StandinHostingAgent agent;
+    std::vector<std::string> exited;
+    agent.OnSessionServerExited([&](const std::string& sessionId) { exited.push_back(sessionId); });
+    std::string error;
+    ASSERT_TRUE(agent.Start(options, 8470, "credential", error)) << error;
+
+    Agent::Registration first, second, third;
+    ASSERT_EQ(agent.Register("NorthEurope", first), Agent::RegisterResult::Registered);
+    ASSERT_EQ(agent.Register("NorthEurope", second), Agent::RegisterResult::Registered);
+    EXPECT_EQ(agent.Register("NorthEurope", third), Agent::RegisterResult::LimitReached);
+    EXPECT_TRUE(third.token.empty());
+    ASSERT_TRUE(agent.ServerStart(first.token) && agent.ReadyForPlayers(first.token));
+    Agent::Allocation allocation;
+    ASSERT_EQ(agent.Allocate("NorthEurope", std::string("quiet-1"), {}, allocation), Agent::AllocateResult::Allocated);
+    const std::filesystem::path folder = root / "servers" / first.serverId;
+    ASSERT_TRUE(std::filesystem::is_directory(folder));
+
+    // Silent past the contact time-out: taken as stopped, its folder removed, its session told.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (agent.Servers()[0].state != Agent::State::Exited && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(agent.Servers()[0].state, Agent::State::Exited);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    agent.Stop();
+    EXPECT_EQ(exited, (std::vector<std::string>{"quiet-1"})) << "only an allocated server has a session to drop";
+    EXPECT_TRUE(agent.IsAllocated("quiet-1"));
+    EXPECT_FALSE(agent.IsAllocated("never"));
+
+    StandinHostingAgent again;
+    options.maxRegisteredServers = 1;
+    ASSERT_TRUE(again.Start(options, 8470, "credential", error)) << error;
+    EXPECT_EQ(again.Register("NorthEurope", third), Agent::RegisterResult::Registered)
+        << "a new run counts only its own servers";
+    again.Stop();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
 }
 
 }  // namespace

@@ -51,4 +51,16 @@ AgentAllocation AllocateByHand(const StandinProcess& standin, const std::string&
     return result;
 }
 
+std::string CheckInPlayer(const StandinProcess& standin, const std::string& sessionName,
+                          const std::string& sessionTicket) {
+    Http::HttpResponse response =
+        standin.Post("Server/AuthenticateSessionTicket", json{{"SessionTicket", sessionTicket}}.dump(),
+                     {{"X-ServerCredential", standin.ServerCredential()}, {"X-MatchSessionId", sessionName}});
+    json envelope = json::parse(response.body, nullptr, false);
+    if (response.statusCode == 200 && envelope.is_object() && envelope.value("code", 0) == 200) return "";
+    // The ticket never goes into the message.
+    return "Server/AuthenticateSessionTicket: HTTP " + std::to_string(response.statusCode) + " " +
+           (envelope.is_object() ? envelope.dump() : std::string("(no envelope)"));
+}
+
 }  // namespace MarvaneTest

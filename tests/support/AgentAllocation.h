@@ -26,4 +26,10 @@ AgentAllocation AllocateByHand(const StandinProcess& standin, const std::string&
                                const std::vector<std::string>& initialPlayers = {},
                                const std::string& region = "NorthEurope");
 
+// Checks a player's session ticket as the match server of `sessionName` does (credential and
+// X-MatchSessionId), so the stand-in counts the player as one of that session. The error, empty
+// when the ticket was taken.
+std::string CheckInPlayer(const StandinProcess& standin, const std::string& sessionName,
+                          const std::string& sessionTicket);
+
 }  // namespace MarvaneTest

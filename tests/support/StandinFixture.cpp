@@ -143,6 +143,18 @@ StandinProcess::~StandinProcess() {
     if (!_folder.empty()) std::filesystem::remove_all(_folder, ec);
 }
 
+int StandinProcess::WaitForExit(double seconds) {
+    if (_pid <= 0) return -1;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    while (::waitpid(_pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) return -1;
+        ::usleep(1000);
+    }
+    _pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 std::string StandinProcess::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
 
 Marvane::AppConfig StandinProcess::Config() const {

@@ -47,6 +47,11 @@ public:
     StandinProcess& operator=(const StandinProcess&) = delete;
 
     bool Running() const { return _pid > 0 && _port > 0; }
+    // The process id; -1 once it has been reaped.
+    int Pid() const { return _pid; }
+    // Waits up to `seconds` for the process to end and reaps it; its exit code, or -1 when it
+    // still runs (it is then left running) or was ended by a signal.
+    int WaitForExit(double seconds);
     // Why it did not start, with the stand-in's own log.
     const std::string& Error() const { return _error; }
     int Port() const { return _port; }

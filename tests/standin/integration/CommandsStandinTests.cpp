@@ -16,6 +16,7 @@
 #include "backend/model/User.h"
 #include "platform/gamebackend/GameBackendClient.h"
 #include "standin/StandinDatabase.h"
+#include "support/AgentAllocation.h"
 #include "support/StandinClientFixture.h"
 
 namespace MarvaneTest {
@@ -51,7 +52,12 @@ protected:
         request.CreateAccount = true;
         bool done = false;
         GameBackend::GameBackendClient::LoginWithCustomID(
-            request, [&](const GameBackend::LoginResult& result) { playerId = result.PlayerId; done = true; },
+            request,
+            [&](const GameBackend::LoginResult& result) {
+                playerId = result.PlayerId;
+                sessionTicket = result.SessionTicket;
+                done = true;
+            },
             [](const Marvane::BackendError& e) { ADD_FAILURE() << e.ErrorMessage; });
         WaitForReplies();
         ASSERT_TRUE(done);
@@ -87,6 +93,14 @@ protected:
         return items;
     }
 
+    // The hosting agent allocates `session` and its match server checks the player in, as for a
+    // real match; only then does the stand-in take a report for it.
+    void OpenMatch(const std::string& session) {
+        AgentAllocation allocation = AllocateByHand(*standin, session);
+        ASSERT_TRUE(allocation.Allocated()) << allocation.error;
+        ASSERT_EQ(CheckInPlayer(*standin, session, sessionTicket), "");
+    }
+
     EndMatchCommand::MatchResults Report(int trophies, int xp, int coins) {
         Marvane::DTO::PlayerMatchEndData record;
         record.GrantTrophies = trophies;
@@ -99,6 +113,7 @@ protected:
     Marvane::UserAuthenticationManager authentication;
     Marvane::DataManager* data = nullptr;
     std::string playerId;
+    std::string sessionTicket;
 };
 
 TEST_F(CommandsStandinTest, AStorePurchaseChangesTheStandinsWalletExactlyAsTheLocalDebitAndCredits) {
@@ -150,7 +165,9 @@ TEST_F(CommandsStandinTest, AnEndMatchReportWithTheCredentialLandsAndTheNextRefr
     int coins = Count(GameResourceId::SoftCurrency);
     int xp = User().ProgressContainer().ProgressData.XP;
     int executed = 0;
-    EndMatchCommand command(Report(12, 40, 150), [&] { ++executed; }, "session-" + std::to_string(::getpid()));
+    std::string session = "session-" + std::to_string(::getpid());
+    ASSERT_NO_FATAL_FAILURE(OpenMatch(session));
+    EndMatchCommand command(Report(12, 40, 150), [&] { ++executed; }, session);
     command.Execute();
     WaitForReplies();
     EXPECT_EQ(executed, 1);
@@ -163,7 +180,7 @@ TEST_F(CommandsStandinTest, AnEndMatchReportWithTheCredentialLandsAndTheNextRefr
     Marvane::AppConfig config = Marvane::AppConfig::Current();
     config.ServerCredential = "not-the-credential";
     Marvane::AppConfig::SetCurrent(config);
-    EndMatchCommand forged(Report(12, 40, 150), [&] { ++executed; }, "session-forged");
+    EndMatchCommand forged(Report(12, 40, 150), [&] { ++executed; }, session);
     forged.Execute();
     WaitForReplies();
     EXPECT_EQ(executed, 1);
@@ -185,6 +202,7 @@ TEST_F(CommandsStandinTest, RetriesAcrossAStandinRestartDeliverTheReportOnce) {
 
     StartStandin();  // same port, same database; the client's addresses still point at it
     ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(OpenMatch(session));
     Simulate(2.1, 0.05f);
     WaitForReplies();
     EXPECT_EQ(executed, 1);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -19,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "netsession/MatchSessionProperties.h"
+#include "platform/http/CurlHttpClient.h"
 #include "platform/net/HttpSessionDirectory.h"
 #include "support/StandinFixture.h"
 #include "ProjectPaths.h"
@@ -47,12 +50,14 @@ class HostingAgentTest : public ::testing::Test {
 protected:
     static constexpr const char* kFakeStandby = "marvane_fakestandby";
 
-    void StartStandin(int serversPerRegion, const std::string& regions, double holdSeconds) {
+    void StartStandin(int serversPerRegion, const std::string& regions, double holdSeconds,
+                      const std::vector<std::string>& extraArgs = {}) {
         StandinProcess::Options options;
         options.extraArgs = {"--agent-servers",     std::to_string(serversPerRegion),
                              "--agent-regions",     regions,
                              "--agent-game-binary", (fs::path(MARVANE_BINARY_DIR) / kFakeStandby).string(),
                              "--agent-hold-seconds", std::to_string(holdSeconds)};
+        options.extraArgs.insert(options.extraArgs.end(), extraArgs.begin(), extraArgs.end());
         standin = std::make_unique<StandinProcess>(options);
         ASSERT_TRUE(standin->Running()) << standin->Error();
     }
@@ -427,10 +432,148 @@ TEST_F(HostingAgentTest, ASessionIsPublishedOnlyUnderAnAllocatedIdWithTheTokenOf
     ASSERT_EQ(listed["data"]["Sessions"].size(), 1u) << listed.dump();
     EXPECT_EQ(listed["data"]["Sessions"][0]["HostName"], "sess-a");
 
+    // The credential is shared by every match server: neither it alone nor with another server's
+    // token takes the session off the list.
+    const json unpublish{{"Region", "NorthEurope"}, {"Id", "id-1"}};
+    const Case unpublishes[] = {
+        {"another server's token", unpublish, second, true, 403, 1136},
+        {"the credential alone", unpublish, "", true, 403, 1136},
+        {"the token but no credential", unpublish, first, false, 401, 1074},
+    };
+    for (const auto& c : unpublishes) {
+        json answer = Call("Sessions/Unpublish", c.body, c.token, c.credential);
+        EXPECT_EQ(answer.value("code", 0), c.code) << c.what << " " << answer.dump();
+        EXPECT_EQ(ErrorOf(answer), c.error) << c.what;
+    }
+    EXPECT_EQ(Call("Sessions/List", json{{"Region", "NorthEurope"}})["data"]["Sessions"].size(), 1u);
+
     // Its server takes it down again.
     json gone = Call("Sessions/Unpublish", json{{"Region", "NorthEurope"}, {"Id", "id-1"}}, first, true);
     EXPECT_EQ(gone.value("code", 0), 200) << gone.dump();
     EXPECT_TRUE(Call("Sessions/List", json{{"Region", "NorthEurope"}})["data"]["Sessions"].empty());
+}
+
+// Held notices polls are not the players' wait: with 200 registered servers each holding a poll,
+// sign-ins are answered as before, and registrations past the configured number are refused.
+TEST_F(HostingAgentTest, HeldPollsOfManyServersLeavePlayersTheirWorkersAndRegistrationsAreBounded) {
+    constexpr int kServers = 200;
+    ASSERT_NO_FATAL_FAILURE(StartStandin(0, "NorthEurope", 120, {"--agent-max-registered", std::to_string(kServers)}));
+    // Declared before the client, whose end may still report the polls it drops.
+    int pollsAnswered = 0;
+    int signInsAnswered = 0;
+    int signedIn = 0;
+    std::vector<std::string> failures;
+    Http::CurlHttpClient client;
+    auto request = [&](const std::string& path, const json& body, std::vector<std::pair<std::string, std::string>> headers,
+                       double timeoutSeconds) {
+        Http::HttpRequest r;
+        r.url = standin->BaseUrl() + path;
+        r.body = body.dump();
+        r.headers = std::move(headers);
+        r.headers.emplace_back("Content-Type", "application/json");
+        r.timeoutSeconds = timeoutSeconds;
+        return r;
+    };
+    auto pump = [&](const std::function<bool()>& done, double seconds) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            client.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    // Each server polls as soon as it stands by (a held poll is its contact with the agent).
+    for (int i = 0; i < kServers; ++i) {
+        const std::string token = RegisterStandingBy("NorthEurope");
+        client.Send(request("agent/Notices", json{{"After", 0}}, {{"X-AgentToken", token}}, 200),
+                    [&](const Http::HttpResponse&) { ++pollsAnswered; });
+        client.Poll();
+    }
+    ASSERT_FALSE(HasFailure());
+    json refused = Call("agent/operator/Register", json{{"Region", "NorthEurope"}});
+    EXPECT_EQ(refused.value("code", 0), 503) << refused.dump();
+    EXPECT_EQ(refused["data"].value("ErrorMessage", ""), "TooManyRegisteredServers");
+    pump([] { return false; }, 2.0);
+    ASSERT_EQ(pollsAnswered, 0) << "the polls are held";
+
+    // Each sign-in must be answered within a second, in waves of ten players at once.
+    for (int wave = 0; wave < 5; ++wave) {
+        for (int i = 0; i < 10; ++i) {
+            json body{{"TitleId", "local"},
+                      {"CustomId", "held-" + std::to_string(::getpid()) + "-" + std::to_string(wave * 10 + i)},
+                      {"CreateAccount", true}};
+            client.Send(request("Client/LoginWithCustomID", body, {}, 1.0), [&](const Http::HttpResponse& response) {
+                ++signInsAnswered;
+                if (response.error.empty() && response.statusCode == 200) ++signedIn;
+                else failures.push_back(response.error);
+            });
+        }
+        ASSERT_TRUE(pump([&] { return signInsAnswered == 10 * (wave + 1); }, 10));
+    }
+    EXPECT_EQ(signedIn, 50) << (failures.empty() ? "" : failures[0]);
+    EXPECT_EQ(pollsAnswered, 0) << "the polls were held all along";
+}
+
+// A registered server that goes silent is taken as stopped: its folder goes, and so does the
+// session it listed, whose unpublish never came.
+TEST_F(HostingAgentTest, ARegisteredServerTakenAsStoppedLeavesNeitherItsFolderNorItsSession) {
+    ASSERT_NO_FATAL_FAILURE(StartStandin(0, "NorthEurope", 1));
+    std::string serverId;
+    const std::string token = RegisterStandingBy("NorthEurope", &serverId);
+    ASSERT_EQ(Call("agent/operator/Allocate", json{{"Region", "NorthEurope"}, {"SessionId", "gone-1"}}).value("code", 0),
+              200);
+    Net::SessionInfo info;
+    info.Id = "gone-id";
+    info.HostName = "gone-1";
+    info.Region = "NorthEurope";
+    info.HostEndpoint = Net::Endpoint::Loopback(27015);
+    info.ConnectionsMax = 20;
+    ASSERT_EQ(Call("Sessions/Publish", Net::HttpSessionDirectory::ToJson(info), token, true).value("code", 0), 200);
+    ASSERT_EQ(Call("Sessions/List", json{{"Region", "NorthEurope"}})["data"]["Sessions"].size(), 1u);
+    const fs::path folder = FolderOf(Server(serverId));
+    ASSERT_TRUE(fs::is_directory(folder));
+
+    ASSERT_TRUE(WaitUntil([&] { return Server(serverId)["State"] == "Exited"; }, 20)) << standin->Log();
+    EXPECT_FALSE(fs::exists(folder)) << "a registered server's folder goes when it is taken as stopped";
+    EXPECT_TRUE(Call("Sessions/List", json{{"Region", "NorthEurope"}})["data"]["Sessions"].empty())
+        << "the session of an exited server is no longer listed";
+}
+
+// Folders left under the agent root by an earlier run are removed when the stand-in starts again
+// on it; anything else there is left alone.
+TEST(HostingAgentRoot, AStandinStartedAgainRemovesTheServerFoldersOfTheRunBefore) {
+    std::string pattern = (fs::temp_directory_path() / "marvane-agent-root-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    const fs::path outside = root / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "keep.txt") << "kept";
+    fs::create_directories(root / "not-a-server");
+    fs::create_symlink(outside, root / "fedcba9876543210");
+
+    StandinProcess::Options options;
+    options.extraArgs = {"--agent-root", root.string()};
+    fs::path stale;
+    {
+        StandinProcess first(options);
+        ASSERT_TRUE(first.Running()) << first.Error();
+        Http::HttpResponse registered = first.Post("agent/operator/Register", json{{"Region", "NorthEurope"}}.dump());
+        json envelope = json::parse(registered.body, nullptr, false);
+        ASSERT_EQ(envelope.value("code", 0), 200) << registered.body;
+        stale = root / envelope["data"]["ServerId"].get<std::string>();
+        ASSERT_TRUE(fs::is_directory(stale / "logs"));
+    }
+    ASSERT_TRUE(fs::is_directory(stale)) << "the first run ended with its registered server's folder in place";
+    {
+        StandinProcess second(options);
+        ASSERT_TRUE(second.Running()) << second.Error();
+        EXPECT_FALSE(fs::exists(stale)) << second.Log();
+        EXPECT_TRUE(fs::is_directory(root / "not-a-server"));
+        EXPECT_TRUE(fs::is_symlink(root / "fedcba9876543210"));
+        EXPECT_TRUE(fs::exists(outside / "keep.txt"));
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
 }
 
 }  // namespace

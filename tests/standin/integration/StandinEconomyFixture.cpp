@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "standin/Sha256.h"
+#include "support/AgentAllocation.h"
 #include "ProjectPaths.h"
 
 namespace MarvaneTest {
@@ -122,6 +123,7 @@ void StandinEconomyTest::Start() {
         ASSERT_TRUE(signedIn.SignedIn()) << signedIn.error;
         ASSERT_EQ(signedIn.playerId, account->playerId);
         account->entityToken = signedIn.entityToken;
+        account->sessionTicket = signedIn.sessionTicket;
     }
 }
 
@@ -135,6 +137,15 @@ json StandinEconomyTest::Post(const std::string& path, const json& body, Account
 
 json StandinEconomyTest::Call(const std::string& function, const json& body, Account& account) {
     return Post("api/" + function, body, account);
+}
+
+void StandinEconomyTest::OpenMatch(const std::string& sessionId, const std::vector<const Account*>& players) {
+    AgentAllocation allocation = AllocateByHand(*_standin, sessionId);
+    ASSERT_TRUE(allocation.Allocated()) << allocation.error;
+    for (const Account* player : players) {
+        std::string error = CheckInPlayer(*_standin, sessionId, player->sessionTicket);
+        ASSERT_EQ(error, "") << player->customId;
+    }
 }
 
 json StandinEconomyTest::EndMatch(const json& body, const std::string& sessionId, bool withCredential) {

@@ -25,6 +25,7 @@ protected:
         std::string customId;
         std::string playerId;
         std::string entityToken;
+        std::string sessionTicket;
     };
 
     void SetUp() override;
@@ -46,6 +47,9 @@ protected:
 
     // One backend function called for the account; the envelope.
     nlohmann::json Call(const std::string& function, const nlohmann::json& body, Account& account);
+    // Makes `sessionId` a match as the match server sees it: the hosting agent allocates the
+    // session to a server registered by hand, and the server checks in each player's ticket.
+    void OpenMatch(const std::string& sessionId, const std::vector<const Account*>& players);
     // EndMatch from the match server (with its credential unless `withCredential` is false).
     nlohmann::json EndMatch(const nlohmann::json& body, const std::string& sessionId, bool withCredential = true);
     nlohmann::json Wallet(Account& account);

@@ -377,6 +377,7 @@ TEST_F(StandinEconomyTest, EndMatchNeedsTheMatchServersCredentialAndThenGrantsEv
     Start();
     json body = Report({Record(player.playerId, 12, 60, 50, {{"BattlePass", 3}, {"Christmas", 4}}),
                         Record(capped.playerId, 5, 10, 50)});
+    ASSERT_NO_FATAL_FAILURE(OpenMatch("session-a", {&player, &capped}));
 
     json refused = EndMatch(body, "session-a", false);
     EXPECT_EQ(refused.value("code", 0), 401);
@@ -414,6 +415,8 @@ TEST_F(StandinEconomyTest, EndMatchNeedsTheMatchServersCredentialAndThenGrantsEv
     EXPECT_EQ(Amount(Wallet(capped), "SC"), 0);
 
     // Below the cap a grant still lands whole (the cap is checked, not clamped).
+    ASSERT_NO_FATAL_FAILURE(OpenMatch("session-b", {&player}));
+    ASSERT_NO_FATAL_FAILURE(OpenMatch("session-c", {&player}));
     json next = EndMatch(Report({Record(player.playerId, 1, 1, 180)}), "session-b");
     ASSERT_EQ(Refused(next), "");
     EXPECT_EQ(Amount(Wallet(player), "SC"), 230);
@@ -442,6 +445,7 @@ TEST_F(StandinEconomyTest, AReportIsGrantedOncePerSessionAndPlayerAlsoAcrossARes
     Account& player = AddAccount("once");
     Account& later = AddAccount("later");
     Start();
+    ASSERT_NO_FATAL_FAILURE(OpenMatch("session-1", {&player}));
     json first = EndMatch(Report({Record(player.playerId, 10, 20, 30)}), "session-1");
     ASSERT_EQ(Refused(first), "") << first.dump();
     json again = EndMatch(Report({Record(player.playerId, 10, 20, 30)}), "session-1");
@@ -452,14 +456,16 @@ TEST_F(StandinEconomyTest, AReportIsGrantedOncePerSessionAndPlayerAlsoAcrossARes
     Stop();
     Start();
     ASSERT_EQ(Standin().Port(), port);
-    // The same report after the restart, now with a second player and one nobody knows.
-    json replay = EndMatch(Report({Record(player.playerId, 10, 20, 30), Record(later.playerId, 1, 2, 3),
-                                   Record("NOSUCHPLAYER01", 9, 9, 9)}),
+    // The same report after the restart (the agent allocates the session anew), now with a second player.
+    ASSERT_NO_FATAL_FAILURE(OpenMatch("session-1", {&player, &later}));
+    json replay = EndMatch(Report({Record(player.playerId, 10, 20, 30), Record(later.playerId, 1, 2, 3)}),
                            "session-1");
     ASSERT_EQ(Refused(replay), "") << replay.dump();
     EXPECT_EQ(replay["data"].value("Granted", 0), 1);
     EXPECT_EQ(replay["data"].value("AlreadyGranted", 0), 1);
-    EXPECT_EQ(replay["data"].value("UnknownPlayers", 0), 1);
+    EXPECT_EQ(replay["data"].value("UnknownPlayers", 0), 0);
+    // One nobody knows was never checked in: the report is refused and the id logged.
+    EXPECT_EQ(Refused(EndMatch(Report({Record("NOSUCHPLAYER01", 9, 9, 9)}), "session-1")), "NotAPlayerOfTheSession");
 
     std::uint32_t version = 0;
     json records = ReadOnly(player, &version);
@@ -469,6 +475,7 @@ TEST_F(StandinEconomyTest, AReportIsGrantedOncePerSessionAndPlayerAlsoAcrossARes
     EXPECT_EQ(Amount(Wallet(player), "SC"), 30);
     EXPECT_EQ(Amount(Wallet(later), "SC"), 3);
     // Another match of the same player is granted again.
+    ASSERT_NO_FATAL_FAILURE(OpenMatch("session-2", {&player}));
     ASSERT_EQ(Refused(EndMatch(Report({Record(player.playerId, 10, 20, 30)}), "session-2")), "");
     EXPECT_EQ(ReadOnly(player)["playerProgress"].value("XP", 0), 40);
 
@@ -476,6 +483,60 @@ TEST_F(StandinEconomyTest, AReportIsGrantedOncePerSessionAndPlayerAlsoAcrossARes
     EXPECT_NE(log.find("NOSUCHPLAYER01"), std::string::npos);
     EXPECT_EQ(log.find(player.entityToken), std::string::npos);
     EXPECT_EQ(log.find(Standin().ServerCredential()), std::string::npos);
+}
+
+// The credential is shared by every match server: a report counts only for a session the agent
+// allocated, for the players checked in to it, and within what one match can grant.
+TEST_F(StandinEconomyTest, AReportIsTakenOnlyForAnAllocatedSessionItsPlayersAndGrantsWithinTheBounds) {
+    Account& player = AddAccount("bounded");
+    Account& mate = AddAccount("mate");
+    Account& outsider = AddAccount("outsider");
+    Start();
+    ASSERT_NO_FATAL_FAILURE(OpenMatch("bounded-1", {&player, &mate}));
+
+    EXPECT_EQ(Refused(EndMatch(Report({Record(player.playerId, 10, 20, 30)}), "never-allocated")),
+              "NotTheSessionServer");
+    json stranger = EndMatch(Report({Record(player.playerId, 10, 20, 30), Record(outsider.playerId, 1, 1, 1)}),
+                             "bounded-1");
+    EXPECT_EQ(Refused(stranger), "NotAPlayerOfTheSession");
+    EXPECT_EQ(stranger["data"]["ErrorDetails"], json({{outsider.playerId, json::array({"BackendPlayerId"})}})) << stranger.dump();
+
+    // Each field past its bound (content/backend/matchbounds.json) refuses the whole report,
+    // naming the player and the field; the other player's fair record is not granted either.
+    struct Case {
+        const char* field;
+        std::function<void(json&)> inflate;
+    };
+    const Case cases[] = {
+        {"GrantSC", [](json& r) { r["GrantSC"] = 2147483647; }},
+        {"GrantTrophies", [](json& r) { r["GrantTrophies"] = 50001; }},
+        {"GrantXP", [](json& r) { r["GrantXP"] = 2001; }},
+        {"QuestStatistics.RamKill", [](json& r) { r["QuestStatistics"]["RamKill"] = 1001; }},
+        {"AchievementStatistics.Kill", [](json& r) { r["AchievementStatistics"]["Kill"] = 99999; }},
+        {"CalendarEventStatistics.BattlePass", [](json& r) { r["CalendarEventStatistics"]["BattlePass"] = 1001; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        json inflated = Record(mate.playerId, 10, 20, 30);
+        c.inflate(inflated);
+        json refused = EndMatch(Report({Record(player.playerId, 10, 20, 30), inflated}), "bounded-1");
+        EXPECT_EQ(Refused(refused), "GrantOutOfBounds");
+        EXPECT_EQ(refused["data"]["ErrorDetails"], json({{mate.playerId, json::array({c.field})}})) << refused.dump();
+    }
+    for (Account* account : {&player, &mate, &outsider}) {
+        std::uint32_t version = 0;
+        ReadOnly(*account, &version);
+        EXPECT_EQ(version, 0u) << account->customId;
+        EXPECT_EQ(Amount(Wallet(*account), "SC"), 0) << account->customId;
+    }
+
+    // At the bounds themselves the report is taken.
+    json atBounds = Record(mate.playerId, 50000, 2000, 1000, {{"BattlePass", 1000}});
+    atBounds["QuestStatistics"]["RamKill"] = 1000;
+    json granted = EndMatch(Report({Record(player.playerId, 10, 20, 30), atBounds}), "bounded-1");
+    ASSERT_EQ(Refused(granted), "") << granted.dump();
+    EXPECT_EQ(granted["data"].value("Granted", 0), 2);
+    EXPECT_EQ(Amount(Wallet(mate), "SC"), 1000);
 }
 
 TEST_F(StandinEconomyTest, AReportOfTheWrongShapeGrantsNothing) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include <unistd.h>
@@ -225,6 +226,25 @@ TEST_F(StandinServiceTest, CredentialsAreNeitherStoredNorLoggedInTheClear) {
     }
 }
 
+// Outside text in a log line is escaped: a newline in a caller's text cannot start a line of its own.
+TEST_F(StandinServiceTest, OutsideTextCannotForgeALogLine) {
+    const std::string forged = "[standin] POST /api/Forged -> 200";
+    std::string tag = std::to_string(::getpid());
+    Envelope(Call("agent/operator/Register", json{{"Region", "eu" + tag + "\n" + forged}}.dump()));
+    json report{{"PlayerData", json::array({json{{"BackendPlayerId", "P" + tag + "\r\n" + forged}}})},
+                {"CatalogVersion", "PROD1"}};
+    Envelope(Call("api/EndMatch", report.dump(), {{"X-ServerCredential", Standin().ServerCredential()},
+                                                   {"X-MatchSessionId", "forge-" + tag}}));
+    ExpectHealthy();
+    std::string log = Standin().Log();
+    EXPECT_NE(log.find("eu" + tag + "\\n"), std::string::npos) << log;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.rfind(forged, 0), std::string::npos) << line;
+        EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+    }
+}
+
 // ---- Catalogue, store, inventory ------------------------------------------------------------
 
 TEST_F(StandinServiceTest, CatalogueStoreAndInventoryAnswerASignedInPlayerWithTheirListsAlwaysPresent) {
@@ -361,6 +381,62 @@ TEST(StandinDatabaseFile, IsCreatedOnFirstStartAndReopenedAfterwards) {
         EXPECT_TRUE(std::filesystem::exists(folder / "kept.sqlite"));
     }
     std::filesystem::remove_all(folder);
+}
+
+// Two stand-ins on one port would split the players between two databases: the second one ends
+// at once with a clear message.
+TEST(StandinPort, ASecondStandinOnAPortInUseEndsWithExitCodeOne) {
+    StandinProcess first;
+    ASSERT_TRUE(first.Running()) << first.Error();
+    StandinProcess::Options options;
+    options.extraArgs = {"--port", std::to_string(first.Port())};
+    StandinProcess second(options);
+    EXPECT_FALSE(second.Running()) << "the second stand-in listens too";
+    EXPECT_EQ(second.WaitForExit(10), 1);
+    EXPECT_NE(second.Log().find("127.0.0.1:" + std::to_string(first.Port()) + ": the port is already in use"),
+              std::string::npos)
+        << second.Log();
+    EXPECT_TRUE(first.SignInTestAccount().SignedIn()) << "the first one serves on";
+}
+
+// Resident memory of the stand-in, in kilobytes (0 when unreadable).
+long ResidentKilobytes(int pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
+
+// A body nested 100,000 levels deep is refused before it is parsed, so the heap does not keep
+// the tree it would have built.
+TEST(StandinNestedBodies, AreRefusedWithoutTheResidentMemoryGrowing) {
+    StandinProcess standin;
+    ASSERT_TRUE(standin.Running()) << standin.Error();
+    TestAccount account = standin.SignInTestAccount();
+    ASSERT_TRUE(account.SignedIn()) << account.error;
+    const std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> routes = {
+        {"Client/LoginWithCustomID", {}},
+        {"api/PurchaseItem", {{"X-EntityToken", account.entityToken}}},
+        {"Client/GetUserData", {{"X-EntityToken", account.entityToken}}},
+        {"api/EndMatch", {{"X-ServerCredential", standin.ServerCredential()}, {"X-MatchSessionId", "deep"}}},
+        {"Sessions/Publish", {{"X-ServerCredential", standin.ServerCredential()}}},
+        {"agent/operator/Register", {}},
+    };
+    // Every route has served once, so what it keeps for itself is in the first figure.
+    for (const auto& [path, headers] : routes) standin.Post(path, "{}", headers);
+    const long before = ResidentKilobytes(standin.Pid());
+    ASSERT_GT(before, 0);
+
+    std::string deep = "{\"Keys\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (int i = 0; i < 100; ++i) {
+        const auto& [path, headers] = routes[static_cast<std::size_t>(i) % routes.size()];
+        Http::HttpResponse response = standin.Post(path, deep, headers);
+        EXPECT_EQ(response.statusCode, 400) << path << ": " << response.body;
+    }
+    const long after = ResidentKilobytes(standin.Pid());
+    EXPECT_LE(after - before, 10 * 1024) << "resident memory grew from " << before << " kB to " << after << " kB";
+    EXPECT_TRUE(standin.SignInTestAccount().SignedIn());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "standin/Sha256.h"
 #include "standin/StandinDatabase.h"
 #include "standin/StandinProgress.h"
+#include "support/AgentAllocation.h"
 #include "support/StandinClientFixture.h"
 #include "support/StandinFixture.h"
 #include "ProjectPaths.h"
@@ -415,9 +416,13 @@ protected:
     void ReportMatch(const json& record) {
         json body = {{"PlayerData", json::array({record})}, {"CatalogVersion", "PROD1"}};
         body["PlayerData"][0]["BackendPlayerId"] = account.playerId;
+        std::string session = UniqueId("match");
+        AgentAllocation allocation = AllocateByHand(*standin, session);
+        ASSERT_TRUE(allocation.Allocated()) << allocation.error;
+        ASSERT_EQ(CheckInPlayer(*standin, session, account.sessionTicket), "");
         json reply = Envelope(standin->Post("api/EndMatch", body.dump(),
                                             {{"X-ServerCredential", standin->ServerCredential()},
-                                             {"X-MatchSessionId", UniqueId("match")}}));
+                                             {"X-MatchSessionId", session}}));
         ASSERT_EQ(reply.value("code", 0), 200) << reply.dump();
     }
 
