@@ -141,6 +141,18 @@ protected:
         return args;
     }
 
+    // The wire form of a session of 20 places in NorthEurope.
+    static json SessionJson(const std::string& id, const std::string& name) {
+        Net::SessionInfo info;
+        info.Id = id;
+        info.HostName = name;
+        info.Region = "NorthEurope";
+        info.HostEndpoint = Net::Endpoint::Loopback(27015);
+        info.ConnectionsMax = 20;
+        info.Properties = Marvane::MatchSessionProperties::Build(Marvane::SceneName::BiomeDesert, 1);
+        return Net::HttpSessionDirectory::ToJson(info);
+    }
+
     // A hand-started server: registered, started and standing by; its token.
     std::string RegisterStandingBy(const std::string& region, std::string* serverId = nullptr) {
         json registered = Call("agent/operator/Register", json{{"Region", region}});
@@ -392,16 +404,7 @@ TEST_F(HostingAgentTest, ASessionIsPublishedOnlyUnderAnAllocatedIdWithTheTokenOf
     json allocated = Call("agent/operator/Allocate", json{{"Region", "NorthEurope"}, {"SessionId", "sess-a"}});
     ASSERT_EQ(allocated["data"]["ServerId"], firstId) << "the first standing by is taken";
 
-    auto session = [](const std::string& id, const std::string& name) {
-        Net::SessionInfo info;
-        info.Id = id;
-        info.HostName = name;
-        info.Region = "NorthEurope";
-        info.HostEndpoint = Net::Endpoint::Loopback(27015);
-        info.ConnectionsMax = 20;
-        info.Properties = Marvane::MatchSessionProperties::Build(Marvane::SceneName::BiomeDesert, 1);
-        return Net::HttpSessionDirectory::ToJson(info);
-    };
+    auto session = [](const std::string& id, const std::string& name) { return SessionJson(id, name); };
     struct Case {
         const char* what;
         json body;
@@ -522,13 +525,7 @@ TEST_F(HostingAgentTest, ARegisteredServerTakenAsStoppedLeavesNeitherItsFolderNo
     const std::string token = RegisterStandingBy("NorthEurope", &serverId);
     ASSERT_EQ(Call("agent/operator/Allocate", json{{"Region", "NorthEurope"}, {"SessionId", "gone-1"}}).value("code", 0),
               200);
-    Net::SessionInfo info;
-    info.Id = "gone-id";
-    info.HostName = "gone-1";
-    info.Region = "NorthEurope";
-    info.HostEndpoint = Net::Endpoint::Loopback(27015);
-    info.ConnectionsMax = 20;
-    ASSERT_EQ(Call("Sessions/Publish", Net::HttpSessionDirectory::ToJson(info), token, true).value("code", 0), 200);
+    ASSERT_EQ(Call("Sessions/Publish", SessionJson("gone-id", "gone-1"), token, true).value("code", 0), 200);
     ASSERT_EQ(Call("Sessions/List", json{{"Region", "NorthEurope"}})["data"]["Sessions"].size(), 1u);
     const fs::path folder = FolderOf(Server(serverId));
     ASSERT_TRUE(fs::is_directory(folder));
