@@ -14,6 +14,7 @@
 // (default 30). --agent-max-registered is how many servers may be registered by hand at once
 // (default 64).
 
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -40,6 +41,11 @@ int Usage(const char* why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Request bodies (up to 1 MB) are read into one growing buffer on whichever worker serves
+    // them. A fixed threshold keeps the large ones mapped apart and gives them back when the
+    // request is done; glibc's moving one would leave each worker's heap as large as the
+    // largest body it ever read.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     std::vector<std::string> args(argv, argv + argc);
     Standin::StandinOptions options;
     options.contentDir = MARVANE_CONTENT_DIR;
