@@ -80,9 +80,15 @@ void BM_WalletChangeRedrawsTheCardList(benchmark::State& state) {
     }
     user.GameResourceContainer().Add(GameResourceId::SoftCurrency, 9000);
 
-    Engine::GameObject* listObject = Engine::GameObject::Create("CardList", nullptr, true);
-    if (views) Marvane::Garage::GarageViews::AddCardList(*listObject);
-    auto* list = listObject->AddComponent<Marvane::Contexts::KartCardsContainerContext>();
+    Engine::GameObject* listObject = nullptr;
+    Marvane::Contexts::KartCardsContainerContext* list = nullptr;
+    {
+        // The binding wakes after the list is on the object, so it finds the list's items.
+        Engine::BuildScope scope;
+        listObject = Engine::GameObject::Create("CardList", nullptr, true);
+        list = listObject->AddComponent<Marvane::Contexts::KartCardsContainerContext>();
+        if (views) Marvane::Garage::GarageViews::AddCardList(*listObject);
+    }
     Marvane::Contexts::KartCardsFilter filter;
     filter.isFavourite = squadFilter;
     list->Init(filter, Marvane::Contexts::KartCardBackgroundStyleId::EachThree);
@@ -99,6 +105,7 @@ void BM_WalletChangeRedrawsTheCardList(benchmark::State& state) {
         if (views) engine.RunFrame(0.016f);
     }
     state.counters["cards"] = list->KartItems().Count();
+    state.counters["views"] = static_cast<double>(listObject->transform()->childCount());
     Engine::Object::Destroy(listObject);
     engine.RunFrame(0.016f);
     registry->Dispose();
