@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json/BoundedJson.h"
+
 #include "platform/engine/Log.h"
 
 namespace Marvane::Notifications::Data {
@@ -44,7 +46,7 @@ bool ReadString(const nlohmann::json& object, const char* key, std::string& out)
 
 std::shared_ptr<LocalNotificationScriptableObject> LocalNotificationScriptableObject::FromJson(const std::string& text,
                                                                                              std::string& error) {
-    auto json = nlohmann::json::parse(text, nullptr, false);
+    auto json = BoundedJson::Parse(text);
     auto rows = json.is_object() ? json.find("Notifications") : json.end();
     if (!json.is_object() || rows == json.end() || !rows->is_array()) {
         error = "expected an object with a \"Notifications\" list";

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json/BoundedJson.h"
+
 #include "platform/engine/PlayerPrefs.h"
 
 namespace Marvane::Notifications {
@@ -114,7 +116,7 @@ bool LocalNotificationsSerializer::FromJson(const std::string& text, std::vector
         error = "the stored list is larger than " + std::to_string(MaxStoredBytes) + " bytes";
         return false;
     }
-    auto json = nlohmann::json::parse(text, nullptr, false);
+    auto json = BoundedJson::Parse(text);
     if (!json.is_array()) {
         error = "the stored list is not a JSON array";
         return false;

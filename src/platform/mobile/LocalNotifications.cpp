@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json/BoundedJson.h"
+
 #include "platform/engine/Log.h"
 #include "platform/engine/PlayerPrefs.h"
 
@@ -109,7 +111,7 @@ DesktopNotificationsPlatform::State DesktopNotificationsPlatform::Load() const {
     if (!in) return state;
     std::ostringstream text;
     text << in.rdbuf();
-    auto json = nlohmann::json::parse(text.str(), nullptr, false);
+    auto json = BoundedJson::Parse(text.str());
     if (!json.is_object()) {
         Engine::Debug::LogWarning("notifications.json does not read; the device schedule starts empty");
         return state;
