@@ -2,9 +2,10 @@
 
 #include <chrono>
 #include <cstdint>
-#include <random>
 
+#include "platform/crypto/SecureRandom.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 
@@ -61,24 +62,13 @@ std::string Utilities::GetTimeToNextDay() {
 }
 
 std::string Utilities::GenerateID(std::string_view sourceUrl) {
-    static thread_local std::mt19937_64 engine{[] {
-        std::random_device device;
-        std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
-        return std::mt19937_64(seed);
-    }()};
-    std::uint64_t high = engine();
-    std::uint64_t low = engine();
-    // Version-4 layout, as a random identifier is usually written.
-    high = (high & 0xFFFFFFFFFFFF0FFFULL) | 0x0000000000004000ULL;
-    low = (low & 0x3FFFFFFFFFFFFFFFULL) | 0x8000000000000000ULL;
-
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string id(sourceUrl);
-    id += '_';
-    for (std::uint64_t part : {high, low}) {
-        for (int shift = 60; shift >= 0; shift -= 4) id += hex[(part >> shift) & 0xF];
+    std::optional<std::string> uuid = Crypto::SecureRandom::UuidText();
+    if (!uuid) {
+        Engine::Debug::LogError("GenerateID: the system's secure random source failed");
+        return {};
     }
-    return id;
+    std::erase(*uuid, '-');
+    return std::string(sourceUrl) + "_" + *uuid;
 }
 
 Engine::Vector3 Utilities::GetRandomVector3InRange(float range) {

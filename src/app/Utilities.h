@@ -42,7 +42,8 @@ public:
     static std::string GetTimeToNextDay();
 
     // ---- Identifiers, random, connectivity ----------------------------------------------------
-    // sourceUrl + "_" + a new random 128-bit identifier as 32 lower-case hex digits.
+    // sourceUrl + "_" + a new random version-4 identifier as 32 lower-case hex digits; empty
+    // (logged) when the secure random source fails.
     static std::string GenerateID(std::string_view sourceUrl);
     // Each component drawn independently from the engine random in [0, range], both ends included.
     static Engine::Vector3 GetRandomVector3InRange(float range);

@@ -1,11 +1,6 @@
 #include "backend/DeviceManager.h"
 
-#include <sys/random.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <fstream>
-
+#include "platform/crypto/SecureRandom.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Time.h"
@@ -20,21 +15,6 @@ constexpr int kDeviceIdLoginType = 1;
 
 // Ticks from 0001-01-01 to 1970-01-01.
 constexpr std::int64_t kUnixEpochTicks = 621355968000000000LL;
-
-bool FillSecureRandom(unsigned char* buffer, std::size_t size) {
-    std::size_t filled = 0;
-    while (filled < size) {
-        ssize_t n = ::getrandom(buffer + filled, size - filled, 0);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        filled += static_cast<std::size_t>(n);
-    }
-    if (filled == size) return true;
-    std::ifstream urandom("/dev/urandom", std::ios::binary);
-    return urandom.read(reinterpret_cast<char*>(buffer), static_cast<std::streamsize>(size)) && urandom.gcount() == static_cast<std::streamsize>(size);
-}
 
 std::string DeviceText() {
     return Engine::SystemInfo::DeviceName() + "-" + Engine::SystemInfo::DeviceUniqueIdentifier();
@@ -52,19 +32,12 @@ std::string DeviceManager::GenerateUniqueID(const std::string& deviceID) {
 }
 
 std::string DeviceManager::SecureRandomHex() {
-    unsigned char bytes[16];
-    if (!FillSecureRandom(bytes, sizeof bytes)) {
+    std::optional<std::string> hex = Crypto::SecureRandom::Hex(16);
+    if (!hex) {
         Engine::Debug::LogError("DeviceManager: the system's secure random source failed");
         return {};
     }
-    std::string hex;
-    hex.reserve(32);
-    for (unsigned char b : bytes) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", b);
-        hex += pair;
-    }
-    return hex;
+    return std::move(*hex);
 }
 
 std::string DeviceManager::GetExistedDeviceID() const { return Engine::PlayerPrefs::GetString(LOGIN_DEVICE_ID_KEY); }
@@ -73,6 +46,9 @@ std::string DeviceManager::UniqueIdentifier() const {
     std::string stored = GetExistedDeviceID();
     if (!stored.empty()) return stored;
 
+    // Every kind below is built on the engine's device id, which is empty when no random bytes
+    // could be had: then there is no identifier (the sign-in fails), never a guessable one.
+    if (Engine::SystemInfo::DeviceUniqueIdentifier().empty()) return {};
     std::string identifier;
     if (PlatformId() == Engine::RuntimePlatform::Android) {
         // The engine's device id is the platform's secure "android_id" there.

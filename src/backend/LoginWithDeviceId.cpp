@@ -20,6 +20,12 @@ LoginWithDeviceId::LoginWithDeviceId(std::string identifier, Engine::RuntimePlat
 }
 
 void LoginWithDeviceId::Execute() {
+    // No identifier (no random bytes for a new device id): never send an empty one that every such
+    // device would share.
+    if (_identifier.empty()) {
+        _onError(AuthenticationStatus{"No device identity", AuthenticationStatus::AuthenticationStatusEnum::Error});
+        return;
+    }
     auto onResult = [onSuccess = _onSuccess](const GameBackend::LoginResult& result) {
         if (onSuccess) onSuccess(result);
     };

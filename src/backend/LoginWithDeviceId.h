@@ -11,7 +11,8 @@ namespace Marvane {
 
 // One guest sign-in with the device's identifier, creating the account when missing. Phones use
 // the backend's own device-id sign-in; every other platform signs in with the identifier as a
-// custom id. A backend error reaches the error action as an AuthenticationStatus {message, Error}.
+// custom id. A backend error reaches the error action as an AuthenticationStatus {message, Error};
+// an empty identifier reaches it as "No device identity" without a request.
 class LoginWithDeviceId {
 public:
     using SuccessAction = std::function<void(const GameBackend::LoginResult&)>;

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/crypto/SecureRandom.h"
 #include "standin/Sha256.h"
 #include "standin/StandinLog.h"
 #include "standin/StandinWorkerPool.h"
@@ -88,15 +89,7 @@ bool StandinHostingAgent::IsLoopbackPeer(const std::string& address) {
     return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
 }
 
-std::string StandinHostingAgent::NewGuid() {
-    std::string hex = RandomHex(16);
-    if (hex.size() != 32) return {};
-    // Version 4, variant 10xx.
-    hex[12] = '4';
-    hex[16] = "89ab"[std::stoi(hex.substr(16, 1), nullptr, 16) & 3];
-    return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
-           hex.substr(20, 12);
-}
+std::string StandinHostingAgent::NewGuid() { return Crypto::SecureRandom::UuidText().value_or(std::string()); }
 
 int StandinHostingAgent::FreeUdpPort(const std::set<int>& taken) {
     for (int attempt = 0; attempt < 32; ++attempt) {

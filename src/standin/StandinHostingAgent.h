@@ -154,7 +154,7 @@ public:
 
     // True for 127.0.0.0/8 and ::1 (also written as an IPv4-mapped IPv6 address).
     static bool IsLoopbackPeer(const std::string& address);
-    // A new random GUID text (version 4, lower case).
+    // A new random GUID text (version 4, lower case); empty when the secure random source fails.
     static std::string NewGuid();
     // A UDP port that is free on 127.0.0.1 now and not in `taken`; 0 when none was found.
     static int FreeUdpPort(const std::set<int>& taken);

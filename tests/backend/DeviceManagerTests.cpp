@@ -4,9 +4,11 @@
 #include <string>
 
 #include "backend/DeviceManager.h"
+#include "backend/LoginWithDeviceId.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "support/EngineFixture.h"
+#include "support/RandomSourceFailure.h"
 
 namespace {
 
@@ -99,6 +101,32 @@ TEST_F(DeviceIdentity, GeneratedIdTicksCountFromYearOne) {
     AdvanceClock(1.5);
     EXPECT_EQ(Marvane::DeviceManager::UtcTicks(), 639028656015000000LL);
     EXPECT_TRUE(std::regex_match(Marvane::DeviceManager::SecureRandomHex(), std::regex("[0-9a-f]{32}")));
+}
+
+// Without random bytes no guest identifier is made, for any kind of installation, and nothing is
+// stored; the sign-in reports the failure instead of sending an empty or guessable identifier.
+TEST_F(DeviceIdentity, WithoutRandomBytesNoIdentifierIsMadeAndTheSignInFails) {
+    const struct {
+        RuntimePlatform platform;
+        int loginType;
+    } cases[] = {{RuntimePlatform::LinuxPlayer, -1}, {RuntimePlatform::LinuxPlayer, 1}, {RuntimePlatform::Android, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.platform) * 10 + c.loginType);
+        Engine::Application::ResetForTests();  // forgets the fixed engine device id: it must be made
+        Engine::Application::SetPlatform(c.platform);
+        NewInstallation();
+        if (c.loginType >= 0) Engine::PlayerPrefs::SetInt("ACCOUNT_LOGIN_TYPE_KEY", c.loginType);
+        MarvaneTest::RandomSourceFailure failing;
+        EXPECT_EQ(devices.UniqueIdentifier(), "");
+        EXPECT_EQ(Engine::PlayerPrefs::GetString(Marvane::DeviceManager::LOGIN_DEVICE_ID_KEY), "");
+        EXPECT_TRUE(logs->Contains("secure random source failed"));
+    }
+    std::string failure;
+    Marvane::LoginWithDeviceId(
+        "", RuntimePlatform::LinuxPlayer, [](const GameBackend::LoginResult&) { ADD_FAILURE() << "signed in"; },
+        [&](const Marvane::AuthenticationStatus& status) { failure = status.AuthInfo; })
+        .Execute();
+    EXPECT_EQ(failure, "No device identity");
 }
 
 }  // namespace

@@ -5,15 +5,14 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <random>
 #include <sstream>
 
 #include "BuildInfo.h"
+#include "platform/crypto/SecureRandom.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Time.h"
@@ -116,25 +115,6 @@ bool IsDeviceId(const std::string& text) {
         if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
     }
     return true;
-}
-
-std::string NewDeviceId() {
-    std::uint64_t a, b;
-    try {
-        std::random_device device;
-        a = (std::uint64_t(device()) << 32) ^ device();
-        b = (std::uint64_t(device()) << 32) ^ device();
-    } catch (const std::exception&) {
-        std::mt19937_64 fallback(
-            static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()) ^
-            static_cast<std::uint64_t>(::getpid()));
-        a = fallback();
-        b = fallback();
-    }
-    char buffer[33];
-    std::snprintf(buffer, sizeof buffer, "%016llx%016llx", static_cast<unsigned long long>(a),
-                  static_cast<unsigned long long>(b));
-    return buffer;
 }
 
 }  // namespace
@@ -373,7 +353,9 @@ std::string SystemInfo::DeviceName() {
 }
 
 // Read from the data folder's "device_id" file; when it is missing or does not hold 32 hex
-// digits a new id is generated and written there.
+// digits a new id is drawn from the secure random source and written there. Without random bytes
+// no id is made (a guessable one would let anyone claim this device): the failure is logged, the
+// answer is empty, and the next call tries again.
 std::string SystemInfo::DeviceUniqueIdentifier() {
     AppState& s = State();
     if (s.deviceIdSet) return *s.deviceIdSet;
@@ -390,7 +372,12 @@ std::string SystemInfo::DeviceUniqueIdentifier() {
     if (IsDeviceId(stored)) {
         for (char& c : stored) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     } else {
-        stored = NewDeviceId();
+        std::optional<std::string> fresh = Crypto::SecureRandom::Hex(16);
+        if (!fresh) {
+            Debug::LogError("SystemInfo: no device id, the system's secure random source failed");
+            return {};
+        }
+        stored = std::move(*fresh);
         std::string error;
         if (!WriteFileAtomically(file, stored + "\n", error)) {
             Debug::LogWarning("SystemInfo: could not keep the device id in " + file.string() + ": " + error);

@@ -111,7 +111,8 @@ public:
 class SystemInfo {
 public:
     static std::string DeviceName();
-    // Stable per-installation id, kept in the data folder.
+    // Stable per-installation id (32 lower-case hex digits), kept in the data folder; empty when
+    // none is stored and the secure random source fails.
     static std::string DeviceUniqueIdentifier();
     static std::string DeviceModel();
     static std::string OperatingSystem();

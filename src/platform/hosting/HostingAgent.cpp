@@ -1,6 +1,10 @@
-#include <random>
+#include <cstdint>
+#include <optional>
+#include <span>
 
+#include "platform/crypto/SecureRandom.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Log.h"
 #include "platform/hosting/IHostingAgent.h"
 #include "platform/hosting/NoHostingAgent.h"
 
@@ -12,12 +16,11 @@ std::shared_ptr<IHostingAgent>& Slot() {
     return *slot;
 }
 
-// The hash of a fresh random 128-bit identifier: any int32.
-std::int32_t NewIdentifierHash() {
-    static std::random_device device;
-    std::uint64_t high = (static_cast<std::uint64_t>(device()) << 32) | device();
-    std::uint64_t low = (static_cast<std::uint64_t>(device()) << 32) | device();
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(high ^ (high >> 32) ^ low ^ (low >> 32)));
+// The hash of a fresh random 128-bit identifier: any int32; none when the secure source fails.
+std::optional<std::int32_t> NewIdentifierHash() {
+    std::uint32_t words[4];
+    if (!Crypto::SecureRandom::Fill(std::span(reinterpret_cast<std::uint8_t*>(words), sizeof words))) return std::nullopt;
+    return static_cast<std::int32_t>(words[0] ^ words[1] ^ words[2] ^ words[3]);
 }
 }  // namespace
 
@@ -34,7 +37,12 @@ std::string SessionName(const IHostingAgent& agent) {
         auto it = config->find("sessionId");
         return it != config->end() ? it->second : std::string();
     }
-    return Engine::SystemInfo::DeviceName() + " " + std::to_string(NewIdentifierHash());
+    const std::optional<std::int32_t> hash = NewIdentifierHash();
+    if (!hash) {
+        Engine::Debug::LogError("Hosting: no session name, the system's secure random source failed");
+        return {};
+    }
+    return Engine::SystemInfo::DeviceName() + " " + std::to_string(*hash);
 }
 
 std::int32_t PlayersAwaiting(const IHostingAgent& agent) {

@@ -63,7 +63,8 @@ namespace HostingSession {
 inline constexpr std::int32_t UnknownPlayersAwaiting = 2147483647;
 
 // The configuration's "sessionId" when the agent has a configuration; otherwise the device name,
-// a blank and the hash of a new random identifier ("{0} {1}").
+// a blank and the hash of a new random identifier ("{0} {1}"); empty (logged) when the secure
+// random source fails.
 std::string SessionName(const IHostingAgent& agent);
 // The number of initial players when the agent has a list; else UnknownPlayersAwaiting.
 std::int32_t PlayersAwaiting(const IHostingAgent& agent);

@@ -6,21 +6,13 @@
 
 namespace Mobile {
 
-// A small PNG writer of our own: 8-bit RGB, no interlace, each row unfiltered, the image data
-// deflated with the fixed Huffman codes and greedy matches over a 32 KiB window. Flat screens
-// (a black capture, solid panels) shrink to a few kilobytes; the format stays plain PNG that
-// every viewer reads.
+// Writes screenshots as PNG through libpng: 8-bit RGB, no interlace, libpng's own row filters and
+// compression, so flat screens (a black capture, solid panels) shrink to a few kilobytes.
 class PngEncoder {
 public:
-    // `rgb` holds width * height * 3 bytes, rows from the top. Empty for a size of 0 or a buffer
-    // of the wrong length.
+    // `rgb` holds width * height * 3 bytes, rows from the top. Empty for a size of 0, a buffer of
+    // the wrong length, or an image libpng refuses.
     static std::vector<std::uint8_t> EncodeRgb(int width, int height, std::span<const std::uint8_t> rgb);
-
-    // The checksums of the format, exposed for tests.
-    static std::uint32_t Crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0);
-    static std::uint32_t Adler32(std::span<const std::uint8_t> bytes);
-    // A zlib stream of `raw` (fixed-code deflate).
-    static std::vector<std::uint8_t> Deflate(std::span<const std::uint8_t> raw);
 };
 
 }  // namespace Mobile

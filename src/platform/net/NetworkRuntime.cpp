@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <random>
 
 #include "netschema/EventCodec.h"
 #include "netschema/GlobalEventListener.h"
 #include "netschema/SchemaTypes.h"
+#include "platform/crypto/SecureRandom.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 #include "platform/net/EnetTransport.h"
@@ -29,19 +29,6 @@ namespace {
 constexpr int ExtraTransportSlots = 4;
 // Packets one connection may send in one send tick while reliable data waits (a large token).
 constexpr int MaxPacketsPerTick = 4;
-
-std::string NewGuid() {
-    static thread_local std::mt19937_64 random{std::random_device{}()};
-    std::uint64_t a = random(), b = random();
-    // Version 4, variant 1.
-    a = (a & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;
-    b = (b & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
-    char text[37];
-    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(a >> 32),
-                  static_cast<unsigned>((a >> 16) & 0xFFFF), static_cast<unsigned>(a & 0xFFFF),
-                  static_cast<unsigned>(b >> 48), static_cast<unsigned long long>(b & 0xFFFFFFFFFFFFull));
-    return text;
-}
 
 std::shared_ptr<NetworkEvent> HoldEvent(NetworkEvent* evnt) {
     return std::shared_ptr<NetworkEvent>(evnt, [](NetworkEvent* e) { e->Release(); });
@@ -924,11 +911,16 @@ void NetworkRuntime::CreateSession(const std::string& name, const SessionPropert
         RuntimeLog::Error("Only a running host creates a session");
         return;
     }
+    std::optional<std::string> id = Crypto::SecureRandom::UuidText();
+    if (!id) {
+        RuntimeLog::Error("No session id: the system's secure random source failed");
+        return;
+    }
     if (_session && _settings.Directory && _role == PeerRole::Host) {
         _settings.Directory->Unpublish(_session->Region, _session->Id);
     }
     SessionInfo info;
-    info.Id = NewGuid();
+    info.Id = std::move(*id);
     info.HostName = name;
     info.Region = _settings.Region;
     if (_settings.ForcedExternalEndpoint) {

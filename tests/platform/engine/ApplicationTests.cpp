@@ -10,6 +10,7 @@
 #include "BuildInfo.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "support/RandomSourceFailure.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -262,6 +263,27 @@ TEST_F(ApplicationTests, DeviceIdIsGeneratedOnceAndKeptInTheDataFolder) {
     SystemInfo::SetDeviceUniqueIdentifier("fixed-for-test");
     EXPECT_EQ(SystemInfo::DeviceUniqueIdentifier(), "fixed-for-test");
     EXPECT_TRUE(_warnings.empty());
+}
+
+TEST_F(ApplicationTests, WithoutRandomBytesNoDeviceIdIsMadeAndTheNextCallTriesAgain) {
+    Application::SetPersistentDataPath(_root);
+    std::vector<std::string> errors;
+    Debug::MessageReceived().Subscribe(
+        [&](const std::string& text, const std::string&, LogType type) {
+            if (type == LogType::Error) errors.push_back(text);
+        },
+        &errors);
+    {
+        MarvaneTest::RandomSourceFailure failing;
+        EXPECT_EQ(SystemInfo::DeviceUniqueIdentifier(), "") << "no guessable stand-in";
+        EXPECT_FALSE(fs::exists(_root / "device_id"));
+    }
+    Debug::MessageReceived().UnsubscribeOwner(&errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("secure random source failed"), std::string::npos) << errors[0];
+    const std::string id = SystemInfo::DeviceUniqueIdentifier();
+    EXPECT_TRUE(IsLowerHex32(id)) << id;
+    EXPECT_TRUE(fs::exists(_root / "device_id"));
 }
 
 TEST_F(ApplicationTests, ADamagedDeviceIdFileIsReplaced) {
