@@ -1,8 +1,10 @@
 #include "netschema/NetObject.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace Marvane {
 
@@ -122,9 +124,23 @@ void NetObject::SetVectorValue(int property, Engine::Vector3 value) {
 
 void NetObject::SetRotationValue(int property, Engine::Quaternion value) {
     ValueCell& cell = MutableCellOf(property);
-    bool differs = Engine::Quaternion::Dot(cell.Rotation, value) <= 0.999999f;
+    bool differs = RotationMoved(property, cell.Rotation, value);
     cell.Rotation = value;
     Store(property, differs);
+}
+
+// Comparing with the write just before would let a slow turn, each step below the threshold,
+// never be sent however far it goes.
+bool NetObject::RotationMoved(int property, Engine::Quaternion previous, Engine::Quaternion value) {
+    auto marked = std::find_if(_markedRotations.begin(), _markedRotations.end(),
+                               [property](const auto& entry) { return entry.first == property; });
+    if (marked == _markedRotations.end()) {
+        _markedRotations.emplace_back(property, previous);
+        marked = std::prev(_markedRotations.end());
+    }
+    if (Engine::Quaternion::Dot(marked->second, value) > 0.999999f) return false;
+    marked->second = value;
+    return true;
 }
 
 void NetObject::SetTextValue(int property, std::string_view value) {
@@ -139,6 +155,7 @@ void NetObject::SetTextValue(int property, std::string_view value) {
 void NetObject::ResetValues() {
     for (int i = 0; i < _descriptor->CellCount(); ++i) _cells[i] = ValueCell{};
     for (std::string& text : _texts) text.clear();
+    _markedRotations.clear();
     _changed = 0;
     OnReset();
 }

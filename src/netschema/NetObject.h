@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "netschema/NetworkId.h"
@@ -44,7 +45,8 @@ public:
     void SetBoolValue(int property, bool value);
     void SetIdValue(int property, NetworkId value);
     void SetVectorValue(int property, Engine::Vector3 value);
-    // Marks a change only when the dot product of the old and the new rotation is 0.999999 or less.
+    // Marks a change only when the dot product of the new rotation and the one last marked for
+    // the property is 0.999999 or less, so a turn made of many small writes is still sent.
     void SetRotationValue(int property, Engine::Quaternion value);
     // Bytes an ASCII text cannot carry become '?', malformed UTF-8 becomes '?', and the text is
     // cut to the property's byte cap (never inside a UTF-8 sequence).
@@ -101,11 +103,17 @@ protected:
 private:
     friend class NetworkTransform;
     void Store(int property, bool differs);
+    // The rotation change test against the rotation last marked for that property (the value the
+    // property held before this write, until one is marked); a write that passes it becomes the
+    // one compared with next.
+    bool RotationMoved(int property, Engine::Quaternion previous, Engine::Quaternion value);
 
     const TypeDescriptor* _descriptor;
     std::vector<ValueCell> _storage;
     ValueCell* _cells;
     std::vector<std::string> _texts;
+    // Per rotation property (a transform's rotation included): the rotation last marked.
+    std::vector<std::pair<int, Engine::Quaternion>> _markedRotations;
     std::uint32_t _changed = 0;
     bool _tracksChanges = false;
     bool _embedded = false;

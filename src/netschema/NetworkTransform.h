@@ -34,7 +34,8 @@ public:
     // Marks the property changed when the position differs at all.
     void SetPosition(Engine::Vector3 position);
     Engine::Quaternion Rotation() const { return Cell(1).Rotation; }
-    // Marks the property changed when the rotation carries and fails the rotation change test.
+    // Marks the property changed when the rotation carries and fails the rotation change test
+    // against the rotation last marked.
     void SetRotation(Engine::Quaternion rotation);
     // Kept for the runtime's extrapolation; never sent, never marks.
     Engine::Vector3 Velocity() const { return Cell(2).Vector; }
@@ -60,7 +61,7 @@ inline void NetworkTransform::SetPosition(Engine::Vector3 position) {
 
 inline void NetworkTransform::SetRotation(Engine::Quaternion rotation) {
     ValueCell& cell = MutableCell(1);
-    bool differs = Engine::Quaternion::Dot(cell.Rotation, rotation) <= 0.999999f;
+    bool differs = _state->RotationMoved(_property, cell.Rotation, rotation);
     cell.Rotation = rotation;
     if (Settings().TransformRotation) _state->Store(_property, differs);
 }

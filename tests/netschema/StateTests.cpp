@@ -116,6 +116,49 @@ TEST(SchemaStates, RotationIsChangedOnlyWhenTheDotProductIsAtMostTheThreshold) {
     EXPECT_EQ(kart.ChangedMask(), 1u << KartState::RotationProperty);
 }
 
+// A kart turning 10 degrees in writes of 0.1 degree, each below the change test: the runtime
+// sends what is marked, so the peers must end within the test of the last write, both for a
+// rotation property and for a transform's rotation.
+TEST(SchemaStates, ASlowTurnIsMarkedAgainstTheLastMarkedRotation) {
+    struct Case {
+        const char* what;
+        NetworkState* state;
+        int property;
+        std::function<void(Engine::Quaternion)> write;
+        std::function<Engine::Quaternion()> read;
+    };
+    KartState kart;
+    ItemGiverState giver;
+    std::vector<Case> cases = {
+        {"rotation property", &kart, KartState::RotationProperty, [&](Engine::Quaternion q) { kart.SetRotation(q); },
+         [&] { return kart.Rotation(); }},
+        {"transform rotation", &giver, ItemGiverState::TransformProperty,
+         [&](Engine::Quaternion q) { giver.Transform().SetRotation(q); }, [&] { return giver.Transform().Rotation(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.write(Engine::Quaternion::Identity());
+        c.state->ClearChanged();
+        Engine::Quaternion sent = Engine::Quaternion::Identity();
+        int marks = 0;
+        for (int step = 1; step <= 100; ++step) {
+            c.write(Engine::Quaternion::Euler(0.0f, 0.1f * static_cast<float>(step), 0.0f));
+            // What the runtime does once a frame: send the marked value, clear the marks.
+            if (c.state->ChangedMask() & (1u << c.property)) {
+                sent = c.read();
+                ++marks;
+            }
+            c.state->ClearChanged();
+        }
+        EXPECT_GE(marks, 30);
+        // The peers hold a rotation within the change test (about 0.16 degree) of the last write.
+        EXPECT_GT(Engine::Quaternion::Dot(sent, Engine::Quaternion::Euler(0.0f, 10.0f, 0.0f)), 0.999999f);
+        // A write back within the test of the last marked one marks nothing.
+        c.write(sent);
+        EXPECT_EQ(c.state->ChangedMask(), 0u);
+    }
+}
+
 TEST(SchemaStates, TransformMarksItsPropertyOnlyForTheCarriedParts) {
     KartState kart;  // position only
     kart.Transform().SetRotation(Engine::Quaternion::Identity());

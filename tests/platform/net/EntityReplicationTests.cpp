@@ -141,6 +141,30 @@ TEST_F(EntityReplicationTest, ChangedPropertiesFollowWithTheirCallbacksOnEveryPe
     EXPECT_EQ(weaponCalls, 1);
 }
 
+// Each write turns the kart by less than the rotation change test; together they turn it 10
+// degrees, and the proxy turns with it.
+TEST_F(EntityReplicationTest, ASlowTurnReachesTheProxy) {
+    EntityPeer& host = StartEntityHost();
+    EntityPeer& client = JoinEntityClient("A");
+    Net::NetworkEntity* entity = host->Instantiate("Kart_Container");
+    auto* kart = entity->GetState<IKartState>();
+    kart->SetRotation(Engine::Quaternion::Identity());
+    NetworkId id = entity->NetworkId();
+    ASSERT_TRUE(RunUntil([&] { return client.Find(id) != nullptr; }, 2.0));
+    auto* remote = client.Find(id)->GetState<IKartState>();
+    ASSERT_TRUE(RunUntil([&] { return remote->Rotation().w == 1.0f; }, 2.0));
+
+    for (int step = 1; step <= 100; ++step) {
+        kart->SetRotation(Engine::Quaternion::Euler(0.0f, 0.1f * static_cast<float>(step), 0.0f));
+        Frame();
+    }
+    Simulate(1.0);
+    const Engine::Quaternion turned = Engine::Quaternion::Euler(0.0f, 10.0f, 0.0f);
+    EXPECT_GT(Engine::Quaternion::Dot(remote->Rotation(), turned), 0.999999f)
+        << "the proxy turned " << Engine::Quaternion::Angle(Engine::Quaternion::Identity(), remote->Rotation())
+        << " degrees";
+}
+
 TEST_F(EntityReplicationTest, ANonOwnersOwnWriteCallsItsCallbacksIsNeverSentAndGivesWayToTheOwner) {
     EntityPeer& host = StartEntityHost();
     EntityPeer& a = JoinEntityClient("A");
