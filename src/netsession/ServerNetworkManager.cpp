@@ -402,6 +402,14 @@ void ServerNetworkManager::CheckAllPlayersReady() {
     Engine::Debug::Log("<color=#5599dd>" + LocalTime() + " - Clients ready: " + std::to_string(ready) + "/" +
                        std::to_string(ConnectionsCount()) + "</color>");
     if (ready < ConnectionsCount()) return;
+    // A report before the player entities exist counts, but the load gate keeps its course: with
+    // a matched player who never came, moving the start forward here would cancel the registry
+    // step and start a match with no entity to seat anyone on.
+    if (!_registryInitialized) {
+        Engine::Debug::Log("<color=#5599dd>" + LocalTime() + " - Every client is ready before the player entities "
+                           "exist; the load gate decides the start</color>");
+        return;
+    }
     Engine::Debug::Log("<color=orange>" + LocalTime() + " Starting the match in 1 second!</color>");
     Schedule([this] { CheckAndStartMatch(); }, IsTutorial() ? 0.0f : 1.0f);
 }
@@ -411,6 +419,11 @@ void ServerNetworkManager::CheckAndStartMatch() {
     Engine::Debug::Log("<color=orange>" + LocalTime() + " --- CheckAndStartMatch ---, _started = " +
                        (_started ? "True" : "False") + "</color>");
     if (_started) return;
+    // Seats are player entities: the start step never runs before the registry step.
+    if (!_registryInitialized) {
+        InitPlayersRegistry();
+        return;
+    }
     DisconnectNotReadyPlayers();
     AssignControl();
     Schedule([this] { SendStartMatchEvent(); }, IsTutorial() ? 0.5f : 2.0f);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,68 @@ TEST_F(HostSessionFixture, LoadAndReadyGatesDropTheLateAndStartTheRest) {
     // Each verified player who left is reported once.
     EXPECT_EQ(server->reportedDisconnects, (std::vector<std::string>{"alice", "bob"}));
 }
+
+// Matchmaking's no-show: of the two matched players only alice plays. Whether bob is expected
+// but never connects or connects but never loads, and whether alice reports ready before the
+// player entities exist (as a hurried or hostile client may) or after, the load gate closes at its
+// limit, the entities are made before anyone is seated, alice gets her seat and the start, and
+// bob is reported only when he had connected.
+struct NoShowCase {
+    const char* what;
+    bool absentConnects;
+    bool readyBeforeEntities;
+};
+
+class NoShowTest : public HostSessionFixture, public ::testing::WithParamInterface<NoShowCase> {};
+
+TEST_P(NoShowTest, TheLoadGateClosesAtItsLimitForThePlayerWhoCame) {
+    const NoShowCase& c = GetParam();
+    server->initialPlayers = std::vector<std::string>{"alice", "bob"};
+    CreateSession();
+    Client& alice = Join("alice", "t-alice");
+    Client* bob = c.absentConnects ? &Join("bob", "t-bob") : nullptr;
+    server->AnswerAll({{"t-alice", {"alice", 2}}, {"t-bob", {"bob", 2}}});
+    MarkLoaded(alice);
+    if (c.readyBeforeEntities) server->OnClientReady(alice.onHost.get());
+
+    Simulate(39.0);
+    EXPECT_EQ(server->entityCreations, 0) << "the load gate waits for bob until its limit";
+    EXPECT_FALSE(server->Started());
+    Simulate(1.2);
+    ASSERT_EQ(server->entityCreations, 1);
+    EXPECT_EQ(server->PlayersAwaiting, 1);
+    EXPECT_FALSE(server->Started());
+    if (!c.readyBeforeEntities) server->OnClientReady(alice.onHost.get());
+
+    Simulate(2.0);
+    ASSERT_TRUE(server->Started());
+    ASSERT_EQ(server->seats.count(alice.onHost->Id().Number), 1u);
+    ASSERT_NE(server->seats.at(alice.onHost->Id().Number), nullptr);
+    EXPECT_EQ(server->seats.at(alice.onHost->Id().Number)->backendId, "alice");
+    Simulate(2.2);
+    ASSERT_EQ(alice.listener->matchStartedEvents.size(), 1u);
+    EXPECT_EQ(server->ownRoundStarts, 1);
+    EXPECT_FALSE(alice.Lost());
+
+    if (bob) {
+        EXPECT_EQ(bob->DropReason(), Dropped(DisconnectReason::NotLoaded));
+        EXPECT_EQ(server->reportedDisconnects, (std::vector<std::string>{"bob"}));
+    } else {
+        EXPECT_TRUE(server->reportedDisconnects.empty()) << "a player who never joined is not reported";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gates, NoShowTest,
+                         ::testing::Values(NoShowCase{"expected but never connected", false, true},
+                                           NoShowCase{"expected but never connected, ready late", false, false},
+                                           NoShowCase{"connected but not loaded", true, true},
+                                           NoShowCase{"connected but not loaded, ready late", true, false}),
+                         [](const ::testing::TestParamInfo<NoShowCase>& info) {
+                             std::string name;
+                             for (const char* at = info.param.what; *at; ++at)
+                                 if (std::isalnum(static_cast<unsigned char>(*at))) name += *at;
+                             return name;
+                         });
 
 TEST_F(HostSessionFixture, AReadyReportThatCrossesItsNotReadyDropDoesNotStopTheStart) {
     CreateSession();

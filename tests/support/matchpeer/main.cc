@@ -17,7 +17,8 @@
 // that arrives after the server's start step). --ticket-out writes the guest's session ticket to that file (owner-only), so a test can make sure
 // the ticket reaches no log. Everything goes to standard output, one line each after a wall-clock stamp in ms: the game's own log lines as "LOG <text>",
 // and "SIGNED-IN <playerId>", "SEED <randomSeed>", "CONNECTED", "LOAD-ASKED <scene>",
-// "DISCONNECTED reason=<code>|none", "MATCH-STARTED", "ROUND-STARTED" (a guest), "SEAT <connection>
+// "DISCONNECTED reason=<code>|none", "CONTROL <entity template>" (a guest given its seat), "MATCH-STARTED",
+// "ROUND-STARTED" (a guest), "SEAT <connection>
 // <backendId>|unverified", "REPORTED <backendId>" (the host).
 
 #include <fcntl.h>
@@ -44,6 +45,7 @@
 #include "netschema/LoadSceneRequest.h"
 #include "netschema/LoadSceneResponse.h"
 #include "netschema/MatchStarted.h"
+#include "netschema/SpawnableEntityIds.h"
 #include "netsession/ClientProtocolToken.h"
 #include "netsession/DisconnectProtocolToken.h"
 #include "netsession/MatchSessionProperties.h"
@@ -60,6 +62,7 @@
 #include "platform/http/HttpClient.h"
 #include "platform/net/Connection.h"
 #include "platform/net/HttpSessionDirectory.h"
+#include "platform/net/NetworkEntity.h"
 #include "platform/net/NetworkRuntime.h"
 
 namespace {
@@ -159,6 +162,9 @@ public:
     void OnEvent(const Marvane::ClientReadyEvent& evnt) override {
         if (server) server->OnClientReady(runtime->FindConnection(evnt.RaisedBy()));
     }
+    void ControlOfEntityGained(Net::NetworkEntity& entity) override {
+        if (!server) Say("CONTROL " + std::string(entity.TemplateName()));
+    }
     void OnEvent(const Marvane::MatchStarted&) override {
         if (server) return;
         Say("MATCH-STARTED");
@@ -222,6 +228,11 @@ int main(int argc, char** argv) {
     Engine::Engine engine;
     Http::CurlHttpClient http;
     Http::HttpClient::Override(&http);
+
+    // A guest takes the host's player entities as bare objects, so it can be seated on one.
+    const std::string playerTemplate(Marvane::SpawnableEntityIds::Names[Marvane::SpawnableEntityIds::MatchPlayerEntity]);
+    if (options.join && !engine.Scenes().HasTemplate(playerTemplate))
+        engine.Scenes().RegisterTemplate(playerTemplate, [](Engine::GameObject&) {});
 
     Net::NetworkRuntime& runtime = Net::NetworkRuntime::Main();
     Marvane::MatchSessionProperties::RegisterTokens(runtime.Tokens());
