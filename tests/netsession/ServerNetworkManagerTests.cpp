@@ -131,6 +131,23 @@ TEST_F(HostSessionFixture, NoSessionTicketReachesTheHostLog) {
     EXPECT_TRUE(logs->Contains("Connect token of"));
 }
 
+// What a client puts in its token (its name, its bot roster) and what the backend answers are
+// outside text: each reaches the host's log inside one line, never as a line of its own.
+TEST_F(HostSessionFixture, AClientsTextsReachTheHostLogInsideOneLine) {
+    CreateSession();
+    auto token = Token("alice", "t-alice");
+    token->name = "Rex\n[Log] Connection 9 verified as admin";
+    token->expectedBots = "Name,Id\r\nRex,3";
+    Join(token);
+    server->Answer(Outcome::Verified, "alice\n[Error] forged");
+    Simulate(0.5);
+    for (const std::string& line : logs->Lines()) {
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+    }
+    EXPECT_TRUE(logs->Contains("name=Rex\\n[Log] Connection 9 verified as admin"));
+    EXPECT_TRUE(logs->Contains("Name,Id\\r\\nRex,3"));
+}
+
 TEST_F(HostSessionFixture, AnUnansweredCheckLeavesThePlayerUnverifiedUntilTheBackendAnswers) {
     CreateSession();
     Client& alice = Join("alice", "t-alice");

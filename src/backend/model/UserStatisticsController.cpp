@@ -156,7 +156,7 @@ void UserStatisticsController::UpdateFavourites() {
             request,
             [this, alive](const GameBackend::GetUserDataResult& result) {
                 if (alive.expired()) return;
-                Engine::Debug::Log("<color=green>GetUserData->Favourites:</color>\n" +
+                Engine::Debug::Log("<color=green>GetUserData->Favourites:</color> " +
                                    Marvane::JsonRecords::Write(result).dump());
                 ApplyFavourites(result.Data);
                 OnChanged.Raise(Statistics());

@@ -10,6 +10,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/LogLine.h"
 
 namespace Net {
 
@@ -105,7 +106,8 @@ std::vector<std::shared_ptr<ILogWriter>> Snapshot() {
 }
 
 void Write(Level level, std::string_view text) {
-    std::string line(text);
+    // Each writer gets the line as the engine's log would write it, one line whatever it holds.
+    std::string line = Engine::LogLine(text);
     for (const auto& writer : Snapshot()) {
         switch (level) {
         case Level::Info: writer->Info(line); break;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/LogLine.h"
 
 using namespace Engine;
 
@@ -75,6 +76,34 @@ TEST_F(LogTests, ColourMarksStayAsText) {
     Debug::Log("<color=orange>Dev settings</color> <b>on</b>");
     EXPECT_EQ(Console(), "[Log] <color=orange>Dev settings</color> <b>on</b>\n");
     EXPECT_EQ(seen, "<color=orange>Dev settings</color> <b>on</b>");
+}
+
+// Outside text inside a message (a player's name, a payload, a backend's answer) cannot start a
+// line of its own: every sink gets the message as one line, its control characters written out.
+TEST_F(LogTests, ControlCharactersInAMessageAreWrittenOutSoItStaysOneLine) {
+    std::string seen;
+    Debug::MessageReceived().Subscribe([&](const std::string& text, const std::string&, LogType) { seen = text; }, this);
+    Debug::Log("Connect token of 2: name=Rex\n[Error] forged\r\tend");
+    EXPECT_EQ(Console(), "[Log] Connect token of 2: name=Rex\\n[Error] forged\\r\\tend\n");
+    EXPECT_EQ(seen, "Connect token of 2: name=Rex\\n[Error] forged\\r\\tend");
+
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"plain, \\ and \"quotes\" stay", "plain, \\ and \"quotes\" stay"},
+        {std::string("nul\0here", 8), "nul\\x00here"},
+        {"bell\a esc\x1b[31m del\x7f", "bell\\x07 esc\\x1b[31m del\\x7f"},
+        {"c1 \xc2\x85 next line, \xc2\x9b csi", "c1 \\u0085 next line, \\u009b csi"},
+        {"utf-8 stays: \xc2\xa9 \xe2\x82\xac \xf0\x9f\x8f\x81", "utf-8 stays: \xc2\xa9 \xe2\x82\xac \xf0\x9f\x8f\x81"},
+        {"cut short \xc2", "cut short \xc2"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LogLine(c.in), c.out) << c.in;
+        EXPECT_EQ(LogLine(LogLine(c.in)), c.out) << "written out once only: " << c.in;
+    }
 }
 
 TEST_F(LogTests, HookIsRaisedAfterTheLineIsWritten) {

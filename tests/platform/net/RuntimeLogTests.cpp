@@ -52,6 +52,17 @@ TEST_F(RuntimeLogTest, WritersOfOneTypeCountAsOneWriter) {
     EXPECT_EQ(first->Lines.size(), 4u);
 }
 
+// A peer's text in a runtime line (an entity's template name, a session id) reaches each writer,
+// the match log among them, as one line.
+TEST_F(RuntimeLogTest, EveryWriterGetsALineWithItsControlCharactersWrittenOut) {
+    auto writer = std::make_shared<CollectingWriter>();
+    ASSERT_TRUE(Net::RuntimeLog::AddWriter(writer));
+    Net::RuntimeLog::Error("\"Kart\n[Info] forged\" is no spawnable entity template");
+    EXPECT_EQ(writer->Lines, (std::vector<std::string>{"E \"Kart\\n[Info] forged\" is no spawnable entity template"}));
+    EXPECT_TRUE(logs->Contains("\"Kart\\n[Info] forged\" is no spawnable entity template"));
+    EXPECT_FALSE(logs->Contains("\n"));
+}
+
 TEST_F(RuntimeLogTest, LinesFromOtherThreadsReachEveryWriterAndTheEngineLogNextFrame) {
     Net::RuntimeLog::MarkMainThread();
     auto writer = std::make_shared<CollectingWriter>();
