@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,16 @@ bool InstallHostingAgent() {
     settings.Region = config.HostingRegion;
     settings.LogFolder = config.HostingLogFolder;
     Hosting::SetCurrentHostingAgent(std::make_shared<Hosting::HttpHostingAgent>(std::move(settings)));
+    // The file holds the server credential and this server's agent token, and everything in it is
+    // read by now: no secret is left on disk for after the process, however it ends.
+    if (!config.SourceFile.empty()) {
+        std::error_code error;
+        if (std::filesystem::remove(config.SourceFile, error)) {
+            Engine::Debug::Log("Settings file removed once read: it holds this server's secrets");
+        } else if (error) {
+            Engine::Debug::LogWarning("The settings file could not be removed: " + error.message());
+        }
+    }
     return true;
 }
 
@@ -83,7 +94,8 @@ constexpr const char* kUsage =
     "usage: marvane [options]\n"
     "  (no role switch)              the game client\n"
     "  -server -batchmode -nographics\n"
-    "                                the headless dedicated match server\n"
+    "                                the headless dedicated match server (it removes its\n"
+    "                                settings file once it has read it)\n"
     "  --config FILE                 settings file (also MARVANE_CONFIG)\n"
     "  --data-dir DIR                preferences, device id and caches in DIR\n"
     "  --quit-after SECONDS          end the frame loop after SECONDS (0: one frame)\n"

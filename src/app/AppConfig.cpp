@@ -85,6 +85,14 @@ bool AppConfig::ApplyJson(const std::string& text, AppConfig& config, std::strin
             }
             continue;
         }
+        if (key == "hostingAgentSilenceSeconds") {
+            if (value.is_number()) {
+                config.HostingAgentSilenceSeconds = value.get<double>();
+            } else {
+                Engine::Debug::LogWarning("Settings: \"hostingAgentSilenceSeconds\" is not a number; ignored");
+            }
+            continue;
+        }
         if (key == "usePing") {
             if (value.is_boolean()) {
                 config.UsePing = value.get<bool>();
@@ -144,6 +152,7 @@ AppConfig AppConfig::LoadFromProcess(const std::vector<std::string>& args) {
         Engine::Debug::LogError("Settings not loaded, the built-in local ones are used: " + error);
         return AppConfig{};
     }
+    config.SourceFile = path;
     return config;
 }
 

@@ -48,11 +48,17 @@ struct AppConfig {
     std::string HostingAgentToken;
     std::string HostingRegion;
     std::string HostingLogFolder;
+    // Seconds a headless match server that hosts no match waits for an answer from its agent
+    // before it quits; 0 or less: it waits for ever.
+    double HostingAgentSilenceSeconds = 60.0;
 
     // The connection watch's ping: an IPv4 address that answers ICMP echo, and whether the menus
     // ping it at all (off unless a deployment switches it on).
     std::string PingIp = "127.0.0.1";
     bool UsePing = false;
+
+    // The settings file these were read from; empty when none was (the defaults).
+    std::string SourceFile;
 
     // The settings in force; loaded from the process on first use unless set before.
     static const AppConfig& Current();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <exception>
 
+#include "app/AppConfig.h"
 #include "app/ApplicationExtensions.h"
 #include "app/OptionalService.h"
 #include "app/SceneManager.h"
@@ -89,6 +90,7 @@ void BackendHeadlessServer::Start() {
     if (auto* gameplay = OptionalService<GameplayManager>()) gameplay->SetMode(Enumerators::GameplayMode::Immortal);
     Engine::Application::SetTargetFrameRate(ServerFrameRate);
     Engine::GameObject::DontDestroyOnLoad(gameObject());
+    AgentSilenceLimitSeconds = AppConfig::Current().HostingAgentSilenceSeconds;
     StartAgent();
 }
 
@@ -134,6 +136,7 @@ void BackendHeadlessServer::StartAgent() {
     }
 
     StartCoroutine(ReadyRoutine());
+    StartCoroutine(AgentWatchRoutine());
 }
 
 Engine::Routine BackendHeadlessServer::ReadyRoutine() {
@@ -141,6 +144,24 @@ Engine::Routine BackendHeadlessServer::ReadyRoutine() {
     co_await Engine::WaitForSeconds(ReadyDelaySeconds);
     if (_agent) _agent->ReadyForPlayers();
     Engine::Debug::Log("Ready for players");
+}
+
+// A standby whose agent has gone would otherwise ask it again every few seconds for ever, holding
+// its slot and its secrets. Once a match is hosted, the match's own limits end the process.
+Engine::Routine BackendHeadlessServer::AgentWatchRoutine() {
+    while (true) {
+        co_await Engine::WaitForSecondsRealtime(AgentWatchIntervalSeconds);
+        if (_activated) co_return;
+        if (_shuttingDown || !_agent || AgentSilenceLimitSeconds <= 0.0 || Runtime().IsRunning()) continue;
+        const std::optional<double> lastAnswer = _agent->LastAnswerTime();
+        if (!lastAnswer) continue;
+        const double quiet = Engine::Time::RealtimeSinceStartup() - *lastAnswer;
+        if (quiet < AgentSilenceLimitSeconds) continue;
+        Engine::Debug::LogWarning("The hosting agent has not answered for " + std::to_string(static_cast<int>(quiet)) +
+                                  " s and no match is hosted: quitting");
+        Engine::Application::Quit(1);
+        co_return;
+    }
 }
 
 // ---- Activation -----------------------------------------------------------------------------------
@@ -204,6 +225,7 @@ void BackendHeadlessServer::Activate() {
     settings.ForcedExternalEndpoint = binding->ExternalEndpoint;
     Engine::Debug::Log("Server activated: listening on port " + std::to_string(binding->ListeningPort) +
                        ", clients connect to " + binding->ExternalEndpoint.ToString());
+    _activated = true;
     scenes->LoadServerGameScene(true);
 }
 

@@ -24,7 +24,8 @@ class BackendLogger;
 // server ready, and on activation publishes the agent's public endpoint and loads the server
 // game scene (the runtime starts as host). Once the runtime is up it has the host session
 // created and keeps the agent's list of connected players; it quits the process on the agent's
-// shutdown or maintenance notice, on any failed start and when the runtime shuts down.
+// shutdown or maintenance notice, on any failed start and when the runtime shuts down; before it
+// hosts a match, also when the agent has not answered for a while.
 //
 // Its runtime callbacks end the process, so it belongs only in the headless server's scenes;
 // outside a headless process it does nothing at all.
@@ -37,9 +38,15 @@ public:
     // Seconds of game time between a shutdown decision and the quit.
     static constexpr float ShutdownDelaySeconds = 5.0f;
     static constexpr int ServerFrameRate = 30;
+    // Real seconds between two looks at how long the agent has been quiet.
+    static constexpr float AgentWatchIntervalSeconds = 1.0f;
 
     // The agent's debugging switch.
     bool Debugging = true;
+    // Real seconds without an answer from the agent after which a server that hosts no match
+    // quits (0 or less: never): an agent that is gone never sends the shutdown notice. Taken from
+    // the settings when the component starts.
+    double AgentSilenceLimitSeconds = 60.0;
 
     // The whole command-line text contains "-server".
     static bool IsServer();
@@ -93,6 +100,7 @@ private:
     void LeaveAgent();
     Engine::Routine ReadyRoutine();
     Engine::Routine ShutdownRoutine();
+    Engine::Routine AgentWatchRoutine();
     void ShutdownServer();
     std::optional<BindingInfo> BuildBindingInfo() const;
     void Activate();
@@ -100,6 +108,8 @@ private:
 
     bool _serving = false;
     bool _shuttingDown = false;
+    // The agent gave this server its match and the server game scene is on its way.
+    bool _activated = false;
     Hosting::IHostingAgent* _agent = nullptr;
     std::vector<Hosting::ConnectedPlayer> _connectedPlayers;
     std::shared_ptr<BackendLogger> _logger;

@@ -97,11 +97,19 @@ TEST_F(AppConfigTest, TheHostingAgentSettingsHaveTheirDefaultsAndTheTokenIsNever
     EXPECT_TRUE(defaults.HostingAgentToken.empty());
     EXPECT_TRUE(defaults.HostingRegion.empty());
     EXPECT_TRUE(defaults.HostingLogFolder.empty());
+    EXPECT_EQ(defaults.HostingAgentSilenceSeconds, 60.0);
+    EXPECT_TRUE(defaults.SourceFile.empty());
 
     std::string path = Write("agent.json", R"({"hostingAgentUri": "http://127.0.0.1:9000/agent/",
         "hostingAgentToken": "0f1e2d3c4b5a69788796a5b4c3d2e1f0", "hostingRegion": "NorthEurope",
-        "hostingLogFolder": "/srv/marvane/logs/s1"})");
+        "hostingLogFolder": "/srv/marvane/logs/s1", "hostingAgentSilenceSeconds": 90})");
     AppConfig config = AppConfig::LoadFromProcess({"marvane", "--config", path});
+    EXPECT_EQ(config.HostingAgentSilenceSeconds, 90.0);
+    EXPECT_EQ(config.SourceFile, path);
+    EXPECT_EQ(AppConfig::LoadFromProcess({"marvane", "--config", Write("silence.json",
+                                                                      R"({"hostingAgentSilenceSeconds": "soon"})")})
+                  .HostingAgentSilenceSeconds,
+              60.0);
     EXPECT_EQ(config.HostingAgentUri, "http://127.0.0.1:9000/agent/");
     EXPECT_EQ(config.HostingAgentToken, "0f1e2d3c4b5a69788796a5b4c3d2e1f0");
     EXPECT_EQ(config.HostingRegion, "NorthEurope");

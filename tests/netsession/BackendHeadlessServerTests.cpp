@@ -312,6 +312,45 @@ TEST_F(HeadlessServer, TheAgentsCommunicationErrorIsLoggedAndChangesNothing) {
     EXPECT_EQ(agent->ReadyCalls, 1);
 }
 
+// A standby whose agent has gone quits once it has heard nothing for the limit; an answer starts
+// the wait again, an agent that cannot go quiet never ends it, and a server hosting a match is
+// left to the match's own limits.
+TEST_F(HeadlessServer, AServerHostingNoMatchQuitsWhenItsAgentHasBeenQuietForTheLimit) {
+    auto now = [] { return Engine::Time::RealtimeSinceStartup(); };
+    agent->LastAnswer = now();
+    StartServer();
+    EXPECT_EQ(server->AgentSilenceLimitSeconds, 60.0) << "the settings' default";
+    Simulate(40.0);
+    agent->LastAnswer = now();  // the held poll came back
+    Simulate(58.0);
+    EXPECT_FALSE(Engine::Application::QuitRequested());
+    const double seconds = SecondsUntilQuit(5.0);
+    EXPECT_GE(seconds, 1.0);
+    EXPECT_LE(seconds, 3.5);
+    EXPECT_EQ(Engine::Application::ExitCode(), 1);
+    EXPECT_TRUE(logs->Contains("The hosting agent has not answered for 60 s and no match is hosted: quitting"));
+    Engine::Object::DestroyImmediate(server->gameObject());
+    server = nullptr;
+
+    for (bool activated : {false, true}) {
+        SCOPED_TRACE(activated ? "hosting a match" : "an agent that cannot go quiet");
+        Engine::Application::ResetQuit();
+        agent->LastAnswer = activated ? std::optional<double>(now()) : std::nullopt;
+        StartServer();
+        Simulate(1.0);
+        if (activated) {
+            GiveUsualConnectionInfo();
+            agent->OnServerActive.Raise();
+            ASSERT_TRUE(runtime.IsRunning());
+        }
+        Simulate(90.0);
+        EXPECT_FALSE(Engine::Application::QuitRequested());
+        Engine::Object::DestroyImmediate(server->gameObject());
+        server = nullptr;
+        if (runtime.IsRunning()) runtime.Shutdown();
+    }
+}
+
 TEST_F(HeadlessServer, TheAgentListFollowsEveryConnectionByItsRemoteEndpoint) {
     StartServer();
     GiveUsualConnectionInfo();

@@ -155,6 +155,14 @@ int StandinProcess::WaitForExit(double seconds) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void StandinProcess::Kill() {
+    if (_pid <= 0) return;
+    ::kill(_pid, SIGKILL);
+    int status = 0;
+    ::waitpid(_pid, &status, 0);
+    _pid = -1;
+}
+
 std::string StandinProcess::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
 
 Marvane::AppConfig StandinProcess::Config() const {

@@ -62,6 +62,9 @@ public:
     Marvane::AppConfig Config() const;
     const std::filesystem::path& Folder() const { return _folder; }
     std::string Log() const;
+    // Ends the stand-in at once with SIGKILL, as a crash would: it tidies nothing away. Its
+    // folder stays until this object is destroyed.
+    void Kill();
 
     // One POST of `body` to BaseUrl() + path with the JSON content type and `headers`, waited for
     // in real time (10 s at most; no reply gives status 0 and the error "no reply").

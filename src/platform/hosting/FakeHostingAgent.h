@@ -11,6 +11,8 @@ public:
     std::optional<std::map<std::string, std::string>> Configuration;
     std::optional<std::vector<std::string>> Players;
     std::optional<ConnectionInfo> Info;
+    // When the agent last answered, as LastAnswerTime tells it; none: it never goes quiet.
+    std::optional<double> LastAnswer;
 
     int Starts = 0;
     int ReadyCalls = 0;
@@ -29,6 +31,7 @@ public:
     void UpdateConnectedPlayers(const std::vector<ConnectedPlayer>& players) override {
         ConnectedPlayerUpdates.push_back(players);
     }
+    std::optional<double> LastAnswerTime() const override { return LastAnswer; }
 };
 
 }  // namespace Hosting

@@ -111,6 +111,7 @@ void HttpHostingAgent::Start() {
     if (!_settings.Region.empty()) configuration["region"] = _settings.Region;
     if (!_settings.LogFolder.empty()) configuration["logFolder"] = _settings.LogFolder;
     _configuration = std::move(configuration);
+    _lastAnswerAt = Engine::Time::RealtimeSinceStartup();
     SendStart();
 }
 
@@ -301,7 +302,9 @@ Http::RequestId HttpHostingAgent::Post(const char* operation, const json& body, 
     DebugLog("Hosting agent: sending " + std::string(operation) + " to " + Http::WithoutQuery(request.url));
 
     std::string what = operation;
-    return Http::HttpClient::Get().Send(std::move(request), [reply, what](const Http::HttpResponse& response) {
+    std::weak_ptr<bool> alive = _alive;
+    return Http::HttpClient::Get().Send(std::move(request), [this, alive, reply, what](const Http::HttpResponse& response) {
+        if (response.statusCode > 0 && !Gone(alive)) _lastAnswerAt = Engine::Time::RealtimeSinceStartup();
         json envelope = BoundedJson::Parse(response.body);
         const bool isEnvelope = !envelope.is_discarded() && envelope.is_object() && envelope.contains("code") &&
                                 envelope["code"].is_number_integer();

@@ -66,6 +66,9 @@ public:
     // Sent once "Start" has been answered.
     void ReadyForPlayers() override;
     std::optional<ConnectionInfo> GameServerConnectionInfo() const override { return _connectionInfo; }
+    // Any HTTP answer counts (a refusal too); a request that got none (refused connection, time-out)
+    // does not. Before the first answer: the time of Start; before Start: none.
+    std::optional<double> LastAnswerTime() const override { return _lastAnswerAt; }
     // Only the newest list is sent: one arriving while another is on its way goes after it.
     void UpdateConnectedPlayers(const std::vector<ConnectedPlayer>& players) override;
 
@@ -113,6 +116,7 @@ private:
     std::string _serverId;
     std::string _state;
     std::int64_t _lastSeq = 0;
+    std::optional<double> _lastAnswerAt;
 
     // The newest list not yet sent; none when the agent has the latest.
     std::optional<std::vector<ConnectedPlayer>> _pendingPlayers;

@@ -48,6 +48,9 @@ public:
     virtual std::optional<ConnectionInfo> GameServerConnectionInfo() const = 0;
     // Replaces the whole list of connected players the agent knows.
     virtual void UpdateConnectedPlayers(const std::vector<ConnectedPlayer>& players) = 0;
+    // The engine's real time (RealtimeSinceStartup) of the agent's last answer, or of the agent's
+    // start before any; none for an agent that cannot go quiet (none at all, a test's).
+    virtual std::optional<double> LastAnswerTime() const { return std::nullopt; }
 
     // Maintenance is scheduled, at that UTC time when the agent knows it.
     Engine::Event<std::optional<std::time_t>> OnMaintenance;
