@@ -1,4 +1,5 @@
 #include "platform/engine/Application.h"
+#include "platform/engine/QuitAsked.h"
 
 #include <pwd.h>
 #include <sys/utsname.h>
@@ -234,6 +235,7 @@ void Application::Quit(int exitCode) {
     if (s.quitRequested) return;
     s.quitRequested = true;
     s.quitAskedAt = Time::RealtimeSinceStartup();
+    Engine::OnQuitAsked().Raise();
     s.quitReleased = s.quitHolds.empty();
     if (!s.quitReleased)
         Debug::Log("Quit waits for " + std::to_string(s.quitHolds.size()) + " pending task(s) (" + HoldReasons(s) +
@@ -254,6 +256,12 @@ bool Application::QuitRequested() {
 }
 
 bool Application::QuitAsked() { return State().quitRequested; }
+
+// Never destroyed: a runtime that lives in a static unsubscribes from it at exit.
+Event<>& OnQuitAsked() {
+    static auto* event = new Event<>();
+    return *event;
+}
 int Application::ExitCode() { return State().exitCode; }
 
 void Application::ResetQuit() {

@@ -113,11 +113,12 @@ std::optional<SessionInfo> HttpSessionDirectory::FromJson(const json& in, std::s
     return session;
 }
 
-void HttpSessionDirectory::Post(const char* path, const json& body, Reply reply) {
+void HttpSessionDirectory::Post(const char* path, const json& body, double timeoutSeconds, Reply reply) {
     Http::HttpRequest request;
     request.method = "POST";
     request.url = Http::ResolveRelative(_baseUri, path);
     request.body = body.dump();
+    if (timeoutSeconds > 0) request.timeoutSeconds = timeoutSeconds;
     request.headers.emplace_back("Content-Type", "application/json");
     if (!_credential.empty()) request.headers.emplace_back(CREDENTIAL_HEADER, _credential);
     if (!_agentToken.empty()) request.headers.emplace_back(AGENT_TOKEN_HEADER, _agentToken);
@@ -149,17 +150,21 @@ void HttpSessionDirectory::Post(const char* path, const json& body, Reply reply)
 }
 
 void HttpSessionDirectory::Publish(const SessionInfo& session, PublishDone done) {
-    Post("Sessions/Publish", ToJson(session), [done](bool ok, const json&, const std::string& error) {
+    Post("Sessions/Publish", ToJson(session), 0, [done](bool ok, const json&, const std::string& error) {
         if (done) done(ok, error);
     });
 }
 
-void HttpSessionDirectory::Unpublish(const std::string& region, const std::string& sessionId) {
-    Post("Sessions/Unpublish", json{{"Region", region}, {"Id", sessionId}}, nullptr);
+// `done` is also let go (never called) when the request ends after this directory is gone.
+void HttpSessionDirectory::Unpublish(const std::string& region, const std::string& sessionId, UnpublishDone done) {
+    Post("Sessions/Unpublish", json{{"Region", region}, {"Id", sessionId}}, UnpublishTimeoutSeconds,
+         [done](bool, const json&, const std::string&) {
+             if (done) done();
+         });
 }
 
 void HttpSessionDirectory::List(const std::string& region, ListDone done) {
-    Post("Sessions/List", json{{"Region", region}}, [done](bool ok, const json& data, const std::string&) {
+    Post("Sessions/List", json{{"Region", region}}, 0, [done](bool ok, const json& data, const std::string&) {
         if (!done) return;
         std::vector<SessionInfo> sessions;
         if (!ok || !data.is_object() || !data.contains("Sessions") || !data["Sessions"].is_array()) {

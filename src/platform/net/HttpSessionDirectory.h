@@ -23,6 +23,8 @@ public:
     static constexpr const char AGENT_TOKEN_HEADER[] = "X-AgentToken";
     // Sessions of a list reply past this are ignored.
     static constexpr std::size_t MaxListedSessions = 256;
+    // An exiting server waits for its unpublish at most this long (seconds).
+    static constexpr double UnpublishTimeoutSeconds = 5.0;
 
     // baseUri ends with "/"; credential may be empty (a client: it can only list); agentToken
     // empty sends no agent-token header.
@@ -30,7 +32,7 @@ public:
     ~HttpSessionDirectory() override;
 
     void Publish(const SessionInfo& session, PublishDone done) override;
-    void Unpublish(const std::string& region, const std::string& sessionId) override;
+    void Unpublish(const std::string& region, const std::string& sessionId, UnpublishDone done = nullptr) override;
     void List(const std::string& region, ListDone done) override;
 
     // The wire form of a listed session, shared with the stand-in.
@@ -40,7 +42,8 @@ public:
 
 private:
     using Reply = std::function<void(bool ok, const nlohmann::json& data, const std::string& error)>;
-    void Post(const char* path, const nlohmann::json& body, Reply reply);
+    // timeoutSeconds 0 keeps the HTTP client's own limit.
+    void Post(const char* path, const nlohmann::json& body, double timeoutSeconds, Reply reply);
 
     std::string _baseUri;
     std::string _credential;

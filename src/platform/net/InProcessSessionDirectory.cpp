@@ -21,10 +21,10 @@ void InProcessSessionDirectory::Publish(const SessionInfo& session, PublishDone 
     if (done) done(true, {});
 }
 
-void InProcessSessionDirectory::Unpublish(const std::string& region, const std::string& sessionId) {
+void InProcessSessionDirectory::Unpublish(const std::string& region, const std::string& sessionId, UnpublishDone done) {
     auto it = _regions.find(region);
-    if (it == _regions.end()) return;
-    std::erase_if(it->second, [&](const SessionInfo& s) { return s.Id == sessionId; });
+    if (it != _regions.end()) std::erase_if(it->second, [&](const SessionInfo& s) { return s.Id == sessionId; });
+    if (done) done();
 }
 
 void InProcessSessionDirectory::List(const std::string& region, ListDone done) {

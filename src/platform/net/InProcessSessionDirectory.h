@@ -14,7 +14,7 @@ namespace Net {
 class InProcessSessionDirectory final : public ISessionDirectory {
 public:
     void Publish(const SessionInfo& session, PublishDone done) override;
-    void Unpublish(const std::string& region, const std::string& sessionId) override;
+    void Unpublish(const std::string& region, const std::string& sessionId, UnpublishDone done = nullptr) override;
     void List(const std::string& region, ListDone done) override;
 
     // The first session of the region with this name.

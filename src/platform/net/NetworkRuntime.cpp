@@ -7,7 +7,9 @@
 #include "netschema/GlobalEventListener.h"
 #include "netschema/SchemaTypes.h"
 #include "platform/crypto/SecureRandom.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/QuitAsked.h"
 #include "platform/engine/Time.h"
 #include "platform/net/EnetTransport.h"
 #include "platform/net/RuntimeLog.h"
@@ -68,6 +70,9 @@ NetworkRuntime::NetworkRuntime() : _policy(*this), _scratch(ReliableChannel::Max
     _fixedStep = Engine::Engine::FixedStepPhysics().Subscribe([this] { FixedStep(); }, this);
     _endOfFrame = Engine::Engine::EndOfFrame().Subscribe([this] { SendPackets(); }, this);
     _engineShutdown = Engine::Engine::EngineShutdown().Subscribe([this] { OnEngineShutdown(); }, this);
+    // The frame loop ends soon after a quit and the runtime shuts down after it, too late for a
+    // request to be answered: the session leaves the directory while the loop still runs.
+    _quitAsked = Engine::OnQuitAsked().Subscribe([this] { UnpublishSession(); }, this);
 }
 
 NetworkRuntime::~NetworkRuntime() {
@@ -75,6 +80,7 @@ NetworkRuntime::~NetworkRuntime() {
     Engine::Engine::FixedStepPhysics().Unsubscribe(_fixedStep);
     Engine::Engine::EndOfFrame().Unsubscribe(_endOfFrame);
     Engine::Engine::EngineShutdown().Unsubscribe(_engineShutdown);
+    Engine::OnQuitAsked().Unsubscribe(_quitAsked);
     ResetState();
     ++*_generation;
     if (Marvane::CurrentNetworkRuntime() == this) Marvane::SetCurrentNetworkRuntime(nullptr);
@@ -182,9 +188,7 @@ void NetworkRuntime::Shutdown(DisconnectReason reason, std::function<void()> onC
         if (accepted) ForEachListener([&](GlobalEventListener& l) { l.Disconnected(*c); });
     }
     DetachAllEntities();
-    if (_session && _role == PeerRole::Host && _settings.Directory) {
-        _settings.Directory->Unpublish(_session->Region, _session->Id);
-    }
+    UnpublishSession();
     // Listeners that do not persist hear nothing more until they are enabled again.
     ForEachListener([](GlobalEventListener& l) {
         RuntimeCallbacks& callbacks = l;
@@ -220,6 +224,7 @@ void NetworkRuntime::ResetState() {
     _reservedNumbers.clear();
     _join.reset();
     _session.reset();
+    _sessionUnpublished = false;
     _sessionList.clear();
     _sessionListKnown = false;
     _pending.clear();
@@ -916,9 +921,8 @@ void NetworkRuntime::CreateSession(const std::string& name, const SessionPropert
         RuntimeLog::Error("No session id: the system's secure random source failed");
         return;
     }
-    if (_session && _settings.Directory && _role == PeerRole::Host) {
-        _settings.Directory->Unpublish(_session->Region, _session->Id);
-    }
+    UnpublishSession();
+    _sessionUnpublished = false;
     SessionInfo info;
     info.Id = std::move(*id);
     info.HostName = name;
@@ -947,8 +951,15 @@ void NetworkRuntime::UpdateSession(const SessionProperties& properties) {
     PublishSession(true);
 }
 
+void NetworkRuntime::UnpublishSession() {
+    if (!_session || _role != PeerRole::Host || !_settings.Directory || _sessionUnpublished) return;
+    _sessionUnpublished = true;
+    auto hold = std::make_shared<Engine::Application::QuitHold>("session unpublish");
+    _settings.Directory->Unpublish(_session->Region, _session->Id, [hold] {});
+}
+
 void NetworkRuntime::PublishSession(bool announce) {
-    if (!_session || !IsServer() || !IsRunning()) return;
+    if (!_session || !IsServer() || !IsRunning() || _sessionUnpublished) return;
     _session->ConnectionsCurrent = AcceptedCount();
     SessionInfo copy = *_session;
     if (_role == PeerRole::SinglePlayer || !_settings.Directory) {

@@ -340,6 +340,9 @@ private:
     std::uint32_t LowestFreeNumber() const;
     int AcceptedCount() const;
     void PublishSession(bool announce);
+    // Takes the hosted session out of the directory once; the process does not quit until the
+    // directory has answered (at most the quit's hold limit), so an exiting server is not left listed.
+    void UnpublishSession();
     void ResetState();
     void OnEngineShutdown();
 
@@ -361,6 +364,9 @@ private:
     double _joinStartedAt = 0.0;
 
     std::optional<SessionInfo> _session;
+    // The hosted session has been taken out of the directory (a quit was asked): it is not
+    // published again.
+    bool _sessionUnpublished = false;
     std::vector<SessionInfo> _sessionList;
     bool _sessionListKnown = false;
     double _nextSessionRefresh = 0.0;
@@ -400,6 +406,7 @@ private:
     Engine::EventToken _fixedStep = 0;
     Engine::EventToken _endOfFrame = 0;
     Engine::EventToken _engineShutdown = 0;
+    Engine::EventToken _quitAsked = 0;
 };
 
 }  // namespace Net

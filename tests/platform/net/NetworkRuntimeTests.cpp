@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "netschema/ObjectiveChanged.h"
+#include "platform/engine/Application.h"
 #include "platform/net/support/SimNetFixture.h"
 
 using namespace MarvaneTest;
@@ -465,6 +466,86 @@ TEST_F(NetworkRuntimeTest, SessionsAreListedPerRegionAndTheForcedEndpointIsPubli
     Simulate(0.5);
     EXPECT_TRUE(a->SessionList().empty());
     EXPECT_EQ(a.Listener->CountCalls("SessionListUpdated 0"), 1);
+}
+
+// A directory whose unpublish answers only when the test says so, as one behind HTTP does.
+class SlowUnpublishDirectory final : public Net::ISessionDirectory {
+public:
+    void Publish(const Net::SessionInfo& session, PublishDone done) override {
+        ++publishes;
+        inner.Publish(session, std::move(done));
+    }
+    void Unpublish(const std::string& region, const std::string& sessionId, UnpublishDone done) override {
+        inner.Unpublish(region, sessionId);
+        pending.push_back(std::move(done));
+    }
+    void List(const std::string& region, ListDone done) override { inner.List(region, std::move(done)); }
+    void AnswerAll() {
+        auto answers = std::move(pending);
+        pending.clear();
+        for (auto& answer : answers)
+            if (answer) answer();
+    }
+    Net::InProcessSessionDirectory inner;
+    std::vector<UnpublishDone> pending;
+    int publishes = 0;
+};
+
+// The frame loop ends soon after a quit, before the runtime shuts down: the host takes its
+// session out of the directory when the quit is asked and the quit waits for the answer. The
+// session is not published again, and the shutdown does not ask a second time.
+TEST_F(NetworkRuntimeTest, AQuitTakesTheHostsSessionOutOfTheDirectoryAndWaitsForTheAnswer) {
+    auto slow = std::make_shared<SlowUnpublishDirectory>();
+    auto settings = Settings();
+    settings.Directory = slow;
+    TestPeer& host = StartHost(settings);
+    host->CreateSession("ending", GameProperties());
+    Frame();
+    ASSERT_TRUE(slow->inner.FindByName("eu", "ending").has_value());
+    JoinClient(1, "A");
+    const int publishes = slow->publishes;
+
+    Engine::Application::Quit();
+    ASSERT_EQ(slow->pending.size(), 1u) << "unpublished when the quit was asked";
+    EXPECT_FALSE(slow->inner.FindByName("eu", "ending").has_value());
+    EXPECT_FALSE(Engine::Application::QuitRequested()) << "the quit waits for the directory's answer";
+    peers.back()->Shutdown();  // the client leaves: the host would publish its new count
+    Simulate(0.5);
+    EXPECT_EQ(slow->publishes, publishes);
+    EXPECT_FALSE(Engine::Application::QuitRequested());
+    slow->AnswerAll();
+    EXPECT_TRUE(Engine::Application::QuitRequested());
+
+    host->Shutdown();
+    EXPECT_TRUE(slow->pending.empty()) << "unpublished once";
+    Engine::Application::ResetQuit();
+}
+
+// An answer that never comes holds the quit no longer than the hold limit; a runtime that hosts
+// nothing holds nothing.
+TEST_F(NetworkRuntimeTest, AnUnansweredUnpublishHoldsTheQuitOnlyToTheLimit) {
+    auto slow = std::make_shared<SlowUnpublishDirectory>();
+    auto settings = Settings();
+    settings.Directory = slow;
+    TestPeer& host = StartHost(settings);
+    host->CreateSession("stuck", GameProperties());
+    Frame();
+    const double limit = Engine::Application::QuitHoldLimit();
+    Engine::Application::SetQuitHoldLimit(2.0);
+    Engine::Application::Quit();
+    EXPECT_FALSE(Engine::Application::QuitRequested());
+    EXPECT_TRUE(RunUntil([] { return Engine::Application::QuitRequested(); }, 3.0));
+    Engine::Application::SetQuitHoldLimit(limit);
+    Engine::Application::ResetQuit();
+    host->Shutdown();
+    slow->AnswerAll();
+
+    TestPeer& client = StartClient("Idle");
+    Engine::Application::Quit();
+    EXPECT_TRUE(Engine::Application::QuitRequested());
+    EXPECT_TRUE(slow->pending.empty());
+    Engine::Application::ResetQuit();
+    client->Shutdown();
 }
 
 TEST_F(NetworkRuntimeTest, FullSessionRefusesTheJoinWithAReason) {
