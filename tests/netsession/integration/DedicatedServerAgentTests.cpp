@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <signal.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -215,6 +220,15 @@ TEST_F(DedicatedServerAgentTest, AnAllocatedServerHostsTheMatchFollowsItsPlayers
     Call("agent/operator/Shutdown", {{"ServerId", secondId}});
     ASSERT_TRUE(WaitFor([&] { return Exited(secondId); }, 15, 100));
     EXPECT_NEAR(static_cast<double>(NowMs() - shutdownAt), 5000.0, 1000.0);
+    // Each exiting server took its session out of the directory before it went.
+    EXPECT_FALSE(ListedSession("EU", second.value("SessionId", "")).has_value());
+    EXPECT_FALSE(ListedSession("EU", sessionId).has_value());
+    const std::string standinLog = standin->Log();
+    std::size_t unpublished = 0;
+    for (std::size_t at = standinLog.find("POST /Sessions/Unpublish -> 200"); at != std::string::npos;
+         at = standinLog.find("POST /Sessions/Unpublish -> 200", at + 1))
+        ++unpublished;
+    EXPECT_EQ(unpublished, 2u) << standinLog;
 
     // The pool is back to two standby servers, and each exited one left a complete log.
     EXPECT_TRUE(WaitFor([&] { return StandingBy() == 2; }, 30));
@@ -223,6 +237,86 @@ TEST_F(DedicatedServerAgentTest, AnAllocatedServerHostsTheMatchFollowsItsPlayers
         ASSERT_TRUE(server.has_value()) << id;
         ExpectTheLogHoldsEveryLine(*server, account.sessionTicket);
     }
+}
+
+// Matchmaking's no-show: the allocation names two players and only one comes, a guest that
+// reports ready as soon as it has loaded. The load gate closes at its limit, the player entities
+// are made for the one who is there, and the guest is seated and starts its round.
+TEST_F(DedicatedServerAgentTest, AMatchedPlayerWhoNeverComesLeavesTheMatchToThePlayerWhoDid) {
+    ASSERT_TRUE(WaitFor([&] { return StandingBy() >= 1; }, 30)) << "no server stood by";
+    TestAccount account = standin->SignInTestAccount("noshow-guest");
+    TestAccount absent = standin->SignInTestAccount("noshow-absent");
+    ASSERT_TRUE(account.SignedIn() && absent.SignedIn()) << account.error << absent.error;
+    json allocation = Allocate({account.playerId, absent.playerId});
+    const std::string sessionId = allocation.value("SessionId", "");
+    const std::string serverId = allocation.value("ServerId", "");
+    ASSERT_FALSE(sessionId.empty()) << allocation.dump();
+    ASSERT_TRUE(WaitFor([&] { return ListedSession("EU", sessionId).has_value(); }, 5, 10));
+
+    guest = std::make_unique<PeerProcess>(
+        folder / "guest.log",
+        std::vector<std::string>{(fs::path(MARVANE_BINARY_DIR) / "marvane_matchpeer").string(), "--config",
+                                 (folder / "guest.json").string(), "--session", sessionId, "--join", "--custom-id",
+                                 "noshow-guest", "--region", Region, "--leave-after", "3"});
+    ASSERT_TRUE(WaitFor([&] { return guest->Has("MATCH-STARTED") || guest->Has("DISCONNECTED"); }, 75))
+        << guest->Text();
+    EXPECT_TRUE(guest->Has("MATCH-STARTED")) << guest->Text();
+    EXPECT_TRUE(guest->Has("CONTROL MatchPlayerEntity")) << "the guest was given no seat\n" << guest->Text();
+    ASSERT_TRUE(WaitFor([&] { return guest->Has("LEAVING") || guest->Has("DISCONNECTED"); }, 10));
+    EXPECT_FALSE(guest->Has("DISCONNECTED")) << guest->Text();
+
+    auto server = Server(serverId);
+    ASSERT_TRUE(server.has_value());
+    const std::string log = ReadText(fs::path(server->value("LogFolder", "")).parent_path() / "stdout.txt");
+    EXPECT_NE(log.find("Loaded players count = 1"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Received Unexpected index"), std::string::npos) << log;
+}
+
+// The stand-in dies without a word to its standby servers. Each quits within 70 s, its agent
+// having been quiet for a minute, and none leaves its settings file (the server credential and
+// its agent token) on disk: it removed the file as soon as it had read it.
+TEST_F(DedicatedServerAgentTest, AStandbyWhoseStandinDiedQuitsWithinSeventySecondsLeavingNoSecretOnDisk) {
+    // The orphaned servers come to this process, so it can tell when they are gone.
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    ASSERT_TRUE(WaitFor([&] { return StandingBy() == 2; }, 30)) << "the pool never stood by";
+    struct Standby {
+        int pid = 0;
+        fs::path folder;
+        bool gone = false;
+    };
+    std::vector<Standby> standbys;
+    for (const auto& server : Servers())
+        standbys.push_back({server.value("Pid", 0), fs::path(server.value("LogFolder", "")).parent_path()});
+    ASSERT_EQ(standbys.size(), 2u);
+    for (const Standby& standby : standbys) {
+        ASSERT_GT(standby.pid, 0);
+        EXPECT_FALSE(fs::exists(standby.folder / "settings.json")) << "the settings file outlived its reading";
+    }
+
+    standin->Kill();
+    const auto killedAt = Clock::now();
+    auto allGone = [&] {
+        bool all = true;
+        for (Standby& standby : standbys) {
+            if (!standby.gone) {
+                int status = 0;
+                standby.gone = ::waitpid(standby.pid, &status, WNOHANG) == standby.pid ||
+                               (::kill(standby.pid, 0) != 0 && errno == ESRCH);
+            }
+            all = all && standby.gone;
+        }
+        return all;
+    };
+    const bool quit = WaitFor(allGone, 75, 200);
+    const double seconds = std::chrono::duration<double>(Clock::now() - killedAt).count();
+    for (const Standby& standby : standbys) {
+        if (!standby.gone) ::kill(standby.pid, SIGKILL);
+        EXPECT_FALSE(fs::exists(standby.folder / "settings.json"));
+        const std::string output = ReadText(standby.folder / "stdout.txt");
+        EXPECT_NE(output.find("no match is hosted: quitting"), std::string::npos) << output;
+    }
+    ASSERT_TRUE(quit) << "a standby outlived its stand-in";
+    EXPECT_LT(seconds, 70.0);
 }
 
 }  // namespace
