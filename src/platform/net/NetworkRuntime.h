@@ -83,6 +83,19 @@ class NetworkRuntime final : public Marvane::INetworkRuntime {
 public:
     // Both ends must speak the same packet and message layout.
     static constexpr std::uint16_t ProtocolVersion = 2;
+    // The first byte of every message on a connection.
+    enum class MessageKind : std::uint8_t {
+        Hello = 1,
+        Welcome = 2,
+        Refuse = 3,
+        Goodbye = 4,
+        Event = 5,
+        RelayedEvent = 6,
+        SceneLoaded = 7,
+        EntityCreate = 8,
+        EntityDestroy = 9,
+        EntityControl = 10,
+    };
 
     NetworkRuntime();
     ~NetworkRuntime() override;
@@ -224,18 +237,6 @@ private:
     enum class RunState : std::uint8_t { Stopped, Running, ShuttingDown };
     static constexpr int SpawnableIdBits = 5;
     static constexpr std::size_t MaxSceneNameBytes = 256;
-    enum class MessageKind : std::uint8_t {
-        Hello = 1,
-        Welcome = 2,
-        Refuse = 3,
-        Goodbye = 4,
-        Event = 5,
-        RelayedEvent = 6,
-        SceneLoaded = 7,
-        EntityCreate = 8,
-        EntityDestroy = 9,
-        EntityControl = 10,
-    };
     struct PendingJoin {
         std::optional<SessionInfo> Session;
         std::shared_ptr<IProtocolToken> Token;
