@@ -491,25 +491,34 @@ public:
     int publishes = 0;
 };
 
+class UnpublishTest : public NetworkRuntimeTest {
+protected:
+    // A host on that directory with a session of that name published.
+    TestPeer& HostPublishing(const std::shared_ptr<SlowUnpublishDirectory>& slow, const std::string& name) {
+        auto settings = Settings();
+        settings.Directory = slow;
+        TestPeer& host = StartHost(settings);
+        host->CreateSession(name, GameProperties());
+        Frame();
+        return host;
+    }
+};
+
 // The frame loop ends soon after a quit, before the runtime shuts down: the host takes its
 // session out of the directory when the quit is asked and the quit waits for the answer. The
 // session is not published again, and the shutdown does not ask a second time.
-TEST_F(NetworkRuntimeTest, AQuitTakesTheHostsSessionOutOfTheDirectoryAndWaitsForTheAnswer) {
+TEST_F(UnpublishTest, AQuitTakesTheHostsSessionOutOfTheDirectoryAndWaitsForTheAnswer) {
     auto slow = std::make_shared<SlowUnpublishDirectory>();
-    auto settings = Settings();
-    settings.Directory = slow;
-    TestPeer& host = StartHost(settings);
-    host->CreateSession("ending", GameProperties());
-    Frame();
+    TestPeer& host = HostPublishing(slow, "ending");
     ASSERT_TRUE(slow->inner.FindByName("eu", "ending").has_value());
-    JoinClient(1, "A");
+    TestPeer& client = JoinClient(1, "A");
     const int publishes = slow->publishes;
 
     Engine::Application::Quit();
     ASSERT_EQ(slow->pending.size(), 1u) << "unpublished when the quit was asked";
     EXPECT_FALSE(slow->inner.FindByName("eu", "ending").has_value());
     EXPECT_FALSE(Engine::Application::QuitRequested()) << "the quit waits for the directory's answer";
-    peers.back()->Shutdown();  // the client leaves: the host would publish its new count
+    client->Shutdown();  // the client leaves: the host would publish its new count
     Simulate(0.5);
     EXPECT_EQ(slow->publishes, publishes);
     EXPECT_FALSE(Engine::Application::QuitRequested());
@@ -523,13 +532,9 @@ TEST_F(NetworkRuntimeTest, AQuitTakesTheHostsSessionOutOfTheDirectoryAndWaitsFor
 
 // An answer that never comes holds the quit no longer than the hold limit; a runtime that hosts
 // nothing holds nothing.
-TEST_F(NetworkRuntimeTest, AnUnansweredUnpublishHoldsTheQuitOnlyToTheLimit) {
+TEST_F(UnpublishTest, AnUnansweredUnpublishHoldsTheQuitOnlyToTheLimit) {
     auto slow = std::make_shared<SlowUnpublishDirectory>();
-    auto settings = Settings();
-    settings.Directory = slow;
-    TestPeer& host = StartHost(settings);
-    host->CreateSession("stuck", GameProperties());
-    Frame();
+    TestPeer& host = HostPublishing(slow, "stuck");
     const double limit = Engine::Application::QuitHoldLimit();
     Engine::Application::SetQuitHoldLimit(2.0);
     Engine::Application::Quit();
