@@ -263,7 +263,9 @@ TEST_F(DedicatedServerAgentTest, AMatchedPlayerWhoNeverComesLeavesTheMatchToTheP
     EXPECT_TRUE(guest->Has("MATCH-STARTED")) << guest->Text();
     EXPECT_TRUE(guest->Has("CONTROL MatchPlayerEntity")) << "the guest was given no seat\n" << guest->Text();
     ASSERT_TRUE(WaitFor([&] { return guest->Has("LEAVING") || guest->Has("DISCONNECTED"); }, 10));
-    EXPECT_FALSE(guest->Has("DISCONNECTED")) << guest->Text();
+    // Seated, the guest plays until it leaves on its own (its going prints its own loss after).
+    const std::string guestText = guest->Text();
+    EXPECT_LT(guestText.find("LEAVING"), guestText.find("DISCONNECTED")) << guestText;
 
     auto server = Server(serverId);
     ASSERT_TRUE(server.has_value());
