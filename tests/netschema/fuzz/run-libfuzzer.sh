@@ -14,5 +14,5 @@ seconds=${1:-60}
 shift || true
 
 fuzz_target NetSchemaFuzzer "$here/NetSchemaFuzzer.cpp" "$seconds" 4300 \
-    "$root"/src/platform/engine/*.cpp "$root/src/platform/net/BitStream.cpp" "$root"/src/netschema/*.cpp \
+    "$root"/src/platform/engine/*.cpp "$root"/src/platform/crypto/*.cpp "$root"/src/platform/json/*.cpp "$root/src/platform/net/BitStream.cpp" "$root"/src/netschema/*.cpp \
     "$root/tests/netschema/DecoderFuzz.cpp" -- "$@"

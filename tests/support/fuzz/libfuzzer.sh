@@ -45,7 +45,7 @@ fuzz_target() {
     wait
     for object in "${objects[@]}"; do [[ -f "$object" ]] || { echo "not built: $object" >&2; exit 1; }; done
 
-    clang++ "${flags[@]}" -fsanitize=fuzzer -DMARVANE_LIBFUZZER "$entry" "${objects[@]}" -lpthread -o "$build/$name"
+    clang++ "${flags[@]}" -fsanitize=fuzzer -DMARVANE_LIBFUZZER "$entry" "${objects[@]}" -lcrypto -lpthread -o "$build/$name"
 
     local corpus="$build/$name-corpus"
     mkdir -p "$corpus"

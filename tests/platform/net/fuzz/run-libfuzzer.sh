@@ -13,7 +13,7 @@ seconds=${1:-60}
 shift || true
 
 fuzz_target PacketFuzzer "$here/PacketFuzzer.cpp" "$seconds" 8192 \
-    "$root"/src/platform/engine/*.cpp \
+    "$root"/src/platform/engine/*.cpp "$root"/src/platform/crypto/*.cpp "$root"/src/platform/json/*.cpp \
     "$root"/src/platform/net/{BitStream,PacketConnection,ReliableChannel,UnreliableChannel,RoundTripEstimator,ProtocolToken,RuntimeLog,SessionProperties}.cpp \
     "$root"/src/netsession/{ClientProtocolToken,DisconnectProtocolToken,MatchSessionProperties}.cpp \
     "$root/tests/platform/net/PacketFuzz.cpp" -- "$@"
