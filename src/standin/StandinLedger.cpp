@@ -9,6 +9,7 @@
 #include "standin/Sha256.h"
 #include "standin/StandinLog.h"
 #include "platform/json/BoundedJson.h"
+#include "standin/StandinPartsDraw.h"
 
 namespace Standin {
 
@@ -257,27 +258,45 @@ bool StandinLedger::GrantWithBundle(const std::string& playerId, const std::stri
                                     const ordered_json& item, const std::string& unitCurrency, std::int64_t unitPrice,
                                     std::int64_t nowUnix, ordered_json& listed, std::string& error) {
     if (!GrantItem(playerId, catalogVersion, item, 1, unitCurrency, unitPrice, nowUnix, listed, error)) return false;
+    return GrantBundleContents(playerId, catalogVersion, item, nowUnix, listed, error);
+}
+
+bool StandinLedger::GrantBundleContents(const std::string& playerId, const std::string& catalogVersion,
+                                        const ordered_json& item, std::int64_t nowUnix, ordered_json& listed,
+                                        std::string& error) {
     auto bundle = item.find("Bundle");
     if (bundle == item.end() || !bundle->is_object()) return true;
-    // Repeated ids are counted first, so ten parts show as one grant of ten.
-    std::vector<std::pair<std::string, int>> grants;
+    // Repeated ids are counted first, so ten parts show as one grant of ten; the parts a template
+    // draws join the grant of the same part item, so each instance is listed once.
+    std::vector<std::pair<const ordered_json*, int>> grants;
+    auto add = [&grants](const ordered_json* content, int count) {
+        auto same = std::find_if(grants.begin(), grants.end(), [&](const auto& g) { return g.first == content; });
+        if (same != grants.end()) {
+            same->second += count;
+        } else {
+            grants.emplace_back(content, count);
+        }
+    };
+    StandinPartsDraw draw(TextOf(item, "ItemId"));
     if (auto items = bundle->find("BundledItems"); items != bundle->end() && items->is_array()) {
         for (const auto& id : *items) {
             if (!id.is_string()) continue;
-            auto same = std::find_if(grants.begin(), grants.end(), [&](const auto& g) { return g.first == id; });
-            if (same != grants.end()) {
-                ++same->second;
-            } else {
-                grants.emplace_back(id.get<std::string>(), 1);
+            const ordered_json* content = _catalog.CatalogItem(catalogVersion, id.get<std::string>());
+            if (content == nullptr) {
+                error = "the bundle " + TextOf(item, "ItemId") + " holds " + id.get<std::string>() +
+                        ", which the catalogue lacks";
+                return false;
             }
+            if (!StandinPartsDraw::IsTemplate(*content)) {
+                add(content, 1);
+                continue;
+            }
+            auto drawn = draw.Draw(_catalog, catalogVersion, *content, error);
+            if (!drawn) return false;
+            add(_catalog.CatalogItem(catalogVersion, drawn->first), drawn->second);
         }
     }
-    for (const auto& [id, count] : grants) {
-        const ordered_json* content = _catalog.CatalogItem(catalogVersion, id);
-        if (content == nullptr) {
-            error = "the bundle " + TextOf(item, "ItemId") + " holds " + id + ", which the catalogue lacks";
-            return false;
-        }
+    for (const auto& [content, count] : grants) {
         if (!GrantItem(playerId, catalogVersion, *content, count, "", 0, nowUnix, listed, error)) return false;
     }
     if (auto currencies = bundle->find("BundledVirtualCurrencies"); currencies != bundle->end() && currencies->is_object()) {

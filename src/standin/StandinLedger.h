@@ -65,11 +65,16 @@ public:
     bool GrantItem(const std::string& playerId, const std::string& catalogVersion, const nlohmann::ordered_json& item,
                    int count, const std::string& unitCurrency, std::int64_t unitPrice, std::int64_t nowUnix,
                    nlohmann::ordered_json& listed, std::string& error);
-    // Grants the item itself and its bundle contents (each occurrence of a bundled id is one
-    // grant); bundled currencies are credited and not listed.
+    // Grants the item itself and its bundle contents.
     bool GrantWithBundle(const std::string& playerId, const std::string& catalogVersion,
                          const nlohmann::ordered_json& item, const std::string& unitCurrency, std::int64_t unitPrice,
                          std::int64_t nowUnix, nlohmann::ordered_json& listed, std::string& error);
+    // Grants a bundle's contents only: each occurrence of a bundled id is one grant, each kart-part
+    // template draws parts of a kart instead (StandinPartsDraw); bundled currencies are credited
+    // and not listed.
+    bool GrantBundleContents(const std::string& playerId, const std::string& catalogVersion,
+                             const nlohmann::ordered_json& item, std::int64_t nowUnix, nlohmann::ordered_json& listed,
+                             std::string& error);
     bool SetCustomData(const std::string& instanceId, const nlohmann::ordered_json& customData, std::string& error);
     // Sets an instance's remaining uses; at 0 the instance is removed.
     bool SetRemainingUses(const std::string& instanceId, std::int64_t remaining, std::string& error);

@@ -23,6 +23,11 @@ using nlohmann::ordered_json;
 constexpr std::size_t kMaxSessionIdLength = 128;
 constexpr std::size_t kMaxRecords = 100;
 constexpr const char kEarliestDate[] = "0001-01-01T00:00:00.000Z";
+// The member of "playerProgress" that records the last level whose reward was granted.
+constexpr const char kLastRewardedLevel[] = "LastRewardedLevel";
+constexpr const char kLevelRewardPrefix[] = "LevelReward_";
+// The catalogue of a report that names none.
+constexpr const char kDefaultCatalog[] = "PROD1";
 
 std::string Utc(std::int64_t unix) {
     return Marvane::JsonRecords::FormatUtc(Engine::WallTime(std::chrono::seconds(unix)));
@@ -147,7 +152,27 @@ std::optional<std::string> StandinMatchReport::FieldPastBounds(const PlayerRecor
     return std::nullopt;
 }
 
-bool StandinMatchReport::Grant(const PlayerRecord& record, std::int64_t nowUnix, std::string& error) {
+bool StandinMatchReport::GrantLevelRewards(const std::string& playerId, const std::string& catalogVersion,
+                                           std::int64_t xpBefore, ordered_json& progress, std::int64_t nowUnix,
+                                           std::string& error) {
+    int reached = _rules.LevelOfXp(_database, IntegerOf(progress, "XP"));
+    // A record from before levels were rewarded here counts the level it stood at as granted.
+    int granted = progress.contains(kLastRewardedLevel) ? static_cast<int>(IntegerOf(progress, kLastRewardedLevel))
+                                                        : _rules.LevelOfXp(_database, xpBefore);
+    StandinLedger ledger(_database, _catalog);
+    ordered_json listed = ordered_json::array();
+    for (int level = granted + 1; level <= reached; ++level) {
+        const ordered_json* reward =
+            _catalog.CatalogItem(catalogVersion, std::string(kLevelRewardPrefix) + std::to_string(level));
+        if (reward == nullptr) continue;
+        if (!ledger.GrantBundleContents(playerId, catalogVersion, *reward, nowUnix, listed, error)) return false;
+    }
+    progress[kLastRewardedLevel] = std::max(granted, reached);
+    return true;
+}
+
+bool StandinMatchReport::Grant(const PlayerRecord& record, const std::string& catalogVersion, std::int64_t nowUnix,
+                               std::string& error) {
     StandinLedger ledger(_database, _catalog);
     const std::string& player = record.playerId;
     auto read = [&](const char* key, ordered_json& out) {
@@ -160,7 +185,9 @@ bool StandinMatchReport::Grant(const PlayerRecord& record, std::int64_t nowUnix,
 
     ordered_json progress;
     if (!read(Constants::USERDATA_PLAYER_PROGRESS, progress)) return false;
-    progress["XP"] = IntegerOf(progress, "XP") + record.xp;
+    std::int64_t xpBefore = IntegerOf(progress, "XP");
+    progress["XP"] = xpBefore + record.xp;
+    if (!GrantLevelRewards(player, catalogVersion, xpBefore, progress, nowUnix, error)) return false;
     writes[Constants::USERDATA_PLAYER_PROGRESS] = progress.dump();
 
     ordered_json trophies;
@@ -262,6 +289,10 @@ Envelope StandinMatchReport::EndMatch(const FunctionCall& call) {
         }
     }
 
+    std::string catalogVersion = kDefaultCatalog;
+    if (auto version = call.body.find("CatalogVersion"); version != call.body.end() && version->is_string()) {
+        catalogVersion = version->get<std::string>();
+    }
     StandinLedger ledger(_database, _catalog);
     std::int64_t nowUnix = EconomyNowUnix();
     int granted = 0, repeated = 0, unknown = 0;
@@ -288,7 +319,7 @@ Envelope StandinMatchReport::EndMatch(const FunctionCall& call) {
                 }
                 if (!_database.Execute("INSERT INTO match_grants (session_id, player_id, granted_unix) VALUES (?1, ?2, ?3)",
                                        {call.matchSessionId, record.playerId, nowUnix}, err) ||
-                    !Grant(record, nowUnix, err)) {
+                    !Grant(record, catalogVersion, nowUnix, err)) {
                     return false;
                 }
                 ++granted;

@@ -23,7 +23,8 @@ namespace Standin {
 // the day's has expired); soft currency only while the day's "CoinsCollectedToday" is below
 // `SoftCurrencyMaxRewardPerDay` of "MatchRewardsControllerSettings"; battle stars into
 // "battlePass", Christmas and Easter points into "calendarEvents"; quest and achievement counts
-// into the progress tables. Each player's read-only set moves on by one version. A (session,
+// into the progress tables; every level border the XP crosses grants that level's "LevelReward_"
+// bundle once ("playerProgress" keeps "LastRewardedLevel"). Each player's read-only set moves on by one version. A (session,
 // player) pair is granted once, also across restarts; a record naming no account is skipped and
 // logged with its grants only. The whole report is one transaction.
 class StandinMatchReport {
@@ -53,7 +54,11 @@ public:
     static std::optional<std::string> FieldPastBounds(const PlayerRecord& record, const StandinRules::MatchBounds& bounds);
 
 private:
-    bool Grant(const PlayerRecord& record, std::int64_t nowUnix, std::string& error);
+    bool Grant(const PlayerRecord& record, const std::string& catalogVersion, std::int64_t nowUnix, std::string& error);
+    // Grants the bundle "LevelReward_<n>" of every level above the last one rewarded up to the
+    // level `progress`'s XP reaches, in level order, and records that level in `progress`.
+    bool GrantLevelRewards(const std::string& playerId, const std::string& catalogVersion, std::int64_t xpBefore,
+                           nlohmann::ordered_json& progress, std::int64_t nowUnix, std::string& error);
 
     StandinDatabase& _database;
     const StandinCatalog& _catalog;

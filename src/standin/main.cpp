@@ -1,11 +1,12 @@
 // marvane-standin: the outside services of the game on one machine.
 //
-//   marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S] [--agent-max-registered N]
+//   marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--draw-seed N] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S] [--agent-max-registered N]
 //
 // --port 0 picks a free loopback port. --token-lifetime sets how long a sign-in's entity token
 // stays valid (a day unless given). The first line on standard output is
 // "marvane-standin listening on 127.0.0.1:<port>" once the port is bound. --test-now fixes the
-// clock of the day-bound functions (daily quests and deals) for tests.
+// clock of the day-bound functions (daily quests and deals) for tests; --draw-seed fixes the draws
+// of the kart-part templates a bundle grants, so a test sees fixed contents.
 //
 // The hosting agent keeps --agent-servers standby match servers (default 0) in each region of
 // --agent-regions (default NorthEurope), each running --agent-game-binary (default the marvane next
@@ -27,13 +28,14 @@
 #include <vector>
 
 #include "app/AppConfig.h"
+#include "standin/StandinPartsDraw.h"
 #include "standin/StandinServer.h"
 #include "ProjectPaths.h"
 
 namespace {
 
 int Usage(const char* why) {
-    std::fprintf(stderr, "marvane-standin: %s\nusage: marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S] [--agent-max-registered N]\n",
+    std::fprintf(stderr, "marvane-standin: %s\nusage: marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--draw-seed N] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S] [--agent-max-registered N]\n",
                  why);
     return 2;
 }
@@ -78,6 +80,11 @@ int main(int argc, char** argv) {
             long long seconds = std::strtoll(args[++i].c_str(), &end, 10);
             if (end == nullptr || *end != '\0' || seconds < 0) return Usage("bad --test-now");
             options.testNowUnix = seconds;
+        } else if (arg == "--draw-seed" && hasValue) {
+            char* end = nullptr;
+            unsigned long long seed = std::strtoull(args[++i].c_str(), &end, 10);
+            if (end == nullptr || *end != '\0' || args[i].empty() || args[i][0] == '-') return Usage("bad --draw-seed");
+            Standin::StandinPartsDraw::SetSeed(seed);
         } else if (arg == "--agent-servers" && hasValue) {
             char* end = nullptr;
             long count = std::strtol(args[++i].c_str(), &end, 10);

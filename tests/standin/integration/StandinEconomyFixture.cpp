@@ -114,6 +114,7 @@ void StandinEconomyTest::Start() {
     StandinProcess::Options options;
     options.contentDir = folder / "content";
     options.extraArgs = {"--db", (folder / "economy.sqlite").string()};
+    options.extraArgs.insert(options.extraArgs.end(), extraArgs.begin(), extraArgs.end());
     if (_port != 0) options.extraArgs.insert(options.extraArgs.end(), {"--port", std::to_string(_port)});
     _standin = std::make_unique<StandinProcess>(options);
     ASSERT_TRUE(_standin->Running()) << _standin->Error();

@@ -61,6 +61,8 @@ protected:
     nlohmann::json Post(const std::string& path, const nlohmann::json& body, Account& account);
 
     std::filesystem::path folder;
+    // More arguments of every later Start.
+    std::vector<std::string> extraArgs;
 
 private:
     Standin::StandinDatabase& Database();

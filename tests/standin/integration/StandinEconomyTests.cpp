@@ -369,7 +369,8 @@ json Record(const std::string& player, int trophies, int xp, int soft, json even
 TEST_F(StandinEconomyTest, EndMatchNeedsTheMatchServersCredentialAndThenGrantsEveryReward) {
     Account& player = AddAccount("racer");
     Account& capped = AddAccount("capped");
-    SetXp(player, 40);
+    // Inside level 2 before and after, so no level reward joins the coins.
+    SetXp(player, 140);
     SetReadOnly(capped, "trophiesRewards",
                 json{{"ClaimedItems", json::object()}, {"Count", 7}, {"Expires", "2999-01-01T00:00:00.000Z"},
                      {"CoinsCollectedToday", 200}}
@@ -400,7 +401,7 @@ TEST_F(StandinEconomyTest, EndMatchNeedsTheMatchServersCredentialAndThenGrantsEv
     EXPECT_EQ(granted["data"].value("Granted", 0), 2);
     json records = ReadOnly(player, &version);
     EXPECT_EQ(version, 1u);
-    EXPECT_EQ(records["playerProgress"].value("XP", 0), 100);
+    EXPECT_EQ(records["playerProgress"].value("XP", 0), 200);
     EXPECT_EQ(records["trophiesRewards"].value("Count", 0), 12);
     EXPECT_EQ(records["trophiesRewards"].value("CoinsCollectedToday", 0), 50);
     EXPECT_TRUE(records["trophiesRewards"]["Expires"].is_string());
