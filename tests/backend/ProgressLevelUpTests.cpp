@@ -75,5 +75,27 @@ TEST_F(ProgressLevelUpTest, ReceivingTheLevelCreditsItsCoinsAndRefreshesThePlaye
     EXPECT_NE(http->sent[0].request.url.find("GetPlayerCombinedInfo"), std::string::npos);
 }
 
+TEST_F(ProgressLevelUpTest, AMatchCrossingTwoBordersCreditsTheCoinsOfBothLevelsInOrder) {
+    auto& user = *data->CurrentUser();
+    auto& progress = user.ProgressContainer();
+    progress.Add(50);
+    progress.ReceiveNewLevel();
+    ASSERT_EQ(user.GameResourceContainer().GetCount(GameResourceId::SoftCurrency), 0);
+    // From level 1 straight to level 3.
+    progress.Add(250);
+    ASSERT_TRUE(progress.IsLevelUp);
+    std::vector<int> received;
+    progress.OnReceivedNewLevel.Subscribe([&](const LevelProgressData& level) { received.push_back(level.LevelIndex); });
+    http->sent.clear();
+    progress.ReceiveNewLevel();
+    EXPECT_EQ(user.GameResourceContainer().GetCount(GameResourceId::SoftCurrency), 300 + 400);
+    // One new-level notice, for the level reached, and one refresh.
+    EXPECT_EQ(received, std::vector<int>{3});
+    EXPECT_EQ(http->sent.size(), 1u);
+    // Receiving again at the same XP credits nothing: those levels are claimed.
+    progress.ReceiveNewLevel();
+    EXPECT_EQ(user.GameResourceContainer().GetCount(GameResourceId::SoftCurrency), 700);
+}
+
 }  // namespace
 }  // namespace MarvaneTest

@@ -1,6 +1,7 @@
 #include "backend/model/UserProgressContainer.h"
 
 #include <string>
+#include <vector>
 
 #include "app/DataManager.h"
 #include "app/OptionalService.h"
@@ -81,16 +82,25 @@ const UserProgressContainer::LevelProgressData& UserProgressContainer::GetCurren
 
 void UserProgressContainer::ReceiveNewLevel() {
     IsLevelUp = false;
+    // Every level above the one before the last addition up to the one reached is credited, in
+    // level order: a match may cross more than one border, and a second call credits nothing.
+    const auto& table = LevelTable();
+    int claimed = table.GetCurrentLevel(PreviousXP).LevelIndex;
     PreviousXP = ProgressData.XP;
-    // A copy: the table may be re-read while the reward is handed out.
+    // Copies: the table may be re-read while the rewards are handed out.
     LevelProgressData level = GetCurrentLevel();
+    std::vector<LevelProgressData> crossed;
+    for (const auto& row : table.progressLevelDatas)
+        if (row.LevelIndex > claimed && row.LevelIndex <= level.LevelIndex) crossed.push_back(row);
     auto* data = Marvane::OptionalService<Marvane::DataManager>();
     if (data != nullptr && data->CurrentUser() != nullptr) {
-        Commands::UserCommands::AddCurrencyUserCommand(*data->CurrentUser(),
-                                                       Marvane::Enumerators::GameResourceId::SoftCurrency,
-                                                       level.RewardSC, "Level_" + std::to_string(level.LevelIndex),
-                                                       Marvane::Enumerators::AnalyticsSource::LevelUp)
-            .Execute();
+        for (const auto& row : crossed) {
+            Commands::UserCommands::AddCurrencyUserCommand(*data->CurrentUser(),
+                                                           Marvane::Enumerators::GameResourceId::SoftCurrency,
+                                                           row.RewardSC, "Level_" + std::to_string(row.LevelIndex),
+                                                           Marvane::Enumerators::AnalyticsSource::LevelUp)
+                .Execute();
+        }
         data->UpdateUserData();
     }
     OnReceivedNewLevel.Raise(level);
