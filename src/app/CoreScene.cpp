@@ -15,6 +15,7 @@
 #include "backend/NoInternetController.h"
 #include "menus/MenuViews.h"
 #include "menus/SignInViews.h"
+#include "progression/ProgressionViews.h"
 #include "netsession/AutoShutdown.h"
 #include "netsession/BackendHeadlessServer.h"
 #include "netsession/NetworkManager.h"
@@ -55,6 +56,7 @@ void CoreScene::Build(const NetworkFactory& network) {
     Dialogs::DialogViews::RegisterAll();
     Contexts::MenuViews::RegisterAll();
     Contexts::SignInViews::RegisterAll();
+    Contexts::ProgressionViews::RegisterAll();
 
     // The services first: their Awake runs before the root's, which builds the registry. They
     // serve the whole run, so they outlive the core scene (the network service keeps itself).

@@ -9,6 +9,10 @@ class DailyRewardsManager : public Marvane::IService {
 public:
     void Init() override {}
     void Dispose() override {}
+
+    // Whether every reward of today's trophy road has been claimed; false until the trophy road
+    // keeps its rewards.
+    virtual bool IsAllRewardsClaimed() const { return false; }
 };
 
 }  // namespace Marvane

@@ -3,17 +3,26 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/IService.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Time.h"
 
+namespace Model::StaticDatas::LevelProgress {
+struct LevelProgressData;
+}
+
 namespace Marvane {
 
 class IAnalyticsCurrencyChanged;
 class IAnalyticsResourceReceive;
 class UserAuthenticationManager;
+struct RewardItemContent;
+namespace StaticDatas::Karts {
+struct KartStaticData;
+}
 
 // The analytics service: the sign-in tags and the play-session bookkeeping; its subsystem fills
 // in the events.
@@ -36,6 +45,11 @@ public:
     // The economy events that the mirror's commands report.
     virtual void CurrencyChanged(const IAnalyticsCurrencyChanged& data) {}
     virtual void ResourcesReceive(const IAnalyticsResourceReceive& data) {}
+    // The reward screens' events: a loot box's contents were shown (its item id and contents),
+    // and a level-up reward was claimed (the level reached and the karts it unlocks).
+    virtual void LootBoxOpened(const std::string& lootboxId, const std::vector<RewardItemContent>& content) {}
+    virtual void LevelUpRewardClaimed(const ::Model::StaticDatas::LevelProgress::LevelProgressData& level,
+                                      const std::vector<const StaticDatas::Karts::KartStaticData*>& karts) {}
 
     // The custom tags of every sign-in request: "Platform" (the platform's name, e.g. "Android"),
     // "BuildVersion" (the build number in decimals) and "Environment" ("PROD1"); built at first use.

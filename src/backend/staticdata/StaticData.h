@@ -13,7 +13,9 @@
 #include "backend/staticdata/InfoPanelContainer.h"
 #include "backend/staticdata/KartStaticDataContainer.h"
 #include "backend/staticdata/LevelProgressDataContainer.h"
+#include "backend/staticdata/LootboxOpeningDataContainer.h"
 #include "backend/staticdata/PerksSettings.h"
+#include "backend/staticdata/SkinBoxesSettingsObject.h"
 #include "backend/staticdata/StaticDataAssets.h"
 #include "backend/staticdata/VFXStaticDataContainer.h"
 

@@ -12,7 +12,6 @@ namespace Model::StaticDatas {
     }
 
 MARVANE_EMPTY_STATIC_ASSET(PowerupIconsContainer);
-MARVANE_EMPTY_STATIC_ASSET(LootboxOpeningDataContainer);
 MARVANE_EMPTY_STATIC_ASSET(CustomizeDialogSettingsObject);
 MARVANE_EMPTY_STATIC_ASSET(DailyRewardItemSettingObject);
 MARVANE_EMPTY_STATIC_ASSET(HUDSettingObject);
@@ -22,7 +21,6 @@ MARVANE_EMPTY_STATIC_ASSET(LeaderboardSettingsStaticData);
 MARVANE_EMPTY_STATIC_ASSET(DailyQuestsDescriptions);
 MARVANE_EMPTY_STATIC_ASSET(AnalyticsSettings);
 MARVANE_EMPTY_STATIC_ASSET(ShopItemSettingObject);
-MARVANE_EMPTY_STATIC_ASSET(SkinBoxesSettingsObject);
 MARVANE_EMPTY_STATIC_ASSET(CalendarEventsContainer);
 MARVANE_EMPTY_STATIC_ASSET(SeasonEventsContainer);
 MARVANE_EMPTY_STATIC_ASSET(ItemGiver);

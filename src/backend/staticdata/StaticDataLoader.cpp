@@ -118,6 +118,8 @@ bool StaticDataLoader::LoadFolder(const std::filesystem::path& folder, StaticDat
            LoadRecord(folder, "infopanel.json", data.infoPanelContainer, error) &&
            LoadRecord(folder, "gameplay.json", *data.gamePlayProcessStaticData, error) &&
            LoadRecord(folder, "levelprogress.json", data.levelProgressStaticData, error) &&
+           LoadRecord(folder, "lootboxopening.json", data.lootboxOpeningData, error) &&
+           LoadRecord(folder, "skinboxes.json", data._skinBoxesSettingsContainer, error) &&
            LoadRecord(folder, "achievements.json", data.achievementsDescriptions, error) &&
            LoadText(folder, "botnames.csv", data.aiSettingsContainer.botNames, error);
 }

@@ -10,6 +10,8 @@ namespace {
 struct KeyState {
     std::set<KeyCode> queued;
     std::set<KeyCode> down;
+    bool pointerQueued = false;
+    bool pointerDown = false;
 };
 KeyState& State() {
     static KeyState state;
@@ -23,6 +25,8 @@ void Hook() {
         auto& s = State();
         s.down = std::move(s.queued);
         s.queued.clear();
+        s.pointerDown = s.pointerQueued;
+        s.pointerQueued = false;
     });
 }
 }  // namespace
@@ -37,9 +41,21 @@ bool Input::GetKeyDown(KeyCode key) {
     return State().down.count(key) > 0;
 }
 
+void Input::PressPointer() {
+    Hook();
+    State().pointerQueued = true;
+}
+
+bool Input::GetPointerDown() {
+    Hook();
+    return State().pointerDown;
+}
+
 void Input::ResetForTests() {
     State().queued.clear();
     State().down.clear();
+    State().pointerQueued = false;
+    State().pointerDown = false;
 }
 
 }  // namespace Engine::UI

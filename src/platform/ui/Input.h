@@ -11,6 +11,10 @@ public:
     static void PressKey(KeyCode key);
     // The key went down in the current frame.
     static bool GetKeyDown(KeyCode key);
+    // The primary pointer (mouse button or first touch) went down: counts as down during the
+    // next frame only, like a key.
+    static void PressPointer();
+    static bool GetPointerDown();
     static void ResetForTests();
 };
 

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "FakeHttpClient.h"
+#include "app/dialogs/DialogTestFixture.h"
+#include "backend/BackendDirectAPI.h"
+#include "backend/BackendSession.h"
+#include "backend/UserAuthenticationManager.h"
+#include "backend/RewardItemContent.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/ViewTemplates.h"
+#include "progression/ProgressionViews.h"
+
+namespace RewardScreensTest {
+
+using DialogTest::DialogTypeId;
+using Marvane::RewardItemContent;
+using Marvane::Enumerators::StoreItemContentType;
+
+inline RewardItemContent Content(StoreItemContentType type, int quantity,
+                                 std::optional<Marvane::Enumerators::KartId> kart = std::nullopt) {
+    RewardItemContent content;
+    content.type = type;
+    content.quantity = quantity;
+    content.kartId = kart;
+    return content;
+}
+
+inline std::vector<RewardItemContent> Coins(int count) {
+    std::vector<RewardItemContent> contents;
+    for (int i = 0; i < count; ++i) contents.push_back(Content(StoreItemContentType::Coins, 100 + i));
+    return contents;
+}
+
+// The dialog world with the reward screens' templates, a plain lobby, and a signed-in player
+// whose refreshes go to a FakeHttpClient the test answers.
+class RewardScreensFixture : public DialogTest::DialogFixture {
+protected:
+    void SetUp() override {
+        DialogFixture::SetUp();
+        http = std::make_unique<MarvaneTest::FakeHttpClient>();
+        Marvane::BackendSession::SignIn("P1", "token-1", std::nullopt, "ticket-1");
+        auth = Marvane::ServiceLocator::Instance()->AddOwned(std::make_unique<Marvane::UserAuthenticationManager>());
+        auth->Init();
+        Marvane::Contexts::ProgressionViews::RegisterAll();
+        Engine::UI::ViewTemplates::Register(
+            Marvane::Dialogs::DialogsTypes::ToString(DialogTest::DialogTypeId::LobbyDialog),
+            [](Engine::GameObject& root) { root.AddComponent<DialogTest::TestDialogContext>(); });
+    }
+
+    void TearDown() override {
+        Marvane::BackendDirectAPI::OnLogoutHandler();
+        Marvane::BackendSession::ForgetAllCredentials();
+        DialogFixture::TearDown();
+        http.reset();
+    }
+
+    // The player refreshes sent so far.
+    std::vector<std::size_t> Refreshes() const {
+        std::vector<std::size_t> found;
+        for (std::size_t i = 0; i < http->sent.size(); ++i)
+            if (http->sent[i].request.url.find("GetPlayerCombinedInfo") != std::string::npos) found.push_back(i);
+        return found;
+    }
+
+    std::unique_ptr<MarvaneTest::FakeHttpClient> http;
+    Marvane::UserAuthenticationManager* auth = nullptr;
+
+    // A press of the primary pointer, seen by the next frame.
+    void Tap() {
+        Engine::UI::Input::PressPointer();
+        Frame();
+    }
+
+    template <typename T>
+    static T* At(Engine::Component* root, const std::string& path) {
+        Engine::Transform* at = root->transform()->Find(path);
+        return at ? at->gameObject()->GetComponent<T>() : nullptr;
+    }
+    static Engine::GameObject* ObjectAt(Engine::Component* root, const std::string& path) {
+        Engine::Transform* at = root->transform()->Find(path);
+        return at ? at->gameObject() : nullptr;
+    }
+    static bool Press(Engine::Component* root, const std::string& path) {
+        auto* button = At<Engine::UI::Button>(root, path);
+        if (!button) return false;
+        button->Press();
+        return true;
+    }
+};
+
+}  // namespace RewardScreensTest
