@@ -32,23 +32,8 @@ using Marvane::Views::Rect;
 using Marvane::Views::Child;
 using Marvane::Views::Label;
 using Marvane::Views::Bind;
+using Marvane::Views::Button;
 using Marvane::Views::ShowWhen;
-
-// A button with a background image and a "Label" child that calls `handler` on `context`.
-template <typename Context, typename Fn>
-UI::Button* Button(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, Context* context,
-                   Fn handler) {
-    GameObject* go = Child(parent, name, position, size);
-    auto* image = go->AddComponent<UI::Image>();
-    auto* button = go->AddComponent<UI::Button>();
-    button->targetGraphic = image;
-    Label(*go, "Label", {0, 0}, size, 36);
-    Engine::Ref<Context> ref(context);
-    button->onClick.Subscribe([ref, handler] {
-        if (Context* c = ref.Get()) (c->*handler)();
-    });
-    return button;
-}
 
 UI::Text* ButtonLabel(UI::Button* button) {
     return button->transform()->Find("Label")->gameObject()->GetComponent<UI::Text>();

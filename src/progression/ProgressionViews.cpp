@@ -30,6 +30,7 @@ namespace UI = Engine::UI;
 namespace {
 
 using Marvane::Views::Bind;
+using Marvane::Views::Button;
 using Marvane::Views::Child;
 using Marvane::Views::Label;
 using Marvane::Views::Rect;
@@ -42,21 +43,6 @@ UI::Image* Picture(GameObject& parent, const std::string& name, Vector2 position
     return image;
 }
 
-// A button that calls `handler` on `context`.
-template <typename Context, typename Fn>
-UI::Button* Button(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, Context* context,
-                   Fn handler) {
-    GameObject* go = Child(parent, name, position, size);
-    auto* image = go->AddComponent<UI::Image>();
-    auto* button = go->AddComponent<UI::Button>();
-    button->targetGraphic = image;
-    Label(*go, "Label", {0, 0}, size, 36);
-    Engine::Ref<Context> ref(context);
-    button->onClick.Subscribe([ref, handler] {
-        if (Context* c = ref.Get()) (c->*handler)();
-    });
-    return button;
-}
 
 // A loot-box card or cell: the parts LootboxItem::SetFields finds, `scale` times the card's size.
 void BuildLootboxItem(GameObject& root, float scale) {

@@ -28,27 +28,11 @@ using KartId = Marvane::Enumerators::KartId;
 
 class LevelScreensTest : public RewardScreensFixture {
 protected:
-    void SetUp() override {
-        RewardScreensFixture::SetUp();
-        staticData = std::make_unique<Model::StaticDatas::StaticData>();
-        std::string error;
-        ASSERT_TRUE(Model::StaticDatas::StaticDataLoader::LoadFolder(Model::StaticDatas::StaticDataLoader::DefaultFolder(),
-                                                                     *staticData, error))
-            << error;
-        Model::StaticDatas::StaticDataLoader::SetCurrent(staticData.get());
-    }
-    void TearDown() override {
-        RewardScreensFixture::TearDown();
-        Model::StaticDatas::StaticDataLoader::SetCurrent(nullptr);
-    }
-
     Model::User& User() { return *Marvane::ServiceLocator::Get<Marvane::DataManager>()->CurrentUser(); }
     const Marvane::StaticDatas::Karts::KartStaticData* Kart(KartId id) { return staticData->KartsData().Get(id); }
     void SetBorders(std::vector<LevelProgressData> rows) {
         staticData->levelProgressStaticData.LevelProgress.progressLevelDatas = std::move(rows);
     }
-
-    std::unique_ptr<Model::StaticDatas::StaticData> staticData;
 };
 
 // ---- Level-up screen ----------------------------------------------------------------------------

@@ -23,19 +23,6 @@ using KartId = Marvane::Enumerators::KartId;
 
 class RewardPopupsTest : public RewardScreensFixture {
 protected:
-    void SetUp() override {
-        RewardScreensFixture::SetUp();
-        staticData = std::make_unique<Model::StaticDatas::StaticData>();
-        std::string error;
-        ASSERT_TRUE(Model::StaticDatas::StaticDataLoader::LoadFolder(Model::StaticDatas::StaticDataLoader::DefaultFolder(),
-                                                                     *staticData, error))
-            << error;
-        Model::StaticDatas::StaticDataLoader::SetCurrent(staticData.get());
-    }
-    void TearDown() override {
-        RewardScreensFixture::TearDown();
-        Model::StaticDatas::StaticDataLoader::SetCurrent(nullptr);
-    }
     static RewardItemContent Skin(const std::string& itemId) {
         RewardItemContent content = Content(StoreItemContentType::KartSkin, 1, KartId::SportKart1);
         GameBackend::ItemInstance item;
@@ -49,8 +36,6 @@ protected:
         item.CustomData = customData;
         return item;
     }
-
-    std::unique_ptr<Model::StaticDatas::StaticData> staticData;
 };
 
 TEST_F(RewardPopupsTest, TheBoxTypeComesFromTheItemIdElseFromItsCustomData) {

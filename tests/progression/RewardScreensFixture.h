@@ -8,6 +8,8 @@
 #include "backend/BackendDirectAPI.h"
 #include "backend/BackendSession.h"
 #include "backend/UserAuthenticationManager.h"
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
 #include "backend/RewardItemContent.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -38,8 +40,9 @@ inline std::vector<RewardItemContent> Coins(int count) {
     return contents;
 }
 
-// The dialog world with the reward screens' templates, a plain lobby, and a signed-in player
-// whose refreshes go to a FakeHttpClient the test answers.
+// The dialog world with the reward screens' templates, a plain lobby, the authored static data
+// (a copy of the test's own, in use while it runs), and a signed-in player whose refreshes go to
+// a FakeHttpClient the test answers.
 class RewardScreensFixture : public DialogTest::DialogFixture {
 protected:
     void SetUp() override {
@@ -48,6 +51,12 @@ protected:
         Marvane::BackendSession::SignIn("P1", "token-1", std::nullopt, "ticket-1");
         auth = Marvane::ServiceLocator::Instance()->AddOwned(std::make_unique<Marvane::UserAuthenticationManager>());
         auth->Init();
+        staticData = std::make_unique<Model::StaticDatas::StaticData>();
+        std::string error;
+        ASSERT_TRUE(Model::StaticDatas::StaticDataLoader::LoadFolder(Model::StaticDatas::StaticDataLoader::DefaultFolder(),
+                                                                     *staticData, error))
+            << error;
+        Model::StaticDatas::StaticDataLoader::SetCurrent(staticData.get());
         Marvane::Contexts::ProgressionViews::RegisterAll();
         Engine::UI::ViewTemplates::Register(
             Marvane::Dialogs::DialogsTypes::ToString(DialogTest::DialogTypeId::LobbyDialog),
@@ -58,6 +67,7 @@ protected:
         Marvane::BackendDirectAPI::OnLogoutHandler();
         Marvane::BackendSession::ForgetAllCredentials();
         DialogFixture::TearDown();
+        Model::StaticDatas::StaticDataLoader::SetCurrent(nullptr);
         http.reset();
     }
 
@@ -70,6 +80,7 @@ protected:
     }
 
     std::unique_ptr<MarvaneTest::FakeHttpClient> http;
+    std::unique_ptr<Model::StaticDatas::StaticData> staticData;
     Marvane::UserAuthenticationManager* auth = nullptr;
 
     // A press of the primary pointer, seen by the next frame.

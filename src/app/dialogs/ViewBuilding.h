@@ -6,7 +6,10 @@
 #include "platform/binding/MemberBinding.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/RectTransform.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
 // The small steps every view built in code repeats: a sized child, a label, a binding.
@@ -49,6 +52,23 @@ inline void Bind(Engine::GameObject* go, const std::string& property, const std:
 // `go` is shown while the view model's boolean `property` holds.
 inline void ShowWhen(Engine::GameObject* go, const std::string& property) {
     go->AddComponent<SelfToggleActivityBinding>()->viewModelPropertyName = property;
+}
+
+// A button with a background image and a "Label" child that calls `handler` on `context` while
+// the context lives.
+template <typename Context, typename Fn>
+Engine::UI::Button* Button(Engine::GameObject& parent, const std::string& name, Engine::Vector2 position,
+                           Engine::Vector2 size, Context* context, Fn handler) {
+    Engine::GameObject* go = Child(parent, name, position, size);
+    auto* image = go->AddComponent<Engine::UI::Image>();
+    auto* button = go->AddComponent<Engine::UI::Button>();
+    button->targetGraphic = image;
+    Label(*go, "Label", {0, 0}, size, 36);
+    Engine::Ref<Context> ref(context);
+    button->onClick.Subscribe([ref, handler] {
+        if (Context* c = ref.Get()) (c->*handler)();
+    });
+    return button;
 }
 
 }  // namespace Marvane::Views

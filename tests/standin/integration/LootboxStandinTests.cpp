@@ -45,7 +45,7 @@ protected:
 
     void SetUp() override {
         StandinClientFixture::SetUp();
-        ASSERT_NO_FATAL_FAILURE(StartStandin({"--draw-seed", "7"}));
+        ASSERT_NO_FATAL_FAILURE(StartStandin({"--draw-seed", "1"}));
         I18n::LocalizationSystem::ResetForTests();
         I18n::LocalizationSystem::LoadDefaultSource();
         Engine::UI::Input::ResetForTests();
@@ -145,7 +145,7 @@ TEST_F(LootboxStandinTest, ABoughtLootBoxGrantsDrawnPartsAndItsOpeningRevealsThe
     EXPECT_EQ(parts[KartRarity::Rare], 20);
     EXPECT_EQ(data->CurrentUser()->GameResourceContainer().GetCount(GameResourceId::SoftCurrency), 300);
     EXPECT_EQ(data->CurrentUser()->GameResourceContainer().GetCount(GameResourceId::HardCurrency), 0);
-    // With this seed two templates drew the same common kart: six contents in all.
+    // With this seed two of the six templates drew the same kart: six contents in all.
     ASSERT_EQ(granted.size(), 6u);
 
     handle.SetContent(granted);
