@@ -148,7 +148,9 @@ TEST_F(RewardPopupsTest, SingleItemsShowNoCountNorPartsBarAndAPerkNoBadge) {
     EXPECT_EQ(popup->RewardsCountLabel(), "");
     EXPECT_FALSE(popup->IsActiveRarityImage());
     EXPECT_FALSE(popup->_successBoughtAnimation->gameObject()->activeSelf());
-    if (perks) EXPECT_EQ(popup->RewardSprite(), perks->sprite);
+    if (perks) {
+        EXPECT_EQ(popup->RewardSprite(), perks->sprite);
+    }
 
     auto kart = std::make_shared<SuccessBoughtState>(nullptr, *staticData->KartsData().Get(KartId::BattleKart3));
     EXPECT_TRUE(kart->IsActiveRarityImage);
