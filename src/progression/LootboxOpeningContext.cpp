@@ -124,6 +124,8 @@ void LootboxOpeningContext::FillGrid() {
             if (go) Engine::Object::Destroy(go);
             continue;
         }
+        // A cell made under a hidden container wakes only when shown; its parts are needed now.
+        cell->SetFields();
         cell->Construct();
         // The 1st, 3rd, 5th ... cell: positions counted from 1.
         auto view = LootboxItemViewBehaviorFactory::Create(_content[i], i % 2 == 0, {}, false);
@@ -137,7 +139,10 @@ void LootboxOpeningContext::FillGrid() {
         if (panel.type == LootboxPanelType::Opening && panel.panel) opening = panel.panel->transform();
     Engine::GameObject* card = Engine::UI::ViewTemplates::Instantiate(openItemTemplate, opening);
     _openItem = card ? card->GetComponent<LootboxItem>() : nullptr;
-    if (_openItem) _openItem->Construct();
+    if (_openItem) {
+        _openItem->SetFields();
+        _openItem->Construct();
+    }
     SetCounter(static_cast<int>(_content.size()));
 }
 

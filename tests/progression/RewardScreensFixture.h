@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FakeHttpClient.h"
+#include "app/AppModel.h"
 #include "app/dialogs/DialogTestFixture.h"
 #include "backend/BackendDirectAPI.h"
 #include "backend/BackendSession.h"
@@ -40,7 +41,17 @@ inline std::vector<RewardItemContent> Coins(int count) {
     return contents;
 }
 
-// The dialog world with the reward screens' templates, a plain lobby, the authored static data
+// An application root that only hosts the deferred calls: none of the start-up it runs in the game.
+class RoutineHostRoot : public Marvane::Model::AppModel {
+public:
+    void Start() override {}
+    void OnDestroy() override {}
+
+protected:
+    void AwakeImpl() override {}
+};
+
+// The dialog world with an application root for the deferred calls, the reward screens' templates, a plain lobby, the authored static data
 // (a copy of the test's own, in use while it runs), and a signed-in player whose refreshes go to
 // a FakeHttpClient the test answers.
 class RewardScreensFixture : public DialogTest::DialogFixture {
@@ -57,6 +68,7 @@ protected:
                                                                      *staticData, error))
             << error;
         Model::StaticDatas::StaticDataLoader::SetCurrent(staticData.get());
+        Engine::GameObject::CreateInScene("AppModel", engine->Scenes().PersistentScene())->AddComponent<RoutineHostRoot>();
         Marvane::Contexts::ProgressionViews::RegisterAll();
         Engine::UI::ViewTemplates::Register(
             Marvane::Dialogs::DialogsTypes::ToString(DialogTest::DialogTypeId::LobbyDialog),

@@ -58,7 +58,8 @@ protected:
         registry->AddOwned(std::make_unique<Marvane::TutorialManager>());
         registry->Add<Core::Managers::ShopManager>(&shop);
         registry->Add<Marvane::UserAuthenticationManager>(&authentication);
-        data = MakeObject("DataManager")->AddComponent<Marvane::DataManager>();
+        data = Engine::GameObject::CreateInScene("DataManager", engine->Scenes().PersistentScene())
+                   ->AddComponent<Marvane::DataManager>();
         registry->Add<Marvane::DataManager>(data);
         registry->InitServices();
         engine->Scenes().RegisterBuilder(SceneName, [](Engine::Scene&) { Marvane::Dialogs::DialogViews::CreateDialogsCanvas(); });
