@@ -7,6 +7,8 @@
 #include "app/Enumerators.h"
 #include "app/LocalizationManager.h"
 #include "backend/staticdata/KartStaticData.h"
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
 #include "platform/engine/Log.h"
 
 namespace Marvane::Progression {
@@ -20,9 +22,9 @@ std::string LowerName(E value) {
 }
 }  // namespace
 
-Engine::Color RarityColor(Enumerators::KartRarity) {
-    // The kart card settings hold no rarity rows yet: every rarity reads as white until they do.
-    return Engine::Color::White();
+Engine::Color RarityColor(Enumerators::KartRarity rarity) {
+    const auto* data = ::Model::StaticDatas::StaticDataLoader::Current();
+    return data ? data->KartsData().KartCardSettings().GetRarityColor(rarity) : Engine::Color::White();
 }
 
 Engine::Color RarityColor(Enumerators::KartSkinRarity rarity) {

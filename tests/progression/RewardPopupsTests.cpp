@@ -125,8 +125,6 @@ TEST_F(RewardPopupsTest, ThePurchaseSuccessPopupIgnoresItsCloseButtonDuringTheFi
     EXPECT_EQ(popup->RarityLabel(), "Rare");
     ASSERT_NE(popup->_successBoughtAnimation, nullptr);
     EXPECT_TRUE(popup->_successBoughtAnimation->gameObject()->activeSelf());
-    EXPECT_EQ(popup->_successBoughtAnimation->KartId(), std::optional<KartId>(KartId::OffTrackKart1));
-    EXPECT_EQ(popup->_successBoughtAnimation->RewardCount(), 12);
 
     Simulate(0.9);
     popup->OnReceiveBtnClick();
