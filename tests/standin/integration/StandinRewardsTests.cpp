@@ -101,6 +101,7 @@ TEST_F(StandinEconomyTest, AReportCrossingTwoLevelBordersGrantsBothLevelRewardsO
     // Borders 0, 100, 300, 600: 50 XP is level 1, 350 level 3.
     SetXp(player, 50);
     Start();
+    OpenMatch("session-levels-1", {&player});
     json granted = EndMatch(Report(player.playerId, 300, 50), "session-levels-1");
     ASSERT_EQ(Refused(granted), "") << granted.dump();
 
@@ -122,9 +123,11 @@ TEST_F(StandinEconomyTest, AReportCrossingTwoLevelBordersGrantsBothLevelRewardsO
     Start();
     ASSERT_EQ(EndMatch(Report(player.playerId, 300, 50), "session-levels-1")["data"].value("AlreadyGranted", 0), 1);
     // A later match inside level 3 grants no level reward; the next border grants only level 4's.
+    OpenMatch("session-levels-2", {&player});
     ASSERT_EQ(Refused(EndMatch(Report(player.playerId, 10, 0), "session-levels-2")), "");
     EXPECT_EQ(Wallet(player).value("SC", 0), 2550);
     EXPECT_EQ(Items(player, "SportKart1_Part")[0].value("RemainingUses", 0), 7);
+    OpenMatch("session-levels-3", {&player});
     ASSERT_EQ(Refused(EndMatch(Report(player.playerId, 300, 0), "session-levels-3")), "");
     EXPECT_EQ(Wallet(player).value("SC", 0), 2550 + 2000);
     EXPECT_EQ(Items(player, "BattleKart1_Part")[0].value("RemainingUses", 0), 9);
@@ -138,6 +141,7 @@ TEST_F(StandinEconomyTest, APlayerWhoseRecordPredatesLevelRewardsGetsOnlyTheLeve
     // Level 3 already, with no record of what was rewarded.
     SetXp(veteran, 320);
     Start();
+    OpenMatch("session-veteran", {&veteran});
     ASSERT_EQ(Refused(EndMatch(Report(veteran.playerId, 10, 0), "session-veteran")), "");
     EXPECT_EQ(Wallet(veteran).value("SC", 0), 0);
     EXPECT_TRUE(Items(veteran, "SportKart1_Part").empty());
