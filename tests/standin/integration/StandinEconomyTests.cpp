@@ -492,6 +492,8 @@ TEST_F(StandinEconomyTest, AReportIsTakenOnlyForAnAllocatedSessionItsPlayersAndG
     Account& player = AddAccount("bounded");
     Account& mate = AddAccount("mate");
     Account& outsider = AddAccount("outsider");
+    // Past the last level border already, so the bounded grant crosses no level reward.
+    SetXp(mate, 20000);
     Start();
     ASSERT_NO_FATAL_FAILURE(OpenMatch("bounded-1", {&player, &mate}));
 

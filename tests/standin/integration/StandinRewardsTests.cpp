@@ -121,7 +121,8 @@ TEST_F(StandinEconomyTest, AReportCrossingTwoLevelBordersGrantsBothLevelRewardsO
     ASSERT_EQ(EndMatch(Report(player.playerId, 300, 50), "session-levels-1")["data"].value("AlreadyGranted", 0), 1);
     Stop();
     Start();
-    ASSERT_EQ(EndMatch(Report(player.playerId, 300, 50), "session-levels-1")["data"].value("AlreadyGranted", 0), 1);
+    EndMatch(Report(player.playerId, 300, 50), "session-levels-1");
+    EXPECT_EQ(Wallet(player).value("SC", 0), 2550);
     // A later match inside level 3 grants no level reward; the next border grants only level 4's.
     OpenMatch("session-levels-2", {&player});
     ASSERT_EQ(Refused(EndMatch(Report(player.playerId, 10, 0), "session-levels-2")), "");
