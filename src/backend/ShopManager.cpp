@@ -135,6 +135,14 @@ void ShopManager::GetUserInventory(std::function<void(const Inventory&)> callbac
 
 void ShopManager::ApplyUserInventory(Inventory inventory) { _userInventory = std::move(inventory); }
 
+void ShopManager::AddLocalInventoryItem(GameBackend::ItemInstance item) {
+    if (!_userInventory) {
+        Engine::Debug::LogWarning("The inventory is not loaded; " + item.ItemId + " was not added");
+        return;
+    }
+    _userInventory->push_back(std::move(item));
+}
+
 void ShopManager::GetPersonalDailyDeals(std::function<void()> onSuccess, std::function<void()> onError) {
     std::weak_ptr<int> alive = _alive;
     Marvane::BackendDirectAPI::GetPersonalizedStoreItems(

@@ -62,6 +62,9 @@ public:
     void GetUserInventory(std::function<void(const Inventory&)> callback = {});
     // Takes the inventory of a combined player load, without an event.
     void ApplyUserInventory(Inventory inventory);
+    // Appends an item to this client's own copy of the inventory (the backend is not told);
+    // nothing before the inventory was loaded.
+    void AddLocalInventoryItem(GameBackend::ItemInstance item);
     // Loads the personal daily deals through the backend function GetPersonalizedStoreItems.
     void GetPersonalDailyDeals(std::function<void()> onSuccess = {}, std::function<void()> onError = {});
 

@@ -3,10 +3,14 @@
 #include <chrono>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "app/ApplicationExtensions.h"
 #include "app/DataManager.h"
 #include "app/OptionalService.h"
 #include "backend/UserAuthenticationManager.h"
+#include "matchui/tutorial/TutorialManager.h"
+#include "matchui/tutorial/TutorialReplayCounter.h"
 #include "platform/engine/Log.h"
 
 namespace Marvane {
@@ -62,6 +66,17 @@ void AnalyticsManager::LastSessionFinished(bool forceSendEvent) {
     std::chrono::duration<double> duration = Engine::Time::UtcNow() - *_sessionStart;
     _lastReportedSessionSeconds = static_cast<long long>(std::nearbyint(duration.count()));
     Engine::Debug::Log("Session finished. Duration: " + std::to_string(*_lastReportedSessionSeconds) + " s");
+}
+
+std::string AnalyticsManager::TutorialStageData(const TutorialManager& tutorial, std::optional<TutorialSectionType> section,
+                                                std::optional<TutorialStepId> step) {
+    nlohmann::ordered_json data;
+    data["stageId"] = section ? nlohmann::ordered_json(std::string(Enumerators::EnumName(*section))) : nullptr;
+    data["stepId"] = step ? nlohmann::ordered_json(std::string(Enumerators::EnumName(*step))) : data["stageId"];
+    data["tutorSkip"] = tutorial.SkipState() ? 1 : 0;
+    data["tutorReplayed"] = tutorial.CurrentTutorialStage().CurrentState() == TutorialStageState::Replayed ? 1 : 0;
+    data["tutorCounter"] = tutorial.ReplayCounter() ? tutorial.ReplayCounter()->ReplaysCounter : -1;
+    return data.dump(4);
 }
 
 void AnalyticsManager::Reset() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/IService.h"
+#include "matchui/tutorial/TutorialEnumerators.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Time.h"
@@ -18,6 +19,7 @@ namespace Marvane {
 
 class IAnalyticsCurrencyChanged;
 class IAnalyticsResourceReceive;
+class TutorialManager;
 class UserAuthenticationManager;
 struct RewardItemContent;
 namespace StaticDatas::Karts {
@@ -50,6 +52,18 @@ public:
     virtual void LootBoxOpened(const std::string& lootboxId, const std::vector<RewardItemContent>& content) {}
     virtual void LevelUpRewardClaimed(const ::Model::StaticDatas::LevelProgress::LevelProgressData& level,
                                       const std::vector<const StaticDatas::Karts::KartStaticData*>& karts) {}
+    // The tutorial's events: a skip, replay or closed tutorial, and each start and completion
+    // of a section (no step) or of a step.
+    virtual void TutorialAction(TutorialAnalyticsAction action) {}
+    virtual void TutorialStageStarted(TutorialManager* tutorial, std::optional<TutorialSectionType> section,
+                                      std::optional<TutorialStepId> step) {}
+    virtual void TutorialStageCompleted(TutorialManager* tutorial, std::optional<TutorialSectionType> section,
+                                        std::optional<TutorialStepId> step) {}
+    // The stage events' indented JSON as the tutorial stands now: "stageId" (the section's name,
+    // or null), "stepId" (the step's name, else the section's), "tutorSkip" and "tutorReplayed"
+    // (0 or 1) and "tutorCounter" (the replay count, -1 while none).
+    static std::string TutorialStageData(const TutorialManager& tutorial, std::optional<TutorialSectionType> section,
+                                         std::optional<TutorialStepId> step);
 
     // The custom tags of every sign-in request: "Platform" (the platform's name, e.g. "Android"),
     // "BuildVersion" (the build number in decimals) and "Environment" ("PROD1"); built at first use.

@@ -342,7 +342,7 @@ TEST_F(SceneFlow, OnANetworkClientTheGameplaySceneOpensTheMatchStarter) {
 TEST_F(SceneFlow, InTheTutorialTheGameplaySceneSchedulesNothing) {
     // The registry's tutorial service, with the tutorial running.
     auto* tutorial = ServiceLocator::Get<Marvane::TutorialManager>();
-    tutorial->StartTutorial();
+    tutorial->SetIsTutorial(true);
     gameplay->SetMode(Marvane::Enumerators::GameplayMode::Tutorial);
     EnterMainScene();
     scenes->LoadSinglePlayerGameScene(true);

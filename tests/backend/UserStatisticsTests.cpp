@@ -198,7 +198,7 @@ TEST_F(UserStatisticsTest, MatchNotices) {
     for (const Round& r : {Round{Mode::Classic, false, 50, 1, 20, 1}, Round{Mode::Immortal, false, 15, 2, 20, 2},
                            Round{Mode::Immortal, false, 35, 3, 35, 3}, Round{Mode::Tutorial, true, 90, 3, 35, 3}}) {
         gameplay.SetMode(r.mode);
-        if (r.tutorial) tutorial.StartTutorial();
+        if (r.tutorial) tutorial.SetIsTutorial(true);
         FinishRound(r.points);
         EXPECT_EQ(Stats().TotalGamesPlayed, r.games);
         EXPECT_EQ(Stats().maxPointsEarnedPerMatch, r.best);

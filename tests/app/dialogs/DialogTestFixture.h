@@ -16,6 +16,7 @@
 #include "app/dialogs/NotificationsCanvas.h"
 #include "app/dialogs/PopUpManager.h"
 #include "matchui/tutorial/TutorialManager.h"
+#include "matchui/tutorial/TutorialSectionBase.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -98,6 +99,13 @@ class MarkedTestDialogContext : public TestDialogContext, public Marvane::INotif
 class TestTutorialManager : public Marvane::TutorialManager {
 public:
     void SetTutorial(bool on) { _isTutorial = on; }
+    // Puts `section` in the table in place of the one of its type (none removes it).
+    void ReplaceSection(Marvane::TutorialSectionType type, std::unique_ptr<Marvane::TutorialSectionBase> section) {
+        if (section)
+            _sections[type] = std::move(section);
+        else
+            _sections.erase(type);
+    }
 };
 
 class TestAnalyticsManager : public Marvane::AnalyticsManager {
@@ -106,6 +114,21 @@ public:
     void SaveLastSessionData() override {
         ++saves;
         Journal().push_back("SaveLastSessionData");
+    }
+
+    // The tutorial's events as they would go out: "Started <payload>", "Completed <payload>"
+    // and "Action <name>".
+    std::vector<std::string> tutorialEvents;
+    void TutorialAction(Marvane::TutorialAnalyticsAction action) override {
+        tutorialEvents.push_back("Action " + std::string(Marvane::Enumerators::EnumName(action)));
+    }
+    void TutorialStageStarted(Marvane::TutorialManager* tutorial, std::optional<Marvane::TutorialSectionType> section,
+                              std::optional<Marvane::TutorialStepId> step) override {
+        tutorialEvents.push_back("Started " + TutorialStageData(*tutorial, section, step));
+    }
+    void TutorialStageCompleted(Marvane::TutorialManager* tutorial, std::optional<Marvane::TutorialSectionType> section,
+                                std::optional<Marvane::TutorialStepId> step) override {
+        tutorialEvents.push_back("Completed " + TutorialStageData(*tutorial, section, step));
     }
 };
 
@@ -145,6 +168,9 @@ protected:
         RegisterTestDialogs(false);
 
         auto* registry = Marvane::ServiceLocator::Instance();
+        // Before the services that read the player in their Init, as in the program's registry.
+        auto* dataObject = Engine::GameObject::CreateInScene("DataManager", engine->Scenes().PersistentScene());
+        registry->Add<Marvane::DataManager>(dataObject->AddComponent<Marvane::DataManager>());
         localization = registry->AddOwned(std::make_unique<Marvane::LocalizationManager>());
         scenes = registry->AddOwned(std::make_unique<Marvane::SceneManager>());
         dialogs = registry->AddOwned(std::make_unique<Marvane::Dialogs::DialogManager>());
@@ -157,10 +183,9 @@ protected:
             registry->AddOwned<Marvane::TutorialManager>(std::make_unique<TestTutorialManager>()));
         analytics = static_cast<TestAnalyticsManager*>(
             registry->AddOwned<Marvane::AnalyticsManager>(std::make_unique<TestAnalyticsManager>()));
-        auto* dataObject = Engine::GameObject::CreateInScene("DataManager", engine->Scenes().PersistentScene());
-        registry->Add<Marvane::DataManager>(dataObject->AddComponent<Marvane::DataManager>());
 
         Engine::GameObject::DontDestroyOnLoad(Marvane::NotificationsCanvas::Create()->gameObject());
+        AddServices(*registry);
         registry->InitServices();
         engine->Scenes().RegisterBuilder(SceneName, [](Engine::Scene&) { Marvane::Dialogs::DialogViews::CreateDialogsCanvas(); });
         engine->Scenes().LoadScene(SceneName);
@@ -173,6 +198,9 @@ protected:
         Engine::UI::EventSystem::Reset();
         EngineFixture::TearDown();
     }
+
+    // Registers what a derived fixture needs beside these, after them and before every Init.
+    virtual void AddServices(Marvane::ServiceLocator& registry) {}
 
     template <typename T = TestDialogContext>
     T* Open(DialogTypeId type, bool persistent = false, bool ignoreSafeArea = false, const std::string& tag = {}) {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/AppModel.h"
+
+namespace TutorialTest {
+
+// The application root without its start-up: it raises its frame, focus and pause events and
+// hosts the delayed calls, but builds no registry of its own.
+class TestRoot : public Marvane::Model::AppModel {
+protected:
+    void AwakeImpl() override {}
+};
+
+}  // namespace TutorialTest
