@@ -134,6 +134,12 @@ const char* const kMigrations[] = {
     "  player_id TEXT PRIMARY KEY NOT NULL REFERENCES accounts(player_id),"
     "  token_hash TEXT NOT NULL,"
     "  subscribed_unix INTEGER NOT NULL);",
+    // 6 -> 7: the daily quests each player has claimed, kept until that day's set expires.
+    "CREATE TABLE quest_claims ("
+    "  player_id TEXT NOT NULL REFERENCES accounts(player_id),"
+    "  objective TEXT NOT NULL,"
+    "  expires_unix INTEGER NOT NULL,"
+    "  PRIMARY KEY (player_id, objective));",
 };
 static_assert(std::size(kMigrations) == StandinDatabase::SchemaVersion);
 

@@ -3,6 +3,7 @@
 #include "backend/Constants.h"
 #include "standin/StandinLedger.h"
 #include "platform/json/BoundedJson.h"
+#include "standin/StandinProgress.h"
 
 namespace Standin {
 
@@ -91,6 +92,9 @@ Envelope StandinKartAssembly::AssembleKart(const FunctionCall& call) {
                     return false;
                 }
             }
+            // Assembling counts toward the crafting achievement of the kart's type.
+            auto craft = StandinProgress::CraftAchievement(record->type);
+            if (craft && !StandinProgress::AddAchievementProgress(_database, call.playerId, *craft, 1, err)) return false;
             return true;
         },
         error);

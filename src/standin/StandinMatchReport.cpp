@@ -80,10 +80,10 @@ bool Amount(const nlohmann::json& record, const char* name, std::int64_t& out) {
     return true;
 }
 
-// A season event's record: kept while it belongs to the running season and has not expired,
-// otherwise started afresh for that season.
-ordered_json SeasonRecord(ordered_json record, const std::optional<StandinRules::Season>& season, bool battlePass,
-                          std::int64_t nowUnix) {
+}  // namespace
+
+ordered_json StandinMatchReport::SeasonRecord(ordered_json record, const std::optional<StandinRules::Season>& season,
+                                              bool battlePass, std::int64_t nowUnix) {
     bool fresh = record.empty();
     if (!fresh && season) {
         auto expires = ExpiresUnix(record);
@@ -99,8 +99,6 @@ ordered_json SeasonRecord(ordered_json record, const std::optional<StandinRules:
     }
     return record;
 }
-
-}  // namespace
 
 std::int64_t StandinMatchReport::NextUtcMidnight(std::int64_t nowUnix) {
     constexpr std::int64_t day = 24 * 60 * 60;
@@ -208,33 +206,7 @@ bool StandinMatchReport::Grant(const PlayerRecord& record, const std::string& ca
     }
     writes[Constants::USERDATA_TROPHIES_REWARDS] = trophies.dump();
 
-    auto points = [&](const char* type) {
-        auto it = record.calendarEvents.find(type);
-        return it != record.calendarEvents.end() ? it->second : 0;
-    };
-    if (std::int64_t stars = points("BattlePass"); stars > 0) {
-        ordered_json pass;
-        if (!read(Constants::USERDATA_BATTLE_PASS, pass)) return false;
-        pass = SeasonRecord(std::move(pass), _rules.CurrentSeason(_database, "BattlePass", nowUnix), true, nowUnix);
-        pass["Count"] = IntegerOf(pass, "Count") + stars;
-        writes[Constants::USERDATA_BATTLE_PASS] = pass.dump();
-    }
-    bool eventPoints = false;
-    ordered_json events;
-    if (!read(Constants::USERDATA_CALENDAR_EVENTS, events)) return false;
-    if (!events.contains("Collection") || !events["Collection"].is_object()) events["Collection"] = ordered_json::object();
-    for (const char* type : {"Christmas", "Easter"}) {
-        std::int64_t count = points(type);
-        if (count <= 0) continue;
-        ordered_json& collection = events["Collection"];
-        ordered_json entry = collection.contains(type) && collection[type].is_object() ? collection[type]
-                                                                                       : ordered_json::object();
-        entry = SeasonRecord(std::move(entry), _rules.CurrentSeason(_database, type, nowUnix), false, nowUnix);
-        entry["Count"] = IntegerOf(entry, "Count") + count;
-        collection[type] = std::move(entry);
-        eventPoints = true;
-    }
-    if (eventPoints) writes[Constants::USERDATA_CALENDAR_EVENTS] = events.dump();
+    if (!AddEventPoints(_database, _rules, ledger, player, record.calendarEvents, nowUnix, writes, error)) return false;
 
     // Daily quests start again at midnight; achievements count for good.
     std::int64_t questsExpire = NextUtcMidnight(nowUnix);
@@ -258,6 +230,46 @@ bool StandinMatchReport::Grant(const PlayerRecord& record, const std::string& ca
         }
     }
     return ledger.WriteReadOnly(player, writes, nowUnix, error);
+}
+
+bool StandinMatchReport::AddEventPoints(StandinDatabase& database, const StandinRules& rules, StandinLedger& ledger,
+                                        const std::string& player, const std::map<std::string, std::int64_t>& points,
+                                        std::int64_t nowUnix, std::map<std::string, std::string>& writes,
+                                        std::string& error) {
+    auto read = [&](const char* key, ordered_json& out) {
+        auto value = ledger.ReadOnlyValue(player, key, error);
+        if (!value) return false;
+        out = ParsedObject(*value);
+        return true;
+    };
+    auto pointsOf = [&](const char* type) {
+        auto it = points.find(type);
+        return it != points.end() ? it->second : 0;
+    };
+    if (std::int64_t stars = pointsOf("BattlePass"); stars > 0) {
+        ordered_json pass;
+        if (!read(Constants::USERDATA_BATTLE_PASS, pass)) return false;
+        pass = SeasonRecord(std::move(pass), rules.CurrentSeason(database, "BattlePass", nowUnix), true, nowUnix);
+        pass["Count"] = IntegerOf(pass, "Count") + stars;
+        writes[Constants::USERDATA_BATTLE_PASS] = pass.dump();
+    }
+    bool eventPoints = false;
+    ordered_json events;
+    if (!read(Constants::USERDATA_CALENDAR_EVENTS, events)) return false;
+    if (!events.contains("Collection") || !events["Collection"].is_object()) events["Collection"] = ordered_json::object();
+    for (const char* type : {"Christmas", "Easter"}) {
+        std::int64_t count = pointsOf(type);
+        if (count <= 0) continue;
+        ordered_json& collection = events["Collection"];
+        ordered_json entry = collection.contains(type) && collection[type].is_object() ? collection[type]
+                                                                                       : ordered_json::object();
+        entry = SeasonRecord(std::move(entry), rules.CurrentSeason(database, type, nowUnix), false, nowUnix);
+        entry["Count"] = IntegerOf(entry, "Count") + count;
+        collection[type] = std::move(entry);
+        eventPoints = true;
+    }
+    if (eventPoints) writes[Constants::USERDATA_CALENDAR_EVENTS] = events.dump();
+    return true;
 }
 
 Envelope StandinMatchReport::EndMatch(const FunctionCall& call) {

@@ -15,6 +15,8 @@
 
 namespace Standin {
 
+class StandinLedger;
+
 // The backend function EndMatch: the match server's report of what each player earned. Taken only
 // with the match server's credential and with the match's session id in kMatchSessionHeader, for
 // a session the hosting agent allocated, for players the match server checked in to that session,
@@ -52,6 +54,17 @@ public:
     // The first field of `record` past `bounds` ("GrantSC", "QuestStatistics.RamKill", ...); none
     // when every grant is within them.
     static std::optional<std::string> FieldPastBounds(const PlayerRecord& record, const StandinRules::MatchBounds& bounds);
+    // A season event's read-only record ("battlePass", or an entry of "calendarEvents"): kept while
+    // it belongs to the running season and has not expired, otherwise started afresh for that season.
+    static nlohmann::ordered_json SeasonRecord(nlohmann::ordered_json record,
+                                               const std::optional<StandinRules::Season>& season, bool battlePass,
+                                               std::int64_t nowUnix);
+
+    // Adds season points by event type ("BattlePass" to "battlePass", "Christmas" and "Easter" to
+    // "calendarEvents") to the records put in `writes`; a record of another season starts afresh.
+    static bool AddEventPoints(StandinDatabase& database, const StandinRules& rules, StandinLedger& ledger,
+                               const std::string& player, const std::map<std::string, std::int64_t>& points,
+                               std::int64_t nowUnix, std::map<std::string, std::string>& writes, std::string& error);
 
 private:
     bool Grant(const PlayerRecord& record, const std::string& catalogVersion, std::int64_t nowUnix, std::string& error);

@@ -1,6 +1,7 @@
 #include "standin/StandinProgress.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -92,6 +93,90 @@ std::uint64_t Seed(const std::string& text) {
 }
 
 Envelope InvalidParams() { return Refusal(EconomyError::InvalidParams, "InvalidParams"); }
+
+// Refusals of the claims (error 1100, EconomyError::GameRule).
+constexpr const char kQuestNotActive[] = "QuestNotActive";
+constexpr const char kQuestNotCompleted[] = "QuestNotCompleted";
+constexpr const char kQuestAlreadyClaimed[] = "QuestAlreadyClaimed";
+constexpr const char kAchievementHasNoLevels[] = "AchievementHasNoLevels";
+constexpr const char kAchievementNotCompleted[] = "AchievementNotCompleted";
+constexpr const char kAllLevelsClaimed[] = "AllLevelsClaimed";
+
+// The objective a claim body {"objective": name} names (the member's name in any letter case, as
+// the game writes it); none for another shape, an unknown name or two such members.
+template <typename TObjective>
+std::optional<std::string> ClaimedObjective(const json& body) {
+    if (!body.is_object()) return std::nullopt;
+    const json* found = nullptr;
+    for (const auto& [key, value] : body.items()) {
+        std::string lower = key;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (lower != "objective") continue;
+        if (found != nullptr) return std::nullopt;
+        found = &value;
+    }
+    if (found == nullptr || !found->is_string() ||
+        !Marvane::Enumerators::ParseEnum<TObjective>(found->get<std::string>())) {
+        return std::nullopt;
+    }
+    return found->get<std::string>();
+}
+
+// The title data's level table as it reads: an object, or null when missing or unreadable; none
+// on a storage failure.
+std::optional<ordered_json> LevelTable(StandinDatabase& database, std::string& error) {
+    std::vector<std::string> keys = {kAchievementLevelsKey};
+    auto titleData = database.TitleData(&keys, error);
+    if (!titleData) return std::nullopt;
+    auto text = titleData->find(kAchievementLevelsKey);
+    ordered_json table = text != titleData->end() ? BoundedJson::ParseOrdered(text->second) : ordered_json();
+    return table.is_object() ? table : ordered_json();
+}
+
+// An objective's levels, each {"MaxProgress", "RewardHC"} with counts; empty when the table has
+// none for it or one of them does not read.
+std::vector<ordered_json> Levels(const ordered_json& table, const std::string& name) {
+    std::vector<ordered_json> levels;
+    if (!table.is_object() || !table.contains(name) || !table[name].is_array()) return levels;
+    for (const auto& level : table[name]) {
+        ordered_json configuration = ordered_json::object();
+        if (!level.is_object() || !ConfigurationNumber(level, "MaxProgress", configuration) ||
+            !ConfigurationNumber(level, "RewardHC", configuration)) {
+            return {};
+        }
+        levels.push_back(std::move(configuration));
+    }
+    return levels;
+}
+
+// Every objective of the level table with the player's progress, claimed levels and the level
+// due next (the last one once all are claimed).
+std::optional<ordered_json> AchievementCollection(StandinDatabase& database, const std::string& playerId,
+                                                  const ordered_json& table, std::string& error) {
+    auto progressRows = database.Query("SELECT objective, progress FROM achievement_progress WHERE player_id = ?1",
+                                       {playerId}, error);
+    auto claimRows =
+        database.Query("SELECT objective, claimed_level FROM achievement_claims WHERE player_id = ?1", {playerId}, error);
+    if (!progressRows || !claimRows) return std::nullopt;
+    std::map<std::string, std::int64_t> progress, claimed;
+    for (const auto& row : *progressRows) progress[Text(row[0])] = std::min<std::int64_t>(Integer(row[1]), INT32_MAX);
+    for (const auto& row : *claimRows) claimed[Text(row[0])] = std::clamp<std::int64_t>(Integer(row[1]), 0, INT32_MAX);
+
+    ordered_json collection = ordered_json::object();
+    if (!table.is_object()) return collection;
+    for (const auto& [name, unused] : table.items()) {
+        if (!Marvane::Enumerators::ParseEnum<Marvane::Enumerators::AchievementObjective>(name)) continue;
+        std::vector<ordered_json> levels = Levels(table, name);
+        if (levels.empty()) continue;
+        std::int64_t claimedLevel = claimed.count(name) ? claimed[name] : 0;
+        std::size_t due = static_cast<std::size_t>(
+            std::min<std::int64_t>(claimedLevel, static_cast<std::int64_t>(levels.size()) - 1));
+        collection[name] = {{"Progress", progress.count(name) ? progress[name] : 0},
+                            {"Configuration", levels[due]},
+                            {"ClaimedLevel", claimedLevel}};
+    }
+    return collection;
+}
 
 }  // namespace
 
@@ -261,68 +346,187 @@ Envelope StandinProgress::SubscribeToNotifications(const FunctionCall& call, std
     return Envelope::Ok(ordered_json::object());
 }
 
-Envelope StandinProgress::QuestsProgress(const FunctionCall& call, std::int64_t nowUnix) const {
-    if (!call.body.is_object()) return InvalidParams();
-    std::string error;
-    auto rows = call.database.Query(
-        "SELECT objective, progress FROM quest_progress WHERE player_id = ?1 AND expires_unix > ?2", {call.playerId, nowUnix},
-        error);
-    if (!rows) return StorageFailure("GetQuestsProgress", error);
+std::vector<std::size_t> StandinProgress::DaySet(const std::string& playerId, std::int64_t nowUnix) const {
+    return DailyPick(playerId + ":quests", nowUnix / kDaySeconds, _questPool.size(), _questsPerDay);
+}
+
+std::optional<ordered_json> StandinProgress::DayQuests(StandinDatabase& database, const std::string& playerId,
+                                                       std::int64_t nowUnix, std::string& error) const {
+    auto rows = database.Query("SELECT objective, progress FROM quest_progress WHERE player_id = ?1 AND expires_unix > ?2",
+                               {playerId, nowUnix}, error);
+    auto claimRows = database.Query("SELECT objective FROM quest_claims WHERE player_id = ?1 AND expires_unix > ?2",
+                                    {playerId, nowUnix}, error);
+    if (!rows || !claimRows) return std::nullopt;
     std::map<std::string, std::int64_t> counted;
     for (const auto& row : *rows) counted[Text(row[0])] = std::min<std::int64_t>(Integer(row[1]), INT32_MAX);
+    std::set<std::string> claimed;
+    for (const auto& row : *claimRows) claimed.insert(Text(row[0]));
 
     ordered_json collection = ordered_json::object();
-    for (std::size_t index : DailyPick(call.playerId + ":quests", nowUnix / kDaySeconds, _questPool.size(), _questsPerDay)) {
+    for (std::size_t index : DaySet(playerId, nowUnix)) {
         const DailyQuest& quest = _questPool[index];
         auto progress = counted.find(quest.objective);
         collection[quest.objective] = {{"Progress", progress != counted.end() ? progress->second : 0},
                                        {"Configuration", quest.configuration},
-                                       {"Claimed", false}};
+                                       {"Claimed", claimed.count(quest.objective) > 0}};
     }
-    return Envelope::Ok(ordered_json{{"Collection", std::move(collection)},
-                                     {"Expires", Utc(StandinMatchReport::NextUtcMidnight(nowUnix))}});
+    return ordered_json{{"Collection", std::move(collection)},
+                        {"Expires", Utc(StandinMatchReport::NextUtcMidnight(nowUnix))}};
+}
+
+Envelope StandinProgress::QuestsProgress(const FunctionCall& call, std::int64_t nowUnix) const {
+    if (!call.body.is_object()) return InvalidParams();
+    std::string error;
+    auto list = DayQuests(call.database, call.playerId, nowUnix, error);
+    if (!list) return StorageFailure("GetQuestsProgress", error);
+    return Envelope::Ok(std::move(*list));
 }
 
 Envelope StandinProgress::AchievementsProgress(const FunctionCall& call) {
     if (!call.body.is_object()) return InvalidParams();
     std::string error;
-    std::vector<std::string> keys = {kAchievementLevelsKey};
-    auto titleData = call.database.TitleData(&keys, error);
-    auto progressRows = call.database.Query("SELECT objective, progress FROM achievement_progress WHERE player_id = ?1",
-                                            {call.playerId}, error);
-    auto claimRows = call.database.Query(
-        "SELECT objective, claimed_level FROM achievement_claims WHERE player_id = ?1", {call.playerId}, error);
-    if (!titleData || !progressRows || !claimRows) return StorageFailure("GetAchievementsProgress", error);
-    std::map<std::string, std::int64_t> progress, claimed;
-    for (const auto& row : *progressRows) progress[Text(row[0])] = std::min<std::int64_t>(Integer(row[1]), INT32_MAX);
-    for (const auto& row : *claimRows) claimed[Text(row[0])] = std::clamp<std::int64_t>(Integer(row[1]), 0, INT32_MAX);
+    auto table = LevelTable(call.database, error);
+    if (!table) return StorageFailure("GetAchievementsProgress", error);
+    if (!table->is_object()) StandinLog(std::string("GetAchievementsProgress: no readable ") + kAchievementLevelsKey);
+    auto collection = AchievementCollection(call.database, call.playerId, *table, error);
+    if (!collection) return StorageFailure("GetAchievementsProgress", error);
+    return Envelope::Ok(ordered_json{{"Collection", std::move(*collection)}});
+}
 
-    ordered_json collection = ordered_json::object();
-    auto text = titleData->find(kAchievementLevelsKey);
-    ordered_json table = text != titleData->end() ? BoundedJson::ParseOrdered(text->second) : ordered_json();
-    if (!table.is_object()) {
-        StandinLog(std::string("GetAchievementsProgress: no readable ") + kAchievementLevelsKey);
-        return Envelope::Ok(ordered_json{{"Collection", std::move(collection)}});
+Envelope StandinProgress::ClaimQuest(const FunctionCall& call, const StandinCatalog& catalog, const StandinRules& rules,
+                                     std::int64_t dayNowUnix, std::int64_t seasonNowUnix) const {
+    auto objective = ClaimedObjective<Marvane::Enumerators::QuestObjective>(call.body);
+    if (!objective) return InvalidParams();
+    const DailyQuest* quest = nullptr;
+    for (std::size_t index : DaySet(call.playerId, dayNowUnix)) {
+        if (_questPool[index].objective == *objective) quest = &_questPool[index];
     }
-    for (const auto& [name, levels] : table.items()) {
-        if (!Marvane::Enumerators::ParseEnum<Marvane::Enumerators::AchievementObjective>(name) || !levels.is_array() ||
-            levels.empty()) {
-            continue;
-        }
-        std::int64_t claimedLevel = claimed.count(name) ? claimed[name] : 0;
-        // With every level claimed the last one stays the configuration shown.
-        const auto& level = levels[static_cast<std::size_t>(
-            std::min<std::int64_t>(claimedLevel, static_cast<std::int64_t>(levels.size()) - 1))];
-        ordered_json configuration = ordered_json::object();
-        if (!level.is_object() || !ConfigurationNumber(level, "MaxProgress", configuration) ||
-            !ConfigurationNumber(level, "RewardHC", configuration)) {
-            continue;
-        }
-        collection[name] = {{"Progress", progress.count(name) ? progress[name] : 0},
-                            {"Configuration", std::move(configuration)},
-                            {"ClaimedLevel", claimedLevel}};
-    }
-    return Envelope::Ok(ordered_json{{"Collection", std::move(collection)}});
+    if (quest == nullptr) return Refusal(EconomyError::GameRule, kQuestNotActive);
+    const ordered_json& configuration = quest->configuration;
+    auto reward = [&](const char* name) { return configuration.value(name, std::int64_t{0}); };
+
+    StandinLedger ledger(call.database, catalog);
+    std::optional<Envelope> refused;
+    std::optional<ordered_json> list;
+    std::string error;
+    bool ok = call.database.Transaction(
+        [&](std::string& err) {
+            auto claimed = call.database.Query(
+                "SELECT 1 FROM quest_claims WHERE player_id = ?1 AND objective = ?2 AND expires_unix > ?3",
+                {call.playerId, *objective, dayNowUnix}, err);
+            auto counted = call.database.Query(
+                "SELECT progress FROM quest_progress WHERE player_id = ?1 AND objective = ?2 AND expires_unix > ?3",
+                {call.playerId, *objective, dayNowUnix}, err);
+            if (!claimed || !counted) return false;
+            if (!claimed->empty()) {
+                refused = Refusal(EconomyError::GameRule, kQuestAlreadyClaimed);
+                return false;
+            }
+            std::int64_t progress = counted->empty() ? 0 : Integer((*counted)[0][0]);
+            if (reward("MaxProgress") <= 0 || progress < reward("MaxProgress")) {
+                refused = Refusal(EconomyError::GameRule, kQuestNotCompleted);
+                return false;
+            }
+            if (!call.database.Execute(
+                    "INSERT INTO quest_claims (player_id, objective, expires_unix) VALUES (?1, ?2, ?3) "
+                    "ON CONFLICT(player_id, objective) DO UPDATE SET expires_unix = excluded.expires_unix",
+                    {call.playerId, *objective, StandinMatchReport::NextUtcMidnight(dayNowUnix)}, err)) {
+                return false;
+            }
+            if (reward("RewardSC") > 0 &&
+                !ledger.AddCurrency(call.playerId, Marvane::Constants::CURRENCY_SOFT, reward("RewardSC"), err)) {
+                return false;
+            }
+            // Season shares count only while the season itself runs, not in its claim days after.
+            std::map<std::string, std::int64_t> points;
+            auto running = [&](const char* type) {
+                auto season = rules.CurrentSeason(call.database, type, seasonNowUnix);
+                return season && seasonNowUnix < season->endUnix;
+            };
+            if (reward("RewardBS") > 0 && running("BattlePass")) points["BattlePass"] = reward("RewardBS");
+            if (reward("RewardEaster") > 0 && running("Easter")) points["Easter"] = reward("RewardEaster");
+            std::map<std::string, std::string> writes;
+            if (!points.empty() && (!StandinMatchReport::AddEventPoints(call.database, rules, ledger, call.playerId, points,
+                                                                      seasonNowUnix, writes, err) ||
+                                    !ledger.WriteReadOnly(call.playerId, writes, seasonNowUnix, err))) {
+                return false;
+            }
+            list = DayQuests(call.database, call.playerId, dayNowUnix, err);
+            return list.has_value();
+        },
+        error);
+    if (refused) return *refused;
+    if (!ok) return StorageFailure("ClaimQuest", error);
+    return Envelope::Ok(std::move(*list));
+}
+
+Envelope StandinProgress::ClaimAchievement(const FunctionCall& call, const StandinCatalog& catalog) {
+    auto objective = ClaimedObjective<Marvane::Enumerators::AchievementObjective>(call.body);
+    if (!objective) return InvalidParams();
+    StandinLedger ledger(call.database, catalog);
+    std::optional<Envelope> refused;
+    std::optional<ordered_json> collection;
+    std::string error;
+    bool ok = call.database.Transaction(
+        [&](std::string& err) {
+            auto table = LevelTable(call.database, err);
+            if (!table) return false;
+            auto levels = Levels(*table, *objective);
+            if (levels.empty()) {
+                refused = Refusal(EconomyError::GameRule, kAchievementHasNoLevels);
+                return false;
+            }
+            auto counted = call.database.Query(
+                "SELECT progress FROM achievement_progress WHERE player_id = ?1 AND objective = ?2",
+                {call.playerId, *objective}, err);
+            auto claims = call.database.Query(
+                "SELECT claimed_level FROM achievement_claims WHERE player_id = ?1 AND objective = ?2",
+                {call.playerId, *objective}, err);
+            if (!counted || !claims) return false;
+            std::int64_t progress = counted->empty() ? 0 : Integer((*counted)[0][0]);
+            std::int64_t claimedLevel = claims->empty() ? 0 : std::max<std::int64_t>(Integer((*claims)[0][0]), 0);
+            if (claimedLevel >= static_cast<std::int64_t>(levels.size())) {
+                refused = Refusal(EconomyError::GameRule, kAllLevelsClaimed);
+                return false;
+            }
+            const ordered_json& level = levels[static_cast<std::size_t>(claimedLevel)];
+            if (progress < level.value("MaxProgress", std::int64_t{0})) {
+                refused = Refusal(EconomyError::GameRule, kAchievementNotCompleted);
+                return false;
+            }
+            if (!call.database.Execute(
+                    "INSERT INTO achievement_claims (player_id, objective, claimed_level) VALUES (?1, ?2, ?3) "
+                    "ON CONFLICT(player_id, objective) DO UPDATE SET claimed_level = excluded.claimed_level",
+                    {call.playerId, *objective, claimedLevel + 1}, err)) {
+                return false;
+            }
+            std::int64_t rewardHC = level.value("RewardHC", std::int64_t{0});
+            if (rewardHC > 0 && !ledger.AddCurrency(call.playerId, Marvane::Constants::CURRENCY_HARD, rewardHC, err)) {
+                return false;
+            }
+            collection = AchievementCollection(call.database, call.playerId, *table, err);
+            return collection.has_value();
+        },
+        error);
+    if (refused) return *refused;
+    if (!ok) return StorageFailure("ClaimAchievement", error);
+    return Envelope::Ok(ordered_json{{"Collection", std::move(*collection)}});
+}
+
+std::optional<Marvane::Enumerators::AchievementObjective> StandinProgress::CraftAchievement(const std::string& kartType) {
+    using Marvane::Enumerators::AchievementObjective;
+    if (kartType == "Sport") return AchievementObjective::CraftSportKart;
+    if (kartType == "Offroad") return AchievementObjective::CraftOffroadKart;
+    if (kartType == "Battle") return AchievementObjective::CraftBattleKart;
+    return std::nullopt;
+}
+
+bool StandinProgress::AddAchievementProgress(StandinDatabase& database, const std::string& playerId,
+                                             Marvane::Enumerators::AchievementObjective objective, std::int64_t count,
+                                             std::string& error) {
+    return database.Execute("INSERT INTO achievement_progress (player_id, objective, progress) VALUES (?1, ?2, ?3) "
+                            "ON CONFLICT(player_id, objective) DO UPDATE SET progress = progress + excluded.progress",
+                            {playerId, std::string(Marvane::Enumerators::EnumName(objective)), count}, error);
 }
 
 Envelope StandinProgress::PersonalizedStore(const FunctionCall& call, std::int64_t nowUnix) const {
@@ -359,6 +563,11 @@ void StandinServer::ProgressRoutes() {
                 [this](const FunctionCall& call) { return _progress.QuestsProgress(call, DayClockUnix()); });
     SetFunction("GetAchievementsProgress",
                 [](const FunctionCall& call) { return StandinProgress::AchievementsProgress(call); });
+    SetFunction("ClaimQuest", [this](const FunctionCall& call) {
+        return _progress.ClaimQuest(call, _catalog, _rules, DayClockUnix(), EconomyNowUnix());
+    });
+    SetFunction("ClaimAchievement",
+                [this](const FunctionCall& call) { return StandinProgress::ClaimAchievement(call, _catalog); });
     SetFunction("GetPersonalizedStoreItems",
                 [this](const FunctionCall& call) { return _progress.PersonalizedStore(call, DayClockUnix()); });
 }

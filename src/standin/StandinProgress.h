@@ -3,13 +3,16 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "backend/BackendEnumerators.h"
 #include "standin/StandinCatalog.h"
 #include "standin/StandinDatabase.h"
+#include "standin/StandinRules.h"
 
 namespace Standin {
 
@@ -41,6 +44,21 @@ public:
     Envelope QuestsProgress(const FunctionCall& call, std::int64_t nowUnix) const;
     // Every objective of the level table with its progress, claimed levels and the level due next.
     static Envelope AchievementsProgress(const FunctionCall& call);
+    // Claims a quest of today's set that is complete and not yet claimed: credits its "RewardSC",
+    // its "RewardBS" while a battle-pass season runs and its "RewardEaster" while an Easter season
+    // runs (seasons by `seasonNowUnix`), all from the pool's configuration, in one transaction.
+    // Answers the day's list with the quest claimed.
+    Envelope ClaimQuest(const FunctionCall& call, const StandinCatalog& catalog, const StandinRules& rules,
+                        std::int64_t dayNowUnix, std::int64_t seasonNowUnix) const;
+    // Claims the level due next of an achievement whose progress reaches it: one more claimed
+    // level and the level's "RewardHC", in one transaction. Answers the collection after the claim.
+    static Envelope ClaimAchievement(const FunctionCall& call, const StandinCatalog& catalog);
+    // Adds to a player's lasting achievement count; runs inside the caller's transaction.
+    // The crafting achievement of a kart type ("Sport", "Offroad", "Battle"); none for another.
+    static std::optional<Marvane::Enumerators::AchievementObjective> CraftAchievement(const std::string& kartType);
+    static bool AddAchievementProgress(StandinDatabase& database, const std::string& playerId,
+                                       Marvane::Enumerators::AchievementObjective objective, std::int64_t count,
+                                       std::string& error);
     // Today's deals: the fixed slots and a share of the rotating ones.
     Envelope PersonalizedStore(const FunctionCall& call, std::int64_t nowUnix) const;
 
@@ -50,6 +68,12 @@ public:
                                               std::size_t perDay);
 
 private:
+    // Today's set with its progress and claims, as GetQuestsProgress answers it; none on a storage failure.
+    std::optional<nlohmann::ordered_json> DayQuests(StandinDatabase& database, const std::string& playerId,
+                                                    std::int64_t nowUnix, std::string& error) const;
+    // The indices of today's set in the pool.
+    std::vector<std::size_t> DaySet(const std::string& playerId, std::int64_t nowUnix) const;
+
     std::string _starterCatalog;
     std::vector<std::string> _starterItems;
     std::map<std::string, std::int64_t> _starterWallet;

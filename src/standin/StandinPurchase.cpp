@@ -2,6 +2,7 @@
 
 #include "backend/Constants.h"
 #include "standin/StandinLedger.h"
+#include "standin/StandinProgress.h"
 
 namespace Standin {
 
@@ -70,9 +71,15 @@ Envelope StandinPurchase::PurchaseItem(const FunctionCall& call) {
                 refused = Refusal(EconomyError::InsufficientFunds, "InsufficientFunds");
                 return false;
             }
-            return ledger.AddCurrency(call.playerId, request->virtualCurrency, -*price, err) &&
-                   ledger.GrantWithBundle(call.playerId, request->catalogVersion, *item, request->virtualCurrency,
-                                          *price, EconomyNowUnix(), listed, err);
+            if (!ledger.AddCurrency(call.playerId, request->virtualCurrency, -*price, err) ||
+                !ledger.GrantWithBundle(call.playerId, request->catalogVersion, *item, request->virtualCurrency,
+                                        *price, EconomyNowUnix(), listed, err)) {
+                return false;
+            }
+            // A bought skin counts toward the skins achievement.
+            return itemClass != Constants::ITEM_CLASS_KART_SKIN ||
+                   StandinProgress::AddAchievementProgress(_database, call.playerId,
+                                                           Marvane::Enumerators::AchievementObjective::BuySkins, 1, err);
         },
         error);
     if (refused) return *refused;

@@ -82,6 +82,7 @@ bool StandinRules::Load(const std::filesystem::path& contentDir, std::string& er
             record.unlockLevel = kart.value("unlockLevel", 0);
             record.unlockPriceParts = kart.value("unlockPriceParts", 0);
             record.availableToPurchase = kart.value("availableToPurchase", true);
+            if (kart.contains("type") && kart["type"].is_string()) record.type = kart["type"].get<std::string>();
             _karts[kart["id"].get<std::string>()] = record;
         }
     }
@@ -242,7 +243,7 @@ std::optional<StandinRules::Season> StandinRules::CurrentSeason(StandinDatabase&
             if (!startUnix || !endUnix) continue;
             std::int64_t claimEnd = *endUnix + claimDays * 24 * 60 * 60;
             if (*startUnix < nowUnix && claimEnd > nowUnix) {
-                return Season{season && season->is_number_integer() ? season->get<int>() : 0, claimEnd};
+                return Season{season && season->is_number_integer() ? season->get<int>() : 0, claimEnd, *endUnix};
             }
         }
         return std::nullopt;

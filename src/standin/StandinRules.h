@@ -22,6 +22,8 @@ public:
         int unlockLevel = 0;
         int unlockPriceParts = 0;
         bool availableToPurchase = true;
+        // "Sport", "Offroad" or "Battle"; empty when the record names none.
+        std::string type;
     };
 
     static constexpr std::int64_t DefaultAssemblePrice = 10000;
@@ -77,6 +79,8 @@ public:
     struct Season {
         int number = 0;
         std::int64_t claimEndUnix = 0;
+        // When the season itself ends; its rewards stay claimable until claimEndUnix.
+        std::int64_t endUnix = 0;
     };
     std::optional<Season> CurrentSeason(StandinDatabase& database, const std::string& eventType,
                                         std::int64_t nowUnix) const;

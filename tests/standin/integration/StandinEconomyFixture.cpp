@@ -116,6 +116,7 @@ void StandinEconomyTest::Start() {
     options.extraArgs = {"--db", (folder / "economy.sqlite").string()};
     options.extraArgs.insert(options.extraArgs.end(), extraArgs.begin(), extraArgs.end());
     if (_port != 0) options.extraArgs.insert(options.extraArgs.end(), {"--port", std::to_string(_port)});
+    options.extraArgs.insert(options.extraArgs.end(), extraArgs.begin(), extraArgs.end());
     _standin = std::make_unique<StandinProcess>(options);
     ASSERT_TRUE(_standin->Running()) << _standin->Error();
     _port = _standin->Port();

@@ -61,7 +61,7 @@ protected:
     nlohmann::json Post(const std::string& path, const nlohmann::json& body, Account& account);
 
     std::filesystem::path folder;
-    // More arguments of every later Start.
+    // Arguments every later Start adds (such as "--test-now").
     std::vector<std::string> extraArgs;
 
 private:

@@ -74,7 +74,7 @@ TEST_F(StandinServiceTest, EveryFunctionNotYetServedAnswersNotImplementedInsideA
     const char* names[] = {"CreateMatchmakingTicket", "GetMatch",
                            "CancelAllMatchmakingTicketsForPlayer", "RequestSingleplayerServer",
                            "ClaimBattlePassReward", "ClaimEventReward", "GrantItemForTrophies",
-                           "ClaimQuest", "ClaimAchievement", "StartMatch"};
+                           "StartMatch"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         json envelope = Envelope(Call(std::string("api/") + name, "{}", {{"X-EntityToken", account.entityToken}}));

@@ -293,6 +293,7 @@ TEST(StandinSchema, AFileOfTheEarlierVersionIsMigratedWithItsAccountsKept) {
         ASSERT_TRUE(database.Open(file, error)) << error;
         for (const char* step : {"DROP TABLE device_logins", "DROP TABLE sign_in_tags", "DROP TABLE starter_grants",
                                  "DROP TABLE focus_reports", "DROP TABLE achievement_claims", "DROP TABLE push_tokens",
+                                 "DROP TABLE quest_claims",
                                  "ALTER TABLE accounts DROP COLUMN avatar_url", "PRAGMA user_version = 4"}) {
             ASSERT_TRUE(database.Execute(step, {}, error)) << step << ": " << error;
         }
@@ -310,7 +311,8 @@ TEST(StandinSchema, AFileOfTheEarlierVersionIsMigratedWithItsAccountsKept) {
     EXPECT_EQ(std::get<std::string>((*rows)[0][0]), "AB12");
     EXPECT_TRUE(std::holds_alternative<std::nullptr_t>((*rows)[0][1]));
     for (const char* table :
-         {"device_logins", "sign_in_tags", "starter_grants", "focus_reports", "achievement_claims", "push_tokens"}) {
+         {"device_logins", "sign_in_tags", "starter_grants", "focus_reports", "achievement_claims", "push_tokens",
+          "quest_claims"}) {
         EXPECT_TRUE(database.Query(std::string("SELECT COUNT(*) FROM ") + table, {}, error).has_value()) << table;
     }
     std::filesystem::remove(file);
