@@ -8,6 +8,8 @@
 #include "matchui/tutorial/TutorialManager.h"
 #include "platform/binding/PropertyTable.h"
 #include "platform/engine/Log.h"
+#include "progression/AchievementManager.h"
+#include "progression/QuestManager.h"
 #include "progression/ResourcePanelManager.h"
 
 namespace Marvane::Contexts {
@@ -70,10 +72,12 @@ void LobbyDialogContext::Enable() {
 
     ::Model::User* user = _dataManager ? _dataManager->CurrentUser() : nullptr;
     SetHasLeaderboardReward(user && user->LastFetchedLeaderboardReward.has_value());
-    // The quest, achievement and daily-reward badges come with their services.
+    // The daily-reward badge comes with its service.
     SetHasUnclaimedDailyRewards(false);
-    SetHasUnclaimedQuests(false);
-    SetHasUnclaimedAchievements(false);
+    auto* quests = OptionalService<QuestManager>();
+    SetHasUnclaimedQuests(quests && quests->HasUnclaimedQuests());
+    auto* achievements = OptionalService<AchievementManager>();
+    SetHasUnclaimedAchievements(achievements && achievements->HasUnclaimedAchievements());
     SetHasUnclaimedFreeDeals(_shopManager && _shopManager->HasUnclaimedFreeDailyDeal());
 
     SetIsActiveDriverRenderer(!(_tutorialManager && _tutorialManager->IsTutorial()));

@@ -3,8 +3,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/IService.h"
+#include "backend/TitleDataApi.h"
 #include "backend/BackendEnumerators.h"
 #include "backend/dto/FunctionResults.h"
 #include "backend/staticdata/AchievementsDescriptions.h"
@@ -14,6 +17,7 @@
 namespace Marvane {
 
 struct BackendError;
+class TitleDataManager;
 class UserAuthenticationManager;
 
 // One objective of the achievement mirror: its editor row and the backend's progress.
@@ -42,8 +46,18 @@ public:
     // the achievements fetched; an ignored fetch, or one while nobody is signed in, calls neither
     // callback.
     void GetAchievements(std::function<void()> onSuccess = {}, std::function<void()> onError = {});
+    // Claims the level due next of a complete achievement; the reward is that level's, as the
+    // mirror held it before the call. `onError` gets the backend's message. While a claim waits
+    // for its reply, any further claim is ignored (and logged).
+    void ClaimAchievementRewards(Enumerators::AchievementObjective objective,
+                                 std::function<void(const std::string&)> onError = {});
     // Forgets the attempt and the cooldown and rebuilds the mirror from the descriptions.
     void Reset();
+    // Some entry is complete with a level left to claim; false until a fetch reply was handled.
+    bool HasUnclaimedAchievements() const;
+    // Title-data handler: the level table "AchievementLevels_PROD1" decides which objectives the
+    // mirror keeps and gives each the level at its claimed count.
+    void OnGetTitleData(const TitleDataMap* titleData);
 
     // A level is configured and its target reached. A blank configuration (target 0) stands for none.
     static bool IsCompleted(const DTO::AchievementProgress& progress);
@@ -53,11 +67,17 @@ public:
     // An achievement load was attempted, whatever its result.
     bool TriedToLoad() const { return _triedToLoad; }
     const ProgressMap& UserProgress() const { return _userProgress; }
+    // The objective whose claim waits for the backend, if any.
+    std::optional<Enumerators::AchievementObjective> ClaimAchievementInProgress() const {
+        return _claimAchievementInProgress;
+    }
 
     // The mirror, after every handled fetch.
     Engine::Event<const ProgressMap&> OnFetched;
     // An achievement level that a fetched list shows complete.
     Engine::Event<Enumerators::AchievementObjective> OnAchievementCompleted;
+    // A claim the backend answered: the objective and its progress as it was before the claim.
+    Engine::Event<Enumerators::AchievementObjective, const DTO::AchievementProgress&> OnRewardsClaimed;
 
 protected:
     bool _triedToLoad = false;
@@ -66,13 +86,18 @@ private:
     void ApplyProgress(const std::map<Enumerators::AchievementObjective, DTO::AchievementProgress>& list);
     void BuildMirror();
     void OnLogout();
+    void OnClaimReply(Enumerators::AchievementObjective objective, const std::optional<DTO::AchievementProgress>& before,
+                      const DTO::AchievementProgressList& list);
     void StopCooldown();
 
     bool _fetched = false;
     ProgressMap _userProgress;
     Tweening::SequenceHandle _fetchCooldown;
+    std::optional<Enumerators::AchievementObjective> _claimAchievementInProgress;
     UserAuthenticationManager* _authentication = nullptr;
     Engine::EventToken _logoutToken = 0;
+    TitleDataManager* _titleDataManager = nullptr;
+    Engine::EventToken _titleDataToken = 0;
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 

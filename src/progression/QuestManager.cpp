@@ -1,20 +1,50 @@
 #include "progression/QuestManager.h"
 
+#include <exception>
+#include <set>
+
 #include "app/AppModel.h"
+#include "app/DataManager.h"
+#include "app/OptionalService.h"
 #include "app/Utilities.h"
 #include "backend/BackendDirectAPI.h"
 #include "backend/BackendError.h"
 #include "backend/BackendHelper.h"
 #include "backend/BackendSession.h"
+#include "backend/commands/AddCurrencyUserCommand.h"
+#include "backend/model/User.h"
 #include "platform/engine/Log.h"
 
 namespace Marvane {
+
+namespace {
+
+constexpr const char kQuestNotActive[] = "QuestNotActive";
+
+// Analytics operations this build does not have yet: said once per process, never faked.
+void LogAbsentOnce(const std::string& call) {
+    static std::set<std::string> logged;
+    if (logged.insert(call).second) Engine::Debug::LogWarning(call + " is not available in this build; skipped");
+}
+
+std::string ApplyErrorText(const std::string& message) {
+    return "<color=red>Get Active Quests Error:</color>\n" + message +
+           "\n<color=yellow>(old namings left in database?)</color>";
+}
+
+}  // namespace
 
 QuestManager::QuestManager() : _questsExpirationDate(Engine::Time::UtcNow()) {}
 
 QuestManager::~QuestManager() { StopCooldown(); }
 
-void QuestManager::Init() { BuildMirror(); }
+void QuestManager::Init() {
+    BuildMirror();
+    // The completion and claim reports subscribe here once the analytics service offers them.
+    for (const char* call : {"AnalyticsManager.DailyQuestCompleted", "AnalyticsManager.DailyQuestClaimed",
+                             "AnalyticsManager.OnQuestRewardsClaimedHandler"})
+        LogAbsentOnce(call);
+}
 
 void QuestManager::Dispose() { StopCooldown(); }
 
@@ -48,15 +78,26 @@ void QuestManager::GetClientActiveQuests(std::function<void()> onSuccess, std::f
     std::weak_ptr<int> alive = _alive;
     BackendHelper::CheckEntityTokenAndDoAction([this, alive, onSuccess, onError] {
         BackendDirectAPI::GetQuestsProgress(
-            [this, alive, onSuccess](const DTO::QuestProgressList& list) {
+            [this, alive, onSuccess, onError](const DTO::QuestProgressList& list) {
                 if (alive.expired()) return;
                 _triedToLoadQuests = true;
                 Engine::Debug::Log("GetClientActiveQuests: " + JsonRecords::Write(list).dump());
                 _questsFetched = true;
-                _activeQuests = list.Collection;
-                ApplyQuests(list.Collection);
-                _questsExpirationDate = list.Expires;
-                OnQuestsFetched.Raise(_activeQuests);
+                try {
+                    _activeQuests = list.Collection;
+                    ApplyQuests(list.Collection);
+                    _questsExpirationDate = list.Expires;
+                    OnQuestsFetched.Raise(_activeQuests);
+                } catch (const std::exception& failure) {
+                    // An empty list and a blank entry per objective, so later lists and the
+                    // unclaimed check find every objective again.
+                    StopCooldown();
+                    _activeQuests.clear();
+                    BuildMirror();
+                    Engine::Debug::LogError(ApplyErrorText(failure.what()));
+                    if (onError) onError();
+                    return;
+                }
                 if (onSuccess) onSuccess();
             },
             [this, alive, onError](const BackendError& error) {
@@ -66,6 +107,74 @@ void QuestManager::GetClientActiveQuests(std::function<void()> onSuccess, std::f
                 if (onError) onError();
             });
     });
+}
+
+void QuestManager::ClaimQuestRewards(Enumerators::QuestObjective quest, std::function<void(const std::string&)> onError) {
+    if (_claimQuestInProgress) {
+        Engine::Debug::LogWarning("ClaimQuestRewards: the claim of " + std::string(Enumerators::EnumName(*_claimQuestInProgress)) +
+                                  " is still waiting; " + std::string(Enumerators::EnumName(quest)) + " ignored");
+        return;
+    }
+    _claimQuestInProgress = quest;
+    std::weak_ptr<int> alive = _alive;
+    BackendHelper::CheckEntityTokenAndDoAction([this, alive, quest, onError] {
+        BackendDirectAPI::ClaimQuest(
+            DTO::ClaimQuestRequest(quest),
+            [this, alive, quest](const DTO::QuestProgressList& list) {
+                if (!alive.expired()) OnClaimReply(quest, list);
+            },
+            [this, alive, onError](const BackendError& error) {
+                if (!alive.expired()) OnClaimError(error, onError);
+            });
+    });
+}
+
+void QuestManager::OnClaimReply(Enumerators::QuestObjective quest, const DTO::QuestProgressList& list) {
+    Engine::Debug::Log("ClaimQuestRewards: " + JsonRecords::Write(list).dump());
+    _claimQuestInProgress.reset();
+    try {
+        _activeQuests = list.Collection;
+        ApplyQuests(list.Collection);
+        // Only a reply that shows the quest claimed pays; the amount is the backend's.
+        auto claimed = list.Collection.find(quest);
+        if (claimed != list.Collection.end() && claimed->second.Claimed) {
+            const DTO::QuestProgress progress = claimed->second;
+            OnQuestRewardsClaimed.Raise(quest, progress, this);
+            auto* data = OptionalService<DataManager>();
+            if (::Model::User* user = data ? data->CurrentUser() : nullptr) {
+                ::Model::Commands::UserCommands::AddCurrencyUserCommand(
+                    *user, Enumerators::GameResourceId::SoftCurrency, progress.Configuration.RewardSC,
+                    std::string(Enumerators::EnumName(quest)), Enumerators::AnalyticsSource::QuestClaimed)
+                    .Execute();
+            }
+        }
+        OnQuestsFetched.Raise(_activeQuests);
+        if (auto* data = OptionalService<DataManager>()) data->UpdateUserData();
+    } catch (const std::exception& failure) {
+        Engine::Debug::LogError(ApplyErrorText(failure.what()));
+    }
+}
+
+void QuestManager::OnClaimError(const BackendError& error, const std::function<void(const std::string&)>& onError) {
+    _claimQuestInProgress.reset();
+    if (onError) onError(error.ErrorMessage);
+    if (error.ErrorMessage == kQuestNotActive) {
+        // The day's set has moved on: the new one replaces it, whatever the fetch's outcome.
+        auto announce = [this, alive = std::weak_ptr<int>(_alive)] {
+            if (!alive.expired()) OnQuestsFetched.Raise(_activeQuests);
+        };
+        GetClientActiveQuests(announce, announce, true);
+        return;
+    }
+    GetError(error);
+    OnQuestsFetched.Raise(_activeQuests);
+}
+
+bool QuestManager::HasUnclaimedQuests() const {
+    if (!_questsFetched) return false;
+    for (const auto& [objective, quest] : _userProgress)
+        if (IsCompleted(quest) && !quest.Claimed) return true;
+    return false;
 }
 
 void QuestManager::Reset() {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/IService.h"
@@ -37,9 +38,15 @@ public:
     // ignored fetch.
     void GetClientActiveQuests(std::function<void()> onSuccess = {}, std::function<void()> onError = {},
                                bool force = false);
+    // Claims a complete quest. The reward is credited only when the reply shows the quest claimed;
+    // `onError` gets the backend's message. While a claim waits for its reply, any further claim
+    // is ignored (and logged), whatever its objective.
+    void ClaimQuestRewards(Enumerators::QuestObjective quest, std::function<void(const std::string&)> onError = {});
     // After sign-out: forgets the attempt and the cooldown and blanks the mirror; the active list
     // and its expiry stay until the next fetch.
     void Reset();
+    // Some quest of the mirror is complete and not claimed; false until a fetch reply arrived.
+    bool HasUnclaimedQuests() const;
 
     // A quest with a configuration whose progress reached its target. A blank configuration
     // (target 0) stands for none.
@@ -57,11 +64,15 @@ public:
     const QuestMap& UserProgress() const { return _userProgress; }
     // The quests of the last list received.
     const QuestMap& ActiveQuests() const { return _activeQuests; }
+    // The objective whose claim waits for the backend, if any.
+    std::optional<Enumerators::QuestObjective> ClaimQuestInProgress() const { return _claimQuestInProgress; }
 
     // The applied list, after every successful fetch.
     Engine::Event<const QuestMap&> OnQuestsFetched;
     // A quest that a later list shows complete for the first time.
     Engine::Event<Enumerators::QuestObjective> OnQuestCompleted;
+    // A claim the backend confirmed: the objective, its progress as the reply shows it, this service.
+    Engine::Event<Enumerators::QuestObjective, const DTO::QuestProgress&, QuestManager*> OnQuestRewardsClaimed;
 
 protected:
     bool _triedToLoadQuests = false;
@@ -70,12 +81,15 @@ private:
     void ApplyQuests(const QuestMap& quests);
     void BuildMirror();
     void GetError(const BackendError& error);
+    void OnClaimReply(Enumerators::QuestObjective quest, const DTO::QuestProgressList& list);
+    void OnClaimError(const BackendError& error, const std::function<void(const std::string&)>& onError);
     void StopCooldown();
 
     Engine::WallTime _questsExpirationDate;
     bool _questsFetched = false;
     QuestMap _userProgress;
     QuestMap _activeQuests;
+    std::optional<Enumerators::QuestObjective> _claimQuestInProgress;
     Tweening::SequenceHandle _fetchCooldown;
     // Replies that arrive after this service is gone find it expired.
     std::shared_ptr<int> _alive = std::make_shared<int>(0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "app/DataManager.h"
 #include "app/ServiceLocator.h"
 #include "backend/ShopManager.h"
+#include "backend/model/User.h"
 #include "backend/UserAuthenticationManager.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
@@ -156,7 +158,7 @@ TEST_F(AchievementManagerTest, ALevelReachedInALaterListIsAnnounced) {
     Fetch();
     Reply({{"Kill", Progress(10, 10)}, {"RamKill", Progress(2, 2, 3)}});
     EXPECT_EQ(completed, (std::vector<Objective>{Objective::Kill}))
-        << "a complete level whose claimed count is at its target is held back";
+        << "a level already complete at the same claimed count is held back";
 }
 
 TEST_F(AchievementManagerTest, ResetAndSignOutBlankTheMirrorAndForgetTheAttempt) {
@@ -211,6 +213,139 @@ TEST_F(AchievementManagerTest, TheSignInLoadFetchesDealsQuestsAndAchievements) {
     EXPECT_TRUE(quests.TriedToLoadQuests());
     EXPECT_TRUE(fresh.TriedToLoad());
     Marvane::ServiceLocator::Instance()->Dispose();
+}
+
+
+json Level(int progress, int maxProgress, int rewardHC, int claimedLevel) {
+    return {{"Progress", progress}, {"Configuration", {{"MaxProgress", maxProgress}, {"RewardHC", rewardHC}}},
+            {"ClaimedLevel", claimedLevel}};
+}
+
+TEST_F(AchievementManagerTest, TheLevelTableKeepsItsObjectivesAndGivesEachTheLevelAtItsClaimedCount) {
+    const std::string table = R"({"Kill": [{"MaxProgress": 10, "RewardHC": 5}, {"MaxProgress": 50, "RewardHC": 10},
+        {"MaxProgress": 100, "RewardHC": 20}], "RamKill": [{"MaxProgress": 2, "RewardHC": 1}], "Sleep": []})";
+    Marvane::TitleDataMap titleData = {{"AchievementLevels_PROD1", table}};
+    struct Case {
+        int claimedLevel;
+        int maxProgress, rewardHC;
+    };
+    // All levels claimed: the configuration the mirror had stays.
+    for (const Case& c : {Case{0, 10, 5}, Case{1, 50, 10}, Case{2, 100, 20}, Case{3, 777, 7}}) {
+        SCOPED_TRACE(c.claimedLevel);
+        achievements.Reset();
+        Fetch();
+        Reply({{"Kill", Level(3, 777, 7, c.claimedLevel)}});
+        achievements.OnGetTitleData(&titleData);
+        EXPECT_EQ(MirrorKeys(), (std::vector<Objective>{Objective::RamKill, Objective::Kill}))
+            << "an objective the table does not name leaves the mirror";
+        const auto& kill = achievements.UserProgress().at(Objective::Kill).progress;
+        EXPECT_EQ(kill.Configuration.MaxProgress, c.maxProgress);
+        EXPECT_EQ(kill.Configuration.RewardHC, c.rewardHC);
+        EXPECT_EQ(kill.Progress, 3);
+        EXPECT_EQ(achievements.UserProgress().at(Objective::RamKill).progress.Configuration.MaxProgress, 2);
+    }
+
+    achievements.Reset();
+    achievements.OnGetTitleData(nullptr);
+    EXPECT_TRUE(logs->Contains("Title data is null"));
+    Marvane::TitleDataMap other = {{"settings_PROD1", "{}"}};
+    achievements.OnGetTitleData(&other);
+    Marvane::TitleDataMap broken = {{"AchievementLevels_PROD1", "[1, 2]"}};
+    achievements.OnGetTitleData(&broken);
+    EXPECT_EQ(MirrorKeys().size(), 3u) << "without a readable table the mirror keeps every described objective";
+}
+
+TEST_F(AchievementManagerTest, TheUnclaimedCheckWantsACompleteLevelBelowTheDescribedCount) {
+    EXPECT_FALSE(achievements.HasUnclaimedAchievements());
+    struct Case {
+        const char* what;
+        json kill;
+        bool unclaimed;
+    };
+    for (const Case& c : {Case{"complete, a level left", Level(10, 10, 5, 2), true},
+                          Case{"complete, every described level claimed", Level(10, 10, 5, 3), false},
+                          Case{"in progress", Level(9, 10, 5, 0), false},
+                          Case{"no configuration", Level(9, 0, 0, 0), false}}) {
+        SCOPED_TRACE(c.what);
+        achievements.Reset();
+        Fetch();
+        Reply({{"Kill", c.kill}});
+        EXPECT_EQ(achievements.HasUnclaimedAchievements(), c.unclaimed);
+    }
+}
+
+// Claims, with a player mirror to credit and a first list: Kill complete at level 1 of 3.
+class AchievementClaimTest : public AchievementManagerTest {
+protected:
+    void SetUp() override {
+        AchievementManagerTest::SetUp();
+        data = MakeObject("DataManager")->AddComponent<Marvane::DataManager>();
+        Marvane::ServiceLocator::Instance()->Add<Marvane::DataManager>(data);
+        data->Init();
+        achievements.OnRewardsClaimed.Subscribe([this](Objective objective, const Marvane::DTO::AchievementProgress& before) {
+            claims.push_back(objective);
+            claimedTarget = before.Configuration.MaxProgress;
+        });
+        Fetch();
+        Reply({{"Kill", Level(12, 10, 5, 0)}, {"RamKill", Level(1, 2, 1, 0)}});
+        fetchedEvents = 0;
+    }
+    void Claim(Objective objective) {
+        achievements.ClaimAchievementRewards(objective, [this](const std::string& m) { errorMessages.push_back(m); });
+    }
+    int Gems() const {
+        return data->CurrentUser()->GameResourceContainer().GetCount(Marvane::Enumerators::GameResourceId::HardCurrency);
+    }
+
+    Marvane::DataManager* data = nullptr;
+    std::vector<Objective> claims;
+    int claimedTarget = 0;
+    std::vector<std::string> errorMessages;
+};
+
+TEST_F(AchievementClaimTest, TheLevelJustClaimedPaysAlthoughTheReplyCarriesTheNext) {
+    Claim(Objective::Kill);
+    ASSERT_EQ(http->sent.size(), 2u);
+    EXPECT_EQ(json::parse(Last().request.body), (json{{"Objective", "Kill"}}));
+    EXPECT_EQ(achievements.ClaimAchievementInProgress(), Objective::Kill);
+    Claim(Objective::RamKill);
+    EXPECT_EQ(http->sent.size(), 2u) << "a claim while another waits is ignored";
+
+    http->ReplyEnvelope(1, 200, {{"Collection", {{"Kill", Level(12, 50, 10, 1)}, {"RamKill", Level(1, 2, 1, 0)}}}});
+    EXPECT_FALSE(achievements.ClaimAchievementInProgress().has_value());
+    EXPECT_EQ(claims, (std::vector<Objective>{Objective::Kill}));
+    EXPECT_EQ(claimedTarget, 10) << "the progress as it was before the claim";
+    EXPECT_EQ(Gems(), 5);
+    EXPECT_EQ(achievements.UserProgress().at(Objective::Kill).progress.Configuration.MaxProgress, 50);
+    EXPECT_EQ(fetchedEvents, 1);
+    EXPECT_TRUE(logs->Contains("-- ClaimAchievementRewards: "));
+    EXPECT_TRUE(errorMessages.empty());
+}
+
+TEST_F(AchievementClaimTest, ARefusedClaimOrOneTheReplyDoesNotShowPaysNothing) {
+    Claim(Objective::Kill);
+    http->ReplyEnvelope(1, 400, {{"HttpCode", 400}, {"Error", 1100}, {"ErrorMessage", "AllLevelsClaimed"}});
+    EXPECT_EQ(errorMessages, (std::vector<std::string>{"AllLevelsClaimed"}));
+    EXPECT_FALSE(achievements.ClaimAchievementInProgress().has_value());
+    EXPECT_EQ(fetchedEvents, 1);
+    EXPECT_TRUE(logs->Contains("AllLevelsClaimed, type: 1100, code: 400"));
+
+    Claim(Objective::Kill);
+    http->ReplyEnvelope(2, 200, {{"Collection", {{"Kill", Level(12, 10, 5, 0)}}}});
+    EXPECT_TRUE(claims.empty());
+    EXPECT_EQ(Gems(), 0);
+    EXPECT_EQ(fetchedEvents, 2);
+}
+
+TEST_F(AchievementClaimTest, AListThatFailsToApplyEndsTheCooldownAndCallsTheErrorCallback) {
+    achievements.OnAchievementCompleted.Subscribe([](Objective) { throw std::runtime_error("broken"); });
+    Simulate(11.0);
+    Fetch();
+    Reply({{"RamKill", Level(2, 2, 1, 0)}});
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(logs->Contains("Get Achievements Error:</color>\nbroken"));
+    Fetch();
+    EXPECT_EQ(http->sent.size(), 3u);
 }
 
 }  // namespace

@@ -31,9 +31,10 @@ void StandinClientFixture::TearDown() {
     EngineFixture::TearDown();
 }
 
-void StandinClientFixture::StartStandin(std::vector<std::string> extraArgs) {
+void StandinClientFixture::StartStandin(std::vector<std::string> extraArgs, std::filesystem::path contentDir) {
     standin.reset();
     StandinProcess::Options options;
+    if (!contentDir.empty()) options.contentDir = std::move(contentDir);
     options.extraArgs = {"--db", DatabaseFile().string()};
     if (_port != 0) options.extraArgs.insert(options.extraArgs.end(), {"--port", std::to_string(_port)});
     options.extraArgs.insert(options.extraArgs.end(), extraArgs.begin(), extraArgs.end());

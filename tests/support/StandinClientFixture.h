@@ -20,8 +20,9 @@ protected:
     void TearDown() override;
 
     // Starts the stand-in over this test's database, or starts it again: the first start picks a
-    // free port, later ones reuse it, so the client's addresses still point at it.
-    void StartStandin(std::vector<std::string> extraArgs = {});
+    // free port, later ones reuse it, so the client's addresses still point at it. An empty
+    // `contentDir` serves the authored content.
+    void StartStandin(std::vector<std::string> extraArgs = {}, std::filesystem::path contentDir = {});
     void StopStandin() { standin.reset(); }
     std::filesystem::path DatabaseFile() const { return folder / "players.sqlite"; }
 
