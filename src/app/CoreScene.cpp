@@ -16,6 +16,7 @@
 #include "menus/MenuViews.h"
 #include "menus/SignInViews.h"
 #include "progression/ProgressionViews.h"
+#include "progression/QuestViews.h"
 #include "netsession/AutoShutdown.h"
 #include "netsession/BackendHeadlessServer.h"
 #include "netsession/NetworkManager.h"
@@ -57,6 +58,7 @@ void CoreScene::Build(const NetworkFactory& network) {
     Contexts::MenuViews::RegisterAll();
     Contexts::SignInViews::RegisterAll();
     Contexts::ProgressionViews::RegisterAll();
+    Contexts::QuestViews::RegisterAll();
 
     // The services first: their Awake runs before the root's, which builds the registry. They
     // serve the whole run, so they outlive the core scene (the network service keeps itself).
