@@ -343,7 +343,7 @@ TEST_F(AchievementClaimTest, AListThatFailsToApplyEndsTheCooldownAndCallsTheErro
     Fetch();
     Reply({{"RamKill", Level(2, 2, 1, 0)}});
     EXPECT_EQ(errors, 1);
-    EXPECT_TRUE(logs->Contains("Get Achievements Error:</color>\nbroken"));
+    EXPECT_TRUE(logs->Contains("Get Achievements Error:</color>\\nbroken"));
     Fetch();
     EXPECT_EQ(http->sent.size(), 3u);
 }

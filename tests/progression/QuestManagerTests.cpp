@@ -283,7 +283,7 @@ TEST_F(QuestClaimTest, AListThatFailsToApplyLeavesAnEmptyListAndABlankMirror) {
     ASSERT_EQ(quests.UserProgress().size(), Marvane::Enumerators::EnumValues<Objective>().size());
     EXPECT_EQ(quests.UserProgress().at(Objective::MineKill).Configuration.MaxProgress, 0);
     EXPECT_FALSE(quests.HasUnclaimedQuests());
-    EXPECT_TRUE(logs->Contains("Get Active Quests Error:</color>\nbroken"));
+    EXPECT_TRUE(logs->Contains("Get Active Quests Error:</color>\\nbroken"));
     Fetch();
     EXPECT_EQ(Sent("GetQuestsProgress"), 3u) << "the failure ended the cooldown";
 
@@ -300,7 +300,7 @@ TEST_F(QuestClaimTest, AClaimReplyThatFailsToApplyIsLoggedAndPaysNothing) {
     ReplyClaim({{"MineKill", Quest(5, 5, true)}});
     EXPECT_FALSE(quests.ClaimQuestInProgress().has_value());
     EXPECT_EQ(Coins(), 0);
-    EXPECT_TRUE(logs->Contains("Get Active Quests Error:</color>\nno card"));
+    EXPECT_TRUE(logs->Contains("Get Active Quests Error:</color>\\nno card"));
     EXPECT_TRUE(quests.UserProgress().at(Objective::MineKill).Claimed) << "what was applied stays";
 }
 
