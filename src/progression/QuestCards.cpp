@@ -11,6 +11,8 @@
 #include "app/dialogs/ResourcePanelContext.h"
 #include "app/sound/SoundManager.h"
 #include "backend/dto/CalendarEvent.h"
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
@@ -181,9 +183,11 @@ void DailyQuestCard::Set(Enumerators::QuestObjective type, const DTO::QuestProgr
     SetInClaimProgress(pending);
 }
 
-// The title is translated only for objectives the static data describes; its daily quest
-// descriptions record has no rows yet, so every title is the objective's name for now.
-static bool HasDescription(Enumerators::QuestObjective) { return false; }
+// The title is translated only for objectives the static data describes.
+static bool HasDescription(Enumerators::QuestObjective type) {
+    const auto* data = ::Model::StaticDatas::StaticDataLoader::Current();
+    return data && data->DailyQuestsDescriptions().HasDescription(type);
+}
 
 void DailyQuestCard::UpdateLocalization() {
     DailyQuestCardBehaviour* card = _behaviour.Get();

@@ -12,6 +12,7 @@
 #include "backend/model/User.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
+#include "platform/i18n/LocalizationSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
@@ -167,6 +168,22 @@ TEST_F(QuestScreensTest, WithNoQuestsTheLoaderShowsUntilTheFirstListBuildsTheCar
     EXPECT_FLOAT_EQ(CardOf(screen, Objective::LayMines)->Behaviour()->progressFill->fillAmount(), 0.4f);
 }
 
+TEST_F(QuestScreensTest, ADescribedObjectiveTitlesItsCardWithTheTargetInTheSingleOrPluralText) {
+    staticData.dailyQuestsDescriptions.quests = {{Objective::LayMines, "Lay N mines"},
+                                                 {Objective::CollectNitro, "Collect N nitros"},
+                                                 {Objective::MineKill, ""}};
+    auto* screen = OpenQuests();
+    ReplyQuests({{"LayMines", Quest(2, 5)}, {"CollectNitro", Quest(0, 1)}, {"MineKill", Quest(1, 3)},
+                 {"Drive", Quest(3, 3)}});
+    ASSERT_EQ(screen->Cards().size(), 4u);
+    // The number in the key is the objective's plus one: LayMines is 5, CollectNitro 9.
+    EXPECT_EQ(TextOf(CardOf(screen, Objective::LayMines)->Behaviour()->title), "Lay 5 mines");
+    EXPECT_EQ(TextOf(CardOf(screen, Objective::CollectNitro)->Behaviour()->title), "Collect 1 nitro");
+    // An empty description or no row at all leaves the objective's name.
+    EXPECT_EQ(TextOf(CardOf(screen, Objective::MineKill)->Behaviour()->title), "MineKill");
+    EXPECT_EQ(TextOf(CardOf(screen, Objective::Drive)->Behaviour()->title), "Drive");
+}
+
 TEST_F(QuestScreensTest, TheClaimButtonFollowsTheQuestsStateAndItsClaimedLook) {
     quests->GetClientActiveQuests();
     ReplyQuests({{"MineKill", Quest(3, 3)}, {"Drive", Quest(3, 3, true)}, {"LayMines", Quest(1, 3)}});
@@ -318,6 +335,27 @@ TEST_F(QuestScreensTest, AClaimedAchievementPaysTheLevelItClaimedAndRefillsItsCa
     EXPECT_EQ(TextOf(card->Behaviour()->progress), "30/100");
     EXPECT_EQ(card->Behaviour()->stars[0]->sprite->name, "star_small");
     EXPECT_EQ(screen->CountText(), "1/12") << "entries no list named yet count the blank description's 3 levels";
+}
+
+// The shipped rows and texts: a gap would show the raw objective name or the key on a card.
+TEST(DailyQuestsContentTest, EveryObjectiveIsDescribedAndHasBothTitleTexts) {
+    Model::StaticDatas::StaticData data;
+    std::string error;
+    ASSERT_TRUE(Model::StaticDatas::StaticDataLoader::LoadFolder(Model::StaticDatas::StaticDataLoader::DefaultFolder(),
+                                                                  data, error))
+        << error;
+    I18n::LocalizationSystem::ResetForTests();
+    ASSERT_TRUE(I18n::LocalizationSystem::LoadDefaultSource());
+    for (const auto& entry : Marvane::Enumerators::QuestObjectiveNames) {
+        SCOPED_TRACE(std::string(entry.name));
+        EXPECT_TRUE(data.DailyQuestsDescriptions().HasDescription(entry.value));
+        const std::string number = std::to_string(static_cast<int>(entry.value) + 1);
+        for (const char* key : {"daily_quest_number_single_", "daily_quest_number_plural_"}) {
+            ASSERT_TRUE(I18n::LocalizationSystem::HasTerm(key + number)) << key << number;
+            EXPECT_NE(I18n::LocalizationSystem::GetTranslation(key + number).find("{0}"), std::string::npos);
+        }
+    }
+    I18n::LocalizationSystem::ResetForTests();
 }
 
 }  // namespace

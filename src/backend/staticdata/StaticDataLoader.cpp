@@ -121,6 +121,7 @@ bool StaticDataLoader::LoadFolder(const std::filesystem::path& folder, StaticDat
            LoadRecord(folder, "lootboxopening.json", data.lootboxOpeningData, error) &&
            LoadRecord(folder, "skinboxes.json", data._skinBoxesSettingsContainer, error) &&
            LoadRecord(folder, "achievements.json", data.achievementsDescriptions, error) &&
+           LoadRecord(folder, "dailyquests.json", data.dailyQuestsDescriptions, error) &&
            LoadText(folder, "botnames.csv", data.aiSettingsContainer.botNames, error);
 }
 
