@@ -4,20 +4,11 @@
 
 namespace Marvane {
 
-namespace {
-// Texts from the push service go into the log as one line each.
-std::string OneLine(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-    return text;
-}
-}  // namespace
-
 void PushMessagingClient::Init(std::function<void(bool)> onDone) {
     _permissionGranted = false;
     Dispose();
     _messageToken = _push.MessageReceived.Subscribe([](const Mobile::PushMessage& message) {
-        Engine::Debug::Log("Received a new message from: " + OneLine(message.From));
+        Engine::Debug::Log("Received a new message from: " + message.From);
     });
     // The token itself is the device's secret: only its arrival is logged.
     _tokenToken = _push.TokenReceived.Subscribe(
@@ -43,7 +34,7 @@ bool PushMessagingClient::LogTaskCompletion(const Mobile::PushTask& task, const 
             Engine::Debug::Log(operation + " encounted an error.");
             for (const auto& error : task.errors) {
                 std::string code = error.fromPushService ? error.code : std::string();
-                Engine::Debug::Log("Error." + code + ": " + OneLine(error.message));
+                Engine::Debug::Log("Error." + code + ": " + error.message);
             }
             return false;
         case Mobile::PushTaskStatus::Running:

@@ -95,8 +95,9 @@ TEST_F(PushMessagingTest, EachFailureStopsTheChainWhereItHappens) {
          PushTaskStatus::Completed, {"dependencies"}, "Could not resolve all push messaging dependencies: UnavailableMissing"},
         {"permission cancelled", Mobile::DependencyStatus::Available, PushTaskStatus::Canceled, PushTaskStatus::Completed,
          {"dependencies", "permission"}, "RequestPermissionAsync canceled."},
+        // The service's text stays on one line, its line break escaped as every log line's is.
         {"permission failed", Mobile::DependencyStatus::Available, PushTaskStatus::Faulted, PushTaskStatus::Completed,
-         {"dependencies", "permission"}, "Error.InvalidRecipient: no recipient"},
+         {"dependencies", "permission"}, "Error.InvalidRecipient: no\\nrecipient"},
         {"no token", Mobile::DependencyStatus::Available, PushTaskStatus::Completed, PushTaskStatus::Faulted,
          {"dependencies", "permission", "token"}, "GetTokenAsync encounted an error."},
     };

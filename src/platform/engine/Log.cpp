@@ -1,5 +1,6 @@
 #include "platform/engine/Log.h"
 
+#include "platform/engine/LogEscape.h"
 #include "platform/engine/LogLine.h"
 
 #include <atomic>
@@ -45,51 +46,7 @@ const char* LogTypeName(LogType type) {
     return "Log";
 }
 
-namespace {
-
-bool IsC1Control(std::string_view text, std::size_t at) {
-    if (static_cast<unsigned char>(text[at]) != 0xc2 || at + 1 >= text.size()) return false;
-    auto next = static_cast<unsigned char>(text[at + 1]);
-    return next >= 0x80 && next <= 0x9f;
-}
-
-}  // namespace
-
-std::string LogLine(std::string_view message) {
-    auto control = [&](std::size_t at) {
-        auto c = static_cast<unsigned char>(message[at]);
-        return c < 0x20 || c == 0x7f || IsC1Control(message, at);
-    };
-    std::size_t first = 0;
-    while (first < message.size() && !control(first)) ++first;
-    if (first == message.size()) return std::string(message);
-
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string line(message.substr(0, first));
-    line.reserve(message.size() + 16);
-    for (std::size_t i = first; i < message.size(); ++i) {
-        auto c = static_cast<unsigned char>(message[i]);
-        if (IsC1Control(message, i)) {
-            auto next = static_cast<unsigned char>(message[++i]);
-            line += "\\u00";
-            line += hex[next >> 4];
-            line += hex[next & 0xf];
-        } else if (c == '\n') {
-            line += "\\n";
-        } else if (c == '\r') {
-            line += "\\r";
-        } else if (c == '\t') {
-            line += "\\t";
-        } else if (c < 0x20 || c == 0x7f) {
-            line += "\\x";
-            line += hex[c >> 4];
-            line += hex[c & 0xf];
-        } else {
-            line += static_cast<char>(c);
-        }
-    }
-    return line;
-}
+std::string LogLine(std::string_view message) { return Detail::EscapeLogControls(message, false); }
 
 void Debug::Log(std::string_view message) { Write(LogType::Log, message); }
 void Debug::LogWarning(std::string_view message) { Write(LogType::Warning, message); }

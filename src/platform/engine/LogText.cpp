@@ -1,58 +1,63 @@
 #include "platform/engine/LogText.h"
 
+#include "platform/engine/LogEscape.h"
+
 namespace Engine {
+
+namespace Detail {
 
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-bool NeedsEscape(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7f || c == '\\') return true;
-        if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9f &&
-            static_cast<unsigned char>(text[i + 1]) >= 0x80) {
-            return true;
-        }
-    }
-    return false;
+bool IsC1Control(std::string_view text, std::size_t at) {
+    if (static_cast<unsigned char>(text[at]) != 0xc2 || at + 1 >= text.size()) return false;
+    auto next = static_cast<unsigned char>(text[at + 1]);
+    return next >= 0x80 && next <= 0x9f;
+}
+
+bool NeedsEscape(std::string_view text, std::size_t at, bool doubleBackslash) {
+    auto c = static_cast<unsigned char>(text[at]);
+    return c < 0x20 || c == 0x7f || (doubleBackslash && c == '\\') || IsC1Control(text, at);
 }
 
 }  // namespace
 
-std::string LogText(std::string_view text) {
-    if (!NeedsEscape(text)) return std::string(text);
-    std::string out;
+std::string EscapeLogControls(std::string_view text, bool doubleBackslash) {
+    std::size_t first = 0;
+    while (first < text.size() && !NeedsEscape(text, first, doubleBackslash)) ++first;
+    if (first == text.size()) return std::string(text);
+
+    std::string out(text.substr(0, first));
     out.reserve(text.size() + 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = first; i < text.size(); ++i) {
         auto c = static_cast<unsigned char>(text[i]);
-        switch (c) {
-            case '\n': out += "\\n"; continue;
-            case '\r': out += "\\r"; continue;
-            case '\t': out += "\\t"; continue;
-            case '\\': out += "\\\\"; continue;
-            default: break;
-        }
-        if (c < 0x20 || c == 0x7f) {
+        if (IsC1Control(text, i)) {
+            auto next = static_cast<unsigned char>(text[++i]);
+            out += "\\u00";
+            out += kHex[next >> 4];
+            out += kHex[next & 0xf];
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\\' && doubleBackslash) {
+            out += "\\\\";
+        } else if (c < 0x20 || c == 0x7f) {
             out += "\\x";
             out += kHex[c >> 4];
             out += kHex[c & 0xf];
-            continue;
+        } else {
+            out += static_cast<char>(c);
         }
-        // C1 controls, which some terminals act on, written as UTF-8.
-        if (c == 0xc2 && i + 1 < text.size()) {
-            auto next = static_cast<unsigned char>(text[i + 1]);
-            if (next >= 0x80 && next <= 0x9f) {
-                out += "\\u00";
-                out += kHex[next >> 4];
-                out += kHex[next & 0xf];
-                ++i;
-                continue;
-            }
-        }
-        out += static_cast<char>(c);
     }
     return out;
 }
+
+}  // namespace Detail
+
+std::string LogText(std::string_view text) { return Detail::EscapeLogControls(text, true); }
 
 }  // namespace Engine
