@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "netschema/MatchSchema.h"
 #include "netschema/KartState.h"
 #include "netschema/MatchPlayerCommand.h"
 #include "netschema/MatchPlayerState.h"
@@ -132,7 +133,7 @@ public:
         Marvane::IMatchPlayerCommandInput* input = Marvane::MatchPlayerCommand::Create();
         input->SetDeathCount(1);
         input->SetMaxDeathCount(3);
-        entity()->QueueInput(input);
+        Marvane::QueueInput(*entity(), input);
     }
     void ExecuteCommand(Marvane::NetObject* command, bool resetState) override {
         auto* c = static_cast<Marvane::MatchPlayerCommand*>(command);
@@ -175,6 +176,7 @@ Figures Run(int clientRate, int hostRate, int stateBytesPerTick, bool enet) {
     network.SetConditions(Net::LinkConditions{0.03, 0.01, 0.0, 0.0});
     double transportSeconds = 0.0;
     Net::RuntimeSettings settings;
+    settings.Schema = &Marvane::MatchSchema();
     settings.PacketsPerSecond = clientRate;
     settings.HostPacketsPerSecond = hostRate;
     settings.StateBytesPerTick = stateBytesPerTick;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "netschema/MatchSchema.h"
 #include "netschema/DamageEvent.h"
 #include "netschema/ObjectiveChanged.h"
 #include "platform/engine/Engine.h"
@@ -32,6 +33,7 @@ void BM_HostRuntimeFrame(benchmark::State& state) {
     Net::SimulatedNetwork network(3);
     network.SetConditions(Net::LinkConditions{0.03, 0.0, 0.0, 0.0});
     Net::RuntimeSettings settings;
+    settings.Schema = &Marvane::MatchSchema();
     settings.TransportFactory = [&] { return network.CreateTransport(); };
     settings.HostBind = Net::Endpoint::Loopback(7777);
 

@@ -3,7 +3,7 @@
 #include "app/ServiceLocator.h"
 #include "backend/BackendSession.h"
 #include "backend/UserAuthenticationManager.h"
-#include "netschema/INetworkRuntime.h"
+#include "platform/net/INetworkRuntime.h"
 #include "platform/engine/Log.h"
 #include "platform/gamebackend/GameBackendClient.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/OptionalService.h"
 #include "app/SceneManager.h"
-#include "netschema/INetworkRuntime.h"
+#include "platform/net/INetworkRuntime.h"
 #include "netsession/PlayersRegistry.h"
 #include "platform/engine/AssetDelivery.h"
 #include "platform/engine/Log.h"

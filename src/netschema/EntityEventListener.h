@@ -1,6 +1,6 @@
 #pragma once
 
-#include "netschema/NetworkState.h"
+#include "platform/net/NetworkState.h"
 #include "platform/net/EntityBehaviour.h"
 
 #include "netschema/WeaponUsedEvent.h"

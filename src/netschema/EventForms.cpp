@@ -1,6 +1,6 @@
 #include "netschema/EventForms.h"
 
-#include "netschema/INetworkRuntime.h"
+#include "platform/net/INetworkRuntime.h"
 
 namespace Marvane {
 

@@ -4,9 +4,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "netschema/EventTargets.h"
-#include "netschema/NetworkEvent.h"
-#include "netschema/NetworkId.h"
+#include "netschema/TextLimits.h"
+#include "platform/net/EventTargets.h"
+#include "platform/net/NetworkEvent.h"
+#include "platform/net/NetworkId.h"
 
 namespace Marvane {
 

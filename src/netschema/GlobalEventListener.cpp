@@ -20,9 +20,12 @@ GlobalEventListener::~GlobalEventListener() { std::erase(Listeners(), this); }
 void GlobalEventListener::OnEnable() {
     auto& list = Listeners();
     if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
-    RejoinRuntimeCallbacks();
+    RuntimeListener::OnEnable();
 }
 
-void GlobalEventListener::OnDisable() { std::erase(Listeners(), this); }
+void GlobalEventListener::OnDisable() {
+    std::erase(Listeners(), this);
+    RuntimeListener::OnDisable();
+}
 
 }  // namespace Marvane

@@ -2,8 +2,7 @@
 
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/net/RuntimeCallbacks.h"
+#include "platform/net/RuntimeListener.h"
 
 #include "netschema/LoadSceneRequest.h"
 #include "netschema/LoadSceneResponse.h"
@@ -36,8 +35,7 @@ namespace Marvane {
 // OnEnable or OnDisable calls these. Each handler is empty: override the ones you need.
 // The runtime's own callbacks (start, shutdown, connections, scene loads, sessions) come first,
 // from Net::RuntimeCallbacks.
-class GlobalEventListener : public Engine::Component,
-                            public Net::RuntimeCallbacks,
+class GlobalEventListener : public Net::RuntimeListener,
                             public ILoadSceneRequestListener,
                             public ILoadSceneResponseListener,
                             public IMatchStartedListener,

@@ -1,6 +1,6 @@
 #include "netschema/KartExplosionEvent.h"
 
-#include "netschema/EventDispatch.h"
+#include "platform/net/EventDispatch.h"
 
 namespace Marvane {
 

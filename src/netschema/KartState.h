@@ -1,7 +1,7 @@
 #pragma once
 
-#include "netschema/NetworkState.h"
-#include "netschema/NetworkTransform.h"
+#include "platform/net/NetworkState.h"
+#include "platform/net/NetworkTransform.h"
 
 namespace Marvane {
 

@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "platform/net/NetworkEntity.h"
+#include "platform/net/RuntimeLog.h"
+
 namespace Marvane {
 
 namespace {
@@ -68,7 +71,7 @@ const TypeDescriptor& MatchPlayerCommand::StaticDescriptor() {
 }
 
 MatchPlayerCommand::MatchPlayerCommand()
-    : NetObject(StaticDescriptor()),
+    : NetworkCommand(StaticDescriptor()),
       _input(MatchPlayerCommandPart::InputDescriptor(), *this, InputFirstCell),
       _result(MatchPlayerCommandPart::ResultDescriptor(), *this, ResultFirstCell),
       _localResult(MatchPlayerCommandPart::LocalResultDescriptor(), *this, LocalResultFirstCell) {}
@@ -91,7 +94,16 @@ void MatchPlayerCommand::OnReset() {
     _input.ClearChanged();
     _result.ClearChanged();
     _localResult.ClearChanged();
-    _executed = false;
+    NetworkCommand::OnReset();
+}
+
+bool QueueInput(Net::NetworkEntity& entity, IMatchPlayerCommandInput* input) {
+    MatchPlayerCommand* command = MatchPlayerCommand::FromInput(input);
+    if (command == nullptr) {
+        if (entity.IsAttached()) Net::RuntimeLog::Error("QueueInput takes the input part of a MatchPlayerCommand");
+        return false;
+    }
+    return entity.QueueCommand(command);
 }
 
 }  // namespace Marvane

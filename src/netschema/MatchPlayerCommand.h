@@ -1,6 +1,10 @@
 #pragma once
 
-#include "netschema/NetObject.h"
+#include "platform/net/NetworkCommand.h"
+
+namespace Net {
+class NetworkEntity;
+}
 
 namespace Marvane {
 
@@ -103,7 +107,7 @@ private:
 // The per-step command of a match player, sent by the peer that controls the player's entity
 // to its owner, the host. Four objects share its 27 value cells: the command and its three parts
 // (input cells 0..8, result 9..17, local result 18..26). Parts travel whole (no delta compression).
-class MatchPlayerCommand final : public NetObject {
+class MatchPlayerCommand final : public NetworkCommand {
 public:
     static constexpr int TypeIdValue = 7;
     static constexpr int InputFirstCell = 0;
@@ -123,23 +127,9 @@ public:
     IMatchPlayerCommandInput& Input() { return _input; }
     IMatchPlayerCommandResult& Result() { return _result; }
     IMatchPlayerCommandLocalResult& LocalResult() { return _localResult; }
-    MatchPlayerCommandPart& InputPart() { return _input; }
-    MatchPlayerCommandPart& ResultPart() { return _result; }
+    MatchPlayerCommandPart& InputPart() override { return _input; }
+    MatchPlayerCommandPart& ResultPart() override { return _result; }
     MatchPlayerCommandPart& LocalResultPart() { return _localResult; }
-
-    // Whether this peer has executed the command before (the runtime marks each execution).
-    bool IsFirstExecution() const { return !_executed; }
-    void MarkExecuted() { _executed = true; }
-
-    // The input as it travels from the controller to the owner, and the result back.
-    template <typename Stream>
-    bool SerializeInput(Stream& stream) {
-        return _input.SerializeFields(stream);
-    }
-    template <typename Stream>
-    bool SerializeResult(Stream& stream) {
-        return _result.SerializeFields(stream);
-    }
 
 protected:
     void OnReset() override;
@@ -148,7 +138,11 @@ private:
     MatchPlayerCommandPart _input;
     MatchPlayerCommandPart _result;
     MatchPlayerCommandPart _localResult;
-    bool _executed = false;
 };
+
+// On the controller of a match player's entity: hands over the command whose input part
+// MatchPlayerCommand::Create() gave this step (see Net::NetworkEntity::QueueCommand). False, with
+// an error logged, for an input of no command.
+bool QueueInput(Net::NetworkEntity& entity, IMatchPlayerCommandInput* input);
 
 }  // namespace Marvane

@@ -23,4 +23,8 @@ const TypeDescriptor& MatchPlayerState::StaticDescriptor() {
     return descriptor;
 }
 
+const IMatchPlayerState* ControlledPlayer(const INetworkRuntime& runtime, ConnectionId connection) {
+    return dynamic_cast<const IMatchPlayerState*>(runtime.ControlledState(connection, MatchPlayerState::TypeIdValue));
+}
+
 }  // namespace Marvane

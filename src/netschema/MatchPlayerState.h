@@ -1,6 +1,7 @@
 #pragma once
 
-#include "netschema/NetworkState.h"
+#include "platform/net/INetworkRuntime.h"
+#include "platform/net/NetworkState.h"
 
 namespace Marvane {
 
@@ -75,5 +76,9 @@ public:
     bool IsBot() const override { return BoolValue(IsBotProperty); }
     void SetIsBot(bool value) override { SetBoolValue(IsBotProperty, value); }
 };
+
+// On the host: the state of the match player whose entity the connection controls; none when it
+// controls none.
+const IMatchPlayerState* ControlledPlayer(const INetworkRuntime& runtime, ConnectionId connection);
 
 }  // namespace Marvane

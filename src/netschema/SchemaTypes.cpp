@@ -37,7 +37,7 @@
 namespace Marvane {
 
 namespace {
-const std::array<const TypeDescriptor*, 34>& Table() {
+const std::array<const TypeDescriptor*, 34>& List() {
     static const std::array<const TypeDescriptor*, 34> table = {
         &MatchPlayerCommand::StaticDescriptor(),
         &LoadSceneRequest::StaticDescriptor(),
@@ -78,13 +78,22 @@ const std::array<const TypeDescriptor*, 34>& Table() {
 }
 }  // namespace
 
-std::span<const TypeDescriptor* const> SchemaTypes::All() { return Table(); }
+std::span<const TypeDescriptor* const> SchemaTypes::All() { return List(); }
 
 const TypeDescriptor* SchemaTypes::Find(int typeId) {
-    for (const TypeDescriptor* type : Table()) {
+    for (const TypeDescriptor* type : List()) {
         if (type->TypeId() == typeId) return type;
     }
     return nullptr;
+}
+
+const TypeTable& SchemaTypes::Table() {
+    static const TypeTable table = [] {
+        TypeTable out;
+        for (const TypeDescriptor* type : All()) out.Add(*type);
+        return out;
+    }();
+    return table;
 }
 
 }  // namespace Marvane

@@ -72,6 +72,10 @@ constexpr bool IsProjectile(int id) {
     return false;
 }
 
+// The templates a client may create: its kart and the projectiles it fires. Match players,
+// item givers and the train come from the host alone.
+constexpr bool ClientMayCreate(int id) { return id == Kart_Container || IsProjectile(id); }
+
 // The state type id (see the states) an entity of this template carries; 0 for no template.
 constexpr int StateTypeIdOf(int id) {
     if (id == MatchPlayerEntity) return 50;

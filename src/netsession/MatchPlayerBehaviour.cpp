@@ -299,7 +299,7 @@ void MatchPlayerBehaviour::SimulateController() {
     input->SetDiedDuringObjective(statistics.diedDuringObjective);
     input->SetIsSpectator(IsSpectator);
     input->SetIsBot(IsBot);
-    entity()->QueueInput(input);
+    QueueInput(*entity(), input);
 }
 
 void MatchPlayerBehaviour::ExecuteCommand(NetObject* command, bool resetState) {

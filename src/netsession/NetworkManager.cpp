@@ -8,7 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/OptionalService.h"
 #include "app/SceneManager.h"
-#include "netschema/EventTargets.h"
+#include "netschema/MatchSchema.h"
 #include "netsession/ClientNetworkManager.h"
 #include "netsession/DisconnectManager.h"
 #include "netsession/DisconnectProtocolToken.h"
@@ -18,6 +18,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/net/Connection.h"
+#include "platform/net/EventTargets.h"
 #include "platform/net/HttpSessionDirectory.h"
 #include "platform/net/NetworkRuntime.h"
 #include "platform/net/SessionProperties.h"
@@ -161,6 +162,8 @@ void NetworkManager::StartRuntime(const char* role) {
     // Hosts and clients of the process's own runtime meet through the game backend's session
     // directory unless one was set; only the match server publishes, so only it sends the credential.
     Net::RuntimeSettings settings = _runtimeSettings;
+    // The match's schema registers itself with the runtime at every start.
+    settings.Schema = &MatchSchema();
     if (!_runtime && !settings.Directory && which != "single player") {
         const AppConfig& config = AppConfig::Current();
         settings.Directory = std::make_shared<Net::HttpSessionDirectory>(

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/SceneLoadingSettings.h"
-#include "netschema/NetworkId.h"
+#include "platform/net/NetworkId.h"
 #include "netsession/DisconnectReason.h"
 #include "platform/engine/Event.h"
 #include "platform/net/SessionProperties.h"

@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "netschema/MatchSchema.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
     Net::NetworkRuntime& runtime = Net::NetworkRuntime::Main();
     runtime.RegisterTokenClass<MarvaneTest::TestToken>("TestToken");
     Net::RuntimeSettings settings;
+    settings.Schema = &Marvane::MatchSchema();
     settings.ClientBind = Net::Endpoint::Loopback(0);
     runtime.StartClient(settings);
     runtime.Connect(*endpoint, std::make_shared<MarvaneTest::TestToken>(code, name));

@@ -6,15 +6,16 @@
 #include <string_view>
 
 #include "FakeNetworkRuntime.h"
-#include "netschema/EventCodec.h"
+#include "platform/net/EventCodec.h"
 #include "netschema/ItemGiverState.h"
 #include "netschema/KartState.h"
 #include "netschema/MatchPlayerCommand.h"
 #include "netschema/MatchPlayerState.h"
 #include "netschema/PayloadTexts.h"
-#include "netschema/ReceivePolicy.h"
+#include "netschema/ReceiveRules.h"
 #include "netschema/SchemaTypes.h"
 #include "netschema/SpawnedProjectileState.h"
+#include "netschema/TextLimits.h"
 #include "netschema/TransformState.h"
 
 namespace MarvaneTest {
@@ -60,17 +61,17 @@ FakeNetworkRuntime& PolicyRuntime() {
 
 void FuzzEvent(const std::uint8_t* data, std::size_t size) {
     Net::BitReader reader({data, size});
-    EventHolder evnt(EventCodec::Read(reader, EventReliability::ReliableOrdered));
+    EventHolder evnt(EventCodec::Read(reader, EventReliability::ReliableOrdered, SchemaTypes::Table()));
     if (!evnt) return;
 
-    static ReceivePolicy policy(PolicyRuntime());
+    static ReceivePolicy policy(PolicyRuntime(), ReceiveRules::All());
     policy.Check(*evnt, EventOrigin::FromClient(ConnectionId{2}), 0.0);
     (void)evnt->ToString();
 
     // What decoded encodes again, and decodes to the same thing.
     auto bytes = EncodeEvent(*evnt);
     Net::BitReader again(bytes);
-    EventHolder second(EventCodec::Read(again, EventReliability::ReliableOrdered));
+    EventHolder second(EventCodec::Read(again, EventReliability::ReliableOrdered, SchemaTypes::Table()));
     Require(second != nullptr, "a re-encoded event does not decode");
     Require(second->ToString() == evnt->ToString(), "a re-encoded event decodes differently");
     Require(second->Targets() == evnt->Targets() && second->TargetEntity() == evnt->TargetEntity(),

@@ -3,9 +3,9 @@
 #include <map>
 #include <vector>
 
-#include "netschema/INetworkRuntime.h"
+#include "platform/net/INetworkRuntime.h"
 #include "netschema/MatchPlayerState.h"
-#include "netschema/NetworkEvent.h"
+#include "platform/net/NetworkEvent.h"
 #include "netschema/SpawnableEntityIds.h"
 
 namespace MarvaneTest {
@@ -72,9 +72,10 @@ public:
         }
         return false;
     }
-    const Marvane::IMatchPlayerState* ControlledPlayer(Marvane::ConnectionId connection) const override {
+    const Marvane::NetworkState* ControlledState(Marvane::ConnectionId connection, int stateTypeId) const override {
         auto it = ControlledPlayers.find(connection.Number);
-        return it == ControlledPlayers.end() ? nullptr : it->second;
+        if (it == ControlledPlayers.end() || it->second->TypeId() != stateTypeId) return nullptr;
+        return it->second;
     }
     Marvane::NetObject* NewInstance(const Marvane::TypeDescriptor& type) override {
         if (GiveNoInstance) return nullptr;
@@ -85,7 +86,7 @@ public:
 
     Marvane::PeerRole Role;
     std::map<std::uint64_t, Entity> Entities;
-    std::map<std::uint32_t, const Marvane::IMatchPlayerState*> ControlledPlayers;
+    std::map<std::uint32_t, const Marvane::MatchPlayerState*> ControlledPlayers;
     std::vector<Marvane::NetworkEvent*> Sent;
     bool GiveNoInstance = false;
     const Marvane::TypeDescriptor* GiveInstanceOf = nullptr;

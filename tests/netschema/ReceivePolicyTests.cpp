@@ -16,7 +16,7 @@
 #include "netschema/KartExplosionEvent.h"
 #include "netschema/KillEvent.h"
 #include "netschema/LoadSceneResponse.h"
-#include "netschema/ReceivePolicy.h"
+#include "netschema/ReceiveRules.h"
 #include "netschema/SchemaTypes.h"
 #include "netschema/WZStationLeaveEvent.h"
 #include "netschema/WZStationSlotWasUsed.h"
@@ -84,7 +84,7 @@ protected:
     }
 
     FakeNetworkRuntime runtime{PeerRole::Host};
-    ReceivePolicy policy{runtime};
+    ReceivePolicy policy{runtime, ReceiveRules::All()};
     MatchPlayerState player;
     ConnectionId sender{2};
     NetworkId ownKart, otherKart, botKart;
@@ -349,7 +349,7 @@ TEST_F(ReceivePolicyTest, HostsOwnBotEventsPassUnchecked) {
 
 TEST_F(ReceivePolicyTest, AClientAcceptsTheHostsEventsAndDropsClientToHostOnes) {
     FakeNetworkRuntime client(PeerRole::Client);
-    ReceivePolicy clientPolicy(client);
+    ReceivePolicy clientPolicy(client, ReceiveRules::All());
     ConnectionId host{2};
     auto kill = Make<KillEvent>(ToEveryone, [&](auto& e) { e.SetFields(ownKart, otherKart, 3, "[1]"); });
     EXPECT_FALSE(clientPolicy.Check(*kill, EventOrigin::FromHostPeer(host), 0.0).has_value());
@@ -448,11 +448,11 @@ TEST(ReceivePolicyTable, CoversEveryEventOnce) {
     for (const TypeDescriptor* type : SchemaTypes::All()) {
         if (type->Kind() != TypeKind::Event) continue;
         ++events;
-        const ReceivePolicy::Rule* rule = ReceivePolicy::FindRule(type->TypeId());
+        const ReceivePolicy::Rule* rule = ReceiveRules::Find(type->TypeId());
         ASSERT_NE(rule, nullptr) << type->Name();
         bool entityUsed = type->TypeId() == 19 || type->TypeId() == 21;
         EXPECT_EQ(rule->ClientEntityTargets != 0, entityUsed) << type->Name();
     }
-    EXPECT_EQ(static_cast<int>(ReceivePolicy::Rules().size()), events);
-    EXPECT_EQ(ReceivePolicy::FindRule(45), nullptr);
+    EXPECT_EQ(static_cast<int>(ReceiveRules::All().size()), events);
+    EXPECT_EQ(ReceiveRules::Find(45), nullptr);
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "netschema/EventCodec.h"
-#include "netschema/NetworkEvent.h"
+#include "platform/net/EventCodec.h"
+#include "platform/net/NetworkEvent.h"
 #include "netschema/PlayerStaticValuesInitialized.h"
 #include "netschema/SchemaTypes.h"
 #include "netschema/WeaponUsedEvent.h"
@@ -92,7 +92,7 @@ std::vector<std::uint8_t> Encode(NetworkEvent& evnt) {
 
 EventHolder Decode(const std::vector<std::uint8_t>& bytes) {
     Net::BitReader reader(bytes);
-    return EventHolder(EventCodec::Read(reader, EventReliability::ReliableOrdered));
+    return EventHolder(EventCodec::Read(reader, EventReliability::ReliableOrdered, SchemaTypes::Table()));
 }
 
 }  // namespace

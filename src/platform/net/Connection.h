@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "netschema/NetworkId.h"
+#include "platform/net/NetworkId.h"
 #include "platform/net/Endpoint.h"
 #include "platform/net/EntityStateChannel.h"
 #include "platform/net/ITransport.h"

@@ -58,7 +58,7 @@ private:
     Marvane::NetworkState* _state = nullptr;
 };
 
-// The same, for an entity whose state interface is TState (IKartState, IMatchPlayerState, ...).
+// The same, for an entity whose state interface is TState (a state type of the schema or an interface of it).
 template <typename TState>
 class EntityBehaviour : public EntityBehaviour<void> {
 public:

@@ -5,15 +5,13 @@
 #include <climits>
 #include <cmath>
 
-#include "netschema/MatchPlayerCommand.h"
 #include "platform/net/Connection.h"
 #include "platform/net/NetworkEntity.h"
 #include "platform/net/NetworkRuntime.h"
 
 namespace Net {
 
-using Marvane::MatchPlayerCommand;
-using Marvane::MatchPlayerCommandPart;
+using Marvane::NetworkCommand;
 using Marvane::NetworkState;
 using Marvane::PropertyDescriptor;
 using Marvane::PropertyKind;
@@ -25,68 +23,11 @@ std::uint32_t StampOf(double now) {
     return static_cast<std::uint32_t>(static_cast<std::int64_t>(std::floor(now * 1000.0)));
 }
 
-// A command part's nine fields, copied from cells as an update read them.
-void StorePart(MatchPlayerCommandPart& part, const ValueCell* cells) {
-    for (const PropertyDescriptor& p : part.Descriptor().Properties()) {
-        const ValueCell& cell = cells[p.FirstCell];
-        if (p.Kind == PropertyKind::Flag) {
-            part.SetBoolValue(p.Index, cell.Bool);
-        } else {
-            part.SetIntValue(p.Index, cell.Int);
-        }
-    }
-}
-
-// The command input part's fields as a flat table, read without the general value routine: a
-// client's packet carries up to sixteen parts per entity, most of them again until acknowledged.
-// Empty when the part has a field of another kind than integer or flag (the general routine then
-// reads it).
-struct PartField {
-    bool Flag = false;
-    bool Raw = false;  // a full 32-bit integer, any value
-    int Bits = 0;
-    int Offset = 0;
-    int Min = 0;
-    int Max = 0;
-    int Cell = 0;
-};
-
-struct PartLayout {
-    std::vector<PartField> Fields;
-    int TotalBits = 0;
-};
-
-const PartLayout& InputLayout() {
-    static const PartLayout layout = [] {
-        PartLayout out;
-        for (const PropertyDescriptor& p : MatchPlayerCommandPart::InputDescriptor().Properties()) {
-            PartField f;
-            f.Cell = p.FirstCell;
-            if (p.Kind == PropertyKind::Flag) {
-                f.Flag = true;
-                f.Bits = 1;
-            } else if (p.Kind == PropertyKind::Integer) {
-                f.Raw = p.Bits == 32 && p.Min == INT_MIN && p.Max == INT_MAX;
-                f.Bits = p.Bits;
-                f.Offset = p.Offset;
-                f.Min = p.Min;
-                f.Max = p.Max;
-            } else {
-                return PartLayout{};
-            }
-            out.Fields.push_back(f);
-            out.TotalBits += f.Bits;
-        }
-        return out;
-    }();
-    return layout;
-}
-
-// One input part into its cells, with the checks of the general routine (SerializeValue). The
-// part's fields follow each other, least significant first, in at most 64 bits (49 today): two
-// reads of the stream take them all, and they are taken apart from there.
-bool ReadPartFields(BitReader& reader, const PartLayout& layout, ValueCell* cells) {
-    const int totalBits = layout.TotalBits;
+// One command part into its cells, with the checks of the general routine (SerializeValue). The
+// part's fields follow each other, least significant first: in at most 64 bits, two reads of the
+// stream take them all, and they are taken apart from there.
+bool ReadPartFields(BitReader& reader, const CommandPartLayout& layout, ValueCell* cells) {
+    const int totalBits = layout.FieldBits;
     std::uint64_t run = 0;
     if (totalBits <= 64) {
         std::uint32_t low = 0, high = 0;
@@ -94,7 +35,7 @@ bool ReadPartFields(BitReader& reader, const PartLayout& layout, ValueCell* cell
         if (totalBits > 32 && !reader.ReadBits(totalBits - 32, high)) return false;
         run = static_cast<std::uint64_t>(high) << 32 | low;
     }
-    for (const PartField& f : layout.Fields) {
+    for (const CommandPartLayout::Field& f : layout.Fields) {
         std::uint32_t packed = 0;
         if (totalBits <= 64) {
             packed = static_cast<std::uint32_t>(run) & LowMask(f.Bits);
@@ -118,16 +59,38 @@ bool ReadPartFields(BitReader& reader, const PartLayout& layout, ValueCell* cell
 
 std::uint32_t LowMask32(std::size_t count) { return count >= 32 ? ~0u : (1u << count) - 1u; }
 
-int PartBits() {
-    static const int bits = [] {
-        int total = 0;
-        for (const PropertyDescriptor& p : MatchPlayerCommandPart::InputDescriptor().Properties()) total += p.WireBits();
-        return total;
-    }();
-    return bits;
-}
-
 }  // namespace
+
+CommandPartLayout CommandPartLayout::Of(const Marvane::TypeDescriptor& type) {
+    CommandPartLayout out;
+    out.Type = &type;
+    out.Cells = type.CellCount();
+    bool flat = true;
+    for (const PropertyDescriptor& p : type.Properties()) {
+        out.WireBits += p.WireBits();
+        Field f;
+        f.Cell = p.FirstCell;
+        if (p.Kind == PropertyKind::Flag) {
+            f.Flag = true;
+            f.Bits = 1;
+        } else if (p.Kind == PropertyKind::Integer) {
+            f.Raw = p.Bits == 32 && p.Min == INT_MIN && p.Max == INT_MAX;
+            f.Bits = p.Bits;
+            f.Offset = p.Offset;
+            f.Min = p.Min;
+            f.Max = p.Max;
+        } else {
+            flat = false;
+        }
+        out.Fields.push_back(f);
+        out.FieldBits += f.Bits;
+    }
+    if (!flat) {
+        out.Fields.clear();
+        out.FieldBits = 0;
+    }
+    return out;
+}
 
 EntityStateChannel::EntityStateChannel(NetworkRuntime& runtime, Connection& connection, bool hostSide)
     : _runtime(runtime),
@@ -338,7 +301,7 @@ void EntityStateChannel::WriteCommands(BitWriter& writer, int& budget, SentRecor
         auto first = std::find_if(e->_history.begin(), e->_history.end(), [](const auto& h) { return !h.Delivered; });
         auto count = static_cast<int>(std::min<std::ptrdiff_t>(MaxCommandsPerEntity, e->_history.end() - first));
         if (count == 0) continue;
-        int bits = 1 + HandleBits + 32 + CommandCountBits + count * PartBits();
+        int bits = 1 + HandleBits + 32 + CommandCountBits + count * _runtime._inputLayout.WireBits;
         if (bits > budget) break;
         budget -= bits;
         writer.WriteBool(true);
@@ -356,7 +319,7 @@ void EntityStateChannel::WriteResults(BitWriter& writer, int& budget, SentRecord
         NetworkEntity& e = *link->Entity;
         // The newest result only: it tells the controller every older command is in as well.
         const NetworkEntity::HeldCommand& newest = e._results.back();
-        int bits = 1 + HandleBits + 32 + CommandCountBits + PartBits();
+        int bits = 1 + HandleBits + 32 + CommandCountBits + _runtime._resultLayout.WireBits;
         if (bits > budget) break;
         budget -= bits;
         writer.WriteBool(true);
@@ -459,9 +422,8 @@ std::size_t EntityStateChannel::StageCells(std::size_t count) {
     return first;
 }
 
-bool EntityStateChannel::ReadCommandList(BitReader& reader, std::vector<StagedCommands>& staged) {
-    const auto& properties = MatchPlayerCommandPart::InputDescriptor().Properties();
-    const PartLayout& layout = InputLayout();
+bool EntityStateChannel::ReadCommandList(BitReader& reader, const CommandPartLayout& layout,
+                                         std::vector<StagedCommands>& staged) {
     while (true) {
         bool more = false;
         if (!reader.ReadBool(more)) return false;
@@ -471,18 +433,20 @@ bool EntityStateChannel::ReadCommandList(BitReader& reader, std::vector<StagedCo
             !reader.ReadBits(CommandCountBits, count)) {
             return false;
         }
+        // Without a command in the schema no part can be read.
+        if (layout.Type == nullptr) return false;
         int parts = static_cast<int>(count) + 1;
         // Every cell of a part is read below: no need to clear them first.
         StagedCommands entry{static_cast<std::uint16_t>(handle), first, parts,
-                             StageCells(static_cast<std::size_t>(parts * PartCells))};
+                             StageCells(static_cast<std::size_t>(parts * layout.Cells))};
         ReadStream stream(reader);
         for (int i = 0; i < entry.Count; ++i) {
-            ValueCell* cells = _stagedCells.data() + entry.FirstCell + static_cast<std::size_t>(i * PartCells);
+            ValueCell* cells = _stagedCells.data() + entry.FirstCell + static_cast<std::size_t>(i * layout.Cells);
             if (!layout.Fields.empty()) {
                 if (!ReadPartFields(reader, layout, cells)) return false;
                 continue;
             }
-            for (const PropertyDescriptor& p : properties) {
+            for (const PropertyDescriptor& p : layout.Type->Properties()) {
                 if (!NetworkState::SerializeValue(stream, p, cells, nullptr)) return false;
             }
         }
@@ -496,7 +460,10 @@ bool EntityStateChannel::Read(BitReader& reader) {
     if (!reader.ReadBool(present)) return false;
     if (!present) return true;
     if (!reader.ReadBits(32, _stagedStamp)) return false;
-    if (!ReadCommandList(reader, _stagedCommands) || !ReadCommandList(reader, _stagedResults)) return false;
+    if (!ReadCommandList(reader, _runtime._inputLayout, _stagedCommands) ||
+        !ReadCommandList(reader, _runtime._resultLayout, _stagedResults)) {
+        return false;
+    }
     while (true) {
         bool more = false;
         if (!reader.ReadBool(more)) return false;
@@ -605,8 +572,9 @@ void EntityStateChannel::ApplyCommands(const StagedCommands& staged) {
     for (int i = 0; i < staged.Count; ++i) {
         std::uint32_t sequence = staged.First + static_cast<std::uint32_t>(i);
         if (sequence <= e->_lastReceivedCommand) continue;
-        auto* command = static_cast<MatchPlayerCommand*>(MatchPlayerCommand::StaticDescriptor().Take());
-        StorePart(command->InputPart(), _stagedCells.data() + staged.FirstCell + static_cast<std::size_t>(i * PartCells));
+        auto* command = static_cast<NetworkCommand*>(_runtime._commands.Command->Take());
+        const std::size_t cells = static_cast<std::size_t>(i * _runtime._inputLayout.Cells);
+        command->InputPart().StoreFields(_stagedCells.data() + staged.FirstCell + cells);
         e->_toExecute.push_back({sequence, command, true});
         e->_lastReceivedCommand = sequence;
         while (e->_toExecute.size() > limit) {
@@ -622,8 +590,9 @@ void EntityStateChannel::ApplyResults(const StagedCommands& staged) {
     for (int i = 0; i < staged.Count; ++i) {
         NetworkEntity::ArrivedResult result;
         result.Sequence = staged.First + static_cast<std::uint32_t>(i);
-        const ValueCell* cells = _stagedCells.data() + staged.FirstCell + static_cast<std::size_t>(i * PartCells);
-        std::copy(cells, cells + PartCells, result.Cells.begin());
+        const int count = _runtime._resultLayout.Cells;
+        const ValueCell* cells = _stagedCells.data() + staged.FirstCell + static_cast<std::size_t>(i * count);
+        std::copy(cells, cells + count, result.Cells.begin());
         e->_arrivedResults.push_back(result);
     }
 }

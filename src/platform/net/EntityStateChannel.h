@@ -5,16 +5,40 @@
 #include <unordered_map>
 #include <vector>
 
-#include "netschema/ValueCell.h"
 #include "platform/net/NetworkEntity.h"
 #include "platform/net/PacketChannel.h"
 #include "platform/net/PlayoutClock.h"
+#include "platform/net/TypeDescriptor.h"
+#include "platform/net/ValueCell.h"
 
 namespace Net {
 
 class Connection;
 class NetworkEntity;
 class NetworkRuntime;
+
+// The wire form of a command part: its type, its bits and cells, and its fields as a flat table,
+// read without the general value routine (a client's packet carries up to sixteen parts per
+// entity, most of them again until acknowledged). The table is empty when the part has a field of
+// another kind than integer or flag (the general routine then reads it).
+struct CommandPartLayout {
+    struct Field {
+        bool Flag = false;
+        bool Raw = false;  // a full 32-bit integer, any value
+        int Bits = 0;
+        int Offset = 0;
+        int Min = 0;
+        int Max = 0;
+        int Cell = 0;
+    };
+    const Marvane::TypeDescriptor* Type = nullptr;
+    std::vector<Field> Fields;
+    int FieldBits = 0;  // the table's bits
+    int WireBits = 0;   // the part's bits on the wire
+    int Cells = 0;
+
+    static CommandPartLayout Of(const Marvane::TypeDescriptor& type);
+};
 
 // An entity this side created on one connection (its own, or on the host a client's entity it
 // relays): the handle both ends name it by, and what the peer is known to hold of its state.
@@ -138,7 +162,6 @@ private:
         std::size_t FirstCell = 0;
     };
     static constexpr std::size_t RecordCount = 256;
-    static constexpr int PartCells = 9;
 
     NetworkEntity* EntityOf(std::uint16_t handle) const;
     SentRecord& Record(std::uint16_t sequence);
@@ -150,7 +173,7 @@ private:
     // connection wrote it yet); none when it cannot be written on its own.
     const NetworkEntity::EncodedUpdate* EncodedUpdateOf(NetworkEntity& entity, std::uint32_t due);
     static Marvane::ValueCell* UpdateCells(NetworkEntity& entity);
-    bool ReadCommandList(BitReader& reader, std::vector<StagedCommands>& staged);
+    bool ReadCommandList(BitReader& reader, const CommandPartLayout& layout, std::vector<StagedCommands>& staged);
     // Room for `count` more staged cells (kept between packets); the index of the first.
     std::size_t StageCells(std::size_t count);
     void ApplyUpdate(NetworkEntity& entity, const StagedUpdate& update, double remoteTime);

@@ -1,12 +1,9 @@
 #include "platform/net/NetworkEntity.h"
 
-#include "netschema/MatchPlayerCommand.h"
-#include "netschema/MatchPlayerState.h"
-#include "netschema/SchemaTypes.h"
-#include "netschema/SpawnableEntityIds.h"
 #include "platform/net/Connection.h"
 #include "platform/net/NetworkRuntime.h"
 #include "platform/net/RuntimeLog.h"
+#include "platform/net/RuntimeSchema.h"
 
 namespace Net {
 
@@ -18,10 +15,9 @@ void NetworkEntity::StateReleaser::operator()(NetworkState* state) const {
 }
 
 NetworkEntity::NetworkEntity(NetworkRuntime& runtime, Marvane::NetworkId id, int spawnableId, bool owner)
-    : _runtime(&runtime), _id(id), _spawnableId(spawnableId), _owner(owner) {
-    // Callers check the id first: every spawnable id has a state type.
-    const Marvane::TypeDescriptor* type =
-        Marvane::SchemaTypes::Find(Marvane::SpawnableEntityIds::StateTypeIdOf(spawnableId));
+    : _runtime(&runtime), _id(id), _spawnableId(spawnableId), _template(runtime.Template(spawnableId)), _owner(owner) {
+    // Callers check the id first: the runtime registers only templates whose state type it has.
+    const Marvane::TypeDescriptor* type = runtime._registeredTypes.Find(_template->StateTypeId);
     _state.reset(static_cast<NetworkState*>(type->Take()));
     auto count = static_cast<std::size_t>(type->PropertyCount());
     _versions.assign(count, 0);
@@ -38,7 +34,7 @@ NetworkEntity::NetworkEntity(NetworkRuntime& runtime, Marvane::NetworkId id, int
     } else {
         _smoother.Configure(true, 0.0f, false, false, _smoothedFloats.size());
     }
-    _takesCommands = type->TypeId() == Marvane::MatchPlayerState::TypeIdValue;
+    _takesCommands = runtime._commands.Command != nullptr && type->TypeId() == runtime._commands.StateTypeId;
     _controllerMask = _state->FilterMask(Marvane::FilterController);
     _proxyMask = _state->FilterMask(Marvane::FilterProxies);
 }
@@ -55,10 +51,7 @@ void NetworkEntity::ReleaseCommands() {
     _arrivedResults.clear();
 }
 
-std::string_view NetworkEntity::TemplateName() const {
-    if (_spawnableId < Marvane::SpawnableEntityIds::First || _spawnableId > Marvane::SpawnableEntityIds::Last) return {};
-    return Marvane::SpawnableEntityIds::Names[static_cast<std::size_t>(_spawnableId)];
-}
+std::string_view NetworkEntity::TemplateName() const { return _template != nullptr ? _template->Name : std::string_view{}; }
 
 Connection* NetworkEntity::Controller() const { return _controllerLink.lock().get(); }
 
@@ -97,12 +90,13 @@ void NetworkEntity::ReleaseControl() {
     _runtime->SetLocalControl(*this, false);
 }
 
-bool NetworkEntity::QueueInput(Marvane::IMatchPlayerCommandInput* input) {
+bool NetworkEntity::QueueCommand(Marvane::NetworkCommand* command) {
+    if (command == nullptr) return false;
     if (_runtime == nullptr || !_attached) {
-        if (auto* command = Marvane::MatchPlayerCommand::FromInput(input)) command->Release();
+        command->Release();
         return false;
     }
-    return _runtime->QueueInput(*this, input);
+    return _runtime->QueueCommand(*this, command);
 }
 
 bool NetworkEntity::InputQueueFull() const {

@@ -8,30 +8,27 @@
 #include <string_view>
 #include <vector>
 
-#include "netschema/NetworkId.h"
-#include "netschema/NetworkState.h"
-#include "netschema/ValueCell.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/net/EntityBehaviour.h"
+#include "platform/net/NetworkCommand.h"
+#include "platform/net/NetworkId.h"
+#include "platform/net/NetworkState.h"
 #include "platform/net/ProtocolToken.h"
 #include "platform/net/ProxySmoother.h"
+#include "platform/net/ValueCell.h"
 
 namespace Engine {
 class Rigidbody;
 }
-
-namespace Marvane {
-class IMatchPlayerCommandInput;
-class MatchPlayerCommand;
-}  // namespace Marvane
 
 namespace Net {
 
 class Connection;
 class EntityStateChannel;
 class NetworkRuntime;
+struct SpawnableTemplate;
 
 // A network entity as game code sees it: an object made from a registered template, its one
 // replicated state, the peer that owns it and the peer that controls it. The creator owns it;
@@ -50,7 +47,7 @@ public:
     NetworkEntity& operator=(const NetworkEntity&) = delete;
 
     Marvane::NetworkId NetworkId() const { return _id; }
-    // The template's spawnable id (SpawnableEntityIds).
+    // The template's spawnable id (the schema's numbering).
     int SpawnableId() const { return _spawnableId; }
     std::string_view TemplateName() const;
     bool IsAttached() const { return _attached; }
@@ -92,11 +89,12 @@ public:
     // On the owner that controls the entity: gives its own control up.
     void ReleaseControl();
 
-    // On the controller: hands over the command made by MatchPlayerCommand::Create() this step,
-    // taking over its reference. It is executed here within the step, sent to the owner with the
-    // next packets until the owner has it, and executed there once. False, and the command is
-    // released, when this peer does not control the entity or the input queue is full.
-    bool QueueInput(Marvane::IMatchPlayerCommandInput* input);
+    // On the controller: hands over a command of the schema's command type made this step, taking
+    // over its reference. It is executed here within the step, sent to the owner with the next
+    // packets until the owner has it, and executed there once. False, and the command is
+    // released, when this peer does not control the entity, the entity takes no commands or the
+    // input queue is full.
+    bool QueueCommand(Marvane::NetworkCommand* command);
     // The input queue holds InputQueueSize commands the owner does not have yet.
     bool InputQueueFull() const;
 
@@ -104,7 +102,7 @@ public:
     std::uint64_t UpdatesReceived() const { return _updatesReceived; }
     // Proxy positions that jumped instead of sliding.
     std::size_t Snaps() const { return _smoother.Snaps(); }
-    // "[Entity 2:5 Kart_Container]"
+    // "[Entity 2:5 {template name}]"
     std::string ToString() const;
 
 private:
@@ -116,13 +114,15 @@ private:
     };
     struct HeldCommand {
         std::uint32_t Sequence = 0;
-        Marvane::MatchPlayerCommand* Command = nullptr;
+        Marvane::NetworkCommand* Command = nullptr;
         bool Delivered = false;  // the owner has it
     };
     // A result the owner sent for one of this controller's commands, applied at the next dispatch.
     struct ArrivedResult {
+        // Cells of a result part at most (a schema's command with a larger one takes no commands).
+        static constexpr int MaxCells = 16;
         std::uint32_t Sequence = 0;
-        std::array<Marvane::ValueCell, 9> Cells{};
+        std::array<Marvane::ValueCell, MaxCells> Cells{};
     };
 
     void ReleaseCommands();
@@ -130,6 +130,7 @@ private:
     NetworkRuntime* _runtime;
     Marvane::NetworkId _id;
     int _spawnableId;
+    const SpawnableTemplate* _template = nullptr;
     bool _owner;
     bool _attached = false;
     bool _detached = false;
@@ -194,7 +195,7 @@ private:
     ProxySmoother _smoother;
 
     // Commands on the controller: queued this step, then executed and kept until corrected.
-    std::vector<Marvane::MatchPlayerCommand*> _queued;
+    std::vector<Marvane::NetworkCommand*> _queued;
     std::deque<HeldCommand> _history;
     std::uint32_t _nextCommand = 0;
     std::vector<ArrivedResult> _arrivedResults;

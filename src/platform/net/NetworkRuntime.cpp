@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "netschema/EventCodec.h"
-#include "netschema/GlobalEventListener.h"
-#include "netschema/SchemaTypes.h"
 #include "platform/crypto/SecureRandom.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/QuitAsked.h"
 #include "platform/engine/Time.h"
 #include "platform/net/EnetTransport.h"
+#include "platform/net/EventCodec.h"
 #include "platform/net/RuntimeLog.h"
 
 namespace Net {
@@ -20,7 +18,6 @@ using Marvane::ConnectionId;
 using Marvane::EventOrigin;
 using Marvane::EventReliability;
 using Marvane::EventTargets;
-using Marvane::GlobalEventListener;
 using Marvane::NetworkEvent;
 using Marvane::PeerRole;
 
@@ -107,14 +104,7 @@ bool NetworkRuntime::BeginStart(const RuntimeSettings& settings, PeerRole role) 
     _role = role;
     _state = RunState::Running;
     ++*_generation;
-    for (const Marvane::TypeDescriptor* type : Marvane::SchemaTypes::All()) {
-        int id = type->TypeId();
-        if (id <= 0 || id >= static_cast<int>(_registeredTypes.size()) || _registeredTypes[id] != nullptr) {
-            RuntimeLog::Error("Wire type " + type->Name() + " has a type id the runtime cannot register");
-            continue;
-        }
-        _registeredTypes[id] = type;
-    }
+    RegisterSchema(_settings.Schema);
     MakeCurrent();
     RaiseLater([](RuntimeCallbacks& l) { l.StartBegin(); });
     return true;
@@ -165,7 +155,7 @@ void NetworkRuntime::Shutdown(DisconnectReason reason, std::function<void()> onC
     RuntimeLog::Info(std::string("Network runtime shutting down: ") + DisconnectReasonName(reason));
 
     ShutdownCompletion completion;
-    ForEachListener([&](GlobalEventListener& l) { l.ShutdownBegin(completion, reason); });
+    ForEachListener([&](RuntimeListener& l) { l.ShutdownBegin(completion, reason); });
     completion.Add(std::move(onComplete));
 
     double now = Now();
@@ -185,12 +175,12 @@ void NetworkRuntime::Shutdown(DisconnectReason reason, std::function<void()> onC
                         (c->_state == Connection::State::Connected || c->_state == Connection::State::Closing);
         if (c->_lossReason == DisconnectReason::Unknown) c->_lossReason = reason;
         c->_state = Connection::State::Closed;
-        if (accepted) ForEachListener([&](GlobalEventListener& l) { l.Disconnected(*c); });
+        if (accepted) ForEachListener([&](RuntimeListener& l) { l.Disconnected(*c); });
     }
     DetachAllEntities();
     UnpublishSession();
     // Listeners that do not persist hear nothing more until they are enabled again.
-    ForEachListener([](GlobalEventListener& l) {
+    ForEachListener([](RuntimeListener& l) {
         RuntimeCallbacks& callbacks = l;
         if (!callbacks.PersistBetweenStartupAndShutdown()) callbacks._droppedAtShutdown = true;
     });
@@ -233,7 +223,54 @@ void NetworkRuntime::ResetState() {
         _transport->Close();
         _transport.reset();
     }
-    _registeredTypes.fill(nullptr);
+    _schema = nullptr;
+    _registeredTypes.Clear();
+    _spawnables.fill(nullptr);
+    _commands = CommandSchema{};
+    _inputLayout = CommandPartLayout{};
+    _resultLayout = CommandPartLayout{};
+    _policy.UseRules({});
+}
+
+void NetworkRuntime::RegisterSchema(const RuntimeSchema* schema) {
+    _schema = schema;
+    if (schema == nullptr) return;
+    for (const Marvane::TypeDescriptor* type : schema->Types) {
+        if (type == nullptr) continue;
+        if (!_registeredTypes.Add(*type)) {
+            RuntimeLog::Error("Wire type " + type->Name() + " has a type id the runtime cannot register");
+        }
+    }
+    for (const SpawnableTemplate& t : schema->Spawnables) {
+        const Marvane::TypeDescriptor* state = _registeredTypes.Find(t.StateTypeId);
+        if (t.Id <= 0 || t.Id > RuntimeSchema::MaxSpawnableId || _spawnables[static_cast<std::size_t>(t.Id)] != nullptr ||
+            state == nullptr || state->Kind() != Marvane::TypeKind::State) {
+            RuntimeLog::Error("Spawnable template " + std::string(t.Name) + " cannot be registered");
+            continue;
+        }
+        _spawnables[static_cast<std::size_t>(t.Id)] = &t;
+    }
+    const CommandSchema& commands = schema->Commands;
+    if (commands.Command != nullptr) {
+        bool registered = _registeredTypes.Find(commands.Command->TypeId()) == commands.Command &&
+                          commands.Command->Kind() == Marvane::TypeKind::Command && commands.Input != nullptr &&
+                          commands.Result != nullptr && commands.Input->TextCount() == 0 &&
+                          commands.Result->TextCount() == 0 &&
+                          commands.Result->CellCount() <= NetworkEntity::ArrivedResult::MaxCells;
+        if (registered) {
+            _commands = commands;
+            _inputLayout = CommandPartLayout::Of(*commands.Input);
+            _resultLayout = CommandPartLayout::Of(*commands.Result);
+        } else {
+            RuntimeLog::Error("Command type " + commands.Command->Name() + " cannot be registered");
+        }
+    }
+    _policy.UseRules(schema->ReceiveRules);
+}
+
+const SpawnableTemplate* NetworkRuntime::Template(int spawnableId) const {
+    if (spawnableId <= 0 || spawnableId > RuntimeSchema::MaxSpawnableId) return nullptr;
+    return _spawnables[static_cast<std::size_t>(spawnableId)];
 }
 
 void NetworkRuntime::OnEngineShutdown() {
@@ -258,12 +295,12 @@ void NetworkRuntime::DrainPending() {
     }
 }
 
-void NetworkRuntime::ForEachListener(const std::function<void(GlobalEventListener&)>& fn) {
-    std::vector<GlobalEventListener*> snapshot = GlobalEventListener::EnabledListeners();
+void NetworkRuntime::ForEachListener(const std::function<void(RuntimeListener&)>& fn) {
+    std::vector<RuntimeListener*> snapshot = RuntimeListener::Enabled();
     Marvane::INetworkRuntime* previous = Marvane::CurrentNetworkRuntime();
     Marvane::SetCurrentNetworkRuntime(this);
-    for (GlobalEventListener* listener : snapshot) {
-        const auto& live = GlobalEventListener::EnabledListeners();
+    for (RuntimeListener* listener : snapshot) {
+        const auto& live = RuntimeListener::Enabled();
         if (std::find(live.begin(), live.end(), listener) == live.end()) continue;
         RuntimeCallbacks& callbacks = *listener;
         if (callbacks._droppedAtShutdown) continue;
@@ -277,7 +314,7 @@ void NetworkRuntime::ForEachListener(const std::function<void(GlobalEventListene
 
 void NetworkRuntime::RaiseLater(std::function<void(RuntimeCallbacks&)> callback) {
     Enqueue([this, callback = std::move(callback)] {
-        ForEachListener([&](GlobalEventListener& l) { callback(l); });
+        ForEachListener([&](RuntimeListener& l) { callback(l); });
     });
 }
 
@@ -700,7 +737,7 @@ void NetworkRuntime::Lose(Connection& c, DisconnectReason reason) {
     // connection the game still handles.
     if (c._hostSide) _reservedNumbers.insert(id.Number);
     Enqueue([this, held, id] {
-        ForEachListener([&](GlobalEventListener& l) { l.Disconnected(*held); });
+        ForEachListener([&](RuntimeListener& l) { l.Disconnected(*held); });
         // Only now: the listeners handled the loss with the lost client's entities still here.
         if (IsRunning()) {
             if (held->_hostSide) {
@@ -843,7 +880,7 @@ void NetworkRuntime::Send(NetworkEvent* evnt) {
 }
 
 void NetworkRuntime::DeliverLocally(NetworkEvent* evnt) {
-    ForEachListener([&](GlobalEventListener& l) {
+    ForEachListener([&](RuntimeListener& l) {
         evnt->Descriptor().Dispatch(*evnt, l);
         ++_stats.EventsDispatched;
     });
@@ -853,13 +890,11 @@ void NetworkRuntime::HandleEvent(Connection& c, std::span<const std::uint8_t> me
     BitReader reader(message);
     std::uint32_t kind = 0;
     reader.ReadBits(8, kind);
-    NetworkEvent* raw =
-        Marvane::EventCodec::Read(reader, reliable ? EventReliability::ReliableOrdered : EventReliability::Unreliable);
+    NetworkEvent* raw = Marvane::EventCodec::Read(
+        reader, reliable ? EventReliability::ReliableOrdered : EventReliability::Unreliable, _registeredTypes);
     if (raw == nullptr) return CountMalformedMessage(c, "event");
     auto held = HoldEvent(raw);
-    if (reader.BitsRemaining() >= 8 || _registeredTypes[static_cast<std::size_t>(raw->TypeId())] == nullptr) {
-        return CountMalformedMessage(c, "event");
-    }
+    if (reader.BitsRemaining() >= 8) return CountMalformedMessage(c, "event");
     ++_stats.EventsReceived;
     raw->SetRaisedBy(c._id);
     bool host = IsServer();

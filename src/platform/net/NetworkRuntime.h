@@ -13,21 +13,21 @@
 #include <unordered_map>
 #include <vector>
 
-#include "netschema/INetworkRuntime.h"
-#include "netschema/ReceivePolicy.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Math.h"
 #include "platform/net/Connection.h"
+#include "platform/net/INetworkRuntime.h"
 #include "platform/net/ITransport.h"
+#include "platform/net/NetworkCommand.h"
 #include "platform/net/NetworkEntity.h"
 #include "platform/net/ProtocolToken.h"
+#include "platform/net/ReceivePolicy.h"
 #include "platform/net/RuntimeCallbacks.h"
+#include "platform/net/RuntimeListener.h"
+#include "platform/net/RuntimeSchema.h"
 #include "platform/net/RuntimeSettings.h"
 #include "platform/net/SessionInfo.h"
-
-namespace Marvane {
-class GlobalEventListener;
-}
+#include "platform/net/TypeTable.h"
 
 namespace Net {
 
@@ -181,7 +181,7 @@ public:
     const std::string& LoadedScene() const { return _loadedScene; }
 
     // ---- Entities -------------------------------------------------------------------------------
-    // Creates an entity from the engine template of that name (a name of SpawnableEntityIds),
+    // Creates an entity from the engine template of that name (a spawnable template of the schema),
     // owned by this peer, at the pose given, with the attach token (of a registered class) for
     // every peer that receives it. Its attached callbacks have run when this returns. None, with
     // an error logged, when the runtime is not running (a client: not connected), the name is no
@@ -196,9 +196,8 @@ public:
     NetworkEntity* FindEntity(Marvane::NetworkId id) const;
     // The attached entities, in the order they attached here.
     std::vector<NetworkEntity*> Entities() const;
-    // The templates a client may create: karts and projectiles. Match players, item givers and
-    // the train come from the host alone.
-    static bool ClientMayCreate(int spawnableId);
+    // The templates a client may create, as the schema says; every other comes from the host alone.
+    bool ClientMayCreate(int spawnableId) const;
     // The game's check of a client's new entity, run on the host before the entity is created
     // there or relayed (a kart's token must name the sender's own player, a projectile's caster
     // must be the sender's). None accepts every entity a client may create.
@@ -216,7 +215,7 @@ public:
     Marvane::ConnectionId ControllerConnection(Marvane::NetworkId entity) const override;
     int SpawnableId(Marvane::NetworkId entity) const override;
     bool OwnsAttachedEntityOf(Marvane::ConnectionId connection, int spawnableId) const override;
-    const Marvane::IMatchPlayerState* ControlledPlayer(Marvane::ConnectionId connection) const override;
+    const Marvane::NetworkState* ControlledState(Marvane::ConnectionId connection, int stateTypeId) const override;
     // Routes the event to its targets: serialised at once for remote peers, delivered to this
     // peer's listeners at the next poll when the targets include it.
     void Send(Marvane::NetworkEvent* evnt) override;
@@ -236,6 +235,10 @@ public:
 private:
     enum class RunState : std::uint8_t { Stopped, Running, ShuttingDown };
     static constexpr int SpawnableIdBits = 5;
+    // Takes the schema of the start: its types, templates, command and receive rules.
+    void RegisterSchema(const RuntimeSchema* schema);
+    // The template of the id; none for an id the schema has no template of.
+    const SpawnableTemplate* Template(int spawnableId) const;
     static constexpr std::size_t MaxSceneNameBytes = 256;
     struct PendingJoin {
         std::optional<SessionInfo> Session;
@@ -249,7 +252,7 @@ private:
     void DrainPending();
     // Calls fn on every listener that hears this runtime, in enabled order, skipping any that
     // went away during the walk.
-    void ForEachListener(const std::function<void(Marvane::GlobalEventListener&)>& fn);
+    void ForEachListener(const std::function<void(RuntimeListener&)>& fn);
     void RaiseLater(std::function<void(RuntimeCallbacks&)> callback);
 
     void PumpTransport();
@@ -289,7 +292,7 @@ private:
     // Gives control to the connection; with none, takeLocal gives it to this peer, otherwise to nobody.
     void AssignControl(NetworkEntity& entity, Connection* connection, bool takeLocal);
     void SetLocalControl(NetworkEntity& entity, bool control);
-    bool QueueInput(NetworkEntity& entity, Marvane::IMatchPlayerCommandInput* input);
+    bool QueueCommand(NetworkEntity& entity, Marvane::NetworkCommand* command);
     // Creates the entity on the connection (a new link and its create message).
     void SendCreate(Connection& connection, const std::shared_ptr<NetworkEntity>& entity);
     void SendControl(Connection& connection, NetworkEntity& entity, bool gained);
@@ -321,7 +324,7 @@ private:
     void UnlinkEntity(NetworkEntity& entity);
     template <typename Fn>
     void ForEachBehaviour(NetworkEntity& entity, Fn&& fn);
-    void ForEachListenerNow(const std::function<void(Marvane::GlobalEventListener&)>& fn) { ForEachListener(fn); }
+    void ForEachListenerNow(const std::function<void(RuntimeListener&)>& fn) { ForEachListener(fn); }
 
     void CheckTimers(double now);
     void SendTo(Connection& connection, double now, bool force);
@@ -355,7 +358,13 @@ private:
     std::optional<std::string> _preferredRegion;
     std::unique_ptr<ITransport> _transport;
     TokenRegistry _tokens;
-    std::array<const Marvane::TypeDescriptor*, 128> _registeredTypes{};
+    // The schema of the running start: its types by id, its templates by id, its command.
+    const RuntimeSchema* _schema = nullptr;
+    Marvane::TypeTable _registeredTypes;
+    std::array<const SpawnableTemplate*, RuntimeSchema::MaxSpawnableId + 1> _spawnables{};
+    CommandSchema _commands;
+    CommandPartLayout _inputLayout;
+    CommandPartLayout _resultLayout;
     Marvane::ReceivePolicy _policy;
 
     std::vector<std::shared_ptr<Connection>> _connections;  // in the order their links came up

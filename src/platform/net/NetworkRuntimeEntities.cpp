@@ -5,31 +5,25 @@
 #include <algorithm>
 #include <bit>
 
-#include "netschema/EventCodec.h"
-#include "netschema/GlobalEventListener.h"
-#include "netschema/MatchPlayerCommand.h"
-#include "netschema/MatchPlayerState.h"
-#include "netschema/NetworkTransform.h"
-#include "netschema/SpawnableEntityIds.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/net/EventCodec.h"
 #include "platform/net/NetworkRuntime.h"
+#include "platform/net/NetworkTransform.h"
 #include "platform/net/RuntimeLog.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace Net {
 
 using Marvane::ConnectionId;
-using Marvane::GlobalEventListener;
-using Marvane::MatchPlayerCommand;
+using Marvane::NetworkCommand;
 using Marvane::NetworkId;
 using Marvane::NetworkState;
 using Marvane::PropertyDescriptor;
 using Marvane::PropertyKind;
 using Marvane::ValueCell;
-namespace Spawnable = Marvane::SpawnableEntityIds;
 
 namespace {
 
@@ -66,13 +60,6 @@ std::uint32_t NonZeroMask(const NetworkState& state, const ValueCell* cells) {
         if (!IsZero(p, cells)) mask |= 1u << p.Index;
     }
     return mask;
-}
-
-int SpawnableIdOf(std::string_view templateName) {
-    for (int id = Spawnable::First; id <= Spawnable::Last; ++id) {
-        if (Spawnable::Names[static_cast<std::size_t>(id)] == templateName) return id;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -140,17 +127,18 @@ bool NetworkRuntime::OwnsAttachedEntityOf(ConnectionId connection, int spawnable
     });
 }
 
-const Marvane::IMatchPlayerState* NetworkRuntime::ControlledPlayer(ConnectionId connection) const {
+const NetworkState* NetworkRuntime::ControlledState(ConnectionId connection, int stateTypeId) const {
     if (connection.IsNone()) return nullptr;
     for (const auto& e : _entities) {
         if (e->_detached || e->_controller != connection) continue;
-        if (auto* player = dynamic_cast<const Marvane::IMatchPlayerState*>(e->_state.get())) return player;
+        if (e->_state->TypeId() == stateTypeId) return e->_state.get();
     }
     return nullptr;
 }
 
-bool NetworkRuntime::ClientMayCreate(int spawnableId) {
-    return spawnableId == Spawnable::Kart_Container || Spawnable::IsProjectile(spawnableId);
+bool NetworkRuntime::ClientMayCreate(int spawnableId) const {
+    const SpawnableTemplate* t = Template(spawnableId);
+    return t != nullptr && t->ClientMayCreate;
 }
 
 int NetworkRuntime::EntityRejections(ConnectionId connection, EntityRejection kind) const {
@@ -249,7 +237,13 @@ std::vector<Connection*> NetworkRuntime::LinkTargets(const NetworkEntity& e) con
 
 NetworkEntity* NetworkRuntime::Instantiate(const std::string& templateName, std::shared_ptr<IProtocolToken> token,
                                            Engine::Vector3 position, Engine::Quaternion rotation) {
-    int id = SpawnableIdOf(templateName);
+    int id = 0;
+    for (const SpawnableTemplate* t : _spawnables) {
+        if (t != nullptr && t->Name == templateName) {
+            id = t->Id;
+            break;
+        }
+    }
     if (id == 0) {
         RuntimeLog::Error("\"" + templateName + "\" is no spawnable entity template");
         return nullptr;
@@ -263,7 +257,8 @@ NetworkEntity* NetworkRuntime::Instantiate(int spawnableId, std::shared_ptr<IPro
         RuntimeLog::Error("The network runtime is not running: no entity is created");
         return nullptr;
     }
-    if (spawnableId < Spawnable::First || spawnableId > Spawnable::Last) {
+    const SpawnableTemplate* spawnable = Template(spawnableId);
+    if (spawnable == nullptr) {
         RuntimeLog::Error("No spawnable entity template has the id " + std::to_string(spawnableId));
         return nullptr;
     }
@@ -272,8 +267,7 @@ NetworkEntity* NetworkRuntime::Instantiate(int spawnableId, std::shared_ptr<IPro
         return nullptr;
     }
     if (_role == Marvane::PeerRole::Client && !ClientMayCreate(spawnableId)) {
-        RuntimeLog::Error(std::string("Only the host creates ") +
-                          std::string(Spawnable::Names[static_cast<std::size_t>(spawnableId)]) + " entities");
+        RuntimeLog::Error("Only the host creates " + std::string(spawnable->Name) + " entities");
         return nullptr;
     }
     if (token && !_tokens.IsRegistered(*token)) {
@@ -281,7 +275,7 @@ NetworkEntity* NetworkRuntime::Instantiate(int spawnableId, std::shared_ptr<IPro
         return nullptr;
     }
     Engine::Engine* engine = Engine::Engine::Current();
-    std::string name(Spawnable::Names[static_cast<std::size_t>(spawnableId)]);
+    std::string name(spawnable->Name);
     if (engine == nullptr || !engine->Scenes().HasTemplate(name)) {
         RuntimeLog::Error("No template \"" + name + "\" is registered: no entity is created");
         return nullptr;
@@ -323,11 +317,11 @@ void NetworkRuntime::AttachEntity(const std::shared_ptr<NetworkEntity>& entity, 
     }
     ForEachBehaviour(e, [](EntityBehaviour<>& b) { b.Attached(); });
     if (!e._attached) return;
-    ForEachListener([&](GlobalEventListener& l) { l.EntityAttached(e); });
-    if (received && e._attached) ForEachListener([&](GlobalEventListener& l) { l.EntityReceived(e); });
+    ForEachListener([&](RuntimeListener& l) { l.EntityAttached(e); });
+    if (received && e._attached) ForEachListener([&](RuntimeListener& l) { l.EntityReceived(e); });
     if (received && e._attached && e._hasControl) {
         ForEachBehaviour(e, [](EntityBehaviour<>& b) { b.ControlGained(); });
-        ForEachListener([&](GlobalEventListener& l) { l.ControlOfEntityGained(e); });
+        ForEachListener([&](RuntimeListener& l) { l.ControlOfEntityGained(e); });
     }
     if (e._owner) CaptureBinding(e);
 }
@@ -391,8 +385,7 @@ void NetworkRuntime::HandleEntityCreate(Connection& c, BitReader& reader) {
     Engine::Vector3 position;
     Engine::Quaternion rotation;
     ReadStream stream(reader);
-    if (static_cast<int>(spawnable) < Spawnable::First || static_cast<int>(spawnable) > Spawnable::Last ||
-        id.IsNone() || !c._entities.IsRemoteHandle(h) || !NetworkState::SerializeSpawnPose(stream, position, rotation)) {
+    if (Template(static_cast<int>(spawnable)) == nullptr || id.IsNone() || !c._entities.IsRemoteHandle(h) || !NetworkState::SerializeSpawnPose(stream, position, rotation)) {
         return CountMalformedMessage(c, "entity creation");
     }
     std::shared_ptr<IProtocolToken> token;
@@ -495,7 +488,7 @@ void NetworkRuntime::DetachEntity(const std::shared_ptr<NetworkEntity>& entity, 
     e._detachedAt = Now();
     if (wasAttached) {
         ForEachBehaviour(e, [](EntityBehaviour<>& b) { b.Detached(); });
-        ForEachListener([&](GlobalEventListener& l) { l.EntityDetached(e); });
+        ForEachListener([&](RuntimeListener& l) { l.EntityDetached(e); });
     }
     std::erase_if(_entities, [&](const std::shared_ptr<NetworkEntity>& p) { return p.get() == &e; });
     auto it = _entityById.find(e._id.Value);
@@ -607,10 +600,10 @@ void NetworkRuntime::SetLocalControl(NetworkEntity& e, bool control) {
     if (!e._attached) return;
     if (control) {
         ForEachBehaviour(e, [](EntityBehaviour<>& b) { b.ControlGained(); });
-        ForEachListener([&](GlobalEventListener& l) { l.ControlOfEntityGained(e); });
+        ForEachListener([&](RuntimeListener& l) { l.ControlOfEntityGained(e); });
     } else {
         ForEachBehaviour(e, [](EntityBehaviour<>& b) { b.ControlLost(); });
-        ForEachListener([&](GlobalEventListener& l) { l.ControlOfEntityLost(e); });
+        ForEachListener([&](RuntimeListener& l) { l.ControlOfEntityLost(e); });
     }
 }
 
@@ -664,10 +657,10 @@ void NetworkRuntime::HandleEntityControl(Connection& c, BitReader& reader) {
 
 // ---- Commands -------------------------------------------------------------------------------
 
-bool NetworkRuntime::QueueInput(NetworkEntity& e, Marvane::IMatchPlayerCommandInput* input) {
-    MatchPlayerCommand* command = MatchPlayerCommand::FromInput(input);
-    if (command == nullptr) {
-        RuntimeLog::Error("QueueInput takes the input part of a MatchPlayerCommand");
+bool NetworkRuntime::QueueCommand(NetworkEntity& e, NetworkCommand* command) {
+    if (&command->Descriptor() != _commands.Command) {
+        RuntimeLog::Error("QueueCommand takes a command of the schema's command type, not " + command->Descriptor().Name());
+        command->Release();
         return false;
     }
     if (!e._takesCommands || !e._hasControl || e.InputQueueFull()) {
@@ -683,7 +676,7 @@ void NetworkRuntime::ExecuteCommands(NetworkEntity& e) {
     if (!e._queued.empty()) {
         auto queued = std::move(e._queued);
         e._queued.clear();
-        for (MatchPlayerCommand* command : queued) {
+        for (NetworkCommand* command : queued) {
             std::uint32_t sequence = ++e._nextCommand;
             if (e._attached) {
                 ForEachBehaviour(e, [&](EntityBehaviour<>& b) { b.ExecuteCommand(command, false); });
@@ -729,19 +722,11 @@ void NetworkRuntime::ApplyArrivedResults(NetworkEntity& e) {
         auto it = std::find_if(e._history.begin(), e._history.end(),
                                [&](const auto& held) { return held.Sequence == result.Sequence; });
         if (it == e._history.end()) continue;
-        MatchPlayerCommand* command = it->Command;
+        NetworkCommand* command = it->Command;
         bool equal = false;
         ForEachBehaviour(e, [&](EntityBehaviour<>& b) { equal = equal || b.LocalAndRemoteResultEqual(command); });
         if (!equal) {
-            auto& part = command->ResultPart();
-            for (const PropertyDescriptor& p : part.Descriptor().Properties()) {
-                const ValueCell& cell = result.Cells[static_cast<std::size_t>(p.FirstCell)];
-                if (p.Kind == PropertyKind::Flag) {
-                    part.SetBoolValue(p.Index, cell.Bool);
-                } else {
-                    part.SetIntValue(p.Index, cell.Int);
-                }
-            }
+            command->ResultPart().StoreFields(result.Cells.data());
             ForEachBehaviour(e, [&](EntityBehaviour<>& b) { b.ExecuteCommand(command, true); });
         }
         // The owner has this one and every one before it: none of them is corrected again.

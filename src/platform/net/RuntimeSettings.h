@@ -11,6 +11,8 @@
 
 namespace Net {
 
+struct RuntimeSchema;
+
 // How a runtime starts. Defaults here; each start takes a copy.
 struct RuntimeSettings {
     static constexpr std::uint16_t DefaultPort = 54000;
@@ -53,6 +55,9 @@ struct RuntimeSettings {
     // The directory sessions are published in and listed from; none: sessions are not listed
     // and clients join by address.
     std::shared_ptr<ISessionDirectory> Directory;
+    // The game's schema: its wire types, spawnable templates, command and receive rules. None:
+    // no entity and no event travels.
+    const RuntimeSchema* Schema = nullptr;
     // Makes the transport at each network start; none: UDP.
     std::function<std::unique_ptr<ITransport>()> TransportFactory;
 };

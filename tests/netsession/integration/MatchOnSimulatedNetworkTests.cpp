@@ -13,7 +13,7 @@
 #include "app/AppConfig.h"
 #include "app/WzRandom.h"
 #include "netschema/ClientReadyEvent.h"
-#include "netschema/EventTargets.h"
+#include "platform/net/EventTargets.h"
 #include "netschema/GlobalEventListener.h"
 #include "netschema/LoadSceneRequest.h"
 #include "netschema/LoadSceneResponse.h"

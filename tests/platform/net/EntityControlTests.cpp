@@ -25,7 +25,7 @@ TEST_F(EntityControlTest, AssignedControlReachesTheClientAndItsCommandsChangeThe
     player->AssignControl(*HostSideOf(host, client));
     EXPECT_EQ(player->Controller(), HostSideOf(host, client));
     EXPECT_EQ(host->ControllerConnection(id), client->ServerConnection()->Id());
-    EXPECT_EQ(host->ControlledPlayer(client->ServerConnection()->Id()), player->GetState<IMatchPlayerState>());
+    EXPECT_EQ(Marvane::ControlledPlayer(*host.Runtime, client->ServerConnection()->Id()), player->GetState<IMatchPlayerState>());
     ASSERT_TRUE(RunUntil([&] { return client.Find(id)->HasControl(); }, 3.0));
     EntityProbe* remote = client.Probe(id);
     EntityProbe* owner = host.Probe(id);
@@ -64,7 +64,7 @@ TEST_F(EntityControlTest, AssignedControlReachesTheClientAndItsCommandsChangeThe
     int controllerSteps = remote->ControllerSteps;
     Frames(3);
     EXPECT_EQ(remote->ControllerSteps, controllerSteps);
-    EXPECT_FALSE(client.Find(id)->QueueInput(Marvane::MatchPlayerCommand::Create()));
+    EXPECT_FALSE(Marvane::QueueInput(*client.Find(id), Marvane::MatchPlayerCommand::Create()));
 }
 
 TEST_F(EntityControlTest, ControlAssignedBeforeTheEntityReachesTheClientComesWithIt) {
@@ -126,7 +126,7 @@ TEST_F(EntityControlTest, ALostClientsEntitiesOutliveTheDisconnectedCallbackThen
         EXPECT_NE(host.Find(kart), nullptr) << "the lost client's kart is gone before the callback";
         EXPECT_EQ(player->Controller(), &c);
         EXPECT_EQ(host->ControllerConnection(playerId), lostId);
-        EXPECT_NE(host->ControlledPlayer(lostId), nullptr);
+        EXPECT_NE(Marvane::ControlledPlayer(*host.Runtime, lostId), nullptr);
         EXPECT_TRUE(host->OwnsAttachedEntityOf(lostId, Marvane::SpawnableEntityIds::Kart_Container));
         EXPECT_TRUE(host.Listener->Detached.empty());
     };

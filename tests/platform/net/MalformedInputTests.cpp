@@ -3,7 +3,7 @@
 #include <random>
 
 #include "netschema/DamageEvent.h"
-#include "netschema/EventCodec.h"
+#include "platform/net/EventCodec.h"
 #include "netschema/ObjectiveChanged.h"
 #include "platform/net/support/RawPeer.h"
 #include "platform/net/support/SimNetFixture.h"

@@ -36,11 +36,12 @@
 #include <thread>
 #include <vector>
 
+#include "netschema/MatchSchema.h"
 #include "app/AppConfig.h"
 #include "app/ApplicationExtensions.h"
 #include "app/SceneLoadingSettings.h"
 #include "netschema/ClientReadyEvent.h"
-#include "netschema/EventTargets.h"
+#include "platform/net/EventTargets.h"
 #include "netschema/GlobalEventListener.h"
 #include "netschema/LoadSceneRequest.h"
 #include "netschema/LoadSceneResponse.h"
@@ -242,6 +243,7 @@ int main(int argc, char** argv) {
     runtime.BindListener(*listener);
 
     Net::RuntimeSettings settings;
+    settings.Schema = &Marvane::MatchSchema();
     settings.HostBind = Net::Endpoint::Loopback(0);
     settings.ClientBind = Net::Endpoint::Loopback(0);
     settings.ForcedExternalEndpoint.reset();

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "netschema/MatchSchema.h"
 #include "platform/net/SimulatedNetwork.h"
 #include "platform/net/support/NetTestPeer.h"
 #include "support/EngineFixture.h"
@@ -42,6 +43,7 @@ protected:
 
     Net::RuntimeSettings LoopbackSettings() {
         Net::RuntimeSettings s;
+        s.Schema = &Marvane::MatchSchema();
         s.HostBind = Net::Endpoint::Loopback(0);
         s.ClientBind = Net::Endpoint::Loopback(0);
         return s;

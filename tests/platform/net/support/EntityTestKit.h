@@ -68,7 +68,7 @@ public:
         if (!SendCommands) return;
         Marvane::IMatchPlayerCommandInput* input = Marvane::MatchPlayerCommand::Create();
         input->SetDeathCount(NextDeathCount);
-        if (entity()->QueueInput(input)) {
+        if (Marvane::QueueInput(*entity(), input)) {
             NextDeathCount = (NextDeathCount + 1) % 10;
         } else {
             ++QueueRefusals;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "netschema/MatchSchema.h"
 #include "platform/net/InProcessSessionDirectory.h"
 #include "platform/net/SimulatedNetwork.h"
 #include "platform/net/support/NetTestPeer.h"
@@ -24,6 +25,7 @@ protected:
 
     Net::RuntimeSettings Settings() {
         Net::RuntimeSettings s;
+        s.Schema = &Marvane::MatchSchema();
         s.TransportFactory = [this] { return network.CreateTransport(); };
         s.HostBind = Net::Endpoint::Loopback(HostPort);
         s.Directory = directory;

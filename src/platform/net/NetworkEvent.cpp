@@ -1,6 +1,6 @@
-#include "netschema/NetworkEvent.h"
+#include "platform/net/NetworkEvent.h"
 
-#include "netschema/INetworkRuntime.h"
+#include "platform/net/INetworkRuntime.h"
 
 namespace Marvane {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "netschema/NetObject.h"
+#include "platform/net/NetObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"

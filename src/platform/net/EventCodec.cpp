@@ -1,6 +1,4 @@
-#include "netschema/EventCodec.h"
-
-#include "netschema/SchemaTypes.h"
+#include "platform/net/EventCodec.h"
 
 namespace Marvane {
 
@@ -12,13 +10,13 @@ bool EventCodec::Write(Net::BitWriter& writer, NetworkEvent& evnt) {
     return SerializeHeader(stream, typeId, targets, entity) && evnt.SerializeFields(stream);
 }
 
-NetworkEvent* EventCodec::Read(Net::BitReader& reader, EventReliability reliability) {
+NetworkEvent* EventCodec::Read(Net::BitReader& reader, EventReliability reliability, const TypeTable& types) {
     Net::ReadStream stream(reader);
     std::uint32_t typeId = 0, targets = 0;
     std::uint64_t entity = 0;
     if (!SerializeHeader(stream, typeId, targets, entity)) return nullptr;
 
-    const TypeDescriptor* type = SchemaTypes::Find(static_cast<int>(typeId));
+    const TypeDescriptor* type = types.Find(static_cast<int>(typeId));
     if (type == nullptr || type->Kind() != TypeKind::Event) return nullptr;
     auto number = static_cast<std::uint8_t>(targets);
     bool entityForm = IsEntityTargets(number);

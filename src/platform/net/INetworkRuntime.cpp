@@ -1,4 +1,4 @@
-#include "netschema/INetworkRuntime.h"
+#include "platform/net/INetworkRuntime.h"
 
 namespace Marvane {
 

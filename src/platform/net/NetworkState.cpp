@@ -1,4 +1,4 @@
-#include "netschema/NetworkState.h"
+#include "platform/net/NetworkState.h"
 
 #include <algorithm>
 #include <bit>

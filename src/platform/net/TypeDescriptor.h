@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "netschema/PropertyDescriptor.h"
+#include "platform/net/PropertyDescriptor.h"
 
 namespace Engine {
 class Component;
@@ -25,7 +25,7 @@ enum class GlobalSenderRule : std::uint8_t { None, AnyPeer, ServerOnly, ClientsO
 // Who may raise an event through its entity form; None when the type has no entity form.
 enum class EntitySenderRule : std::uint8_t { None, AnyPeerOnAttached, OwnerOnly };
 
-// How the runtime runs a command (the game's one command uses these defaults).
+// How the runtime runs a command (every command so far uses these defaults).
 struct CommandFlags {
     bool Instant = false;  // executed in the regular step-by-step flow
     bool LimitOnePerFrame = false;

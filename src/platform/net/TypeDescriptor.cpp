@@ -1,8 +1,8 @@
-#include "netschema/TypeDescriptor.h"
+#include "platform/net/TypeDescriptor.h"
 
 #include <utility>
 
-#include "netschema/NetObject.h"
+#include "platform/net/NetObject.h"
 
 namespace Marvane {
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "netschema/NetworkEvent.h"
 #include "platform/net/BitStream.h"
+#include "platform/net/NetworkEvent.h"
+#include "platform/net/TypeTable.h"
 
 namespace Marvane {
 
@@ -16,9 +17,9 @@ public:
     // False, with the writer failed, when the event does not fit.
     static bool Write(Net::BitWriter& writer, NetworkEvent& evnt);
     // A fresh event holding one reference for the caller, with its routing, reliability and
-    // fields; none for a type id of no event, a target number the type has no form for, an entity
-    // event without an entity, or fields that are malformed or cut short.
-    static NetworkEvent* Read(Net::BitReader& reader, EventReliability reliability);
+    // fields; none for a type id of no event among `types`, a target number the type has no form
+    // for, an entity event without an entity, or fields that are malformed or cut short.
+    static NetworkEvent* Read(Net::BitReader& reader, EventReliability reliability, const TypeTable& types);
 
     template <typename Stream>
     static bool SerializeHeader(Stream& stream, std::uint32_t& typeId, std::uint32_t& targets, std::uint64_t& entity) {

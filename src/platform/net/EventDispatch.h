@@ -1,6 +1,6 @@
 #pragma once
 
-#include "netschema/NetworkEvent.h"
+#include "platform/net/NetworkEvent.h"
 #include "platform/engine/Component.h"
 
 namespace Marvane {

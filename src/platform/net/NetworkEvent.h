@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "netschema/EventTargets.h"
-#include "netschema/NetObject.h"
+#include "platform/net/EventTargets.h"
+#include "platform/net/NetObject.h"
 
 namespace Marvane {
 

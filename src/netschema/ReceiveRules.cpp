@@ -1,7 +1,6 @@
-#include "netschema/ReceivePolicy.h"
+#include "netschema/ReceiveRules.h"
 
 #include <algorithm>
-#include <string>
 
 #include "netschema/BoosterUsedEvent.h"
 #include "netschema/BuffEvent.h"
@@ -13,23 +12,8 @@
 #include "netschema/WZStationLeaveEvent.h"
 #include "netschema/WeaponUsedEvent.h"
 #include "netschema/WireEnums.h"
-#include "platform/engine/Log.h"
 
 namespace Marvane {
-
-const char* RejectionKindName(RejectionKind kind) {
-    switch (kind) {
-    case RejectionKind::HostOnlyEvent: return "HostOnlyEvent";
-    case RejectionKind::ClientOnlyEvent: return "ClientOnlyEvent";
-    case RejectionKind::UnusedEntityForm: return "UnusedEntityForm";
-    case RejectionKind::TargetsNotAllowed: return "TargetsNotAllowed";
-    case RejectionKind::ActorNotSender: return "ActorNotSender";
-    case RejectionKind::CauseMismatch: return "CauseMismatch";
-    case RejectionKind::OverLimit: return "OverLimit";
-    case RejectionKind::RateLimited: return "RateLimited";
-    }
-    return "Unknown";
-}
 
 namespace {
 
@@ -126,48 +110,45 @@ Result CheckBoosterUsed(const NetworkEvent& evnt, ConnectionId sender, const INe
 
 Result CheckClientLeave(const NetworkEvent& evnt, ConnectionId sender, const INetworkRuntime& runtime) {
     const auto& e = static_cast<const ClientLeaveEvent&>(evnt);
-    const IMatchPlayerState* player = runtime.ControlledPlayer(sender);
+    const IMatchPlayerState* player = ControlledPlayer(runtime, sender);
     return player != nullptr && player->PlayerId() == e.PlayerID() ? Result{} : Kind::ActorNotSender;
 }
 
-// The range checks every amount and duration gets; the setters and decoders keep to these
-// already, so they only catch an event built around them.
-bool WithinRanges(const NetworkEvent& evnt) {
-    switch (evnt.TypeId()) {
-    case DamageEvent::TypeIdValue: {
-        int damage = static_cast<const DamageEvent&>(evnt).Damage();
-        return damage >= 0 && damage <= 1000;
-    }
-    case BuffEvent::TypeIdValue: {
-        float duration = static_cast<const BuffEvent&>(evnt).UpdatedDuration();
-        return duration >= 0.0f && duration <= 300.0f;
-    }
-    case BoosterUsedEvent::TypeIdValue: {
-        float duration = static_cast<const BoosterUsedEvent&>(evnt).buffDuration();
-        return duration >= 0.0f && duration <= 128.0f;
-    }
-    default: return true;
-    }
+// The range checks of amounts and durations; the setters and decoders keep to these already, so
+// they only catch an event built around them.
+bool DamageWithinRange(const NetworkEvent& evnt) {
+    int damage = static_cast<const DamageEvent&>(evnt).Damage();
+    return damage >= 0 && damage <= 1000;
+}
+
+bool BuffWithinRange(const NetworkEvent& evnt) {
+    float duration = static_cast<const BuffEvent&>(evnt).UpdatedDuration();
+    return duration >= 0.0f && duration <= 300.0f;
+}
+
+bool BoosterWithinRange(const NetworkEvent& evnt) {
+    float duration = static_cast<const BoosterUsedEvent&>(evnt).buffDuration();
+    return duration >= 0.0f && duration <= 128.0f;
 }
 
 using S = ReceivePolicy::Senders;
 using R = ReceivePolicy::RateLimit;
 
 // The receive table: who may send each event, the targets a client's events use, the actor
-// check and the rate limit.
+// check, the rate limit and the range check.
 constexpr ReceivePolicy::Rule RuleTable[] = {
     {13, S::HostOnly, 0, 0, nullptr, {}},                           // LoadSceneRequest
     {14, S::ClientToHost, OnlyServer, 0, nullptr, {}},              // LoadSceneResponse
     {16, S::HostOnly, 0, 0, nullptr, {}},                           // MatchStarted
     {17, S::HostOnly, 0, 0, nullptr, {}},                           // ObjectiveChanged
-    {18, S::AnyPeer, Others, 0, &CheckDamage, {}},                  // DamageEvent
+    {18, S::AnyPeer, Others, 0, &CheckDamage, {}, &DamageWithinRange},                  // DamageEvent
     {19, S::AnyPeer, 0, OwnKartEntity, &CheckWeaponUsed, {}},       // WeaponUsedEvent
     {20, S::HostOnly, 0, 0, nullptr, {}},                           // MatchEnded
-    {21, S::AnyPeer, 0, OwnKartEntity, &CheckBoosterUsed, {}},      // BoosterUsedEvent
+    {21, S::AnyPeer, 0, OwnKartEntity, &CheckBoosterUsed, {}, &BoosterWithinRange},      // BoosterUsedEvent
     {22, S::ClientToHost, OnlyServer, 0, nullptr, {}},              // WZStationSlotWasUsed
     {23, S::HostOnly, 0, 0, nullptr, {}},                           // WZStationSlotWasCreated
     {24, S::AnyPeer, Others, 0, &CheckCollision, R{40.0f, 40.0f}},  // CollisionEvent
-    {25, S::AnyPeer, Others, 0, &CheckBuff, {}},                    // BuffEvent
+    {25, S::AnyPeer, Others, 0, &CheckBuff, {}, &BuffWithinRange},                    // BuffEvent
     {26, S::ClientToHost, OnlyServer, 0, nullptr, {}},              // ClientReadyEvent
     {27, S::ClientToHost, OnlyServer, 0, nullptr, R{2.0f, 5.0f}},   // ClientFocusRestored
     {28, S::HostOnly, 0, 0, nullptr, {}},                           // RefreshObjectiveData
@@ -185,95 +166,13 @@ constexpr ReceivePolicy::Rule RuleTable[] = {
 
 }  // namespace
 
-ReceivePolicy::ReceivePolicy(const INetworkRuntime& runtime) : _runtime(runtime) {}
+std::span<const ReceivePolicy::Rule> ReceiveRules::All() { return RuleTable; }
 
-std::span<const ReceivePolicy::Rule> ReceivePolicy::Rules() { return RuleTable; }
-
-const ReceivePolicy::Rule* ReceivePolicy::FindRule(int typeId) {
-    for (const Rule& rule : RuleTable) {
+const ReceivePolicy::Rule* ReceiveRules::Find(int typeId) {
+    for (const ReceivePolicy::Rule& rule : RuleTable) {
         if (rule.TypeId == typeId) return &rule;
     }
     return nullptr;
 }
-
-void ReceivePolicy::SetLimitCheck(int typeId, LimitCheck check) { _limits[typeId] = std::move(check); }
-
-std::optional<RejectionKind> ReceivePolicy::Check(const NetworkEvent& evnt, EventOrigin origin, double nowSeconds) {
-    if (origin.Connection.IsNone()) return std::nullopt;
-    const Rule* rule = FindRule(evnt.TypeId());
-    if (rule == nullptr) return Reject(evnt, origin.Connection, Kind::TargetsNotAllowed);
-    if (auto kind = Evaluate(evnt, *rule, origin, nowSeconds)) return Reject(evnt, origin.Connection, *kind);
-    return std::nullopt;
-}
-
-std::optional<RejectionKind> ReceivePolicy::Evaluate(const NetworkEvent& evnt, const Rule& rule, EventOrigin origin,
-                                                     double nowSeconds) {
-    if (evnt.IsEntityEvent() && rule.ClientEntityTargets == 0) return Kind::UnusedEntityForm;
-
-    bool onClient = _runtime.IsClient();
-    if (onClient) {
-        if (rule.From == Senders::ClientToHost) return Kind::ClientOnlyEvent;
-        if (origin.FromHost) return std::nullopt;
-    }
-    if (rule.From == Senders::HostOnly) return Kind::HostOnlyEvent;
-
-    std::uint16_t allowed = evnt.IsEntityEvent() ? rule.ClientEntityTargets : rule.ClientTargets;
-    if (evnt.Targets() >= 16 || (allowed & (1u << evnt.Targets())) == 0) return Kind::TargetsNotAllowed;
-
-    // A relayed client event was checked by the host, which alone knows every entity's owner.
-    if (onClient) return std::nullopt;
-
-    ConnectionRecord& record = _connections[origin.Connection.Number];
-    if (rule.Rate.PerSecond > 0.0f && !TakeToken(record, rule, nowSeconds)) return Kind::RateLimited;
-    if (rule.Actor != nullptr) {
-        if (auto kind = rule.Actor(evnt, origin.Connection, _runtime)) return kind;
-    }
-    if (!WithinRanges(evnt)) return Kind::OverLimit;
-    auto limit = _limits.find(evnt.TypeId());
-    if (limit != _limits.end() && limit->second && !limit->second(evnt, origin.Connection)) return Kind::OverLimit;
-    return std::nullopt;
-}
-
-bool ReceivePolicy::TakeToken(ConnectionRecord& record, const Rule& rule, double nowSeconds) {
-    auto [it, created] = record.Buckets.try_emplace(rule.TypeId, Bucket{rule.Rate.Burst, nowSeconds});
-    Bucket& bucket = it->second;
-    if (!created && nowSeconds > bucket.LastTime) {
-        bucket.Tokens = std::min(
-            rule.Rate.Burst, bucket.Tokens + static_cast<float>(nowSeconds - bucket.LastTime) * rule.Rate.PerSecond);
-    }
-    bucket.LastTime = std::max(bucket.LastTime, nowSeconds);
-    if (bucket.Tokens < 1.0f) return false;
-    bucket.Tokens -= 1.0f;
-    return true;
-}
-
-std::optional<RejectionKind> ReceivePolicy::Reject(const NetworkEvent& evnt, ConnectionId connection,
-                                                   RejectionKind kind) {
-    ConnectionRecord& record = _connections[connection.Number];
-    auto index = static_cast<std::size_t>(kind);
-    ++record.Counts[index];
-    if (!record.Logged[index]) {
-        record.Logged[index] = true;
-        Engine::Debug::LogWarning("Dropped " + evnt.Descriptor().Name() + " from connection " +
-                                  std::to_string(connection.Number) + ": " + RejectionKindName(kind) +
-                                  " (further drops of this kind from this connection are only counted)");
-    }
-    return kind;
-}
-
-int ReceivePolicy::RejectionCount(ConnectionId connection, RejectionKind kind) const {
-    auto it = _connections.find(connection.Number);
-    return it == _connections.end() ? 0 : it->second.Counts[static_cast<std::size_t>(kind)];
-}
-
-int ReceivePolicy::RejectionCount(ConnectionId connection) const {
-    auto it = _connections.find(connection.Number);
-    if (it == _connections.end()) return 0;
-    int total = 0;
-    for (int count : it->second.Counts) total += count;
-    return total;
-}
-
-void ReceivePolicy::ForgetConnection(ConnectionId connection) { _connections.erase(connection.Number); }
 
 }  // namespace Marvane

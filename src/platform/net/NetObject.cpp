@@ -1,4 +1,4 @@
-#include "netschema/NetObject.h"
+#include "platform/net/NetObject.h"
 
 #include <algorithm>
 #include <charconv>
@@ -150,6 +150,23 @@ void NetObject::SetTextValue(int property, std::string_view value) {
     bool differs = text != fitted;
     text = std::move(fitted);
     Store(property, differs);
+}
+
+void NetObject::StoreFields(const ValueCell* cells) {
+    for (const PropertyDescriptor& p : _descriptor->Properties()) {
+        const ValueCell& cell = cells[p.FirstCell];
+        switch (p.Kind) {
+        case PropertyKind::Integer: SetIntValue(p.Index, cell.Int); break;
+        case PropertyKind::Float: SetFloatValue(p.Index, cell.Float); break;
+        case PropertyKind::Flag: SetBoolValue(p.Index, cell.Bool); break;
+        case PropertyKind::EntityReference:
+        case PropertyKind::EntityNetworkId: SetIdValue(p.Index, NetworkId{cell.Id}); break;
+        case PropertyKind::Vector3: SetVectorValue(p.Index, cell.Vector); break;
+        case PropertyKind::Rotation: SetRotationValue(p.Index, cell.Rotation); break;
+        case PropertyKind::Text:
+        case PropertyKind::Transform: break;
+        }
+    }
 }
 
 void NetObject::ResetValues() {

@@ -1,4 +1,4 @@
-#include "netschema/PropertyDescriptor.h"
+#include "platform/net/PropertyDescriptor.h"
 
 #include <utility>
 

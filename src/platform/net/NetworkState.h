@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "netschema/IState.h"
-#include "netschema/NetObject.h"
+#include "platform/net/IState.h"
+#include "platform/net/NetObject.h"
 #include "platform/engine/Event.h"
 #include "platform/net/BitStream.h"
 
@@ -65,7 +65,7 @@ public:
     template <typename Stream>
     bool SerializeUpdate(Stream& stream, std::uint32_t& mask, ValueCell* cells);
 
-    // The spawn pose sent with a new entity of any game state: raw floats, rotation as a quaternion.
+    // The spawn pose sent with a new entity of any state: raw floats, rotation as a quaternion.
     template <typename Stream>
     static bool SerializeSpawnPose(Stream& stream, Engine::Vector3& position, Engine::Quaternion& rotation) {
         return stream.SerializeVector3(position) && stream.SerializeQuaternion(rotation);

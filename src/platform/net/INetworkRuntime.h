@@ -2,14 +2,14 @@
 
 #include <cstdint>
 
-#include "netschema/NetworkId.h"
-#include "netschema/TypeDescriptor.h"
+#include "platform/net/NetworkId.h"
+#include "platform/net/TypeDescriptor.h"
 
 namespace Marvane {
 
 class NetObject;
 class NetworkEvent;
-class IMatchPlayerState;
+class NetworkState;
 
 enum class PeerRole : std::uint8_t {
     Host,  // the dedicated match server or the in-app host of a networked match
@@ -17,7 +17,7 @@ enum class PeerRole : std::uint8_t {
     SinglePlayer,  // a host with no network
 };
 
-// What the schema asks of the match runtime: the local role, what it knows of entities and
+// What a schema asks of the match runtime: the local role, what it knows of entities and
 // connections, fresh instances and the send queue. The create forms check their sender rules
 // through it and the receive policy checks received events through it. The runtime installs
 // itself with SetCurrentNetworkRuntime while it runs.
@@ -39,12 +39,13 @@ public:
     virtual ConnectionId OwnerConnection(NetworkId entity) const = 0;
     // On the host: the connection that controls the entity; none when the host controls it or nobody does.
     virtual ConnectionId ControllerConnection(NetworkId entity) const = 0;
-    // The spawnable template id of the entity (see SpawnableEntityIds); 0 when unknown.
+    // The spawnable template id of the entity (the schema's numbering); 0 when unknown.
     virtual int SpawnableId(NetworkId entity) const = 0;
     // On the host: the connection owns at least one attached entity of this template.
     virtual bool OwnsAttachedEntityOf(ConnectionId connection, int spawnableId) const = 0;
-    // On the host: the state of the match-player entity the connection controls; none when it controls none.
-    virtual const IMatchPlayerState* ControlledPlayer(ConnectionId connection) const = 0;
+    // On the host: the state of the first entity with a state of that type the connection
+    // controls; none when it controls none.
+    virtual const NetworkState* ControlledState(ConnectionId connection, int stateTypeId) const = 0;
 
     // ---- Instances and sending ----
     // A fresh instance of the type with one reference, or none when the runtime gives none.

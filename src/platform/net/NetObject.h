@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "netschema/NetworkId.h"
-#include "netschema/TypeDescriptor.h"
-#include "netschema/ValueCell.h"
+#include "platform/net/NetworkId.h"
+#include "platform/net/TypeDescriptor.h"
+#include "platform/net/ValueCell.h"
 #include "platform/net/BitStream.h"
 
 namespace Marvane {
@@ -60,6 +60,9 @@ public:
 
     // Every cell zero, false or none, every text empty, no change marked.
     void ResetValues();
+    // Every field but texts and transforms from cells laid out as this type's (as a decoder read
+    // them), through the setters: clamped, and marked where they change.
+    void StoreFields(const ValueCell* cells);
 
     // ---- Lifetime ----------------------------------------------------------------------------
     // An instance taken from its pool holds one reference; the last Release returns it there.

@@ -8,8 +8,8 @@
 #include <span>
 #include <unordered_map>
 
-#include "netschema/INetworkRuntime.h"
-#include "netschema/NetworkEvent.h"
+#include "platform/net/INetworkRuntime.h"
+#include "platform/net/NetworkEvent.h"
 
 namespace Marvane {
 
@@ -42,11 +42,12 @@ struct EventOrigin {
 
 // The checks every peer applies to a received event before any game handler sees it and before
 // the host relays it. The create forms check sender rules only where an event is raised; a
-// modified or hostile peer skips those, so the receiving side checks again here:
+// modified or hostile peer skips those, so the receiving side checks again here, by the rules
+// the game's schema registers, one per event type:
 //   - who may send each type (host only, client to host only, any peer) and the target sets a
 //     client's events use;
-//   - on the host, that the kart, player or entity an event acts for belongs to the sending
-//     connection, that damage causes match their fields, and the amount limits;
+//   - on the host, the rule's actor check (the entity an event acts for belongs to the sending
+//     connection, its causes match its fields) and its range check of amounts and durations;
 //   - per-connection rate limits (token buckets) on the events a client could flood.
 // A rejection is counted per connection, logged once per connection and kind, and the event is
 // neither dispatched nor relayed. Events raised on this peer pass unchecked.
@@ -59,6 +60,8 @@ public:
     };
     using ActorCheck = std::optional<RejectionKind> (*)(const NetworkEvent& evnt, ConnectionId sender,
                                                         const INetworkRuntime& runtime);
+    // False: an amount or a duration of the event is out of its range.
+    using RangeCheck = bool (*)(const NetworkEvent& evnt);
     // One row of the table.
     struct Rule {
         int TypeId;
@@ -67,12 +70,16 @@ public:
         std::uint16_t ClientEntityTargets;  // bit n: entity target number n; 0 when the entity form is never used
         ActorCheck Actor;                   // host side; none: nothing to check
         RateLimit Rate;                     // host side, per connection
+        RangeCheck Ranges = nullptr;        // host side, after the actor check; none: nothing to check
     };
     // Extra limit of one event type (an amount or a duration), checked on the host for a
     // client's event after every other check; false drops the event.
     using LimitCheck = std::function<bool(const NetworkEvent& evnt, ConnectionId sender)>;
 
-    explicit ReceivePolicy(const INetworkRuntime& runtime);
+    // Without rules every received event is dropped (TargetsNotAllowed) until UseRules.
+    explicit ReceivePolicy(const INetworkRuntime& runtime, std::span<const Rule> rules = {});
+    // The table, in type-id order, kept by reference: the schema's, which outlives the policy.
+    void UseRules(std::span<const Rule> rules) { _rules = rules; }
 
     // None when the event may be dispatched (and relayed); otherwise why it was dropped.
     // nowSeconds: the runtime's clock, for the rate limits.
@@ -81,8 +88,8 @@ public:
         return !Check(evnt, origin, nowSeconds).has_value();
     }
 
-    // Adds a limit to an event type on top of its range checks; the combat and match-rules code
-    // registers the real amounts and durations here. A type keeps one extra limit: a later call
+    // Adds a limit to an event type on top of its range checks; game code registers the real
+    // amounts and durations here. A type keeps one extra limit: a later call
     // replaces it.
     void SetLimitCheck(int typeId, LimitCheck check);
 
@@ -91,9 +98,9 @@ public:
     // Drops the counters and buckets of a connection that went away (its number may come back).
     void ForgetConnection(ConnectionId connection);
 
-    // The table, in type-id order; none for a type id that is no event.
-    static std::span<const Rule> Rules();
-    static const Rule* FindRule(int typeId);
+    std::span<const Rule> Rules() const { return _rules; }
+    // The rule of the type; none for a type id the table has no rule for.
+    const Rule* FindRule(int typeId) const;
 
 private:
     struct Bucket {
@@ -112,6 +119,7 @@ private:
     std::optional<RejectionKind> Reject(const NetworkEvent& evnt, ConnectionId connection, RejectionKind kind);
 
     const INetworkRuntime& _runtime;
+    std::span<const Rule> _rules;
     std::map<std::uint32_t, ConnectionRecord> _connections;
     std::unordered_map<int, LimitCheck> _limits;
 };
