@@ -15,6 +15,7 @@
 #include "backend/NoInternetController.h"
 #include "menus/MenuViews.h"
 #include "menus/SignInViews.h"
+#include "garage/GarageViews.h"
 #include "progression/ProgressionViews.h"
 #include "progression/QuestViews.h"
 #include "netsession/AutoShutdown.h"
@@ -59,6 +60,7 @@ void CoreScene::Build(const NetworkFactory& network) {
     Contexts::SignInViews::RegisterAll();
     Contexts::ProgressionViews::RegisterAll();
     Contexts::QuestViews::RegisterAll();
+    Garage::GarageViews::RegisterTemplates();
 
     // The services first: their Awake runs before the root's, which builds the registry. They
     // serve the whole run, so they outlive the core scene (the network service keeps itself).

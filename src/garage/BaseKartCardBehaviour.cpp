@@ -6,6 +6,7 @@
 
 #include "app/LocalizationManager.h"
 #include "app/OptionalService.h"
+#include "garage/GarageTexts.h"
 #include "platform/engine/Log.h"
 #include "progression/PerksManager.h"
 
@@ -18,14 +19,8 @@ const ::Model::StaticDatas::KartCardSettingObject& EmptySettings() {
     return empty;
 }
 
-std::string Translate(LocalizationManager* localization, const std::string& key) {
-    return localization ? localization->GetTranslation(key) : key;
-}
-
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
+using Garage::Translate;
+using Garage::Upper;
 
 std::string AssemblePriceText() {
     auto* perks = OptionalService<PerksManager>();

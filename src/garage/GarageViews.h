@@ -5,12 +5,15 @@ class CollectionBinding;
 }
 namespace Engine {
 class GameObject;
-}
+class SceneSystem;
+class Transform;
+}  // namespace Engine
 
 namespace Marvane::Garage {
 
 // The garage's view templates, built in code: the kart-parts gain bar, the kart card (with its
-// perk-progress bar) and the empty squad slot.
+// perk-progress bar), the empty squad slot, the current-kart and garage screens; and the main
+// scene's preview stage with the kart and driver models.
 class GarageViews {
 public:
     // Idempotent: registrations are process-wide.
@@ -19,7 +22,18 @@ public:
     // view-model types.
     static Binding::CollectionBinding* AddCardList(Engine::GameObject& container);
 
+    // The stage the menus' 3D previews are shot on, far from anything else in the scene.
+    static Engine::GameObject* BuildPreviewStage(Engine::Transform* parent = nullptr);
+    // A model template for every kart skin of the static data that has none yet: the kart's
+    // 2 x 1 x 3 body collider on a plain root (the art is not part of the build).
+    static void RegisterKartModels(Engine::SceneSystem& scenes);
+
     static constexpr const char* KartCardTemplate = "KartCardView";
+    static constexpr const char* KartRenderTexture = "rendertextures/KartPreview";
+    static constexpr const char* SkinsRenderTexture = "rendertextures/SkinsPreview";
+    static constexpr const char* DriverRenderTexture = "rendertextures/DriverPreview";
+    // The stat bars of the current-kart screen, each of StatSegments segments.
+    static constexpr int StatSegments = 10;
     static constexpr const char* SquadSlotTemplate = "SquadCardView";
 };
 

@@ -9,6 +9,7 @@
 #include "backend/model/User.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
+#include "garage/CurrentKartActionButtonContext.h"
 #include "matchui/tutorial/TutorialManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -67,6 +68,8 @@ void KartCardsContainerContext::Init(const KartCardsFilter& filter, KartCardBack
         if (!_isTutorial) user->GameResourceContainer().OnChanged.Subscribe([this] { UpdateItems(); }, this);
         _squadSlots = user->NumberOfStationKartSlots;
     }
+    CurrentKartActionButtonContext::OnKartBought.UnsubscribeOwner(this);
+    CurrentKartActionButtonContext::OnKartBought.Subscribe([this](Enumerators::KartId kartId) { OnKartBought(kartId); }, this);
     ReorderKartItems(_filter);
     ReorderItems(_filter);
 }
@@ -371,6 +374,7 @@ void KartCardsContainerContext::Unsubscribe() {
         user->GameResourceContainer().OnChanged.UnsubscribeOwner(this);
     }
     _subscribedUser = nullptr;
+    CurrentKartActionButtonContext::OnKartBought.UnsubscribeOwner(this);
 }
 
 // The arrows' places are written once more through the command so that listeners hear of them.

@@ -35,10 +35,7 @@ void SquadCardItemContext::OnClicked() {
         Engine::Debug::LogError("SquadCardItemContext: no dialog manager to open the garage");
         return;
     }
-    auto state = std::make_shared<Dialogs::GarageDialogState>();
-    state->Filter = _filter;
-    state->OpenFromSquad = _filter.isFavourite;
-    dialogs->Open(Dialogs::DialogTypeId::GarageDialog, state);
+    dialogs->Open(Dialogs::DialogTypeId::GarageDialog, std::make_shared<Dialogs::GarageDialogState>(_filter));
 }
 
 }  // namespace Marvane::Contexts

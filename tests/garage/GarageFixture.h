@@ -33,20 +33,16 @@ public:
     void SetTutorial(bool on) { _isTutorial = on; }
 };
 
-// The garage's world: a registry with the data manager, localisation, title data, perks,
-// calendar and tutorial services; static data with no kart until a test adds some, named
-// perk sprites and colours, and a level table of ten levels 100 XP apart; a player with a
-// squad of three places and nothing else.
-class GarageFixture : public MarvaneTest::EngineFixture {
+// The garage's static data and mirror helpers: static data with no kart until a test adds some,
+// named perk sprites and colours, card settings with named sprites, and a level table of ten
+// levels 100 XP apart. A fixture sets `dataManager` and `perksManager` once its registry holds them.
+class GarageWorld {
 public:
     static inline const Engine::Color DefaultFill{0.2f, 0.4f, 0.8f, 1};
     static inline const Engine::Color CanUpgradeFill{0.1f, 0.9f, 0.2f, 1};
     static inline const Engine::Color NotUnlockedFill{0.5f, 0.5f, 0.5f, 1};
 
-    void SetUp() override {
-        EngineFixture::SetUp();
-        I18n::LocalizationSystem::ResetForTests();
-        I18n::LocalizationSystem::LoadDefaultSource();
+    void MakeStaticData() {
         staticData = std::make_unique<Model::StaticDatas::StaticData>();
         auto& perks = staticData->perksData;
         perks.defaultFillColor = DefaultFill;
@@ -83,28 +79,6 @@ public:
             {KartRarity::Epic, Engine::UI::MakeSprite("podium_epic"), nullptr, Engine::Color(1, 0, 1, 1)},
             {KartRarity::Legendary, Engine::UI::MakeSprite("podium_legendary"), nullptr, Engine::Color(1, 0.5f, 0, 1)}};
         Model::StaticDatas::StaticDataLoader::SetCurrent(staticData.get());
-
-        auto* registry = Marvane::ServiceLocator::Instance();
-        localization = registry->AddOwned(std::make_unique<Marvane::LocalizationManager>());
-        titleData = registry->AddOwned(std::make_unique<Marvane::TitleDataManager>());
-        perksManager = registry->AddOwned(std::make_unique<Marvane::PerksManager>());
-        calendar = registry->AddOwned(std::make_unique<Marvane::CalendarEventsManager>());
-        tutorial = static_cast<TestTutorialManager*>(
-            registry->AddOwned<Marvane::TutorialManager>(std::make_unique<TestTutorialManager>()));
-        auto* dataObject = Engine::GameObject::CreateInScene("DataManager", engine->Scenes().PersistentScene());
-        dataManager = dataObject->AddComponent<Marvane::DataManager>();
-        registry->Add<Marvane::DataManager>(dataManager);
-        registry->InitServices();
-        User().NumberOfStationKartSlots = 3;
-        User().KartsDataContainer().Karts.clear();
-        Marvane::Garage::GarageViews::RegisterTemplates();
-    }
-
-    void TearDown() override {
-        if (Marvane::ServiceLocator::Exists()) Marvane::ServiceLocator::Instance()->Dispose();
-        Model::StaticDatas::StaticDataLoader::SetCurrent(nullptr);
-        I18n::LocalizationSystem::ResetForTests();
-        EngineFixture::TearDown();
     }
 
     Model::User& User() { return *dataManager->CurrentUser(); }
@@ -123,6 +97,7 @@ public:
             record.id = skin;
             record.sprite = Engine::UI::MakeSprite("kart_" + std::to_string(static_cast<int>(id)) + "_skin_" +
                                                    std::to_string(skin));
+            record.prefab = "Kart_" + std::string(Marvane::Enumerators::EnumName(id)) + "_Skin" + std::to_string(skin);
             kart.skins.push_back(record);
         }
         staticData->kartStaticData.karts.push_back(kart);
@@ -166,12 +141,48 @@ public:
     }
 
     std::unique_ptr<Model::StaticDatas::StaticData> staticData;
+    Marvane::PerksManager* perksManager = nullptr;
+    Marvane::DataManager* dataManager = nullptr;
+};
+
+// The garage's world: a registry with the data manager, localisation, title data, perks,
+// calendar and tutorial services, the static data above, and a player with a squad of three
+// places and nothing else.
+class GarageFixture : public MarvaneTest::EngineFixture, public GarageWorld {
+public:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        I18n::LocalizationSystem::ResetForTests();
+        I18n::LocalizationSystem::LoadDefaultSource();
+        MakeStaticData();
+
+        auto* registry = Marvane::ServiceLocator::Instance();
+        localization = registry->AddOwned(std::make_unique<Marvane::LocalizationManager>());
+        titleData = registry->AddOwned(std::make_unique<Marvane::TitleDataManager>());
+        perksManager = registry->AddOwned(std::make_unique<Marvane::PerksManager>());
+        calendar = registry->AddOwned(std::make_unique<Marvane::CalendarEventsManager>());
+        tutorial = static_cast<TestTutorialManager*>(
+            registry->AddOwned<Marvane::TutorialManager>(std::make_unique<TestTutorialManager>()));
+        auto* dataObject = Engine::GameObject::CreateInScene("DataManager", engine->Scenes().PersistentScene());
+        dataManager = dataObject->AddComponent<Marvane::DataManager>();
+        registry->Add<Marvane::DataManager>(dataManager);
+        registry->InitServices();
+        User().NumberOfStationKartSlots = 3;
+        User().KartsDataContainer().Karts.clear();
+        Marvane::Garage::GarageViews::RegisterTemplates();
+    }
+
+    void TearDown() override {
+        if (Marvane::ServiceLocator::Exists()) Marvane::ServiceLocator::Instance()->Dispose();
+        Model::StaticDatas::StaticDataLoader::SetCurrent(nullptr);
+        I18n::LocalizationSystem::ResetForTests();
+        EngineFixture::TearDown();
+    }
+
     Marvane::LocalizationManager* localization = nullptr;
     Marvane::TitleDataManager* titleData = nullptr;
-    Marvane::PerksManager* perksManager = nullptr;
     Marvane::CalendarEventsManager* calendar = nullptr;
     TestTutorialManager* tutorial = nullptr;
-    Marvane::DataManager* dataManager = nullptr;
 };
 
 }  // namespace GarageTest

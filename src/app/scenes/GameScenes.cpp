@@ -5,6 +5,7 @@
 #include "app/dialogs/DialogViews.h"
 #include "app/dialogs/ResourcePanelViews.h"
 #include "app/scenes/BootScene.h"
+#include "garage/GarageViews.h"
 #include "netschema/SpawnableEntityIds.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkInGameEventListener.h"
@@ -27,6 +28,7 @@ void GameScenes::BuildMainScene() {
     CreateCamera();
     Dialogs::DialogViews::CreateDialogsCanvas();
     ResourcePanelViews::CreateResourcePanelCanvas();
+    Garage::GarageViews::BuildPreviewStage();
 }
 
 void GameScenes::BuildGameplayScene() {

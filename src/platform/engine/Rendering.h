@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Component.h"
 
@@ -53,6 +54,19 @@ public:
     LightProbeUsage lightProbeUsage = LightProbeUsage::BlendProbes;
     ReflectionProbeUsage reflectionProbeUsage = ReflectionProbeUsage::BlendProbes;
     bool WantsUpdate() const override { return false; }
+};
+
+// Plays a model's animations by trigger name. Headless it keeps the triggers it was given, in
+// order, which is what tests and the previews read.
+class Animator : public Component {
+public:
+    void SetTrigger(const std::string& name) { _triggers.push_back(name); }
+    const std::vector<std::string>& FiredTriggers() const { return _triggers; }
+    void ClearFiredTriggers() { _triggers.clear(); }
+    bool WantsUpdate() const override { return false; }
+
+private:
+    std::vector<std::string> _triggers;
 };
 
 }  // namespace Engine
