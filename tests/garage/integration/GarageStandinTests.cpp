@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+// First: these two name namespaces that later garage headers would shadow.
+#include "backend/UserAuthenticationManager.h"
+#include "platform/ui/ScrollRect.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "../GarageScreensFixture.h"
+#include "ProjectPaths.h"
+#include "app/AppConfig.h"
+#include "app/dialogs/InfoNotificationDialogContext.h"
+#include "backend/BackendDirectAPI.h"
+#include "backend/BackendSession.h"
+#include "backend/commands/KartBuyCommand.h"
+#include "garage/CurrentKartFavouriteButtonContext.h"
+#include "garage/KartCardUpgraderContext.h"
+#include "platform/http/CurlHttpClient.h"
+#include "standin/Sha256.h"
+#include "standin/StandinDatabase.h"
+#include "support/StandinFixture.h"
+
+namespace GarageTest {
+namespace {
+
+using nlohmann::json;
+
+// The client's HTTP traffic as sent, passed on to the real client.
+class RecordingHttpClient : public Http::IHttpClient {
+public:
+    Http::RequestId Send(Http::HttpRequest request, Http::Completion onComplete) override {
+        sent.push_back(request);
+        return inner.Send(std::move(request), std::move(onComplete));
+    }
+    void Abort(Http::RequestId id) override { inner.Abort(id); }
+    void Poll() override { inner.Poll(); }
+    std::size_t RunningCount() const override { return inner.RunningCount(); }
+    void Defer(std::function<void()> action) override { inner.Defer(std::move(action)); }
+
+    // The requests whose address holds `part`, in order.
+    std::vector<Http::HttpRequest> To(const std::string& part) const {
+        std::vector<Http::HttpRequest> found;
+        for (const auto& request : sent)
+            if (request.url.find(part) != std::string::npos) found.push_back(request);
+        return found;
+    }
+
+    std::vector<Http::HttpRequest> sent;
+    Http::CurlHttpClient inner;
+};
+
+// The garage screens of a guest whose account the test funds in the stand-in's database before
+// the stand-in starts, over the authored content: 15000 soft currency, enough XP, 120 parts of
+// SportKart2 (a Common kart, 100 parts to assemble at the assembly price 10000) and two more
+// owned karts.
+class GarageStandinTest : public GarageScreensFixture {
+protected:
+    void SetUp() override {
+        GarageScreensFixture::SetUp();
+        folder = dataFolder / "standin";
+        std::filesystem::create_directories(folder);
+        Http::HttpClient::Override(&http);
+        for (KartId id : {KartId::SportKart1, KartId::OffTrackKart1, KartId::BattleKart1}) AddKart(id, 100);
+        AddKart(KartId::SportKart2, 100);
+    }
+    void TearDown() override {
+        if (Marvane::ServiceLocator::Exists()) Marvane::ServiceLocator::Instance()->Dispose();
+        Marvane::BackendDirectAPI::OnLogoutHandler();
+        Marvane::BackendSession::ForgetAllCredentials();
+        Http::HttpClient::Override(nullptr);
+        standin.reset();
+        Marvane::AppConfig::Reset();
+        GarageScreensFixture::TearDown();
+    }
+    void AddServices(Marvane::ServiceLocator& registry) override {
+        GarageScreensFixture::AddServices(registry);
+        authentication = registry.AddOwned(std::make_unique<Marvane::UserAuthenticationManager>());
+    }
+
+    void Execute(Standin::StandinDatabase& db, const std::string& sql, const std::vector<Standin::DbValue>& values) {
+        std::string error;
+        ASSERT_TRUE(db.Execute(sql, values, error)) << error;
+    }
+    void AddItem(Standin::StandinDatabase& db, const std::string& itemId, const std::string& itemClass,
+                 Standin::DbValue uses = nullptr) {
+        Execute(db,
+                "INSERT INTO inventory (item_instance_id, player_id, item_id, item_class, catalog_version, display_name, "
+                "remaining_uses, purchase_unix, custom_data) VALUES (?1, ?2, ?3, ?4, 'PROD1', '', ?5, 1, NULL)",
+                {Standin::RandomHex(8), playerId, itemId, itemClass, uses});
+    }
+    // Before Start: a guest account with the wallet, XP and items described above, but `parts`
+    // parts of SportKart2.
+    void Fund(const std::string& name, std::int64_t parts) {
+        const std::string id = name + "-" + std::to_string(::getpid());
+        const std::string player = "P" + Standin::RandomHex(7);
+        players[id] = player;
+        Standin::StandinDatabase db;
+        std::string error;
+        ASSERT_TRUE(db.Open(folder / "players.sqlite", error)) << error;
+        playerId = player;
+        Execute(db, "INSERT INTO accounts (player_id, custom_id_hash, created_unix, last_login_unix) VALUES (?1, ?2, 1, 1)",
+                {player, Standin::Sha256Hex(id)});
+        Execute(db, "INSERT INTO wallet (player_id, currency, amount) VALUES (?1, 'SC', 15000)", {player});
+        Execute(db,
+                "INSERT INTO player_data (player_id, read_only, key, value, updated_unix) VALUES (?1, 1, "
+                "'playerProgress', ?2, 1)",
+                {player, json{{"XP", 5000}}.dump()});
+        AddItem(db, "SportKart2_Part", "KartPart", parts);
+        for (const char* kart : {"OffTrackKart1", "BattleKart1"}) {
+            AddItem(db, kart, "Kart");
+            AddItem(db, std::string(kart) + "_Skin0", "KartSkin");
+        }
+    }
+    // The stand-in over the funded database (and `content`, else the authored content).
+    void Start(const std::filesystem::path& content = {}) {
+        MarvaneTest::StandinProcess::Options options;
+        if (!content.empty()) options.contentDir = content;
+        options.extraArgs = {"--db", (folder / "players.sqlite").string()};
+        standin = std::make_unique<MarvaneTest::StandinProcess>(options);
+        ASSERT_TRUE(standin->Running()) << standin->Error();
+        Marvane::AppConfig::SetCurrent(standin->Config());
+    }
+    // Signs the funded guest in and loads the whole player into a blank mirror.
+    void Load(const std::string& name) {
+        const std::string id = name + "-" + std::to_string(::getpid());
+        MarvaneTest::TestAccount account = standin->SignInTestAccount(id);
+        ASSERT_TRUE(account.SignedIn()) << account.error;
+        ASSERT_EQ(account.playerId, players[id]);
+        account.UseAsSession();
+        playerId = account.playerId;
+        entityToken = account.entityToken;
+        dataManager->ResetUser();
+        GameBackend::LoginResult login;
+        login.PlayerId = account.playerId;
+        login.SessionTicket = account.sessionTicket;
+        bool loaded = false;
+        authentication->UpdateUserAfterLogin(login, [&] { loaded = true; });
+        WaitForReplies();
+        ASSERT_TRUE(loaded);
+        User().NumberOfStationKartSlots = 3;
+        SetAssemblePrice(10000);
+        http.sent.clear();
+    }
+    void StartFunded() {
+        ASSERT_NO_FATAL_FAILURE(Fund("garage", 120));
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(Load("garage"));
+    }
+    void WaitForReplies(int settleFrames = 2) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        do {
+            Frame(0.001f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } while (http.RunningCount() > 0 && std::chrono::steady_clock::now() < deadline);
+        for (int i = 0; i < settleFrames; ++i) Frame(0.001f);
+    }
+    json Post(const std::string& path, const json& body) {
+        Http::HttpResponse response = standin->Post(path, body.dump(), {{"X-EntityToken", entityToken}});
+        return json::parse(response.body, nullptr, false);
+    }
+    std::int64_t StoredSoftCurrency() {
+        json info = Post("Client/GetPlayerCombinedInfo", {{"InfoRequestParameters", {{"GetUserVirtualCurrency", true}}}});
+        return info["data"]["InfoResultPayload"]["UserVirtualCurrency"].value("SC", std::int64_t{-1});
+    }
+    int StoredItems(const std::string& itemId) {
+        json inventory = Post("Client/GetUserInventory", json::object());
+        int count = 0;
+        for (const auto& item : inventory["data"]["Inventory"]) count += item.value("ItemId", "") == itemId;
+        return count;
+    }
+
+    RecordingHttpClient http;
+    std::filesystem::path folder;
+    std::unique_ptr<MarvaneTest::StandinProcess> standin;
+    Marvane::UserAuthenticationManager* authentication = nullptr;
+    std::map<std::string, std::string> players;
+    std::string playerId, entityToken;
+};
+
+TEST_F(GarageStandinTest, AConfirmedAssemblyIsBoughtOnceAndTheQueuedSecondIsRefused) {
+    ASSERT_NO_FATAL_FAILURE(StartFunded());
+    ASSERT_EQ(User().KartsDataContainer().Get(KartId::SportKart2).partsCount, 120);
+    auto* screen = OpenCurrentKartOn(KartId::SportKart2);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(CardOf(screen->kartCardsContainerContext.Get(), KartId::SportKart2)->GetKartCardStateId(), KartCardStateId::CanBuy);
+    CurrentKartActionButtonContext* button = screen->actionButtonContext.Get();
+    std::vector<KartId> bought;
+    CurrentKartActionButtonContext::OnKartBought.Subscribe([&bought](KartId id) { bought.push_back(id); }, this);
+
+    Press(screen, "ActionButton/Body");
+    ASSERT_EQ(Popups(), (std::vector<DialogTypeId>{DialogTypeId::InfoNotificationDialog}));
+    auto* confirm = dynamic_cast<Marvane::Dialogs::InfoNotificationDialogContext*>(notifications->GetLast());
+    ASSERT_NE(confirm, nullptr);
+    confirm->OnConfirmClick();
+    EXPECT_TRUE(button->IsLoading());
+    EXPECT_FALSE(button->Interactable());
+    EXPECT_EQ(http.To("AssembleKart").size(), 1u);
+    button->ConfirmPurchase();  // a second confirmation before the answer
+    EXPECT_EQ(button->QueuedCommands(), 2u);
+    EXPECT_EQ(http.To("AssembleKart").size(), 1u);
+
+    WaitForReplies();
+    CurrentKartActionButtonContext::OnKartBought.UnsubscribeOwner(this);
+    EXPECT_EQ(http.To("AssembleKart").size(), 1u);
+    EXPECT_EQ(bought, (std::vector<KartId>{KartId::SportKart2}));
+    EXPECT_TRUE(User().KartsDataContainer().Find(KartId::SportKart2)->bought);
+    EXPECT_EQ(User().GameResourceContainer().GetCount(Marvane::Enumerators::GameResourceId::SoftCurrency), 5000);
+    EXPECT_EQ(StoredSoftCurrency(), 5000);
+    EXPECT_EQ(StoredItems("SportKart2"), 1);
+    EXPECT_EQ(button->QueuedCommands(), 0u);
+    EXPECT_FALSE(button->IsLoading());
+    EXPECT_EQ(Screens().front(), DialogTypeId::SuccessBoughtDialog);
+    EXPECT_EQ(Popups(), (std::vector<DialogTypeId>{DialogTypeId::ErrorDialog}));
+
+    // The success popup closes: a guest is offered to link the account.
+    notifications->CloseLast();
+    dialogs->CloseLast();
+    Frame();
+    EXPECT_EQ(Screens(), (std::vector<DialogTypeId>{DialogTypeId::CurrentKartDialog}));
+    EXPECT_EQ(Popups(), (std::vector<DialogTypeId>{DialogTypeId::ConfirmationDialog}));
+}
+
+TEST_F(GarageStandinTest, ClosingTheScreenWritesOnlyTheChangedSquadRecordsInOneCall) {
+    ASSERT_NO_FATAL_FAILURE(StartFunded());
+    auto* screen = OpenCurrentKartOn(KartId::OffTrackKart1);
+    WaitForReplies();
+    Press(screen, "FavouriteButton/Star");
+    ASSERT_TRUE(User().KartsDataContainer().Find(KartId::OffTrackKart1)->favourite);
+    std::set<std::string> changed;
+    for (const auto& kart : User().KartsDataContainer().GetUpdatedFavKarts(screen->OldKarts())) changed.insert(kart->Key());
+    ASSERT_FALSE(changed.empty());
+    EXPECT_TRUE(changed.contains("kart_" + std::to_string(static_cast<int>(KartId::OffTrackKart1))));
+    WaitForReplies();
+    http.sent.clear();
+    dialogs->CloseLast();
+    WaitForReplies();
+    const auto writes = http.To("UpdateUserData");
+    ASSERT_EQ(writes.size(), 1u);
+    json body = json::parse(writes[0].body, nullptr, false);
+    std::set<std::string> written;
+    for (const auto& [key, value] : body["Data"].items()) written.insert(key);
+    EXPECT_EQ(written, changed);
+    json stored = Post("Client/GetUserData", {{"Keys", nullptr}});
+    const std::string key = "kart_" + std::to_string(static_cast<int>(KartId::OffTrackKart1));
+    ASSERT_TRUE(stored["data"]["Data"].contains(key)) << stored.dump();
+    EXPECT_TRUE(json::parse(stored["data"]["Data"][key].value("Value", "{}"), nullptr, false).value("favourite", false));
+}
+
+TEST_F(GarageStandinTest, ClosingTheScreenWithoutChangesWritesNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartFunded());
+    OpenCurrentKartOn(KartId::OffTrackKart1);
+    WaitForReplies();
+    http.sent.clear();
+    dialogs->CloseLast();
+    WaitForReplies();
+    EXPECT_TRUE(http.To("UpdateUserData").empty());
+}
+
+// The parts stay after an assembly, so the perk bar counts from them at once; one part short, the
+// stand-in refuses what the client would send.
+TEST_F(GarageStandinTest, AnAssembledKartKeepsItsPartsForThePerkBarAndOnePartShortIsRefused) {
+    namespace fs = std::filesystem;
+    const fs::path content = folder / "content";
+    const fs::path authored = fs::path(MARVANE_SOURCE_DIR) / "content";
+    fs::create_directories(content);
+    for (const char* part : {"titledata", "backend", "staticdata"})
+        fs::copy(authored / part, content / part, fs::copy_options::recursive);
+    fs::copy_file(authored / "profanity.txt", content / "profanity.txt");
+    std::ofstream(content / "titledata" / "RarityPartsCounts_PROD1.json", std::ios::trunc)
+        << R"({"Common": 40, "Rare": 50, "Epic": 25, "Legendary": 10})";
+    staticData->kartStaticData.Get(KartId::SportKart2)->unlockPriceParts = 40;
+    ASSERT_NO_FATAL_FAILURE(Fund("sixty", 60));
+    ASSERT_NO_FATAL_FAILURE(Fund("short", 39));
+    ASSERT_NO_FATAL_FAILURE(Start(content));
+
+    ASSERT_NO_FATAL_FAILURE(Load("sixty"));
+    // The unlock count the client applies from the title data is the stand-in's.
+    staticData->kartStaticData.Get(KartId::SportKart2)->unlockPriceParts = 40;
+    auto* screen = OpenCurrentKartOn(KartId::SportKart2);
+    KartCartItemContext* card = CardOf(screen->kartCardsContainerContext.Get(), KartId::SportKart2);
+    ASSERT_EQ(card->GetKartCardStateId(), KartCardStateId::CanBuy);
+    bool assembled = false, refused = false;
+    auto command = std::make_shared<Model::Commands::UserCommands::KartBuyCommand>(
+        User(), KartId::SportKart2, [&](KartId) { assembled = true; }, [&] { refused = true; });
+    command->Execute();
+    WaitForReplies();
+    ASSERT_TRUE(assembled);
+    EXPECT_FALSE(refused);
+    dialogs->CloseAll();
+    Frame();
+    ASSERT_NO_FATAL_FAILURE(Load("sixty"));  // the next inventory read
+    EXPECT_TRUE(User().KartsDataContainer().Find(KartId::SportKart2)->bought);
+    EXPECT_EQ(User().KartsDataContainer().Find(KartId::SportKart2)->partsCount, 60);
+    staticData->kartStaticData.Get(KartId::SportKart2)->unlockPriceParts = 40;
+    screen = OpenCurrentKartOn(KartId::SportKart2);
+    card = CardOf(screen->kartCardsContainerContext.Get(), KartId::SportKart2);
+    EXPECT_EQ(card->GetKartCardStateId(), KartCardStateId::Open);
+    auto* upgrader = card->KartUpgrader.Get();
+    ASSERT_NE(upgrader, nullptr);
+    EXPECT_EQ(upgrader->UpgradePossibilityState, Marvane::Enumerators::UpgradeState::CanUpgrade);
+    EXPECT_EQ(upgrader->BarLabel(), "20/20");
+    dialogs->CloseAll();
+    Frame();
+
+    ASSERT_NO_FATAL_FAILURE(Load("short"));
+    staticData->kartStaticData.Get(KartId::SportKart2)->unlockPriceParts = 40;
+    screen = OpenCurrentKartOn(KartId::SportKart2);
+    card = CardOf(screen->kartCardsContainerContext.Get(), KartId::SportKart2);
+    EXPECT_EQ(card->GetKartCardStateId(), KartCardStateId::CannotUnlock);
+    EXPECT_EQ(card->PriceLabel(), "39/40");
+    assembled = refused = false;
+    command = std::make_shared<Model::Commands::UserCommands::KartBuyCommand>(
+        User(), KartId::SportKart2, [&](KartId) { assembled = true; }, [&] { refused = true; });
+    command->Execute();
+    WaitForReplies();
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(assembled);
+    EXPECT_FALSE(User().KartsDataContainer().Find(KartId::SportKart2)->bought);
+    EXPECT_EQ(StoredItems("SportKart2"), 0);
+    EXPECT_EQ(StoredSoftCurrency(), 15000);
+}
+
+}  // namespace
+}  // namespace GarageTest
