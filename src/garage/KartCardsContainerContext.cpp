@@ -55,8 +55,9 @@ void KartCardsContainerContext::Init(const KartCardsFilter& filter, KartCardBack
     auto* tutorial = OptionalService<TutorialManager>();
     _isTutorial = tutorial && tutorial->IsTutorial();
     _filter = filter;
+    // The views follow the first layout below; announcing the unsorted list too would build every
+    // card view twice.
     MakeCards(backgroundStyleId);
-    OnPropertyChanged(this, &KartCardsContainerContext::BaseItems);
 
     ::Model::User* user = CurrentUser();
     if (user) {
