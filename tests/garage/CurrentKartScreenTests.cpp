@@ -12,6 +12,7 @@
 #include "app/dialogs/PopUpNotificationDialogContext.h"
 #include "app/widgets/InterfaceWidgets.h"
 #include "garage/CurrentKartFavouriteButtonContext.h"
+#include "garage/PerksInfoDialogState.h"
 #include "garage/KartCardUpgraderContext.h"
 #include "garage/KartTypeToggle.h"
 #include "garage/KartVehicleStatContainerContext.h"
@@ -51,6 +52,17 @@ TEST(CurrentKartCentring, OneCardOrNoneSitsAtZero) {
     EXPECT_FLOAT_EQ(CurrentKartDialogContext::CenteredX(1, 3, 1000), 0);
     EXPECT_FLOAT_EQ(CurrentKartDialogContext::CenteredX(2, 3, 1000), -250);
 }
+
+// Keeps the state the perks screen was opened with.
+class PerksInfoProbe : public Marvane::Dialogs::BaseDialogContext {
+public:
+    static inline std::shared_ptr<Marvane::Dialogs::PerksInfoDialogState> last;
+
+protected:
+    void InitImpl(Marvane::Dialogs::DialogStatePtr state) override {
+        last = std::dynamic_pointer_cast<Marvane::Dialogs::PerksInfoDialogState>(state);
+    }
+};
 
 class CurrentKartScreenTest : public GarageScreensFixture {
 protected:
@@ -425,6 +437,38 @@ TEST_F(CurrentKartScreenTest, ThePerksLessonHighlightsTheFirstSportCardsUpgrader
     EXPECT_GE(screen->actionButtonContext->ContentTextRefreshes(), 1);
     tutorial->OnStageCompleted.Raise(tutorial, Marvane::TutorialSectionType::Perks, std::nullopt);
     EXPECT_TRUE(screen->scrollRect->enabled());
+}
+
+TEST_F(CurrentKartScreenTest, TheGarageLessonHighlightsTheOffroadCardsUpgraderAndHoldsTheStrip) {
+    ThreeInTheSquad();
+    tutorial->SetTutorial(true);
+    auto* screen = OpenCurrentKart();
+    int finished = 0;
+    screen->OnAnimationFinished.Subscribe([&finished] { ++finished; });
+    Simulate(0.5);
+    EXPECT_EQ(finished, 1);
+    KartCartItemContext* card = CardOf(screen->kartCardsContainerContext.Get(), KartId::OffTrackKart1);
+    auto* highlight = card->KartUpgrader->GetComponent<Marvane::TutorialHighlightObject>();
+    ASSERT_NE(highlight, nullptr);
+    EXPECT_EQ(highlight->Category, Marvane::TutorialSectionType::Garage);
+    EXPECT_EQ(highlight->Index, 1);
+    EXPECT_FALSE(screen->scrollRect->enabled());
+}
+
+TEST_F(CurrentKartScreenTest, AnUpgradableKartOpensThePerksScreenWithItsPerks) {
+    ThreeInTheSquad();
+    AddKart(KartId::SportKart2, 10);
+    Owned(KartId::SportKart2).partsCount = 40;
+    SetPerks(KartId::SportKart2, 1);
+    Engine::UI::ViewTemplates::Register("PerksInfoDialog", [](Engine::GameObject& root) { root.AddComponent<PerksInfoProbe>(); });
+    auto* screen = OpenCurrentKartOn(KartId::SportKart2);
+    ASSERT_EQ(screen->actionButtonContext->Text(), localization->GetTranslation("garage_button_upgrade_kart"));
+    Press(screen, "ActionButton/Body");
+    EXPECT_EQ(Screens().front(), DialogTypeId::PerksInfoDialog);
+    ASSERT_NE(PerksInfoProbe::last, nullptr);
+    EXPECT_EQ(PerksInfoProbe::last->KartId, KartId::SportKart2);
+    EXPECT_EQ(PerksInfoProbe::last->PurchasedPerks, (std::vector<Marvane::Enumerators::Perk>{Marvane::Enumerators::Perk(1)}));
+    PerksInfoProbe::last.reset();
 }
 
 TEST_F(CurrentKartScreenTest, ThePerksLessonNeedsAnUpgradableSportKart) {
