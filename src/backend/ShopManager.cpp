@@ -259,7 +259,7 @@ std::optional<Marvane::ShopItemPrice> ShopManager::GetPrice(
 }
 
 void ShopManager::MakePurchase(const GameBackend::StoreItem& storeItem,
-                               std::function<void(const std::vector<Marvane::RewardItemContent>&)> itemBoughtCallback,
+                               std::function<void(std::vector<Marvane::RewardItemContent>&)> itemBoughtCallback,
                                std::function<void()> endPurchaseCallback) {
     using Marvane::Enumerators::GameResourceId;
     const auto& prices = storeItem.VirtualCurrencyPrices;

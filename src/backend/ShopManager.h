@@ -93,11 +93,13 @@ public:
     // Buys a store item for its one virtual-currency price through the backend function
     // PurchaseItem. On success: the wallet is debited, OnBoughtStoreItem is raised, a short player
     // refresh starts, then itemBoughtCallback (with the granted content) and endPurchaseCallback
-    // run, and last the granted coins and keys are credited. On failure only endPurchaseCallback
+    // run, and last the granted coins and keys are credited. itemBoughtCallback may complete the
+    // content (the daily bonus adds its day's currency when the result lacks it): the coins and keys
+    // the content holds after it are the ones credited. On failure only endPurchaseCallback
     // runs. An item without exactly one price in "SC" or "HC" is not bought: an error is logged and
     // endPurchaseCallback runs, so the screen that asked can end its wait.
     void MakePurchase(const GameBackend::StoreItem& storeItem,
-                      std::function<void(const std::vector<Marvane::RewardItemContent>&)> itemBoughtCallback = {},
+                      std::function<void(std::vector<Marvane::RewardItemContent>&)> itemBoughtCallback = {},
                       std::function<void()> endPurchaseCallback = {});
 
     const StoreItemList* StoreItems() const { return _storeItems ? &*_storeItems : nullptr; }

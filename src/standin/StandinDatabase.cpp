@@ -140,6 +140,15 @@ const char* const kMigrations[] = {
     "  objective TEXT NOT NULL,"
     "  expires_unix INTEGER NOT NULL,"
     "  PRIMARY KEY (player_id, objective));",
+    // 7 -> 8: each player's personal store of the day as it was first offered, and which of its
+    // slots were bought that day.
+    "CREATE TABLE daily_offers ("
+    "  player_id TEXT NOT NULL REFERENCES accounts(player_id),"
+    "  expires_unix INTEGER NOT NULL,"
+    "  slot TEXT NOT NULL,"
+    "  actual_item TEXT NOT NULL,"
+    "  claimed INTEGER NOT NULL,"
+    "  PRIMARY KEY (player_id, expires_unix, slot));",
 };
 static_assert(std::size(kMigrations) == StandinDatabase::SchemaVersion);
 

@@ -11,8 +11,9 @@
 namespace Standin {
 
 void StandinServer::EconomyRoutes() {
-    SetFunction("PurchaseItem",
-                [this](const FunctionCall& call) { return StandinPurchase(_database, _catalog).PurchaseItem(call); });
+    SetFunction("PurchaseItem", [this](const FunctionCall& call) {
+        return StandinPurchase(_database, _catalog, _rules, _deals, DayClockUnix()).PurchaseItem(call);
+    });
     SetFunction("AssembleKart", [this](const FunctionCall& call) {
         return StandinKartAssembly(_database, _catalog, _rules).AssembleKart(call);
     });

@@ -28,7 +28,6 @@ using nlohmann::ordered_json;
 constexpr std::int64_t kDaySeconds = 24 * 60 * 60;
 constexpr const char* kAchievementLevelsKey = Marvane::Constants::TITLEDATA_ACHIEVEMENTS;
 constexpr const char kCatalogVersion[] = "PROD1";
-constexpr int kDailyDealsCategory = 5;
 
 std::string Utc(std::int64_t unix) {
     return Marvane::JsonRecords::FormatUtc(Engine::WallTime(std::chrono::seconds(unix)));
@@ -248,24 +247,6 @@ bool StandinProgress::Load(const std::filesystem::path& contentDir, const Standi
         _questsPerDay = std::min(Count(file, "QuestsPerDay"), _questPool.size());
     }
 
-    if (!ReadFile(folder / "dailydeals.json", file, present, error)) return false;
-    if (present) {
-        std::string version = file.value("CatalogVersion", std::string(kCatalogVersion));
-        std::string store = file.value("StoreId", std::string("MainStore"));
-        if (!TextList(file, "Fixed", _fixedDeals) || !TextList(file, "Rotating", _rotatingDeals)) {
-            error = "dailydeals.json: \"Fixed\" and \"Rotating\" must be lists of store item ids";
-            return false;
-        }
-        for (const auto* list : {&_fixedDeals, &_rotatingDeals}) {
-            for (const auto& id : *list) {
-                if (catalog.StoreItem(version, store, id) == nullptr || catalog.CatalogItem(version, id) == nullptr) {
-                    error = "dailydeals.json names " + id + ", which store " + store + " does not sell";
-                    return false;
-                }
-            }
-        }
-        _rotatingDealsPerDay = std::min(Count(file, "RotatingPerDay"), _rotatingDeals.size());
-    }
     return true;
 }
 
@@ -529,21 +510,6 @@ bool StandinProgress::AddAchievementProgress(StandinDatabase& database, const st
                             {playerId, std::string(Marvane::Enumerators::EnumName(objective)), count}, error);
 }
 
-Envelope StandinProgress::PersonalizedStore(const FunctionCall& call, std::int64_t nowUnix) const {
-    if (!call.body.is_string()) return InvalidParams();
-    ordered_json offered = ordered_json::object();
-    for (const auto& id : _fixedDeals) offered[id] = id;
-    for (std::size_t index :
-         DailyPick(call.playerId + ":deals", nowUnix / kDaySeconds, _rotatingDeals.size(), _rotatingDealsPerDay)) {
-        offered[_rotatingDeals[index]] = _rotatingDeals[index];
-    }
-    return Envelope::Ok(ordered_json{{"ShopCategory", kDailyDealsCategory},
-                                     {"ActualItems", std::move(offered)},
-                                     {"ClaimedItems", ordered_json::object()},
-                                     {"Count", 0},
-                                     {"Expires", Utc(StandinMatchReport::NextUtcMidnight(nowUnix))}});
-}
-
 std::int64_t StandinServer::DayClockUnix() const {
     if (_options.testNowUnix) return *_options.testNowUnix;
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -569,7 +535,7 @@ void StandinServer::ProgressRoutes() {
     SetFunction("ClaimAchievement",
                 [this](const FunctionCall& call) { return StandinProgress::ClaimAchievement(call, _catalog); });
     SetFunction("GetPersonalizedStoreItems",
-                [this](const FunctionCall& call) { return _progress.PersonalizedStore(call, DayClockUnix()); });
+                [this](const FunctionCall& call) { return _deals.PersonalizedStore(call, DayClockUnix()); });
 }
 
 }  // namespace Standin

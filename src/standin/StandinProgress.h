@@ -20,8 +20,8 @@ struct Envelope;
 struct FunctionCall;
 
 // The player's start and the day-bound and lasting progress the client reads: the starter set
-// (content/backend/starter.json), the daily quest pool (content/backend/quests.json), the daily
-// deals (content/backend/dailydeals.json) and the achievement levels of the title data
+// (content/backend/starter.json), the daily quest pool (content/backend/quests.json) and the
+// achievement levels of the title data
 // "AchievementLevels_PROD1". A missing file serves nothing of its kind; a file that is there but
 // does not read, or names an item the catalogue or store lacks, stops the start.
 class StandinProgress {
@@ -59,8 +59,6 @@ public:
     static bool AddAchievementProgress(StandinDatabase& database, const std::string& playerId,
                                        Marvane::Enumerators::AchievementObjective objective, std::int64_t count,
                                        std::string& error);
-    // Today's deals: the fixed slots and a share of the rotating ones.
-    Envelope PersonalizedStore(const FunctionCall& call, std::int64_t nowUnix) const;
 
     // The quests of a player's day: `perDay` consecutive entries of the pool from a start that
     // moves on by `perDay` each day, so two days in a row never share their first quest.
@@ -79,9 +77,6 @@ private:
     std::map<std::string, std::int64_t> _starterWallet;
     std::vector<DailyQuest> _questPool;
     std::size_t _questsPerDay = 0;
-    std::vector<std::string> _fixedDeals;
-    std::vector<std::string> _rotatingDeals;
-    std::size_t _rotatingDealsPerDay = 0;
 };
 
 }  // namespace Standin

@@ -49,7 +49,12 @@ Envelope StandinPurchase::PurchaseItem(const FunctionCall& call) {
     }
     auto price = PriceIn(*priced, request->virtualCurrency);
     if (!price) return Refusal(EconomyError::WrongVirtualCurrency, "WrongVirtualCurrency");
-    if (*price != request->price || *price <= 0) return Refusal(EconomyError::WrongPrice, "WrongPrice");
+    bool deal = _deals.IsDealSlot(request->catalogVersion, request->storeId, request->itemId);
+    // The daily bonus is the one thing sold for nothing, and only as today's unclaimed bonus.
+    bool freeAllowed = deal && request->itemId == StandinDailyDeals::BonusSlot;
+    if (*price != request->price || *price < 0 || (*price == 0 && !freeAllowed)) {
+        return Refusal(EconomyError::WrongPrice, "WrongPrice");
+    }
 
     StandinLedger ledger(_database, _catalog);
     std::optional<Envelope> refused;
@@ -70,6 +75,19 @@ Envelope StandinPurchase::PurchaseItem(const FunctionCall& call) {
             if (*balance < *price) {
                 refused = Refusal(EconomyError::InsufficientFunds, "InsufficientFunds");
                 return false;
+            }
+            if (deal) {
+                std::optional<std::string> refusal;
+                if (*price > 0 && !ledger.AddCurrency(call.playerId, request->virtualCurrency, -*price, err)) return false;
+                if (!_deals.BuyDeal(_database, _rules, call.playerId, *request, _dayNowUnix, EconomyNowUnix(), listed,
+                                    refusal, err)) {
+                    return false;
+                }
+                if (refusal) {
+                    refused = Refusal(EconomyError::GameRule, *refusal);
+                    return false;
+                }
+                return true;
             }
             if (!ledger.AddCurrency(call.playerId, request->virtualCurrency, -*price, err) ||
                 !ledger.GrantWithBundle(call.playerId, request->catalogVersion, *item, request->virtualCurrency,

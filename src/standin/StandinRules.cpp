@@ -69,6 +69,16 @@ const json* MemberAnyCase(const json& object, const std::string& name) {
     return nullptr;
 }
 
+// An event's class as its "$type" names it, without the assembly after a comma; empty when none.
+std::string EventClass(const json& event) {
+    const json* type = MemberAnyCase(event, "$type");
+    if (type == nullptr || !type->is_string()) return {};
+    std::string name = type->get<std::string>();
+    name = name.substr(0, name.find(','));
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return name;
+}
+
 }  // namespace
 
 bool StandinRules::Load(const std::filesystem::path& contentDir, std::string& error) {
@@ -224,11 +234,7 @@ std::optional<StandinRules::Season> StandinRules::CurrentSeason(StandinDatabase&
     if (!events || !events->is_array()) return std::nullopt;
     std::string className = "Marvane.DTO." + eventType + "Event";
     for (const auto& event : *events) {
-        const json* type = MemberAnyCase(event, "$type");
-        if (type == nullptr || !type->is_string()) continue;
-        std::string name = type->get<std::string>();
-        name = name.substr(0, name.find(','));
-        while (!name.empty() && name.back() == ' ') name.pop_back();
+        std::string name = EventClass(event);
         if (name != className) continue;
         const json* dates = MemberAnyCase(event, "Dates");
         const json* days = MemberAnyCase(event, "daysToClaimRewards");
@@ -245,6 +251,30 @@ std::optional<StandinRules::Season> StandinRules::CurrentSeason(StandinDatabase&
             if (*startUnix < nowUnix && claimEnd > nowUnix) {
                 return Season{season && season->is_number_integer() ? season->get<int>() : 0, claimEnd, *endUnix};
             }
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> StandinRules::CrazyDealsMultiplier(StandinDatabase& database, std::int64_t nowUnix) const {
+    auto events = ParsedEntry(TitleEntry(database, "CalendarEvents_PROD1"));
+    if (!events || !events->is_array()) return std::nullopt;
+    for (const auto& event : *events) {
+        std::string name = EventClass(event);
+        if (name != "Marvane.DTO.CrazyDealsEvent") continue;
+        // The first crazy-deals event decides, as on the phone.
+        const json* dates = MemberAnyCase(event, "Dates");
+        const json* multiplier = MemberAnyCase(event, "multiplier");
+        if (dates == nullptr || !dates->is_array() || multiplier == nullptr || !multiplier->is_number()) {
+            return std::nullopt;
+        }
+        for (const auto& run : *dates) {
+            const json* start = MemberAnyCase(run, "startDate");
+            const json* end = MemberAnyCase(run, "endDate");
+            auto startUnix = start ? CalendarDate(*start) : std::nullopt;
+            auto endUnix = end ? CalendarDate(*end) : std::nullopt;
+            if (startUnix && endUnix && *startUnix <= nowUnix && nowUnix < *endUnix) return multiplier->get<double>();
         }
         return std::nullopt;
     }

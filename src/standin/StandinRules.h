@@ -84,6 +84,9 @@ public:
     };
     std::optional<Season> CurrentSeason(StandinDatabase& database, const std::string& eventType,
                                         std::int64_t nowUnix) const;
+    // The kart-parts factor of a crazy-deals event of "CalendarEvents_PROD1" with a run that holds
+    // `nowUnix` (start <= now < end); none when no such run holds.
+    std::optional<double> CrazyDealsMultiplier(StandinDatabase& database, std::int64_t nowUnix) const;
 
 private:
     std::optional<std::string> TitleEntry(StandinDatabase& database, const std::string& key) const;

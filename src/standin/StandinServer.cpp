@@ -162,6 +162,7 @@ bool StandinServer::Start(const StandinOptions& options, std::string& error) {
                 std::to_string(_catalog.StoreCount()));
         if (!_rules.Load(options.contentDir, error)) return false;
         if (!_progress.Load(options.contentDir, _catalog, error)) return false;
+        if (!_deals.Load(options.contentDir, _catalog, error)) return false;
     }
     Routes();
     EconomyRoutes();

@@ -16,6 +16,7 @@
 #include "standin/StandinDatabase.h"
 #include "standin/StandinHostingAgent.h"
 #include "standin/StandinPlayerData.h"
+#include "standin/StandinDailyDeals.h"
 #include "standin/StandinProgress.h"
 #include "standin/StandinRules.h"
 #include "standin/StandinSessions.h"
@@ -164,6 +165,7 @@ private:
     StandinCatalog _catalog;
     StandinRules _rules;
     StandinProgress _progress;
+    StandinDailyDeals _deals;
     StandinSessions _sessions;
     StandinHostingAgent _agent;
     std::map<std::string, FunctionHandler> _functions;

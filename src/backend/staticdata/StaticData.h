@@ -16,6 +16,7 @@
 #include "backend/staticdata/LevelProgressDataContainer.h"
 #include "backend/staticdata/LootboxOpeningDataContainer.h"
 #include "backend/staticdata/PerksSettings.h"
+#include "backend/staticdata/ShopItemSettingObject.h"
 #include "backend/staticdata/SkinBoxesSettingsObject.h"
 #include "backend/staticdata/StaticDataAssets.h"
 #include "backend/staticdata/VFXStaticDataContainer.h"

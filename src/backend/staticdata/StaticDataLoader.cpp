@@ -116,6 +116,7 @@ bool StaticDataLoader::LoadFolder(const std::filesystem::path& folder, StaticDat
            LoadRecord(folder, "cameras.json", data.cameraVariationsStaticData, error) &&
            LoadRecord(folder, "controls.json", data.controlsContainer, error) &&
            LoadRecord(folder, "infopanel.json", data.infoPanelContainer, error) &&
+           LoadRecord(folder, "shop.json", data.shopStaticData, error) &&
            LoadRecord(folder, "gameplay.json", *data.gamePlayProcessStaticData, error) &&
            LoadRecord(folder, "levelprogress.json", data.levelProgressStaticData, error) &&
            LoadRecord(folder, "lootboxopening.json", data.lootboxOpeningData, error) &&

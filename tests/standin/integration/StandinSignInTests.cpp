@@ -293,7 +293,7 @@ TEST(StandinSchema, AFileOfTheEarlierVersionIsMigratedWithItsAccountsKept) {
         ASSERT_TRUE(database.Open(file, error)) << error;
         for (const char* step : {"DROP TABLE device_logins", "DROP TABLE sign_in_tags", "DROP TABLE starter_grants",
                                  "DROP TABLE focus_reports", "DROP TABLE achievement_claims", "DROP TABLE push_tokens",
-                                 "DROP TABLE quest_claims",
+                                 "DROP TABLE quest_claims", "DROP TABLE daily_offers",
                                  "ALTER TABLE accounts DROP COLUMN avatar_url", "PRAGMA user_version = 4"}) {
             ASSERT_TRUE(database.Execute(step, {}, error)) << step << ": " << error;
         }
@@ -312,7 +312,7 @@ TEST(StandinSchema, AFileOfTheEarlierVersionIsMigratedWithItsAccountsKept) {
     EXPECT_TRUE(std::holds_alternative<std::nullptr_t>((*rows)[0][1]));
     for (const char* table :
          {"device_logins", "sign_in_tags", "starter_grants", "focus_reports", "achievement_claims", "push_tokens",
-          "quest_claims"}) {
+          "quest_claims", "daily_offers"}) {
         EXPECT_TRUE(database.Query(std::string("SELECT COUNT(*) FROM ") + table, {}, error).has_value()) << table;
     }
     std::filesystem::remove(file);
@@ -624,8 +624,12 @@ TEST_F(StandinProgressTest, FocusReportsAreStoredAndTheDailyDealsAreTheDaysSlots
     ASSERT_EQ(deals->ActualItems.size(), 3u);
     EXPECT_EQ(deals->ActualItems.count("DailyBonus"), 1u);
     for (const auto& [slot, item] : deals->ActualItems) {
-        EXPECT_EQ(slot, item);
         EXPECT_TRUE(slot == "DailyBonus" || slot.rfind("DailyDeal", 0) == 0) << slot;
+        // The bonus slot offers a bonus item, every deal slot the parts of a kart.
+        if (slot == "DailyBonus")
+            EXPECT_TRUE(item == "DailyBonusSC" || item == "DailyBonusHC" || item == "LootboxSmall") << item;
+        else
+            EXPECT_NE(item.find("_Part"), std::string::npos) << slot << ": " << item;
     }
     auto again = Call<Marvane::DTO::PersonalizedStore>([](auto ok, auto fail) {
         BackendDirectAPI::GetPersonalizedStoreItems("PROD1", std::move(ok), std::move(fail));
