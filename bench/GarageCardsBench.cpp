@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "GarageBenchPlayer.h"
+
 #include "app/DataManager.h"
 #include "app/LocalizationManager.h"
 #include "app/ServiceLocator.h"
@@ -35,7 +37,6 @@
 namespace {
 
 using Marvane::Enumerators::GameResourceId;
-using Marvane::Enumerators::KartId;
 
 void BM_WalletChangeRedrawsTheCardList(benchmark::State& state) {
     const bool squadFilter = state.range(0) != 0;
@@ -45,7 +46,6 @@ void BM_WalletChangeRedrawsTheCardList(benchmark::State& state) {
     options.manualClock = true;
     Engine::Engine engine(options);
     I18n::LocalizationSystem::LoadDefaultSource();
-    auto* staticData = Model::StaticDatas::StaticDataLoader::Current();
 
     auto* registry = Marvane::ServiceLocator::Instance();
     registry->AddOwned(std::make_unique<Marvane::LocalizationManager>());
@@ -61,24 +61,7 @@ void BM_WalletChangeRedrawsTheCardList(benchmark::State& state) {
     perks->OnGetTitleData(&titleData);
 
     Model::User& user = *data->CurrentUser();
-    user.NumberOfStationKartSlots = 3;
-    user.ProgressContainer().ProgressData.XP = 5000;
-    int place = 0;
-    for (KartId id : {KartId::SportKart1, KartId::BattleKart1, KartId::OffTrackKart1, KartId::SportKart2}) {
-        auto& kart = user.KartsDataContainer().Get(id);
-        kart.bought = true;
-        kart.partsCount = 130;
-        kart.favourite = place < 3;
-        kart.favouriteIndex = place < 3 ? place : -1;
-        kart.selected = place == 0;
-        ++place;
-    }
-    int parts = 0;
-    for (const auto& kart : staticData->KartsData().KartsCollection()) {
-        auto& record = user.KartsDataContainer().Get(kart.id);
-        if (!record.bought) record.partsCount = (parts += 9) % 110;
-    }
-    user.GameResourceContainer().Add(GameResourceId::SoftCurrency, 9000);
+    GarageBench::SeedPlayer(user);
 
     Engine::GameObject* listObject = nullptr;
     Marvane::Contexts::KartCardsContainerContext* list = nullptr;

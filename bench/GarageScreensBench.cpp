@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "GarageBenchPlayer.h"
+
 #include "app/DataManager.h"
 #include "app/LocalizationManager.h"
 #include "app/SceneManager.h"
@@ -43,9 +45,6 @@
 #include "progression/ResourcePanelManager.h"
 
 namespace {
-
-using Marvane::Enumerators::GameResourceId;
-using Marvane::Enumerators::KartId;
 
 // The menus' services, a scene with the dialog layer and the preview stage, and a player who owns
 // four karts (three in the squad) and holds parts of the rest.
@@ -80,24 +79,7 @@ struct GarageWorld {
         engine.RunFrame(0.016f);
 
         Model::User& user = *data->CurrentUser();
-        user.NumberOfStationKartSlots = 3;
-        user.ProgressContainer().ProgressData.XP = 5000;
-        int place = 0;
-        for (KartId id : {KartId::SportKart1, KartId::BattleKart1, KartId::OffTrackKart1, KartId::SportKart2}) {
-            auto& kart = user.KartsDataContainer().Get(id);
-            kart.bought = true;
-            kart.partsCount = 130;
-            kart.favourite = place < 3;
-            kart.favouriteIndex = place < 3 ? place : -1;
-            kart.selected = place == 0;
-            ++place;
-        }
-        int parts = 0;
-        for (const auto& kart : Model::StaticDatas::StaticDataLoader::Current()->KartsData().KartsCollection()) {
-            auto& record = user.KartsDataContainer().Get(kart.id);
-            if (!record.bought) record.partsCount = (parts += 9) % 110;
-        }
-        user.GameResourceContainer().Add(GameResourceId::SoftCurrency, 9000);
+        GarageBench::SeedPlayer(user);
         engine.RunFrame(0.016f);
     }
     ~GarageWorld() { Marvane::ServiceLocator::Instance()->Dispose(); }

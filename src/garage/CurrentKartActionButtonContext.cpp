@@ -1,6 +1,7 @@
 #include "garage/CurrentKartActionButtonContext.h"
 
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "app/DataManager.h"

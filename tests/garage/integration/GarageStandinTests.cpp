@@ -235,14 +235,15 @@ TEST_F(GarageStandinTest, ClosingTheScreenWritesOnlyTheChangedSquadRecordsInOneC
     ASSERT_NO_FATAL_FAILURE(StartFunded());
     auto* screen = OpenCurrentKartOn(KartId::OffTrackKart1);
     WaitForReplies();
+    http.sent.clear();
     Press(screen, "FavouriteButton/Star");
     ASSERT_TRUE(User().KartsDataContainer().Find(KartId::OffTrackKart1)->favourite);
+    WaitForReplies();
+    EXPECT_TRUE(http.To("UpdateUserData").empty());  // local until the screen closes
     std::set<std::string> changed;
     for (const auto& kart : User().KartsDataContainer().GetUpdatedFavKarts(screen->OldKarts())) changed.insert(kart->Key());
     ASSERT_FALSE(changed.empty());
     EXPECT_TRUE(changed.contains("kart_" + std::to_string(static_cast<int>(KartId::OffTrackKart1))));
-    WaitForReplies();
-    http.sent.clear();
     dialogs->CloseLast();
     WaitForReplies();
     const auto writes = http.To("UpdateUserData");
