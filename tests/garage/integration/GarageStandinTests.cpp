@@ -99,9 +99,10 @@ protected:
                 "remaining_uses, purchase_unix, custom_data) VALUES (?1, ?2, ?3, ?4, 'PROD1', '', ?5, 1, NULL)",
                 {Standin::RandomHex(8), playerId, itemId, itemClass, uses});
     }
-    // Before Start: a guest account with the wallet, XP and items described above, but `parts`
-    // parts of SportKart2.
-    void Fund(const std::string& name, std::int64_t parts) {
+    // Before Start: a guest account with the wallet and XP described above, `parts` parts of
+    // `partsKart` and the `owned` karts.
+    void Fund(const std::string& name, std::int64_t parts, const std::string& partsKart = "SportKart2",
+              const std::vector<std::string>& owned = {"OffTrackKart1", "BattleKart1"}) {
         const std::string id = name + "-" + std::to_string(::getpid());
         const std::string player = "P" + Standin::RandomHex(7);
         players[id] = player;
@@ -116,10 +117,10 @@ protected:
                 "INSERT INTO player_data (player_id, read_only, key, value, updated_unix) VALUES (?1, 1, "
                 "'playerProgress', ?2, 1)",
                 {player, json{{"XP", 5000}}.dump()});
-        AddItem(db, "SportKart2_Part", "KartPart", parts);
-        for (const char* kart : {"OffTrackKart1", "BattleKart1"}) {
+        AddItem(db, partsKart + "_Part", "KartPart", parts);
+        for (const std::string& kart : owned) {
             AddItem(db, kart, "Kart");
-            AddItem(db, std::string(kart) + "_Skin0", "KartSkin");
+            AddItem(db, kart + "_Skin0", "KartSkin");
         }
     }
     // The stand-in over the funded database (and `content`, else the authored content).
@@ -266,6 +267,41 @@ TEST_F(GarageStandinTest, ClosingTheScreenWithoutChangesWritesNothing) {
     dialogs->CloseLast();
     WaitForReplies();
     EXPECT_TRUE(http.To("UpdateUserData").empty());
+}
+
+TEST_F(GarageStandinTest, AStarterKartGetsTheSuccessPopupButNoGuestWarning) {
+    ASSERT_NO_FATAL_FAILURE(Fund("starter", 120, "BattleKart1", {"OffTrackKart1"}));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(Load("starter"));
+    auto* screen = OpenCurrentKartOn(KartId::BattleKart1);
+    ASSERT_EQ(CardOf(screen->kartCardsContainerContext.Get(), KartId::BattleKart1)->GetKartCardStateId(), KartCardStateId::CanBuy);
+    Press(screen, "ActionButton/Body");
+    auto* confirm = dynamic_cast<Marvane::Dialogs::InfoNotificationDialogContext*>(notifications->GetLast());
+    ASSERT_NE(confirm, nullptr);
+    confirm->OnConfirmClick();
+    WaitForReplies();
+    EXPECT_TRUE(User().KartsDataContainer().Find(KartId::BattleKart1)->bought);
+    EXPECT_EQ(Screens().front(), DialogTypeId::SuccessBoughtDialog);
+    dialogs->CloseLast();
+    Frame();
+    EXPECT_TRUE(Popups().empty());
+}
+
+TEST_F(GarageStandinTest, InTheTutorialTheAssemblyNeedsNoConfirmationAndShowsNoSuccessPopup) {
+    ASSERT_NO_FATAL_FAILURE(StartFunded());
+    auto* screen = OpenCurrentKartOn(KartId::SportKart2);
+    tutorial->SetTutorial(true);
+    std::vector<KartId> bought;
+    CurrentKartActionButtonContext::OnKartBought.Subscribe([&bought](KartId id) { bought.push_back(id); }, this);
+    Press(screen, "ActionButton/Body");
+    EXPECT_TRUE(Popups().empty());
+    EXPECT_TRUE(screen->actionButtonContext->IsLoading());
+    EXPECT_EQ(http.To("AssembleKart").size(), 1u);
+    WaitForReplies();
+    CurrentKartActionButtonContext::OnKartBought.UnsubscribeOwner(this);
+    EXPECT_EQ(bought, (std::vector<KartId>{KartId::SportKart2}));
+    EXPECT_EQ(Screens(), (std::vector<DialogTypeId>{DialogTypeId::CurrentKartDialog}));
+    EXPECT_EQ(StoredSoftCurrency(), 5000);
 }
 
 // The parts stay after an assembly, so the perk bar counts from them at once; one part short, the
