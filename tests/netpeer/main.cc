@@ -5,12 +5,12 @@
 // "DISCONNECTED reason=<reason> token=<code>|none text=<text>", "CONNECTFAILED",
 // "REFUSED <reason>", "ATTACHED <entity> <template>", "DETACHED <entity>", "CONTROL-GAINED <entity>",
 // "CONTROL-LOST <entity>", "CREATED <entity>", "HEALTH <entity> <value>". Commands on standard
-// input, one a line: "damage-others <value>" (an environment-damage event for everyone else),
+// input, one a line: "hit-others <value>" (a hit on a target of its own for everyone else),
 // "forbidden" (a host-only event sent as a modified client would), "scene <name>" (report the
-// scene as loaded), "kart" (create a kart of its own, its token naming its number), "health
-// <entity> <value>" (its kart's health), "show-health <entity>", "destroy <entity>", "leave",
+// scene as loaded), "car" (create a car of its own, its token naming its number), "health
+// <entity> <value>" (its car's health), "show-health <entity>", "destroy <entity>", "leave",
 // "quit". Entities are written "connection:counter". It quits by itself after --seconds (default
-// 60) or when its input closes.
+// 60) or when its input closes. It speaks the runtime tests' own schema.
 
 #include <poll.h>
 #include <unistd.h>
@@ -21,14 +21,11 @@
 #include <string>
 #include <thread>
 
-#include "netschema/MatchSchema.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
-#include "netschema/EntityEventListener.h"
-#include "netschema/KartState.h"
-#include "netschema/SpawnableEntityIds.h"
+#include "platform/net/EntityBehaviour.h"
 #include "platform/net/NetworkRuntime.h"
 #include "platform/net/support/NetTestPeer.h"
 
@@ -39,7 +36,7 @@ void Say(const std::string& line) {
     std::fflush(stdout);
 }
 
-class PeerListener final : public Marvane::GlobalEventListener {
+class PeerListener final : public MarvaneTest::TestEventListener {
 public:
     bool PersistBetweenStartupAndShutdown() override { return true; }
     void StartDone() override { Say("STARTED"); }
@@ -55,14 +52,11 @@ public:
             " text=" + (token ? token->Text : std::string()));
         Lost = true;
     }
-    void OnEvent(const Marvane::DamageEvent& e) override {
-        Say("EVENT DamageEvent from=" + std::to_string(e.RaisedBy().Number) + " value=" + std::to_string(e.Damage()));
+    void OnEvent(const MarvaneTest::HitEvent& e) override {
+        Say("EVENT HitEvent from=" + std::to_string(e.RaisedBy().Number) + " value=" + std::to_string(e.Amount()));
     }
-    void OnEvent(const Marvane::MatchStarted& e) override {
-        Say("EVENT MatchStarted from=" + std::to_string(e.RaisedBy().Number) + " value=0");
-    }
-    void OnEvent(const Marvane::ObjectiveChanged& e) override {
-        Say("EVENT ObjectiveChanged from=" + std::to_string(e.RaisedBy().Number) + " value=" + std::to_string(e.id()));
+    void OnEvent(const MarvaneTest::RoundEvent& e) override {
+        Say("EVENT RoundEvent from=" + std::to_string(e.RaisedBy().Number) + " value=" + std::to_string(e.Round()));
     }
     void EntityAttached(Net::NetworkEntity& e) override {
         Say("ATTACHED " + e.NetworkId().ToString() + " " + std::string(e.TemplateName()));
@@ -74,7 +68,7 @@ public:
 };
 
 // The one component of every entity template here: it binds the state's transform.
-class PeerEntity final : public Marvane::EntityEventListener<void> {
+class PeerEntity final : public Net::EntityBehaviour<> {
 public:
     void Attached() override {
         if (Marvane::NetworkTransform* binding = networkState()->Binding()) binding->SetTransforms(transform());
@@ -127,15 +121,15 @@ int main(int argc, char** argv) {
 
     Engine::Debug::SetConsoleEnabled(false);
     Engine::Engine engine;
-    for (int id = Marvane::SpawnableEntityIds::First; id <= Marvane::SpawnableEntityIds::Last; ++id) {
-        engine.Scenes().RegisterTemplate(std::string(Marvane::SpawnableEntityIds::Names[id]),
+    for (const Net::SpawnableTemplate& t : MarvaneTest::TestSchema().Spawnables) {
+        engine.Scenes().RegisterTemplate(std::string(t.Name),
                                          [](Engine::GameObject& root) { root.AddComponent<PeerEntity>(); });
     }
     auto* listener = Engine::GameObject::Create("Peer")->AddComponent<PeerListener>();
     Net::NetworkRuntime& runtime = Net::NetworkRuntime::Main();
     runtime.RegisterTokenClass<MarvaneTest::TestToken>("TestToken");
     Net::RuntimeSettings settings;
-    settings.Schema = &Marvane::MatchSchema();
+    settings.Schema = &MarvaneTest::TestSchema();
     settings.ClientBind = Net::Endpoint::Loopback(0);
     runtime.StartClient(settings);
     runtime.Connect(*endpoint, std::make_shared<MarvaneTest::TestToken>(code, name));
@@ -149,26 +143,26 @@ int main(int argc, char** argv) {
         for (const std::string& command : commands) {
             Net::Connection* host = runtime.ServerConnection();
             std::uint32_t own = host ? host->Id().Number : 0;
-            if (command.rfind("damage-others ", 0) == 0) {
-                MarvaneTest::PostEnvironmentDamage(runtime, own, std::atoi(command.c_str() + 14));
+            if (command.rfind("hit-others ", 0) == 0) {
+                MarvaneTest::PostOwnHit(runtime, own, std::atoi(command.c_str() + 11));
             } else if (command == "forbidden") {
-                MarvaneTest::SendForbiddenMatchStarted(runtime);
+                MarvaneTest::SendForbiddenRound(runtime);
             } else if (command.rfind("scene ", 0) == 0) {
                 runtime.SceneLoaded(command.substr(6));
-            } else if (command == "kart") {
+            } else if (command == "car") {
                 auto token = std::make_shared<MarvaneTest::TestToken>(static_cast<int>(own), name);
-                if (Net::NetworkEntity* kart = runtime.Instantiate("Kart_Container", token)) {
+                if (Net::NetworkEntity* kart = runtime.Instantiate("Car", token)) {
                     Say("CREATED " + kart->NetworkId().ToString());
                 }
             } else if (command.rfind("health ", 0) == 0) {
                 std::size_t space = command.find(' ', 7);
                 Net::NetworkEntity* e = runtime.FindEntity(ParseEntity(command.substr(7, space - 7)));
                 if (e != nullptr && space != std::string::npos) {
-                    e->GetState<Marvane::IKartState>()->SetHealth(std::atoi(command.c_str() + space + 1));
+                    e->GetState<MarvaneTest::CarState>()->SetHealth(std::atoi(command.c_str() + space + 1));
                 }
             } else if (command.rfind("show-health ", 0) == 0) {
                 Net::NetworkEntity* e = runtime.FindEntity(ParseEntity(command.substr(12)));
-                if (auto* kart = e != nullptr ? e->GetState<Marvane::IKartState>() : nullptr) {
+                if (auto* kart = e != nullptr ? e->GetState<MarvaneTest::CarState>() : nullptr) {
                     Say("HEALTH " + e->NetworkId().ToString() + " " + std::to_string(kart->Health()));
                 }
             } else if (command.rfind("destroy ", 0) == 0) {

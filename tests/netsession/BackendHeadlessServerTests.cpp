@@ -10,8 +10,8 @@
 #include "app/CoreScene.h"
 #include "app/SceneManager.h"
 #include "app/ServiceLocator.h"
-#include "netsession/AutoShutdown.h"
 #include "match/GameplayManager.h"
+#include "netsession/AutoShutdown.h"
 #include "netsession/BackendHeadlessServer.h"
 #include "netsession/BackendLogger.h"
 #include "netsession/HostSessionFixture.h"
@@ -53,7 +53,7 @@ protected:
 // match services, the network service drives the fixture's runtime, a fake agent stands in for
 // the hosting agent (configured with a region and this test's log folder) and the server
 // component is started on the next frame.
-class HeadlessServer : public MarvaneTest::SimNetFixture {
+class HeadlessServer : public MarvaneTest::MatchSimNetFixture {
 protected:
     void SetUp() override {
         SimNetFixture::SetUp();

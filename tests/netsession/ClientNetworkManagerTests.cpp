@@ -10,9 +10,9 @@
 #include "netsession/ClientNetworkManager.h"
 #include "netsession/ClientProtocolToken.h"
 #include "netsession/MatchSessionProperties.h"
+#include "netsession/MatchSimNetFixture.h"
 #include "netsession/NetworkManager.h"
 #include "platform/engine/GameObject.h"
-#include "platform/net/support/SimNetFixture.h"
 
 namespace {
 
@@ -43,16 +43,16 @@ protected:
 // A host runtime that publishes a session; nothing of the game on it.
 struct SessionHost {
     std::unique_ptr<Net::NetworkRuntime> runtime = std::make_unique<Net::NetworkRuntime>();
-    MarvaneTest::RecordingListener* listener = nullptr;
+    MarvaneTest::MatchRecordingListener* listener = nullptr;
     explicit SessionHost(const std::string& name) {
         Marvane::MatchSessionProperties::RegisterTokens(runtime->Tokens());
-        listener = Engine::GameObject::Create(name)->AddComponent<MarvaneTest::RecordingListener>();
+        listener = Engine::GameObject::Create(name)->AddComponent<MarvaneTest::MatchRecordingListener>();
         runtime->BindListener(*listener);
     }
     Net::NetworkRuntime* operator->() { return runtime.get(); }
 };
 
-class ClientSession : public MarvaneTest::SimNetFixture {
+class ClientSession : public MarvaneTest::MatchSimNetFixture {
 protected:
     void SetUp() override {
         SimNetFixture::SetUp();

@@ -14,8 +14,8 @@
 #include "netsession/ClientProtocolToken.h"
 #include "netsession/DisconnectProtocolToken.h"
 #include "netsession/MatchSessionProperties.h"
+#include "netsession/MatchSimNetFixture.h"
 #include "netsession/ServerNetworkManager.h"
-#include "platform/net/support/SimNetFixture.h"
 
 namespace HostTest {
 
@@ -147,7 +147,7 @@ public:
 };
 
 // A client's view: the MatchStarted events it got and the disconnect token of its loss.
-class ClientListener : public MarvaneTest::RecordingListener {
+class ClientListener : public MarvaneTest::MatchRecordingListener {
 public:
     std::vector<std::string> matchStartedEvents;
     void OnEvent(const Marvane::MatchStarted& e) override { matchStartedEvents.push_back(e.ActiveEvents()); }
@@ -173,7 +173,7 @@ struct Client {
 
 // A host session on the simulated network with a fake hosting agent, and helpers that join
 // clients with connect tokens of the game's own.
-class HostSessionFixture : public MarvaneTest::SimNetFixture {
+class HostSessionFixture : public MarvaneTest::MatchSimNetFixture {
 protected:
     void SetUp() override {
         SimNetFixture::SetUp();

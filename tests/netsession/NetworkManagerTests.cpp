@@ -12,11 +12,11 @@
 #include "netsession/DisconnectManager.h"
 #include "netsession/DisconnectProtocolToken.h"
 #include "netsession/MatchSessionProperties.h"
+#include "netsession/MatchSimNetFixture.h"
 #include "netsession/NetworkManager.h"
 #include "netsession/ServerNetworkManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
-#include "platform/net/support/SimNetFixture.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ using Marvane::MultiplayerModeId;
 using Marvane::NetworkManager;
 
 // A test peer's listener that also writes down the scene-load events it hears.
-class SceneEventsListener : public MarvaneTest::RecordingListener {
+class SceneEventsListener : public MarvaneTest::MatchRecordingListener {
 public:
     std::vector<std::string> requests;
     std::vector<std::string> responses;
@@ -53,7 +53,7 @@ protected:
     }
 };
 
-class NetworkService : public MarvaneTest::SimNetFixture {
+class NetworkService : public MarvaneTest::MatchSimNetFixture {
 protected:
     void SetUp() override {
         SimNetFixture::SetUp();

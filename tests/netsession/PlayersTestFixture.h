@@ -9,11 +9,11 @@
 #include "netsession/ClientProtocolToken.h"
 #include "netsession/DisconnectProtocolToken.h"
 #include "netsession/MatchPlayerBehaviour.h"
+#include "netsession/MatchSimNetFixture.h"
 #include "netsession/NetworkInGameEventListener.h"
 #include "netsession/PlayersRegistry.h"
 #include "netsession/PlayersRegistryBehaviour.h"
 #include "platform/net/NetworkRuntime.h"
-#include "platform/net/support/SimNetFixture.h"
 
 namespace PlayersTest {
 
@@ -72,7 +72,7 @@ inline std::shared_ptr<Marvane::ClientProtocolToken> TokenFor(const std::string&
 
 // The simulated network with the match player template of the game (the behaviour alone), a
 // host in the scene "Arena" and clients that join it with a connect token.
-class PlayersFixture : public MarvaneTest::SimNetFixture {
+class PlayersFixture : public MarvaneTest::MatchSimNetFixture {
 protected:
     static constexpr const char* Scene = "Arena";
 

@@ -13,7 +13,6 @@
 #include "app/AppConfig.h"
 #include "app/WzRandom.h"
 #include "netschema/ClientReadyEvent.h"
-#include "platform/net/EventTargets.h"
 #include "netschema/GlobalEventListener.h"
 #include "netschema/LoadSceneRequest.h"
 #include "netschema/LoadSceneResponse.h"
@@ -21,11 +20,12 @@
 #include "netsession/ClientProtocolToken.h"
 #include "netsession/DisconnectProtocolToken.h"
 #include "netsession/MatchSessionProperties.h"
+#include "netsession/MatchSimNetFixture.h"
 #include "platform/hosting/FakeHostingAgent.h"
 #include "platform/http/CurlHttpClient.h"
-#include "platform/net/support/SimNetFixture.h"
-#include "support/StandinFixture.h"
+#include "platform/net/EventTargets.h"
 #include "support/matchpeer/PeerServer.h"
+#include "support/StandinFixture.h"
 
 namespace MarvaneTest {
 namespace {
@@ -113,7 +113,7 @@ struct Guest {
 // real backend behind them: every guest signs in to a stand-in, and the host checks their
 // tickets and reports their losses there. The manual clock runs the gates; the backend's
 // answers are waited for in real time.
-class SimulatedMatchTest : public SimNetFixture {
+class SimulatedMatchTest : public MatchSimNetFixture {
 protected:
     void SetUp() override {
         SimNetFixture::SetUp();

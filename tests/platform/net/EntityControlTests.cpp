@@ -1,12 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "netschema/KartState.h"
-#include "netschema/MatchPlayerState.h"
 #include "platform/net/support/EntityTestKit.h"
 
 using namespace MarvaneTest;
-using Marvane::IKartState;
-using Marvane::IMatchPlayerState;
 using Marvane::NetworkId;
 
 namespace {
@@ -17,7 +13,7 @@ TEST_F(EntityControlTest, AssignedControlReachesTheClientAndItsCommandsChangeThe
     network.SetConditions(Net::LinkConditions{0.03, 0.03, 0.2, 0.05});
     EntityPeer& host = StartEntityHost();
     EntityPeer& client = JoinEntityClient("A");
-    Net::NetworkEntity* player = host->Instantiate("MatchPlayerEntity");
+    Net::NetworkEntity* player = host->Instantiate("Pilot");
     NetworkId id = player->NetworkId();
     ASSERT_TRUE(RunUntil([&] { return client.Find(id) != nullptr; }, 3.0));
     EXPECT_FALSE(client.Find(id)->HasControl());
@@ -25,7 +21,7 @@ TEST_F(EntityControlTest, AssignedControlReachesTheClientAndItsCommandsChangeThe
     player->AssignControl(*HostSideOf(host, client));
     EXPECT_EQ(player->Controller(), HostSideOf(host, client));
     EXPECT_EQ(host->ControllerConnection(id), client->ServerConnection()->Id());
-    EXPECT_EQ(Marvane::ControlledPlayer(*host.Runtime, client->ServerConnection()->Id()), player->GetState<IMatchPlayerState>());
+    EXPECT_EQ(host->ControlledState(client->ServerConnection()->Id(), PodState::TypeIdValue), player->GetState<PodState>());
     ASSERT_TRUE(RunUntil([&] { return client.Find(id)->HasControl(); }, 3.0));
     EntityProbe* remote = client.Probe(id);
     EntityProbe* owner = host.Probe(id);
@@ -46,8 +42,8 @@ TEST_F(EntityControlTest, AssignedControlReachesTheClientAndItsCommandsChangeThe
     EXPECT_EQ(remote->QueueRefusals, 0);
     // The owner wrote the commands into its state, and the state came back.
     int last = remote->Executed.back();
-    EXPECT_EQ(player->GetState<IMatchPlayerState>()->DeathCount(), last);
-    EXPECT_EQ(client.Find(id)->GetState<IMatchPlayerState>()->DeathCount(), last);
+    EXPECT_EQ(player->GetState<PodState>()->Deaths(), last);
+    EXPECT_EQ(client.Find(id)->GetState<PodState>()->Deaths(), last);
     // The owner's results came back for the commands.
     EXPECT_GT(remote->Corrections, 0);
     // The controller step runs on the controller only; the owner step on the owner only.
@@ -64,13 +60,13 @@ TEST_F(EntityControlTest, AssignedControlReachesTheClientAndItsCommandsChangeThe
     int controllerSteps = remote->ControllerSteps;
     Frames(3);
     EXPECT_EQ(remote->ControllerSteps, controllerSteps);
-    EXPECT_FALSE(Marvane::QueueInput(*client.Find(id), Marvane::MatchPlayerCommand::Create()));
+    EXPECT_FALSE(client.Find(id)->QueueCommand(StepCommand::Create()));
 }
 
 TEST_F(EntityControlTest, ControlAssignedBeforeTheEntityReachesTheClientComesWithIt) {
     EntityPeer& host = StartEntityHost();
     EntityPeer& client = JoinEntityClient("A", false);
-    Net::NetworkEntity* player = host->Instantiate("MatchPlayerEntity");
+    Net::NetworkEntity* player = host->Instantiate("Pilot");
     ASSERT_TRUE(RunUntil([&] { return HostSideOf(host, client) != nullptr; }, 1.0));
     player->AssignControl(*HostSideOf(host, client));
     client->SceneLoaded(Scene);
@@ -84,7 +80,7 @@ TEST_F(EntityControlTest, ControlAssignedBeforeTheEntityReachesTheClientComesWit
 TEST_F(EntityControlTest, AFullInputQueueRefusesCommandsUntilTheOwnerHasThem) {
     EntityPeer& host = StartEntityHost();
     EntityPeer& client = JoinEntityClient("A");
-    Net::NetworkEntity* player = host->Instantiate("MatchPlayerEntity");
+    Net::NetworkEntity* player = host->Instantiate("Pilot");
     NetworkId id = player->NetworkId();
     ASSERT_TRUE(RunUntil([&] { return client.Find(id) != nullptr; }, 3.0));
     player->AssignControl(*HostSideOf(host, client));
@@ -110,9 +106,9 @@ TEST_F(EntityControlTest, ALostClientsEntitiesOutliveTheDisconnectedCallbackThen
     EntityPeer& host = StartEntityHost();
     EntityPeer& leaver = JoinEntityClient("Leaver");
     EntityPeer& stayer = JoinEntityClient("Stayer");
-    Net::NetworkEntity* player = host->Instantiate("MatchPlayerEntity");
+    Net::NetworkEntity* player = host->Instantiate("Pilot");
     NetworkId playerId = player->NetworkId();
-    NetworkId kart = leaver->Instantiate("Kart_Container")->NetworkId();
+    NetworkId kart = leaver->Instantiate("Car")->NetworkId();
     ASSERT_TRUE(RunUntil([&] { return host.Find(kart) && stayer.Find(kart) && leaver.Find(playerId); }, 3.0));
     Net::Connection* lost = HostSideOf(host, leaver);
     Marvane::ConnectionId lostId = lost->Id();
@@ -126,8 +122,8 @@ TEST_F(EntityControlTest, ALostClientsEntitiesOutliveTheDisconnectedCallbackThen
         EXPECT_NE(host.Find(kart), nullptr) << "the lost client's kart is gone before the callback";
         EXPECT_EQ(player->Controller(), &c);
         EXPECT_EQ(host->ControllerConnection(playerId), lostId);
-        EXPECT_NE(Marvane::ControlledPlayer(*host.Runtime, lostId), nullptr);
-        EXPECT_TRUE(host->OwnsAttachedEntityOf(lostId, Marvane::SpawnableEntityIds::Kart_Container));
+        EXPECT_NE(host->ControlledState(lostId, PodState::TypeIdValue), nullptr);
+        EXPECT_TRUE(host->OwnsAttachedEntityOf(lostId, TestTemplates::Car));
         EXPECT_TRUE(host.Listener->Detached.empty());
     };
     leaver->ServerConnection()->Disconnect();
@@ -151,7 +147,7 @@ TEST_F(EntityControlTest, ALostClientsEntitiesOutliveTheDisconnectedCallbackThen
 TEST_F(EntityControlTest, TheHostTakingControlDuringTheLossIsNotUndone) {
     EntityPeer& host = StartEntityHost();
     EntityPeer& leaver = JoinEntityClient("Leaver");
-    Net::NetworkEntity* player = host->Instantiate("MatchPlayerEntity");
+    Net::NetworkEntity* player = host->Instantiate("Pilot");
     ASSERT_TRUE(RunUntil([&] { return leaver.Find(player->NetworkId()) != nullptr; }, 3.0));
     player->AssignControl(*HostSideOf(host, leaver));
     Frames(5);
@@ -166,8 +162,8 @@ TEST_F(EntityControlTest, TheHostTakingControlDuringTheLossIsNotUndone) {
 TEST_F(EntityControlTest, AClientThatLosesTheHostLosesEveryEntity) {
     EntityPeer& host = StartEntityHost();
     EntityPeer& client = JoinEntityClient("A");
-    NetworkId train = host->Instantiate("Train")->NetworkId();
-    NetworkId kart = client->Instantiate("Kart_Container")->NetworkId();
+    NetworkId train = host->Instantiate("Tram")->NetworkId();
+    NetworkId kart = client->Instantiate("Car")->NetworkId();
     ASSERT_TRUE(RunUntil([&] { return client.Find(train) && host.Find(kart); }, 3.0));
     host->Shutdown();
     EXPECT_EQ(host.Listener->Detached.size(), 2u);

@@ -208,7 +208,7 @@ TEST_F(SinglePlayerEntityTest, TheInAppHostRunsItsEntitiesStepsAndCommandsAlone)
     MarvaneTest::EntityPeer& host = AddEntityPeer("Solo");
     host->StartSinglePlayer(Settings());
     Frame();
-    Net::NetworkEntity* player = host->Instantiate("MatchPlayerEntity");
+    Net::NetworkEntity* player = host->Instantiate("Pilot");
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->NetworkId(), Marvane::NetworkId::Make(1, 1));
     player->TakeControl();
@@ -218,7 +218,7 @@ TEST_F(SinglePlayerEntityTest, TheInAppHostRunsItsEntitiesStepsAndCommandsAlone)
     // Owner and controller at once: each command runs once, and goes into the state.
     EXPECT_EQ(static_cast<int>(probe->Executed.size()), probe->ControllerSteps);
     EXPECT_EQ(probe->OwnerSteps, probe->ControllerSteps);
-    EXPECT_EQ(player->GetState<Marvane::IMatchPlayerState>()->DeathCount(), probe->Executed.back());
+    EXPECT_EQ(player->GetState<MarvaneTest::PodState>()->Deaths(), probe->Executed.back());
     EXPECT_EQ(probe->Corrections, 0);
 }
 
@@ -234,7 +234,7 @@ TEST_F(SinglePlayerEntityTest, OwnerStepsFollowTheGamesFixedStepCallbacks) {
     host->StartSinglePlayer(Settings());
     Frame();
     std::vector<std::string> log;
-    Net::NetworkEntity* kart = host->Instantiate("Kart_Container");
+    Net::NetworkEntity* kart = host->Instantiate("Car");
     kart->gameObject()->AddComponent<StepOrder>()->log = &log;
     MarvaneTest::EntityProbe* probe = host.Probe(kart->NetworkId());
     int steps = probe->OwnerSteps;

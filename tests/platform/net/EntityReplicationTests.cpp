@@ -2,40 +2,33 @@
 
 #include <random>
 
-#include "netschema/DamageEvent.h"
-#include "netschema/ItemGiverState.h"
-#include "netschema/KartState.h"
-#include "netschema/MatchPlayerState.h"
 #include "platform/net/support/EntityTestKit.h"
 
 using namespace MarvaneTest;
-using Marvane::IKartState;
-using Marvane::IMatchPlayerState;
 using Marvane::NetworkId;
-namespace Spawnable = Marvane::SpawnableEntityIds;
 
 namespace {
 
 class EntityReplicationTest : public EntityFixture {};
 
-int PlayerIdAtAttach(const EntityProbe& probe) {
-    const auto& p = Marvane::MatchPlayerState::StaticDescriptor().Property(Marvane::MatchPlayerState::PlayerIdProperty);
+int SeatAtAttach(const EntityProbe& probe) {
+    const auto& p = PodState::StaticDescriptor().Property(PodState::SeatProperty);
     return probe.CellsAtAttach[static_cast<std::size_t>(p.FirstCell)].Int;
 }
 
 TEST_F(EntityReplicationTest, TwentyHostEntitiesReachAClientInCreationOrderWithTheirStateAtAttach) {
     EntityPeer& host = StartEntityHost();
-    // The owner gives each its place, as the player registry does, before anyone else sees it.
+    // The owner gives each its seat before anyone else sees it.
     int next = 0;
     EntityProbe::AttachedHook = [&](EntityProbe& probe) {
-        if (probe.entity()->IsOwner()) probe.entity()->GetState<IMatchPlayerState>()->SetPlayerId(next++);
+        if (probe.entity()->IsOwner()) probe.entity()->GetState<PodState>()->SetSeat(next++);
     };
     EntityPeer& client = JoinEntityClient("A");
     ASSERT_TRUE(RunUntil([&] { return host.Listener->CountCalls("SceneLoadRemoteDone") == 1; }, 2.0));
 
     std::vector<NetworkId> created;
     for (int i = 0; i < 20; ++i) {
-        Net::NetworkEntity* e = host->Instantiate("MatchPlayerEntity");
+        Net::NetworkEntity* e = host->Instantiate("Pilot");
         ASSERT_NE(e, nullptr);
         created.push_back(e->NetworkId());
     }
@@ -45,7 +38,7 @@ TEST_F(EntityReplicationTest, TwentyHostEntitiesReachAClientInCreationOrderWithT
     for (int i = 0; i < 20; ++i) {
         EntityProbe* probe = client.Probe(created[static_cast<std::size_t>(i)]);
         ASSERT_NE(probe, nullptr);
-        EXPECT_EQ(PlayerIdAtAttach(*probe), i) << "entity " << i << " attached without its state";
+        EXPECT_EQ(SeatAtAttach(*probe), i) << "entity " << i << " attached without its state";
         Net::NetworkEntity* e = client.Find(created[static_cast<std::size_t>(i)]);
         EXPECT_FALSE(e->IsOwner());
         EXPECT_TRUE(e->IsRemote());
@@ -65,8 +58,8 @@ TEST_F(EntityReplicationTest, EntitiesWaitForTheClientToReportTheHostsScene) {
     client->SceneLoaded("Lobby");
     ASSERT_TRUE(RunUntil([&] { return host.Listener->CountCalls("SceneLoadRemoteDone") == 1; }, 2.0));
     EXPECT_EQ(HostSideOf(host, client)->LoadedScene(), "Lobby");
-    NetworkId first = host->Instantiate("Train")->NetworkId();
-    NetworkId second = host->Instantiate("NitroGiver")->NetworkId();
+    NetworkId first = host->Instantiate("Tram")->NetworkId();
+    NetworkId second = host->Instantiate("Beacon")->NetworkId();
     Simulate(1.0);
     EXPECT_TRUE(client.Listener->Attached.empty()) << "entities reached a client in another scene";
 
@@ -85,17 +78,17 @@ TEST_F(EntityReplicationTest, AReliableEventSentAfterACreationArrivesAfterIt) {
     ASSERT_TRUE(RunUntil([&] { return host.Listener->CountCalls("SceneLoadRemoteDone") == 1; }, 3.0));
     // Whether the kart was there when the event naming it arrived, per event.
     std::vector<bool> kartThere;
-    struct DamageWatcher : public Marvane::GlobalEventListener {
-        std::function<void(const Marvane::DamageEvent&)> seen;
-        void OnEvent(const Marvane::DamageEvent& e) override { seen(e); }
+    struct HitWatcher : public TestEventListener {
+        std::function<void(const HitEvent&)> seen;
+        void OnEvent(const HitEvent& e) override { seen(e); }
     };
-    auto* watcher = MakeObject("Watcher")->AddComponent<DamageWatcher>();
+    auto* watcher = MakeObject("Watcher")->AddComponent<HitWatcher>();
     client->BindListener(*watcher);
-    watcher->seen = [&](const Marvane::DamageEvent& e) { kartThere.push_back(client.Find(e.TargetKartId()) != nullptr); };
+    watcher->seen = [&](const HitEvent& e) { kartThere.push_back(client.Find(e.Target()) != nullptr); };
     for (int i = 0; i < 10; ++i) {
-        Net::NetworkEntity* kart = host->Instantiate("Kart_Container");
+        Net::NetworkEntity* kart = host->Instantiate("Car");
         host->MakeCurrent();
-        Marvane::DamageEvent::Post(Marvane::EventTargets::Others, kart->NetworkId(), NetworkId{}, 5, false, -1, true, 2);
+        HitEvent::Post(EventTargets::Others, kart->NetworkId(), 5);
         Frame();
     }
     ASSERT_TRUE(RunUntil([&] { return kartThere.size() == 10; }, 10.0));
@@ -105,11 +98,11 @@ TEST_F(EntityReplicationTest, AReliableEventSentAfterACreationArrivesAfterIt) {
 TEST_F(EntityReplicationTest, ChangedPropertiesFollowWithTheirCallbacksOnEveryPeer) {
     EntityPeer& host = StartEntityHost();
     EntityPeer& client = JoinEntityClient("A");
-    Net::NetworkEntity* entity = host->Instantiate("Kart_Container");
-    auto* kart = entity->GetState<IKartState>();
+    Net::NetworkEntity* entity = host->Instantiate("Car");
+    auto* kart = entity->GetState<CarState>();
     NetworkId id = entity->NetworkId();
     ASSERT_TRUE(RunUntil([&] { return client.Find(id) != nullptr; }, 2.0));
-    auto* remote = client.Find(id)->GetState<IKartState>();
+    auto* remote = client.Find(id)->GetState<CarState>();
 
     std::vector<int> ownerSeen, clientSeen;
     kart->AddCallback("Health", [&] { ownerSeen.push_back(kart->Health()); });
@@ -146,12 +139,12 @@ TEST_F(EntityReplicationTest, ChangedPropertiesFollowWithTheirCallbacksOnEveryPe
 TEST_F(EntityReplicationTest, ASlowTurnReachesTheProxy) {
     EntityPeer& host = StartEntityHost();
     EntityPeer& client = JoinEntityClient("A");
-    Net::NetworkEntity* entity = host->Instantiate("Kart_Container");
-    auto* kart = entity->GetState<IKartState>();
+    Net::NetworkEntity* entity = host->Instantiate("Car");
+    auto* kart = entity->GetState<CarState>();
     kart->SetRotation(Engine::Quaternion::Identity());
     NetworkId id = entity->NetworkId();
     ASSERT_TRUE(RunUntil([&] { return client.Find(id) != nullptr; }, 2.0));
-    auto* remote = client.Find(id)->GetState<IKartState>();
+    auto* remote = client.Find(id)->GetState<CarState>();
     ASSERT_TRUE(RunUntil([&] { return remote->Rotation().w == 1.0f; }, 2.0));
 
     for (int step = 1; step <= 100; ++step) {
@@ -169,27 +162,27 @@ TEST_F(EntityReplicationTest, ANonOwnersOwnWriteCallsItsCallbacksIsNeverSentAndG
     EntityPeer& host = StartEntityHost();
     EntityPeer& a = JoinEntityClient("A");
     EntityPeer& b = JoinEntityClient("B");
-    Net::NetworkEntity* own = a->Instantiate("Kart_Container");
-    auto* kart = own->GetState<IKartState>();
+    Net::NetworkEntity* own = a->Instantiate("Car");
+    auto* kart = own->GetState<CarState>();
     kart->SetHealth(1000);
     NetworkId id = own->NetworkId();
-    ASSERT_TRUE(RunUntil([&] { return b.Find(id) != nullptr && b.Find(id)->GetState<IKartState>()->Health() == 1000; }, 3.0));
+    ASSERT_TRUE(RunUntil([&] { return b.Find(id) != nullptr && b.Find(id)->GetState<CarState>()->Health() == 1000; }, 3.0));
 
     // The host's health fix: it lowers its own copy.
-    auto* hostCopy = host.Find(id)->GetState<IKartState>();
+    auto* hostCopy = host.Find(id)->GetState<CarState>();
     std::vector<int> hostSeen;
     hostCopy->AddCallback("Health", [&] { hostSeen.push_back(hostCopy->Health()); });
     hostCopy->SetHealth(600);
     Frame();
     EXPECT_EQ(hostSeen, (std::vector<int>{600}));
     Simulate(0.5);
-    EXPECT_EQ(b.Find(id)->GetState<IKartState>()->Health(), 1000) << "the host's own write was relayed";
+    EXPECT_EQ(b.Find(id)->GetState<CarState>()->Health(), 1000) << "the host's own write was relayed";
     EXPECT_EQ(kart->Health(), 1000) << "the host's own write reached the owner";
 
     // The owner's next value of that property replaces it.
     kart->SetHealth(950);
     ASSERT_TRUE(RunUntil([&] { return hostCopy->Health() == 950; }, 2.0));
-    ASSERT_TRUE(RunUntil([&] { return b.Find(id)->GetState<IKartState>()->Health() == 950; }, 2.0));
+    ASSERT_TRUE(RunUntil([&] { return b.Find(id)->GetState<CarState>()->Health() == 950; }, 2.0));
 }
 
 TEST_F(EntityReplicationTest, AClientsKartReachesTheHostAndASecondClientWithItsState) {
@@ -197,9 +190,9 @@ TEST_F(EntityReplicationTest, AClientsKartReachesTheHostAndASecondClientWithItsS
     EntityPeer& a = JoinEntityClient("A");
     EntityPeer& b = JoinEntityClient("B");
     auto token = std::make_shared<TestToken>(42, "kart token");
-    Net::NetworkEntity* kart = a->Instantiate("Kart_Container", token, {5.0f, 0.0f, 3.0f});
+    Net::NetworkEntity* kart = a->Instantiate("Car", token, {5.0f, 0.0f, 3.0f});
     ASSERT_NE(kart, nullptr);
-    kart->GetState<IKartState>()->SetWeapon(3);
+    kart->GetState<CarState>()->SetWeapon(3);
     NetworkId id = kart->NetworkId();
     EXPECT_EQ(id, NetworkId::Make(2, 1));
     ASSERT_TRUE(RunUntil([&] { return b.Find(id) != nullptr; }, 3.0));
@@ -214,7 +207,7 @@ TEST_F(EntityReplicationTest, AClientsKartReachesTheHostAndASecondClientWithItsS
     ASSERT_NE(received, nullptr);
     EXPECT_EQ(received->Code, 42);
     EXPECT_EQ(onB->gameObject()->transform()->localPosition(), (Engine::Vector3{5.0f, 0.0f, 3.0f}));
-    ASSERT_TRUE(RunUntil([&] { return onB->GetState<IKartState>()->Weapon() == 3; }, 2.0));
+    ASSERT_TRUE(RunUntil([&] { return onB->GetState<CarState>()->Weapon() == 3; }, 2.0));
     EXPECT_EQ(host.Listener->Received, (std::vector<NetworkId>{id}));
     EXPECT_EQ(b.Listener->Received, (std::vector<NetworkId>{id}));
     EXPECT_TRUE(a.Listener->Received.empty());
@@ -222,30 +215,30 @@ TEST_F(EntityReplicationTest, AClientsKartReachesTheHostAndASecondClientWithItsS
     // A client that reports the scene later gets it too.
     EntityPeer& c = JoinEntityClient("C");
     ASSERT_TRUE(RunUntil([&] { return c.Find(id) != nullptr; }, 3.0));
-    EXPECT_EQ(c.Find(id)->GetState<IKartState>()->Weapon(), 3);
+    EXPECT_EQ(c.Find(id)->GetState<CarState>()->Weapon(), 3);
 }
 
 TEST_F(EntityReplicationTest, ReplicationFiltersKeepProxyOnlyPropertiesFromTheController) {
     EntityPeer& host = StartEntityHost();
     EntityPeer& controller = JoinEntityClient("Controller");
     EntityPeer& proxy = JoinEntityClient("Proxy");
-    Net::NetworkEntity* giver = host->Instantiate("NitroGiver");
+    Net::NetworkEntity* giver = host->Instantiate("Beacon");
     giver->AssignControl(*HostSideOf(host, controller));
-    giver->GetState<Marvane::IItemGiverState>()->SetCanBeGiven(true);
+    giver->GetState<PodState>()->SetOpen(true);
     NetworkId id = giver->NetworkId();
     ASSERT_TRUE(RunUntil([&] { return proxy.Find(id) != nullptr && controller.Find(id) != nullptr; }, 3.0));
-    ASSERT_TRUE(RunUntil([&] { return proxy.Find(id)->GetState<Marvane::IItemGiverState>()->CanBeGiven(); }, 2.0));
+    ASSERT_TRUE(RunUntil([&] { return proxy.Find(id)->GetState<PodState>()->Open(); }, 2.0));
     Simulate(0.5);
     EXPECT_TRUE(controller.Find(id)->HasControl());
-    EXPECT_FALSE(controller.Find(id)->GetState<Marvane::IItemGiverState>()->CanBeGiven());
+    EXPECT_FALSE(controller.Find(id)->GetState<PodState>()->Open());
 }
 
 TEST_F(EntityReplicationTest, DestroyingAnEntityDetachesItOnEveryPeer) {
     EntityPeer& host = StartEntityHost();
     EntityPeer& a = JoinEntityClient("A");
     EntityPeer& b = JoinEntityClient("B");
-    NetworkId train = host->Instantiate("Train")->NetworkId();
-    NetworkId kart = a->Instantiate("Kart_Container")->NetworkId();
+    NetworkId train = host->Instantiate("Tram")->NetworkId();
+    NetworkId kart = a->Instantiate("Car")->NetworkId();
     ASSERT_TRUE(RunUntil([&] { return b.Find(train) && b.Find(kart) && a.Find(train) && host.Find(kart); }, 3.0));
     EntityProbe* probeOnB = b.Probe(kart);
     int detachesOnB = 0;
@@ -273,7 +266,7 @@ TEST_F(EntityReplicationTest, DestroyingAnEntityDetachesItOnEveryPeer) {
 TEST_F(EntityReplicationTest, TheGameDestroyingAnOwnersObjectRemovesTheEntityEverywhere) {
     EntityPeer& host = StartEntityHost();
     EntityPeer& a = JoinEntityClient("A");
-    Net::NetworkEntity* giver = host->Instantiate("RepairKitGiver");
+    Net::NetworkEntity* giver = host->Instantiate("Beacon");
     NetworkId id = giver->NetworkId();
     ASSERT_TRUE(RunUntil([&] { return a.Find(id) != nullptr; }, 2.0));
     Engine::Object::Destroy(giver->gameObject());
@@ -285,17 +278,17 @@ TEST_F(EntityReplicationTest, TheGameDestroyingAnOwnersObjectRemovesTheEntityEve
 
 namespace {
 
-// Every property of a client's kart and of a host's match player, written at random under loss,
+// Every property of a client's car and of a host's pilot, written at random under loss,
 // jitter and duplicates: once the writes stop, every peer holds exactly the owner's values.
 TEST_F(EntityReplicationTest, RandomWritesUnderImpairmentEndBitExactOnEveryPeer) {
     network.SetConditions(Net::LinkConditions{0.04, 0.1, 0.2, 0.05});
     EntityPeer& host = StartEntityHost();
     EntityPeer& a = JoinEntityClient("A");
     EntityPeer& b = JoinEntityClient("B");
-    Net::NetworkEntity* kart = a->Instantiate("Kart_Container");
-    Net::NetworkEntity* player = host->Instantiate("MatchPlayerEntity");
-    auto* k = kart->GetState<IKartState>();
-    auto* p = player->GetState<IMatchPlayerState>();
+    Net::NetworkEntity* kart = a->Instantiate("Car");
+    Net::NetworkEntity* player = host->Instantiate("Pilot");
+    auto* k = kart->GetState<CarState>();
+    auto* p = player->GetState<PodState>();
     std::mt19937 random(11);
     auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
     for (int frame = 0; frame < 240; ++frame) {
@@ -307,11 +300,11 @@ TEST_F(EntityReplicationTest, RandomWritesUnderImpairmentEndBitExactOnEveryPeer)
             case 2: k->SetHealth(pick(0, 2047)); break;
             case 3: k->SetWeapon(pick(-1, 255)); break;
             case 4: k->SetInvincible(pick(0, 1) == 1); break;
-            case 5: k->SetEnginePitch(pick(-300, 300) / 100.0f); break;
-            case 6: k->SetVelocityMagnitude(float(pick(0, 4000)) / 100.0f); break;
-            case 7: p->SetVictoryPoints(pick(0, 1000000)); break;
-            case 8: p->SetDeathCount(pick(0, 9)); break;
-            default: p->SetIsBot(pick(0, 1) == 1); break;
+            case 5: k->SetPitch(pick(-300, 300) / 100.0f); break;
+            case 6: k->SetSpeed(float(pick(0, 4000)) / 100.0f); break;
+            case 7: p->SetPoints(pick(0, 1000000)); break;
+            case 8: p->SetDeaths(pick(0, 9)); break;
+            default: p->SetBot(pick(0, 1) == 1); break;
             }
         }
         Frame();
@@ -319,7 +312,7 @@ TEST_F(EntityReplicationTest, RandomWritesUnderImpairmentEndBitExactOnEveryPeer)
     Simulate(3.0);
     for (EntityPeer* peer : {&host, &b}) {
         SCOPED_TRACE(peer == &host ? "host" : "B");
-        auto* rk = peer->Find(kart->NetworkId())->GetState<IKartState>();
+        auto* rk = peer->Find(kart->NetworkId())->GetState<CarState>();
         EXPECT_EQ(rk->Transform().Position(), k->Transform().Position());
         EXPECT_EQ(rk->Rotation().y, k->Rotation().y);
         EXPECT_EQ(rk->Rotation().w, k->Rotation().w);
@@ -327,14 +320,14 @@ TEST_F(EntityReplicationTest, RandomWritesUnderImpairmentEndBitExactOnEveryPeer)
         EXPECT_EQ(rk->Weapon(), k->Weapon());
         EXPECT_EQ(rk->Invincible(), k->Invincible());
         // Quantised to steps of 0.01 on the wire.
-        EXPECT_NEAR(rk->EnginePitch(), k->EnginePitch(), 0.01f);
-        EXPECT_EQ(rk->VelocityMagnitude(), k->VelocityMagnitude());
+        EXPECT_NEAR(rk->Pitch(), k->Pitch(), 0.01f);
+        EXPECT_EQ(rk->Speed(), k->Speed());
     }
     for (EntityPeer* peer : {&a, &b}) {
-        auto* rp = peer->Find(player->NetworkId())->GetState<IMatchPlayerState>();
-        EXPECT_EQ(rp->VictoryPoints(), p->VictoryPoints());
-        EXPECT_EQ(rp->DeathCount(), p->DeathCount());
-        EXPECT_EQ(rp->IsBot(), p->IsBot());
+        auto* rp = peer->Find(player->NetworkId())->GetState<PodState>();
+        EXPECT_EQ(rp->Points(), p->Points());
+        EXPECT_EQ(rp->Deaths(), p->Deaths());
+        EXPECT_EQ(rp->Bot(), p->Bot());
     }
     EXPECT_GT(a->ServerConnection()->Packets().PacketsLost, 10u);
 }

@@ -3,14 +3,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "netschema/KartState.h"
-#include "netschema/SpawnedProjectileState.h"
 #include "platform/net/support/EntityTestKit.h"
 #include "platform/physics/Rigidbody.h"
 
 using namespace MarvaneTest;
 using Engine::Vector3;
-using Marvane::IKartState;
 using Marvane::NetworkId;
 
 namespace {
@@ -29,8 +26,8 @@ TEST_F(EntitySmoothingTest, ProxiesFollowAndComeToRestOnTheOwnersPoseUnderLossAn
     EntityPeer& a = JoinEntityClient("A");
     EntityPeer& b = JoinEntityClient("B");
     // Spawned where the movers start, so the test sees no jump at the start.
-    Net::NetworkEntity* kart = a->Instantiate("Kart_Container", nullptr, {20.0f, 0.0f, 0.0f});
-    Net::NetworkEntity* projectile = a->Instantiate("SodaLauncherProjectile", nullptr, {8.0f, 0.0f, 0.0f});
+    Net::NetworkEntity* kart = a->Instantiate("Car", nullptr, {20.0f, 0.0f, 0.0f});
+    Net::NetworkEntity* projectile = a->Instantiate("Shot", nullptr, {8.0f, 0.0f, 0.0f});
     auto* kartMover = kart->gameObject()->AddComponent<CircleMover>();
     auto* shotMover = projectile->gameObject()->AddComponent<CircleMover>();
     shotMover->radius = 8.0f;
@@ -80,10 +77,10 @@ TEST_F(EntitySmoothingTest, AJumpPastTheSnapDistanceSnapsAndAShorterOneSlides) {
         float jump;
         bool snaps;
     };
-    // A kart snaps past 22.
+    // A car snaps past 22.
     for (Case c : {Case{"respawn", 30.0f, true}, Case{"short hop", 20.0f, false}}) {
         SCOPED_TRACE(c.name);
-        Net::NetworkEntity* kart = host->Instantiate("Kart_Container");
+        Net::NetworkEntity* kart = host->Instantiate("Car");
         NetworkId id = kart->NetworkId();
         ASSERT_TRUE(RunUntil([&] { return client.Find(id) != nullptr; }, 2.0));
         Simulate(0.5);
@@ -104,16 +101,16 @@ TEST_F(EntitySmoothingTest, AJumpPastTheSnapDistanceSnapsAndAShorterOneSlides) {
 TEST_F(EntitySmoothingTest, ASmoothedSpeedIsInterpolatedAndNeverJumps) {
     EntityPeer& host = StartEntityHost();
     EntityPeer& client = JoinEntityClient("A");
-    Net::NetworkEntity* kart = host->Instantiate("Kart_Container");
+    Net::NetworkEntity* kart = host->Instantiate("Car");
     NetworkId id = kart->NetworkId();
     ASSERT_TRUE(RunUntil([&] { return client.Find(id) != nullptr; }, 2.0));
     Simulate(0.5);
-    kart->GetState<IKartState>()->SetVelocityMagnitude(40.0f);
-    auto* remote = client.Find(id)->GetState<IKartState>();
+    kart->GetState<CarState>()->SetSpeed(40.0f);
+    auto* remote = client.Find(id)->GetState<CarState>();
     bool between = false;
     ASSERT_TRUE(RunUntil(
         [&] {
-            float v = remote->VelocityMagnitude();
+            float v = remote->Speed();
             between = between || (v > 1.0f && v < 39.0f);
             return v == 40.0f;
         },
@@ -122,14 +119,14 @@ TEST_F(EntitySmoothingTest, ASmoothedSpeedIsInterpolatedAndNeverJumps) {
 }
 
 TEST_F(EntitySmoothingTest, AProxysBodyIsTeleportedAndCarriesTheReplicatedVelocity) {
-    // Karts with bodies that gravity leaves alone, so only the runtime moves the proxy's.
-    engine->Scenes().RegisterTemplate("Kart_Container", [](Engine::GameObject& root) {
+    // Cars with bodies that gravity leaves alone, so only the runtime moves the proxy's.
+    engine->Scenes().RegisterTemplate("Car", [](Engine::GameObject& root) {
         root.AddComponent<EntityProbe>();
         root.AddComponent<Engine::Rigidbody>()->SetUseGravity(false);
     });
     EntityPeer& host = StartEntityHost();
     EntityPeer& client = JoinEntityClient("A");
-    Net::NetworkEntity* kart = client->Instantiate("Kart_Container");
+    Net::NetworkEntity* kart = client->Instantiate("Car");
     auto* mover = kart->gameObject()->AddComponent<CircleMover>();
     NetworkId id = kart->NetworkId();
     ASSERT_TRUE(RunUntil([&] { return host.Find(id) != nullptr; }, 2.0));

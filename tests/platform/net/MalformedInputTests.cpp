@@ -2,9 +2,7 @@
 
 #include <random>
 
-#include "netschema/DamageEvent.h"
 #include "platform/net/EventCodec.h"
-#include "netschema/ObjectiveChanged.h"
 #include "platform/net/support/RawPeer.h"
 #include "platform/net/support/SimNetFixture.h"
 
@@ -30,14 +28,13 @@ protected:
         return {w.Data().begin(), w.Data().end()};
     }
 
-    // A well-formed event message (kind 5) for the damage event, with extra bytes appended.
-    static std::vector<std::uint8_t> DamageMessage(std::size_t extraBytes) {
-        Marvane::DamageEvent damage;
-        damage.SetRouting(static_cast<int>(Marvane::EventTargets::Others), {}, Marvane::EventReliability::ReliableOrdered,
-                          {});
+    // A well-formed event message (kind 5) for a hit, with extra bytes appended.
+    static std::vector<std::uint8_t> HitMessage(std::size_t extraBytes) {
+        HitEvent hit;
+        hit.SetRouting(static_cast<int>(Marvane::EventTargets::Others), {}, Marvane::EventReliability::ReliableOrdered, {});
         Net::BitWriter w(256);
         w.WriteBits(5, 8);
-        Marvane::EventCodec::Write(w, damage);
+        Marvane::EventCodec::Write(w, hit);
         for (std::size_t i = 0; i < extraBytes; ++i) w.WriteBits(0xAB, 8);
         w.Flush();
         return {w.Data().begin(), w.Data().end()};
@@ -74,11 +71,11 @@ TEST_F(MalformedInputTest, BadDatagramsAndBadMessagesAreDroppedAndCountedWhileTh
     std::vector<std::vector<std::uint8_t>> badMessages = {
         Message({{0x7F, 8}}),                           // no such message kind
         Message({{5, 8}, {1, 7}, {2, 4}}),              // type id 1 is no event
-        Message({{5, 8}, {45, 7}, {2, 4}}),             // type id 45 is a state, not an event
-        Message({{5, 8}, {18, 7}, {2, 4}}),             // damage event cut after its header
-        Message({{5, 8}, {18, 7}, {3, 4}}),             // a target number with no form for the type
-        DamageMessage(4),                               // trailing bytes after the fields
-        Message({{6, 8}, {18, 7}, {4, 4}}),             // a relayed event sent to the host
+        Message({{5, 8}, {CarState::TypeIdValue, 7}, {2, 4}}),  // a state, not an event
+        Message({{5, 8}, {HitEvent::TypeIdValue, 7}, {2, 4}}),  // a hit cut after its header
+        Message({{5, 8}, {RoundEvent::TypeIdValue, 7}, {3, 4}}),  // a target number with no form for the type
+        HitMessage(4),                                  // trailing bytes after the fields
+        Message({{6, 8}, {HitEvent::TypeIdValue, 7}, {4, 4}}),  // a relayed event sent to the host
         RawPeer::HelloMessage(),                        // a second hello once connected
         Message({{5, 8}}),                              // an event kind alone
     };
@@ -95,14 +92,14 @@ TEST_F(MalformedInputTest, BadDatagramsAndBadMessagesAreDroppedAndCountedWhileTh
 
     // The host goes on serving everyone: its own events, relays, and the hostile peer's link.
     host->MakeCurrent();
-    Marvane::ObjectiveChanged::Post(Marvane::EventTargets::Others, 9, 30, false);
-    PostEnvironmentDamage(*a, 2, 33);
+    RoundEvent::Post(Marvane::EventTargets::Others, 9);
+    PostOwnHit(*a, 2, 33);
     RawFrames(raw, 15);
-    EXPECT_EQ(a.Listener->EventsOf(Marvane::ObjectiveChanged::TypeIdValue).size(), 1u);
-    EXPECT_EQ(b.Listener->EventsOf(Marvane::ObjectiveChanged::TypeIdValue).size(), 1u);
-    EXPECT_EQ(b.Listener->EventsOf(Marvane::DamageEvent::TypeIdValue).size(), 1u);
+    EXPECT_EQ(a.Listener->EventsOf(RoundEvent::TypeIdValue).size(), 1u);
+    EXPECT_EQ(b.Listener->EventsOf(RoundEvent::TypeIdValue).size(), 1u);
+    EXPECT_EQ(b.Listener->EventsOf(HitEvent::TypeIdValue).size(), 1u);
     EXPECT_EQ(Ids(*host), (std::vector<std::uint32_t>{2, 3, 4}));
-    EXPECT_TRUE(host.Listener->EventsOf(Marvane::DamageEvent::TypeIdValue).size() == 1u);
+    EXPECT_TRUE(host.Listener->EventsOf(HitEvent::TypeIdValue).size() == 1u);
 }
 
 TEST_F(MalformedInputTest, ClientWithAnotherProtocolOrAnUnreadableTokenIsRefused) {

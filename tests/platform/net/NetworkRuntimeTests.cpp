@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "netschema/ObjectiveChanged.h"
 #include "platform/engine/Application.h"
 #include "platform/net/support/SimNetFixture.h"
 
@@ -117,10 +116,10 @@ TEST_F(NetworkRuntimeTest, OthersEventFromAClientReachesTheHostAndIsRelayedToThe
     TestPeer& b = JoinClient(0, "B");
     TestPeer& c = JoinClient(0, "C");
 
-    ASSERT_TRUE(PostEnvironmentDamage(*a, 2, 17));
+    ASSERT_TRUE(PostOwnHit(*a, 2, 17));
     RunUntil([&] { return c.Listener->Events.size() == 1 && b.Listener->Events.size() == 1; }, 2.0);
 
-    auto atHost = host.Listener->EventsOf(Marvane::DamageEvent::TypeIdValue);
+    auto atHost = host.Listener->EventsOf(HitEvent::TypeIdValue);
     ASSERT_EQ(atHost.size(), 1u);
     EXPECT_EQ(atHost[0].RaisedBy, 2u);
     EXPECT_EQ(atHost[0].Value, 17);
@@ -138,7 +137,7 @@ TEST_F(NetworkRuntimeTest, EveryoneEventIsAlsoDeliveredToTheSenderWithNoSource) 
     TestPeer& a = JoinClient(0, "A");
     TestPeer& b = JoinClient(0, "B");
     a->MakeCurrent();
-    ASSERT_TRUE(Marvane::KartExplosionEvent::Post(EventTargets::Everyone, Engine::Vector3{1, 2, 3}));
+    ASSERT_TRUE(HitEvent::Post(EventTargets::Everyone, Marvane::NetworkId::Make(2, 1), 1));
     RunUntil([&] { return b.Listener->Events.size() == 1; }, 2.0);
     ASSERT_EQ(a.Listener->Events.size(), 1u);
     EXPECT_EQ(a.Listener->Events[0].RaisedBy, 0u);
@@ -153,14 +152,14 @@ TEST_F(NetworkRuntimeTest, ForbiddenEventFromAClientIsDroppedAndNotRelayed) {
     TestPeer& a = JoinClient(0, "A");
     TestPeer& b = JoinClient(0, "B");
 
-    SendForbiddenMatchStarted(*a);
-    PostEnvironmentDamage(*a, 2, 5);  // a later, allowed event still passes
+    SendForbiddenRound(*a);
+    PostOwnHit(*a, 2, 5);  // a later, allowed event still passes
     RunUntil([&] { return b.Listener->Events.size() == 1; }, 2.0);
     Frames(10);
 
-    EXPECT_TRUE(host.Listener->EventsOf(Marvane::MatchStarted::TypeIdValue).empty());
-    EXPECT_TRUE(b.Listener->EventsOf(Marvane::MatchStarted::TypeIdValue).empty());
-    EXPECT_EQ(b.Listener->EventsOf(Marvane::DamageEvent::TypeIdValue).size(), 1u);
+    EXPECT_TRUE(host.Listener->EventsOf(RoundEvent::TypeIdValue).empty());
+    EXPECT_TRUE(b.Listener->EventsOf(RoundEvent::TypeIdValue).empty());
+    EXPECT_EQ(b.Listener->EventsOf(HitEvent::TypeIdValue).size(), 1u);
     EXPECT_EQ(host->Policy().RejectionCount(Marvane::ConnectionId{2}, Marvane::RejectionKind::HostOnlyEvent), 1);
     EXPECT_EQ(host->Stats().EventsRejected, 1u);
     EXPECT_EQ(host->Stats().EventsRelayed, 1u);
@@ -170,8 +169,8 @@ TEST_F(NetworkRuntimeTest, ClientOnlyTargetsAreCheckedOnTheHost) {
     TestPeer& host = StartHost();
     TestPeer& a = JoinClient(0, "A");
     JoinClient(0, "B");
-    // A damage event sent to every client (a target set no client event uses) goes nowhere.
-    PostEnvironmentDamage(*a, 2, 5, EventTargets::AllClients);
+    // A hit sent to every client (a target set no client event uses) goes nowhere.
+    PostOwnHit(*a, 2, 5, EventTargets::AllClients);
     Frames(20);
     EXPECT_EQ(host->Policy().RejectionCount(Marvane::ConnectionId{2}, Marvane::RejectionKind::TargetsNotAllowed), 1);
     EXPECT_EQ(host->Stats().EventsRelayed, 0u);
@@ -193,9 +192,9 @@ TEST_P(HostTargetsTest, HostEventReachesItsTargetSet) {
     TestPeer& b = JoinClient(0, "B");
     host->MakeCurrent();
     if (tc.toOne) {
-        ASSERT_TRUE(Marvane::ObjectiveChanged::Post(Marvane::ConnectionId{3}, 7, 60, false));
+        ASSERT_TRUE(RoundEvent::Post(Marvane::ConnectionId{3}, 7));
     } else {
-        ASSERT_TRUE(Marvane::ObjectiveChanged::Post(tc.targets, 7, 60, false));
+        ASSERT_TRUE(RoundEvent::Post(tc.targets, 7));
     }
     Frames(15);
     std::vector<int> got;
@@ -216,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{"OneConnection", EventTargets::Everyone, true, {3}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Events carry their number in the damage field (offset by sender); a receiver must see each
+// Events carry their number in the amount field (offset by sender); a receiver must see each
 // sender's numbers once each, in the order sent.
 void ExpectInOrder(const std::vector<SeenEvent>& events, int first, int count, const char* who) {
     std::vector<int> values;
@@ -237,9 +236,8 @@ TEST_F(NetworkRuntimeTest, ReliableEventsArriveCompleteAndInOrderUnderLossJitter
     constexpr int FromA = 500;
     for (int i = 0; i < Count; ++i) {
         host->MakeCurrent();
-        Marvane::DamageEvent::Post(EventTargets::Others, Marvane::NetworkId::Make(1, 1), Marvane::NetworkId{}, i,
-                                   false, -1, true, 2);
-        PostEnvironmentDamage(*a, 2, FromA + i);
+        HitEvent::Post(EventTargets::Others, Marvane::NetworkId::Make(1, 1), i);
+        PostOwnHit(*a, 2, FromA + i);
         if (i % 8 == 7) Frame();
     }
     ASSERT_TRUE(RunUntil(
@@ -262,8 +260,7 @@ TEST_F(NetworkRuntimeTest, UnreliableEventsNeverArriveTwice) {
     TestPeer& a = JoinClient(0, "A");
     host->MakeCurrent();
     for (int i = 0; i < 200; ++i) {
-        Marvane::DamageEvent::Post(EventTargets::Others, Marvane::EventReliability::Unreliable,
-                                   Marvane::NetworkId::Make(1, 1), Marvane::NetworkId{}, i, false, -1, true, 2);
+        HitEvent::Post(EventTargets::Others, Marvane::NetworkId::Make(1, 1), i, Marvane::EventReliability::Unreliable);
         if (i % 4 == 3) Frame();
     }
     Simulate(2.0);
@@ -353,8 +350,8 @@ TEST_F(NetworkRuntimeTest, SinglePlayerIsAHostWithoutNetwork) {
     EXPECT_TRUE(solo->IsSinglePlayer());
     EXPECT_EQ(solo->Transport(), nullptr);
     solo->MakeCurrent();
-    ASSERT_TRUE(Marvane::ObjectiveChanged::Post(EventTargets::Everyone, 3, 10, false));
-    ASSERT_TRUE(Marvane::ObjectiveChanged::Post(EventTargets::AllClients, 4, 10, false));
+    ASSERT_TRUE(RoundEvent::Post(EventTargets::Everyone, 3));
+    ASSERT_TRUE(RoundEvent::Post(EventTargets::AllClients, 4));
     Frame();
     ASSERT_EQ(solo.Listener->Events.size(), 1u);
     EXPECT_EQ(solo.Listener->Events[0].Value, 3);
@@ -368,7 +365,7 @@ TEST_F(NetworkRuntimeTest, SinglePlayerIsAHostWithoutNetwork) {
 TEST_F(NetworkRuntimeTest, EventsRaisedOnThisPeerArriveAtTheNextPoll) {
     TestPeer& host = StartHost();
     host->MakeCurrent();
-    Marvane::ObjectiveChanged::Post(EventTargets::OnlyServer, 1, 10, false);
+    RoundEvent::Post(EventTargets::OnlyServer, 1);
     EXPECT_TRUE(host.Listener->Events.empty());
     Frame();
     EXPECT_EQ(host.Listener->Events.size(), 1u);

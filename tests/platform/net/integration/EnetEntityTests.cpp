@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "netschema/KartState.h"
-#include "netschema/SpawnableEntityIds.h"
 #include "platform/net/integration/RealNetSupport.h"
 #include "platform/net/support/EntityTestKit.h"
 
@@ -15,8 +13,8 @@ class EnetEntityTest : public RealNetFixture {
 protected:
     void SetUp() override {
         RealNetFixture::SetUp();
-        for (int id = Marvane::SpawnableEntityIds::First; id <= Marvane::SpawnableEntityIds::Last; ++id) {
-            engine->Scenes().RegisterTemplate(std::string(Marvane::SpawnableEntityIds::Names[id]),
+        for (const Net::SpawnableTemplate& t : TestSchema().Spawnables) {
+            engine->Scenes().RegisterTemplate(std::string(t.Name),
                                               [](Engine::GameObject& root) { root.AddComponent<EntityProbe>(); });
         }
     }
@@ -70,8 +68,8 @@ TEST_F(EnetEntityTest, EntitiesControlAndAClientsKartCrossProcesses) {
     std::vector<std::string> created;
     std::vector<Net::NetworkEntity*> players;
     for (int i = 0; i < 20; ++i) {
-        players.push_back(h->Instantiate("MatchPlayerEntity"));
-        created.push_back(players.back()->NetworkId().ToString() + " MatchPlayerEntity");
+        players.push_back(h->Instantiate("Pilot"));
+        created.push_back(players.back()->NetworkId().ToString() + " Pilot");
     }
     ASSERT_TRUE(Wait([&] { return Attached(a).size() == 20 && Attached(b).size() == 20; }));
     EXPECT_EQ(Attached(a), created);
@@ -81,15 +79,15 @@ TEST_F(EnetEntityTest, EntitiesControlAndAClientsKartCrossProcesses) {
     ASSERT_TRUE(Wait([&] { return a.Printed("CONTROL-GAINED " + players[0]->NetworkId().ToString()); }));
     EXPECT_EQ(b.CountPrefix("CONTROL-GAINED"), 0);
 
-    // A's kart reaches the host and B, and its state follows.
-    a.Send("kart");
-    ASSERT_TRUE(Wait([&] { return a.Printed("CREATED 2:1") && b.Printed("ATTACHED 2:1 Kart_Container"); }));
+    // A's car reaches the host and B, and its state follows.
+    a.Send("car");
+    ASSERT_TRUE(Wait([&] { return a.Printed("CREATED 2:1") && b.Printed("ATTACHED 2:1 Car"); }));
     NetworkId kart = NetworkId::Make(2, 1);
     ASSERT_NE(h.Find(kart), nullptr);
     EXPECT_EQ(h.Find(kart)->OwnerConnection(), Marvane::ConnectionId{2});
     EXPECT_EQ(dynamic_cast<TestToken*>(h.Find(kart)->AttachToken().get())->Code, 2);
     a.Send("health 2:1 777");
-    ASSERT_TRUE(Wait([&] { return h.Find(kart)->GetState<Marvane::IKartState>()->Health() == 777; }));
+    ASSERT_TRUE(Wait([&] { return h.Find(kart)->GetState<CarState>()->Health() == 777; }));
     ASSERT_TRUE(Wait([&] {
         b.Send("show-health 2:1");
         return b.Printed("HEALTH 2:1 777");

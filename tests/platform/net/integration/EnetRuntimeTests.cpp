@@ -2,7 +2,6 @@
 
 #include <random>
 
-#include "netschema/ObjectiveChanged.h"
 #include "platform/net/EnetTransport.h"
 #include "platform/net/integration/RealNetSupport.h"
 #include "platform/net/support/RawPeer.h"
@@ -59,28 +58,28 @@ TEST_F(EnetProcessTest, ClientsAreNumberedRelayedAndForbiddenEventsStopAtTheHost
     EXPECT_EQ(token->Code, 2);
     EXPECT_EQ(host->FindConnection(ConnectionId{2})->RemoteEndPointText().rfind("127.0.0.1:", 0), 0u);
 
-    a.Send("damage-others 17");
+    a.Send("hit-others 17");
     ASSERT_TRUE(Wait([&] {
-        return b.Printed("EVENT DamageEvent from=3 value=17") && c.Printed("EVENT DamageEvent from=4 value=17");
+        return b.Printed("EVENT HitEvent from=3 value=17") && c.Printed("EVENT HitEvent from=4 value=17");
     }));
-    auto atHost = host.Listener->EventsOf(Marvane::DamageEvent::TypeIdValue);
+    auto atHost = host.Listener->EventsOf(HitEvent::TypeIdValue);
     ASSERT_EQ(atHost.size(), 1u);
     EXPECT_EQ(atHost[0].RaisedBy, 2u);
     EXPECT_EQ(a.CountPrefix("EVENT"), 0);
 
     a.Send("forbidden");
-    a.Send("damage-others 18");
+    a.Send("hit-others 18");
     ASSERT_TRUE(Wait([&] {
-        return b.Printed("EVENT DamageEvent from=3 value=18") && c.Printed("EVENT DamageEvent from=4 value=18");
+        return b.Printed("EVENT HitEvent from=3 value=18") && c.Printed("EVENT HitEvent from=4 value=18");
     }));
     EXPECT_EQ(b.CountPrefix("EVENT MatchStarted"), 0);
     EXPECT_EQ(c.CountPrefix("EVENT MatchStarted"), 0);
-    EXPECT_TRUE(host.Listener->EventsOf(Marvane::MatchStarted::TypeIdValue).empty());
+    EXPECT_TRUE(host.Listener->EventsOf(RoundEvent::TypeIdValue).empty());
     EXPECT_EQ(host->Policy().RejectionCount(ConnectionId{2}, Marvane::RejectionKind::HostOnlyEvent), 1);
 
     host->MakeCurrent();
-    Marvane::ObjectiveChanged::Post(EventTargets::Others, 5, 60, false);
-    ASSERT_TRUE(Wait([&] { return a.Printed("EVENT ObjectiveChanged from=2 value=5"); }));
+    RoundEvent::Post(EventTargets::Others, 5);
+    ASSERT_TRUE(Wait([&] { return a.Printed("EVENT RoundEvent from=2 value=5"); }));
 }
 
 TEST_F(EnetProcessTest, LeaverFreesItsNumberAndAKickCarriesItsToken) {
@@ -123,9 +122,8 @@ TEST_F(EnetRelayTest, OrderedReliableEventsSurviveLossJitterAndDuplicatesOverUdp
     constexpr int FromClient = 500;
     for (int i = 0; i < Count; ++i) {
         host->MakeCurrent();
-        Marvane::DamageEvent::Post(EventTargets::Others, Marvane::NetworkId::Make(1, 1), Marvane::NetworkId{}, i,
-                                   false, -1, true, 2);
-        PostEnvironmentDamage(*client, 2, FromClient + i);
+        HitEvent::Post(EventTargets::Others, Marvane::NetworkId::Make(1, 1), i);
+        PostOwnHit(*client, 2, FromClient + i);
         if (i % 10 == 9) RunUntil([] { return false; }, 0.02, pump);
     }
     ASSERT_TRUE(RunUntil(
@@ -211,7 +209,7 @@ TEST_F(EnetMalformedTest, BadDatagramsAndBadPayloadsAreDroppedAndCountedWhileOth
     EXPECT_EQ(stats.MalformedMessages, 2u);
 
     host->MakeCurrent();
-    Marvane::ObjectiveChanged::Post(EventTargets::Others, 12, 60, false);
+    RoundEvent::Post(EventTargets::Others, 12);
     ASSERT_TRUE(RunUntil([&] { return good.Listener->Events.size() == 1; }, 5.0, rawPump));
     EXPECT_EQ(good.Listener->Events[0].Value, 12);
     EXPECT_EQ(host->Connections().size(), 2u);

@@ -18,11 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "netschema/MatchSchema.h"
 #include "platform/net/SimulatedNetwork.h"
 #include "platform/net/support/NetTestPeer.h"
-#include "support/EngineFixture.h"
 #include "ProjectPaths.h"
+#include "support/EngineFixture.h"
 
 extern char** environ;
 
@@ -43,7 +42,7 @@ protected:
 
     Net::RuntimeSettings LoopbackSettings() {
         Net::RuntimeSettings s;
-        s.Schema = &Marvane::MatchSchema();
+        s.Schema = &TestSchema();
         s.HostBind = Net::Endpoint::Loopback(0);
         s.ClientBind = Net::Endpoint::Loopback(0);
         return s;

@@ -7,26 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "netschema/EntityEventListener.h"
-#include "netschema/ItemGiverState.h"
-#include "netschema/KartState.h"
-#include "netschema/MatchPlayerCommand.h"
-#include "netschema/MatchPlayerState.h"
-#include "netschema/SpawnableEntityIds.h"
-#include "netschema/WeaponUsedEvent.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/net/EntityBehaviour.h"
 #include "platform/net/NetworkEntity.h"
 #include "platform/net/support/SimNetFixture.h"
+#include "platform/net/support/TestSchema.h"
 
 namespace MarvaneTest {
 
 // The component every test entity template carries: it writes down what the runtime calls,
 // keeps the state as it was when Attached ran, binds the state's transform to its object, and
-// plays the match player's command rules (the controller sends its DeathCount each step, the
-// owner copies a command's DeathCount into the state) when asked to.
-class EntityProbe : public Marvane::EntityEventListener<void> {
+// plays a pod's command rules (the controller sends its Deaths each step, the owner copies a
+// command's Deaths into the state) when asked to.
+class EntityProbe : public Net::EntityBehaviour<>, public IHitListener {
 public:
     // Run on every probe at attach, after the probe's own handling (tests set what they need).
     static inline std::function<void(EntityProbe&)> AttachedHook;
@@ -36,18 +31,19 @@ public:
 
     std::vector<std::string> Calls;
     std::vector<Marvane::ValueCell> CellsAtAttach;
-    // Controller: queue one command a step, its DeathCount taken from here.
+    // Controller: queue one command a step, its Deaths taken from here.
     bool SendCommands = false;
     int NextDeathCount = 0;
     int QueueRefusals = 0;
-    // DeathCount of every command executed here (reset flag clear), in order.
+    // Deaths of every command executed here (reset flag clear), in order.
     std::vector<int> Executed;
     // The input part of every command executed here (reset flag clear), as text.
     std::vector<std::string> ExecutedInputs;
     int Corrections = 0;
     int OwnerSteps = 0;
     int ControllerSteps = 0;
-    std::vector<Marvane::NetworkId> WeaponUsers;
+    // The target of every hit raised on the entity that reached it here.
+    std::vector<Marvane::NetworkId> HitTargets;
 
     void Attached() override {
         Calls.push_back("Attached");
@@ -66,31 +62,29 @@ public:
     void SimulateController() override {
         ++ControllerSteps;
         if (!SendCommands) return;
-        Marvane::IMatchPlayerCommandInput* input = Marvane::MatchPlayerCommand::Create();
-        input->SetDeathCount(NextDeathCount);
-        if (Marvane::QueueInput(*entity(), input)) {
+        StepCommand* command = StepCommand::Create();
+        command->InputPart().SetDeaths(NextDeathCount);
+        if (entity()->QueueCommand(command)) {
             NextDeathCount = (NextDeathCount + 1) % 10;
         } else {
             ++QueueRefusals;
         }
     }
     void ExecuteCommand(Marvane::NetObject* command, bool resetState) override {
-        auto* c = static_cast<Marvane::MatchPlayerCommand*>(command);
+        auto* c = static_cast<StepCommand*>(command);
         if (resetState) {
             ++Corrections;
             return;
         }
         if (!c->IsFirstExecution()) return;
-        Executed.push_back(c->Input().DeathCount());
+        Executed.push_back(c->InputPart().Deaths());
         ExecutedInputs.push_back(c->InputPart().ToString());
-        c->Result().SetDeathCount(c->Input().DeathCount());
+        c->ResultPart().SetDeaths(c->InputPart().Deaths());
         if (entity()->IsOwner()) {
-            if (auto* player = dynamic_cast<Marvane::IMatchPlayerState*>(networkState())) {
-                player->SetDeathCount(c->Result().DeathCount());
-            }
+            if (auto* pod = dynamic_cast<PodState*>(networkState())) pod->SetDeaths(c->ResultPart().Deaths());
         }
     }
-    void OnEvent(const Marvane::WeaponUsedEvent& evnt) override { WeaponUsers.push_back(evnt.weaponUser()); }
+    void OnEvent(const HitEvent& evnt) override { HitTargets.push_back(evnt.Target()); }
 
     int Count(const std::string& call) const {
         int n = 0;
@@ -146,17 +140,8 @@ public:
 };
 
 // A runtime with an EntityListener.
-struct EntityPeer {
-    std::unique_ptr<Net::NetworkRuntime> Runtime = std::make_unique<Net::NetworkRuntime>();
-    EntityListener* Listener = nullptr;
-
-    explicit EntityPeer(const std::string& name) {
-        Listener = Engine::GameObject::Create(name)->AddComponent<EntityListener>();
-        Runtime->BindListener(*Listener);
-        Runtime->RegisterTokenClass<TestToken>("TestToken");
-    }
-    Net::NetworkRuntime& operator*() { return *Runtime; }
-    Net::NetworkRuntime* operator->() { return Runtime.get(); }
+struct EntityPeer : PeerOf<EntityListener> {
+    using PeerOf::PeerOf;
 
     // This peer's copy of the entity, or none.
     Net::NetworkEntity* Find(Marvane::NetworkId id) const { return Runtime->FindEntity(id); }
@@ -166,7 +151,7 @@ struct EntityPeer {
     }
 };
 
-// The simulated network with every spawnable template registered (each carries an EntityProbe),
+// The simulated network with every template of the peers' schema registered (each carries an EntityProbe),
 // a host in the scene "Arena", and clients that join and report that scene.
 class EntityFixture : public SimNetFixture {
 protected:
@@ -176,8 +161,8 @@ protected:
         SimNetFixture::SetUp();
         EntityProbe::AttachedHook = nullptr;
         EntityProbe::DetachedHook = nullptr;
-        for (int id = Marvane::SpawnableEntityIds::First; id <= Marvane::SpawnableEntityIds::Last; ++id) {
-            engine->Scenes().RegisterTemplate(std::string(Marvane::SpawnableEntityIds::Names[id]),
+        for (const Net::SpawnableTemplate& t : PeerSchema()->Spawnables) {
+            engine->Scenes().RegisterTemplate(std::string(t.Name),
                                               [](Engine::GameObject& root) { root.AddComponent<EntityProbe>(); });
         }
     }

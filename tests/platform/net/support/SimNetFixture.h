@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "netschema/MatchSchema.h"
 #include "platform/net/InProcessSessionDirectory.h"
 #include "platform/net/SimulatedNetwork.h"
 #include "platform/net/support/NetTestPeer.h"
@@ -25,7 +24,7 @@ protected:
 
     Net::RuntimeSettings Settings() {
         Net::RuntimeSettings s;
-        s.Schema = &Marvane::MatchSchema();
+        s.Schema = PeerSchema();
         s.TransportFactory = [this] { return network.CreateTransport(); };
         s.HostBind = Net::Endpoint::Loopback(HostPort);
         s.Directory = directory;
@@ -33,6 +32,8 @@ protected:
         return s;
     }
     Net::Endpoint HostEndpoint() const { return Net::Endpoint::Loopback(HostPort); }
+    // The schema every start of Settings() takes: the tests' own; the game's tests give the game's.
+    virtual const Net::RuntimeSchema* PeerSchema() const { return &TestSchema(); }
 
     TestPeer& AddPeer(const std::string& name) {
         peers.push_back(std::make_unique<TestPeer>(name));
