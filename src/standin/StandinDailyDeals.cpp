@@ -8,7 +8,6 @@
 #include "app/Enumerators.h"
 #include "backend/staticdata/StaticDataEnumerators.h"
 #include "backend/JsonRecord.h"
-#include "standin/Sha256.h"
 #include "standin/StandinLedger.h"
 #include "standin/StandinMatchReport.h"
 #include "standin/StandinProgress.h"
@@ -23,19 +22,6 @@ using nlohmann::ordered_json;
 
 constexpr std::int64_t kDaySeconds = 24 * 60 * 60;
 constexpr int kDailyDealsCategory = 5;
-
-std::uint64_t Seed(const std::string& text) { return std::stoull(Sha256Hex(text).substr(0, 12), nullptr, 16); }
-
-bool TextList(const json& object, const char* name, std::vector<std::string>& out) {
-    auto it = object.find(name);
-    if (it == object.end()) return true;
-    if (!it->is_array()) return false;
-    for (const auto& item : *it) {
-        if (!item.is_string() || item.get<std::string>().empty()) return false;
-        out.push_back(item.get<std::string>());
-    }
-    return true;
-}
 
 std::string Text(const DbValue& value) {
     return std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : std::string();
@@ -75,8 +61,8 @@ bool StandinDailyDeals::Load(const std::filesystem::path& contentDir, const Stan
     }
     _catalogVersion = file.value("CatalogVersion", _catalogVersion);
     _storeId = file.value("StoreId", _storeId);
-    if (!TextList(file, "Fixed", _fixed) || !TextList(file, "Rotating", _rotating) ||
-        !TextList(file, "BonusItems", _bonusItems)) {
+    if (!StandinProgress::TextList(file, "Fixed", _fixed) || !StandinProgress::TextList(file, "Rotating", _rotating) ||
+        !StandinProgress::TextList(file, "BonusItems", _bonusItems)) {
         error = "dailydeals.json: \"Fixed\", \"Rotating\" and \"BonusItems\" must be lists of item ids";
         return false;
     }
@@ -135,7 +121,7 @@ std::string StandinDailyDeals::DrawPart(const std::string& slot, const std::stri
         }
     }
     if (parts.empty()) return slotItem != nullptr ? FirstBundled(*slotItem) : std::string();
-    return parts[Seed(seedText) % parts.size()];
+    return parts[StandinProgress::Seed(seedText) % parts.size()];
 }
 
 StandinDailyDeals::Offer StandinDailyDeals::DrawOffer(const std::string& playerId, std::int64_t dayNumber) const {
@@ -150,7 +136,7 @@ StandinDailyDeals::Offer StandinDailyDeals::DrawOffer(const std::string& playerI
         std::string actual;
         if (slot == BonusSlot) {
             if (_bonusItems.empty()) continue;
-            std::uint64_t start = Seed(playerId + ":bonus");
+            std::uint64_t start = StandinProgress::Seed(playerId + ":bonus");
             actual = _bonusItems[(start + static_cast<std::uint64_t>(std::max<std::int64_t>(dayNumber, 0))) %
                                  _bonusItems.size()];
         } else {

@@ -57,16 +57,6 @@ bool ReadFile(const std::filesystem::path& path, json& out, bool& present, std::
     return true;
 }
 
-bool TextList(const json& object, const char* name, std::vector<std::string>& out) {
-    auto it = object.find(name);
-    if (it == object.end()) return true;
-    if (!it->is_array()) return false;
-    for (const auto& item : *it) {
-        if (!item.is_string() || item.get<std::string>().empty()) return false;
-        out.push_back(item.get<std::string>());
-    }
-    return true;
-}
 
 std::size_t Count(const json& object, const char* name) {
     auto it = object.find(name);
@@ -86,10 +76,6 @@ bool ConfigurationNumber(const json& object, const char* name, ordered_json& out
     return true;
 }
 
-std::uint64_t Seed(const std::string& text) {
-    std::string digest = Sha256Hex(text);
-    return std::stoull(digest.substr(0, 12), nullptr, 16);
-}
 
 Envelope InvalidParams() { return Refusal(EconomyError::InvalidParams, "InvalidParams"); }
 
@@ -248,6 +234,22 @@ bool StandinProgress::Load(const std::filesystem::path& contentDir, const Standi
     }
 
     return true;
+}
+
+bool StandinProgress::TextList(const json& object, const char* name, std::vector<std::string>& out) {
+    auto it = object.find(name);
+    if (it == object.end()) return true;
+    if (!it->is_array()) return false;
+    for (const auto& item : *it) {
+        if (!item.is_string() || item.get<std::string>().empty()) return false;
+        out.push_back(item.get<std::string>());
+    }
+    return true;
+}
+
+std::uint64_t StandinProgress::Seed(const std::string& text) {
+    std::string digest = Sha256Hex(text);
+    return std::stoull(digest.substr(0, 12), nullptr, 16);
 }
 
 std::vector<std::size_t> StandinProgress::DailyPick(const std::string& seedText, std::int64_t dayNumber,

@@ -60,6 +60,10 @@ public:
                                        Marvane::Enumerators::AchievementObjective objective, std::int64_t count,
                                        std::string& error);
 
+    // A member of an authored file that lists non-empty texts; true (adding nothing) when absent.
+    static bool TextList(const nlohmann::json& object, const char* name, std::vector<std::string>& out);
+    // A number fixed by a text (from its digest), so a draw per player and day comes out the same each time.
+    static std::uint64_t Seed(const std::string& text);
     // The quests of a player's day: `perDay` consecutive entries of the pool from a start that
     // moves on by `perDay` each day, so two days in a row never share their first quest.
     static std::vector<std::size_t> DailyPick(const std::string& seedText, std::int64_t dayNumber, std::size_t poolSize,
