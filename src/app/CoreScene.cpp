@@ -14,6 +14,7 @@
 #include "backend/staticdata/StaticDataLoader.h"
 #include "backend/NoInternetController.h"
 #include "menus/MenuViews.h"
+#include "menus/ShopViews.h"
 #include "menus/SignInViews.h"
 #include "garage/GarageViews.h"
 #include "progression/ProgressionViews.h"
@@ -60,6 +61,7 @@ void CoreScene::Build(const NetworkFactory& network) {
     Contexts::SignInViews::RegisterAll();
     Contexts::ProgressionViews::RegisterAll();
     Contexts::QuestViews::RegisterAll();
+    Contexts::ShopViews::RegisterAll();
     Garage::GarageViews::RegisterTemplates();
 
     // The services first: their Awake runs before the root's, which builds the registry. They
