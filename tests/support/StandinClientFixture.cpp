@@ -9,6 +9,7 @@
 #include "app/ServiceLocator.h"
 #include "backend/BackendDirectAPI.h"
 #include "backend/BackendSession.h"
+#include "platform/gamebackend/GameBackendClient.h"
 
 namespace MarvaneTest {
 
@@ -42,6 +43,19 @@ void StandinClientFixture::StartStandin(std::vector<std::string> extraArgs, std:
     ASSERT_TRUE(standin->Running()) << standin->Error();
     _port = standin->Port();
     Marvane::AppConfig::SetCurrent(standin->Config());
+}
+
+std::string StandinClientFixture::SignInNewAccount(const std::string& customId) {
+    GameBackend::LoginWithCustomIDRequest request;
+    request.CustomId = customId;
+    request.CreateAccount = true;
+    std::string playerId;
+    GameBackend::GameBackendClient::LoginWithCustomID(
+        request, [&](const GameBackend::LoginResult& result) { playerId = result.PlayerId; },
+        [](const Marvane::BackendError& e) { ADD_FAILURE() << e.ErrorMessage; });
+    WaitForReplies(20);
+    EXPECT_FALSE(playerId.empty()) << "no sign-in for " << customId;
+    return playerId;
 }
 
 void StandinClientFixture::WaitForReplies(int settleFrames) {

@@ -25,6 +25,9 @@ protected:
     void StartStandin(std::vector<std::string> extraArgs = {}, std::filesystem::path contentDir = {});
     void StopStandin() { standin.reset(); }
     std::filesystem::path DatabaseFile() const { return folder / "players.sqlite"; }
+    // Creates and signs in an account by custom id through the game's backend client; its player
+    // id, or empty (with a test failure) when the sign-in failed.
+    std::string SignInNewAccount(const std::string& customId);
 
     // Runs frames in real time until no backend call is running (or 10 s pass), then a few more
     // so that replies handed on by callbacks land too.

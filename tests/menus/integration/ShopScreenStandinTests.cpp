@@ -129,15 +129,8 @@ protected:
     void WaitForReplies() { StandinClientFixture::WaitForReplies(20); }
 
     void SignIn() {
-        GameBackend::LoginWithCustomIDRequest request;
-        request.CustomId = "shop-" + std::to_string(::getpid());
-        request.CreateAccount = true;
-        bool done = false;
-        GameBackend::GameBackendClient::LoginWithCustomID(
-            request, [&](const GameBackend::LoginResult& result) { playerId = result.PlayerId; done = true; },
-            [](const Marvane::BackendError& e) { ADD_FAILURE() << e.ErrorMessage; });
-        WaitForReplies();
-        ASSERT_TRUE(done);
+        playerId = SignInNewAccount("shop-" + std::to_string(::getpid()));
+        ASSERT_FALSE(playerId.empty());
         data->CurrentUser()->backendPlayerId = playerId;
         {
             Standin::StandinDatabase database;
