@@ -67,6 +67,21 @@ Envelope StandinKartUpgrade::UpgradeKart(const FunctionCall& call) {
     if (!valid || (!add && !remove)) return Refusal(EconomyError::InvalidParams, "InvalidParams");
     std::int64_t price = _rules.UpgradePrice(_database);
     const std::string currency = Constants::CURRENCY_SOFT;
+    // A new perk slot opens with the parts held beyond the assembly count, as the garage shows it:
+    // unlock parts for the kart, then another half of them for each perk already bought.
+    int unlockParts = 0;
+    if (const StandinRules::KartRecord* record = _rules.Kart(kartName)) {
+        std::string version = body.contains("CatalogVersion") && body["CatalogVersion"].is_string()
+                                  ? body["CatalogVersion"].get<std::string>()
+                                  : std::string("PROD1");
+        std::string rarity;
+        if (const nlohmann::ordered_json* item = _catalog.CatalogItem(version, kartName)) {
+            nlohmann::json custom = CatalogCustomData(*item);
+            if (custom.contains("Rarity") && custom["Rarity"].is_string()) rarity = custom["Rarity"].get<std::string>();
+        }
+        unlockParts = _rules.PartsToAssemble(_database, rarity, *record);
+    }
+    const std::int64_t step = unlockParts / 2;
 
     StandinLedger ledger(_database, _catalog);
     std::optional<Envelope> refused;
@@ -92,6 +107,14 @@ Envelope StandinKartUpgrade::UpgradeKart(const FunctionCall& call) {
                 if (perks.contains(*add)) return refuse(EconomyError::GameRule, "PerkAlreadyOwned");
                 if (static_cast<int>(perks.size()) >= _rules.BuyingPerksLimit()) {
                     return refuse(EconomyError::GameRule, "PerksLimitReached");
+                }
+                auto parts = ledger.Items(call.playerId, kartName + "_Part", err);
+                if (!parts) return false;
+                std::int64_t held = 0;
+                for (const auto& part : *parts) held += part.remainingUses.value_or(0);
+                const auto bought = static_cast<std::int64_t>(perks.size());
+                if (held - (unlockParts + bought * step) < step) {
+                    return refuse(EconomyError::GameRule, Constants::ERROR_INSUFFICIENT_PARTS);
                 }
                 auto balance = ledger.Balance(call.playerId, currency, err);
                 if (!balance) return false;

@@ -24,6 +24,7 @@
 #include "backend/BackendDirectAPI.h"
 #include "backend/BackendSession.h"
 #include "backend/commands/KartBuyCommand.h"
+#include "backend/commands/PerkBuyCommand.h"
 #include "garage/CurrentKartFavouriteButtonContext.h"
 #include "garage/KartCardUpgraderContext.h"
 #include "platform/http/CurlHttpClient.h"
@@ -366,6 +367,84 @@ TEST_F(GarageStandinTest, AnAssembledKartKeepsItsPartsForThePerkBarAndOnePartSho
     EXPECT_FALSE(User().KartsDataContainer().Find(KartId::SportKart2)->bought);
     EXPECT_EQ(StoredItems("SportKart2"), 0);
     EXPECT_EQ(StoredSoftCurrency(), 15000);
+}
+
+// The slot rule holds at the stand-in too: BattleKart1 is Common (100 parts unlock it, 50 more
+// open each slot). A request the client's own check would stop is refused and the local change
+// undone; with the parts the perk costs the upgrade price once; removing is free.
+TEST_F(GarageStandinTest, APerkBeyondTheSlotRuleIsRefusedAndUndoneWhileOneWithinItIsBoughtOnce) {
+    using Marvane::Enumerators::Perk;
+    using Model::Commands::UserCommands::PerkBuyCommand;
+    ASSERT_NO_FATAL_FAILURE(Fund("fewparts", 149, "BattleKart1", {"BattleKart1"}));
+    ASSERT_NO_FATAL_FAILURE(Fund("enoughparts", 150, "BattleKart1", {"BattleKart1"}));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto perksOf = [this] {
+        std::vector<std::int32_t> perks;
+        User().PerksDataContainer().TryGetArrayOfPerksForKart(KartId::BattleKart1, perks);
+        return perks;
+    };
+    auto storedPerks = [this] {
+        json inventory = Post("Client/GetUserInventory", json::object());
+        for (const auto& item : inventory["data"]["Inventory"]) {
+            if (item.value("ItemId", "") != "BattleKart1" || !item["CustomData"].is_object()) continue;
+            return json::parse(item["CustomData"].value("perks", "{}"), nullptr, false).value("purchasedPerks",
+                                                                                               json::array());
+        }
+        return json::array();
+    };
+    auto send = [this](std::optional<Perk> add, std::optional<Perk> remove, bool& succeeded, bool& failed,
+                       std::vector<std::size_t>& localCounts) {
+        auto command = std::make_shared<PerkBuyCommand>(
+            User(), KartId::BattleKart1, add, remove,
+            [this, &localCounts] {
+                std::vector<std::int32_t> perks;
+                User().PerksDataContainer().TryGetArrayOfPerksForKart(KartId::BattleKart1, perks);
+                localCounts.push_back(perks.size());
+            },
+            [&succeeded] { succeeded = true; }, [&failed] { failed = true; });
+        command->Execute();
+        WaitForReplies();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(Load("fewparts"));
+    ASSERT_EQ(User().KartsDataContainer().Get(KartId::BattleKart1).partsCount, 149);
+    bool succeeded = false, failed = false;
+    std::vector<std::size_t> localCounts;
+    send(Perk::Ghost, std::nullopt, succeeded, failed, localCounts);
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(succeeded);
+    EXPECT_EQ(localCounts, (std::vector<std::size_t>{1, 0}));  // applied at once, then undone
+    EXPECT_TRUE(perksOf().empty());
+    EXPECT_EQ(storedPerks(), json::array());
+    EXPECT_EQ(StoredSoftCurrency(), 15000);
+    dialogs->CloseAll();
+    while (!Popups().empty()) notifications->CloseLast();
+    Frame();
+
+    ASSERT_NO_FATAL_FAILURE(Load("enoughparts"));
+    succeeded = failed = false;
+    localCounts.clear();
+    send(Perk::Ghost, std::nullopt, succeeded, failed, localCounts);
+    EXPECT_TRUE(succeeded);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(perksOf(), (std::vector<std::int32_t>{static_cast<std::int32_t>(Perk::Ghost)}));
+    EXPECT_EQ(storedPerks(), json::array({static_cast<int>(Perk::Ghost)}));
+    EXPECT_EQ(StoredSoftCurrency(), 14000);
+    EXPECT_EQ(User().GameResourceContainer().GetCount(Marvane::Enumerators::GameResourceId::SoftCurrency), 14000);
+
+    // A second perk needs 200 parts: refused, nothing charged.
+    succeeded = failed = false;
+    send(Perk::Monster, std::nullopt, succeeded, failed, localCounts);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(storedPerks(), json::array({static_cast<int>(Perk::Ghost)}));
+    EXPECT_EQ(StoredSoftCurrency(), 14000);
+
+    succeeded = failed = false;
+    send(std::nullopt, Perk::Ghost, succeeded, failed, localCounts);
+    EXPECT_TRUE(succeeded);
+    EXPECT_TRUE(perksOf().empty());
+    EXPECT_EQ(storedPerks(), json::array());
+    EXPECT_EQ(StoredSoftCurrency(), 14000);
 }
 
 }  // namespace

@@ -234,24 +234,37 @@ TEST_F(StandinEconomyTest, PerksAreBoughtWithinTheLimitAndKeptOnTheKartItem) {
         std::vector<int> held;
         std::int64_t soft;
         bool owned;
+        std::int64_t parts;
         json body;
         const char* message;
         std::vector<int> after;
         std::int64_t softAfter;
     };
     const std::vector<Case> cases = {
-        {"add a first perk", {}, 1000, true, Upgrade(3, 6, std::nullopt), "", {6}, 0},
-        {"replace Ghost by Monster", {6}, 1500, true, Upgrade(3, 8, 6), "", {8}, 500},
-        {"remove for free", {1, 2}, 0, true, Upgrade(3, std::nullopt, 1), "", {2}, 0},
-        {"replace at the limit", {1, 2, 3}, 1000, true, Upgrade(3, 6, 1), "", {2, 3, 6}, 0},
-        {"add past the limit", {1, 2, 3}, 5000, true, Upgrade(3, 6, std::nullopt), "PerksLimitReached", {1, 2, 3}, 5000},
-        {"add a perk already held", {6}, 5000, true, Upgrade(3, 6, std::nullopt), "PerkAlreadyOwned", {6}, 5000},
-        {"remove a perk not held", {6}, 5000, true, Upgrade(3, std::nullopt, 8), "PerkNotOwned", {6}, 5000},
-        {"too little soft currency", {}, 999, true, Upgrade(3, 6, std::nullopt), "InsufficientFunds", {}, 999},
-        {"a kart not owned", {}, 5000, false, Upgrade(3, 6, std::nullopt), "KartNotOwned", {}, 5000},
-        {"no kart of that number", {}, 5000, true, Upgrade(99, 6, std::nullopt), "ItemIsNotKart", {}, 5000},
-        {"the perk None", {}, 5000, true, Upgrade(3, 0, std::nullopt), "InvalidParams", {}, 5000},
-        {"nothing to do", {}, 5000, true, Upgrade(3, std::nullopt, std::nullopt), "InvalidParams", {}, 5000},
+        {"add a first perk", {}, 1000, true, 400, Upgrade(3, 6, std::nullopt), "", {6}, 0},
+        {"replace Ghost by Monster", {6}, 1500, true, 400, Upgrade(3, 8, 6), "", {8}, 500},
+        {"remove for free", {1, 2}, 0, true, 400, Upgrade(3, std::nullopt, 1), "", {2}, 0},
+        {"replace at the limit", {1, 2, 3}, 1000, true, 400, Upgrade(3, 6, 1), "", {2, 3, 6}, 0},
+        {"add past the limit", {1, 2, 3}, 5000, true, 400, Upgrade(3, 6, std::nullopt), "PerksLimitReached",
+         {1, 2, 3}, 5000},
+        {"add a perk already held", {6}, 5000, true, 400, Upgrade(3, 6, std::nullopt), "PerkAlreadyOwned", {6},
+         5000},
+        {"remove a perk not held", {6}, 5000, true, 400, Upgrade(3, std::nullopt, 8), "PerkNotOwned", {6}, 5000},
+        {"too little soft currency", {}, 999, true, 400, Upgrade(3, 6, std::nullopt), "InsufficientFunds", {}, 999},
+        {"a kart not owned", {}, 5000, false, 400, Upgrade(3, 6, std::nullopt), "KartNotOwned", {}, 5000},
+        {"no kart of that number", {}, 5000, true, 400, Upgrade(99, 6, std::nullopt), "ItemIsNotKart", {}, 5000},
+        {"the perk None", {}, 5000, true, 400, Upgrade(3, 0, std::nullopt), "InvalidParams", {}, 5000},
+        // BattleKart1 is Common: 100 parts unlock it, each perk slot takes 50 more.
+        {"parts open the first slot", {}, 1000, true, 150, Upgrade(3, 6, std::nullopt), "", {6}, 0},
+        {"one part short of the first slot", {}, 1000, true, 149, Upgrade(3, 6, std::nullopt), "InsufficientParts",
+         {}, 1000},
+        {"parts open the second slot", {6}, 1000, true, 200, Upgrade(3, 8, std::nullopt), "", {6, 8}, 0},
+        {"one part short of the second slot", {6}, 1000, true, 199, Upgrade(3, 8, std::nullopt), "InsufficientParts",
+         {6}, 1000},
+        {"no parts at all", {}, 1000, true, 0, Upgrade(3, 6, std::nullopt), "InsufficientParts", {}, 1000},
+        {"a replacement counts the slot freed first", {6}, 1000, true, 150, Upgrade(3, 8, 6), "", {8}, 0},
+        {"removing needs no parts", {6}, 0, true, 0, Upgrade(3, std::nullopt, 6), "", {}, 0},
+        {"nothing to do", {}, 5000, true, 400, Upgrade(3, std::nullopt, std::nullopt), "InvalidParams", {}, 5000},
     };
     std::vector<Account*> players;
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -261,6 +274,7 @@ TEST_F(StandinEconomyTest, PerksAreBoughtWithinTheLimitAndKeptOnTheKartItem) {
         if (c.owned) {
             json record = {{"purchasedPerks", c.held}};
             AddItem(player, "BattleKart1", "Kart", std::nullopt, json{{"perks", record.dump()}}.dump());
+            if (c.parts > 0) AddItem(player, "BattleKart1_Part", "KartPart", c.parts);
         }
         players.push_back(&player);
     }
