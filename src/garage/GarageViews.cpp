@@ -26,6 +26,8 @@
 #include "garage/KartTypeToggle.h"
 #include "garage/KartVehicleStatContainerContext.h"
 #include "garage/UIKartRotator.h"
+#include "garage/UpgradeKartPopupDialogContext.h"
+#include "app/widgets/InterfaceWidgets.h"
 #include "platform/binding/MemberBinding.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -373,6 +375,42 @@ void BuildGarageDialog(GameObject& root) {
     screen->gridLayoutGroup = grid;
 }
 
+// The upgrade popup: the perk's card, the price and confirm button (buy mode), the unequip button
+// (unequip mode) and the decline button.
+void BuildUpgradeKartPopupDialog(GameObject& root) {
+    Rect(&root)->Stretch();
+    root.AddComponent<Engine::UI::CanvasGroup>();
+    auto* popup = root.AddComponent<Contexts::UpgradeKartPopupDialogContext>();
+    GameObject* main = Child(root, "Main", {0, 0}, {900, 700});
+    main->AddComponent<Engine::UI::Image>();
+    popup->title = Marvane::Views::Label(*main, "Title", {0, 290}, {800, 80}, 44);
+    GameObject* perkObject = Child(*main, "Perk", {0, 120}, {800, 240});
+    auto* perk = perkObject->AddComponent<Contexts::PerkItemContext>();
+    Picture(*perkObject, "PerkIcon", {-300, 0}, {160, 160}, "PerkSprite");
+    Bind(Marvane::Views::Label(*perkObject, "PerkLabel", {80, 70}, {560, 60}, 36)->gameObject(), "PerkLabel", "text");
+    Bind(Marvane::Views::Label(*perkObject, "Description", {80, -30}, {560, 140}, 28)->gameObject(), "DescriptionLabel",
+         "text");
+    popup->perkItem = perk;
+    popup->warning = Marvane::Views::Label(*main, "Warning", {0, -60}, {800, 100}, 30);
+
+    Engine::UI::Button* confirm = Marvane::Views::Button(*main, "ConfirmButton", {180, -240}, {320, 110}, popup,
+                                                         &Contexts::UpgradeKartPopupDialogContext::OnConfirmButtonClick);
+    Bind(confirm->gameObject(), "ConfirmClr", "color");
+    Bind(Marvane::Views::Label(*confirm->gameObject(), "Price", {40, 0}, {200, 80}, 34)->gameObject(), "PriceLabel", "text");
+    Picture(*confirm->gameObject(), "CurrencyIcon", {-100, 0}, {60, 60}, "");
+    popup->purchaseObjects.push_back(confirm->gameObject());
+    popup->loadingButtons.push_back(confirm->gameObject()->AddComponent<LoadingButton>());
+
+    Engine::UI::Button* unequip = Marvane::Views::Button(*main, "UnequipButton", {180, -240}, {320, 110}, popup,
+                                                         &Contexts::UpgradeKartPopupDialogContext::OnUnequipButtonClick);
+    popup->unequipObjects.push_back(unequip->gameObject());
+    popup->loadingButtons.push_back(unequip->gameObject()->AddComponent<LoadingButton>());
+
+    Engine::UI::Button* decline = Marvane::Views::Button(*main, "DeclineButton", {-180, -240}, {320, 110}, popup,
+                                                         &Contexts::UpgradeKartPopupDialogContext::OnDeclineButtonClick);
+    ShowWhen(decline->gameObject(), "IsActiveDeclineBtn");
+}
+
 void BuildKartModel(GameObject& root) {
     GameObject* body = GameObject::Create("Body", root.transform());
     auto* box = body->AddComponent<Engine::BoxCollider>();
@@ -400,6 +438,8 @@ void GarageViews::RegisterTemplates() {
     using Dialogs::DialogsTypes::DialogTypeId;
     Engine::UI::ViewTemplates::Register(Dialogs::DialogsTypes::ToString(DialogTypeId::CurrentKartDialog), BuildCurrentKartDialog);
     Engine::UI::ViewTemplates::Register(Dialogs::DialogsTypes::ToString(DialogTypeId::GarageDialog), BuildGarageDialog);
+    Engine::UI::ViewTemplates::Register(Dialogs::DialogsTypes::ToString(DialogTypeId::UpgradeKartPopupDialog),
+                                        BuildUpgradeKartPopupDialog);
 }
 
 void GarageViews::RegisterKartModels(Engine::SceneSystem& scenes) {

@@ -27,6 +27,7 @@
 #include "backend/commands/PerkBuyCommand.h"
 #include "garage/CurrentKartFavouriteButtonContext.h"
 #include "garage/KartCardUpgraderContext.h"
+#include "garage/UpgradeKartPopupDialogContext.h"
 #include "platform/http/CurlHttpClient.h"
 #include "standin/Sha256.h"
 #include "standin/StandinDatabase.h"
@@ -445,6 +446,40 @@ TEST_F(GarageStandinTest, APerkBeyondTheSlotRuleIsRefusedAndUndoneWhileOneWithin
     EXPECT_TRUE(perksOf().empty());
     EXPECT_EQ(storedPerks(), json::array());
     EXPECT_EQ(StoredSoftCurrency(), 14000);
+}
+
+// Bought through the popup: the perk shows at once, the popup gives way to the success screen and
+// the stand-in charges the price once and keeps the kart's set.
+TEST_F(GarageStandinTest, APerkBoughtThroughThePopupIsChargedOnceAndKeptAtTheStandin) {
+    using Marvane::Enumerators::Perk;
+    staticData->perksData.perkDatas.push_back({Perk::Ghost, Engine::UI::MakeSprite("perk_ghost")});
+    ASSERT_NO_FATAL_FAILURE(Fund("popup", 150, "BattleKart1", {"BattleKart1"}));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(Load("popup"));
+    bool confirmed = false;
+    auto* popup = dynamic_cast<Marvane::Contexts::UpgradeKartPopupDialogContext*>(notifications->Open(
+        DialogTypeId::UpgradeKartPopupDialog,
+        std::make_shared<Marvane::Dialogs::UpgradeKartPopupDialogState>(KartId::BattleKart1, Perk::Ghost, true,
+                                                                        [&confirmed] { confirmed = true; })));
+    ASSERT_NE(popup, nullptr);
+    Frame();
+    ASSERT_TRUE(popup->CanBuyMore());
+    ASSERT_TRUE(popup->IsPossibleToUpgrade());
+    popup->OnConfirmButtonClick();
+    EXPECT_TRUE(User().PerksDataContainer().CheckKartContainsPerk(KartId::BattleKart1, Perk::Ghost));  // at once
+    WaitForReplies();
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(http.To("UpgradeKart").size(), 1u);
+    EXPECT_TRUE(Popups().empty());
+    EXPECT_EQ(Screens().front(), DialogTypeId::SuccessBoughtDialog);
+    EXPECT_EQ(StoredSoftCurrency(), 14000);
+    EXPECT_EQ(User().GameResourceContainer().GetCount(Marvane::Enumerators::GameResourceId::SoftCurrency), 14000);
+    json inventory = Post("Client/GetUserInventory", json::object());
+    json stored;
+    for (const auto& item : inventory["data"]["Inventory"])
+        if (item.value("ItemId", "") == "BattleKart1" && item["CustomData"].is_object())
+            stored = json::parse(item["CustomData"].value("perks", "{}"), nullptr, false);
+    EXPECT_EQ(stored.value("purchasedPerks", json()), json::array({static_cast<int>(Perk::Ghost)}));
 }
 
 }  // namespace
