@@ -1,34 +1,177 @@
 #pragma once
 
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
 #include "app/Enumerators.h"
+#include "backend/BackendEnumerators.h"
+#include "backend/staticdata/StaticDataEnumerators.h"
+#include "combat/BuffController.h"
 #include "combat/KartBooster.h"
 #include "combat/KartWeapon.h"
 #include "karts/Vehicle.h"
+#include "match/KartHealth.h"
 #include "match/KartStatistics.h"
 #include "match/MatchPlayerData.h"
 
 namespace Marvane {
 class MatchPlayerBehaviour;
+class PerksManager;
+namespace StaticDatas::Karts {
+struct KartStaticData;
 }
+}  // namespace Marvane
 
 namespace TarnwellKartPhysics {
 
-// The game's kart: the vehicle with what a match needs of one car. Only the part the vehicle
-// code reads is here yet.
+// The analytics record of one ram.
+struct KartRammingParam {
+    Marvane::Enumerators::KartTypeId playerKartType = Marvane::Enumerators::KartTypeId::Sport;
+    // The target player's backend account id; empty when the target has no bound player.
+    std::string targetId;
+    Marvane::Enumerators::KartTypeId targetkartType = Marvane::Enumerators::KartTypeId::Sport;
+    // What the target's health really took.
+    int damage = 0;
+    bool killed = false;
+
+    KartRammingParam() = default;
+    KartRammingParam(Marvane::Enumerators::KartTypeId playerType, std::string target,
+                     Marvane::Enumerators::KartTypeId targetType, int damageTaken, bool targetKilled)
+        : playerKartType(playerType), targetId(std::move(target)), targetkartType(targetType),
+          damage(damageTaken), killed(targetKilled) {}
+};
+
+// The developer overlay of a kart's driving numbers; a component only debug builds of the kart
+// carry.
+class CurrentStatsDisplay : public Engine::Component {
+public:
+    int acceleration = 0, damage = 0, durability = 0, maneuverability = 0, speed = 0, maxHealth = 0, offroad = 0;
+    float steerRate = 0, maxSteerRate = 0;
+    int baseSpeedKmh = 0;
+    float maxSpeed = 0;
+};
+
+// What the developer vehicle-stats window hands the kart.
+struct TestKartStats {
+    struct Stats {
+        int speed = 3, durability = 3, maneuverability = 3, offroad = 3, acceleration = 3, damage = 3;
+    } stats;
+    int baseMaxSpeed = 150;
+    float maxSteer = 0;
+    float steer = 0;
+};
+
+// The game's kart: the vehicle body with what a match needs of one car — driving numbers from
+// the kart's record and buffs, health, the item slots, its network identity and the life-cycle
+// notices the rest of the match listens to.
 class Kart : public Vehicle {
 public:
-    // The speed shown to players and used by every kart speed threshold, "km/h".
-    float SpeedKM() const { return velMag * 6.0f; }
+    using VehicleStat = Marvane::VehicleStat;
+    using KartTypeId = Marvane::Enumerators::KartTypeId;
+
+    // Fraction of the kart's base top speed below which it cannot ram.
+    static constexpr float RAMMING_THRESHOLD = 0.62f;
+    static constexpr float COLLISION_FORCE_COOLDOWN = 1.0f;
+
+    Kart();
+    ~Kart() override;
+
+    // ---- Events ---------------------------------------------------------------------------
+    Engine::Event<Kart*> OnSoundAction;
+    Engine::Event<> OnInitialized;
+    Engine::Event<bool> OnActiveStateChanged;
+    Engine::Event<Kart*> OnDestroyed;
+    Engine::Event<Kart*> OnBumped;
+    Engine::Event<float> OnAngleChanged;
+    Engine::Event<Engine::Vector3> OnKartCollision;
+    Engine::Event<Engine::Vector3, Engine::GameObject*> OnObstacleCollision;
+    // Victim's health raises it when this kart is the killer: victim, killer.
+    Engine::Event<Kart*, Kart*> OnKill;
+    Engine::Event<const KartRammingParam&> OnVehicleRammed;
+
+    // ---- State ----------------------------------------------------------------------------
+    std::map<VehicleStat, int> CurrentStats;
+    std::set<Marvane::Enumerators::Perk> KartPerks;
+    bool IsBot = false;
+    std::uint64_t NetworkId = 0;
+    std::unique_ptr<Marvane::KartHealth> Health;
+    // The kart's weapon and booster slots; none until combat gives the kart its slots.
+    Marvane::KartWeapon* Weapon = nullptr;
+    Marvane::KartBooster* Booster = nullptr;
+    KartTypeId KartType = KartTypeId::Sport;
+    Marvane::Enumerators::KartId KartId = Marvane::Enumerators::KartId::SportKart1;
+    // What this kart did in the match; its player's record lists it.
+    Marvane::KartStatistics Statistics;
     // The per-match record of the kart's player (victory points, perks); none without a player.
     Marvane::MatchPlayerData* PlayerData = nullptr;
     // The match player driving the kart; none without a player.
     Marvane::MatchPlayerBehaviour* Player = nullptr;
-    // What this kart did in the match; its player's record lists it.
-    Marvane::KartStatistics Statistics;
-    Marvane::Enumerators::KartId KartId = Marvane::Enumerators::KartId::SportKart1;
-    // The kart's weapon and booster slots; none until combat gives the kart its slots.
-    Marvane::KartWeapon* Weapon = nullptr;
-    Marvane::KartBooster* Booster = nullptr;
+    Marvane::BuffController Buffs;
+
+    // ---- Readings -------------------------------------------------------------------------
+    // The speed shown to players and used by every kart speed threshold, "km/h".
+    float SpeedKM() const { return velMag * 6.0f; }
+    int SpeedStat() const { return _baseSpeed; }
+    int MaxBaseSpeed() const { return _maxBaseSpeed; }
+    int MinimumSpeedForRamming() const { return _minimumSpeedForRamming; }
+    float MaximumAcceleration() const { return _maxAcceleration; }
+    float OffroadSurfaceMultiplier() const { return _offroadSurfaceMultiplier; }
+    bool IsDisposed() const { return _disposed; }
+    bool IsCastWheelGrounded() const;
+    int Stat(VehicleStat stat) const {
+        auto it = CurrentStats.find(stat);
+        return it == CurrentStats.end() ? 0 : it->second;
+    }
+
+    // ---- Set-up ---------------------------------------------------------------------------
+    // Once, from the kart creator, after IsMyVehicle is set and after Vehicle::Initialize.
+    void Initialize(const Marvane::StaticDatas::Karts::KartStaticData& props, const std::vector<int>& perks);
+    using Vehicle::Initialize;
+
+    // ---- Stats ----------------------------------------------------------------------------
+    void UpdateMaximumSpeed();
+    void UpdateAcceleration();
+    void UpdateDamage();
+    void UpdateDurability();
+    void UpdateManeuverability();
+    void UpdateOffroad();
+    int GetFlooredMultiplier(float value, VehicleStat stat) const;
+    void UpdateDebugStats();
+#ifdef MARVANE_DEV_TOOLS
+    void SetMaximumBaseSpeed(int kmh);
+    void SetBaseManeuverability(float steer, float maximumSteer);
+    void UpdateStats(const TestKartStats& data);
+#endif
+
+    float GetModifiedTurnSpeed(float turnSpeed) override;
+    float GetModifiedGroundSpeed() override;
+
+    // ---- Actions --------------------------------------------------------------------------
+    void SetActive(bool value, bool localUpdate);
+    void StartNitro(float duration, float boostForce);
+    bool CanDestroyEnvironmentObject(float speedToDestroy) const { return speedToDestroy <= targetSpeed; }
+    void OnEnvironmentObjectDestroy(int) {}
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    int _baseSpeed = 3, _baseDurability = 3, _baseManeuverability = 3, _baseOffroad = 3, _baseAcceleration = 3,
+        _baseDamage = 3;
+    int _baseHealth = 0;
+    int _maxBaseSpeed = 0;
+    int _minimumSpeedForRamming = 130;
+    std::vector<Engine::Ref<Kart>> _damageTargets;
+    float _maxAcceleration = 1.0f;
+    float _maxSlopeFriction = 0.5f;
+    float _offroadSurfaceMultiplier = 1.0f;
+    bool _collisionForceReady = true;
+    bool _disposed = false;
+    CurrentStatsDisplay* _statsDisplay = nullptr;
+    Marvane::PerksManager* _perksManager = nullptr;
 };
 
 }  // namespace TarnwellKartPhysics
