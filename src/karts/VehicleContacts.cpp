@@ -7,6 +7,7 @@
 #include "karts/Hazard.h"
 #include "karts/KartWheel.h"
 #include "karts/Vehicle.h"
+#include "match/GameplayManager.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Collision.h"
@@ -24,8 +25,12 @@ struct BoostPadGate {
     float maxAngleDifference = 60.0f;
 };
 
-// The match's gameplay settings do not carry these yet; their defaults stand in.
-BoostPadGate GateOf(const Marvane::GameplayManager*) { return BoostPadGate{}; }
+// The match's settings when the kart has a match; their defaults otherwise.
+BoostPadGate GateOf(const Marvane::GameplayManager* gameplay) {
+    if (!gameplay) return BoostPadGate{};
+    const Marvane::GameplaySettings& settings = gameplay->Settings();
+    return BoostPadGate{settings.maxSpeedPercentage, settings.maxAngleDifference};
+}
 
 }  // namespace
 

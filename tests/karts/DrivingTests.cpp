@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "app/ServiceLocator.h"
 #include "karts/GroundSurface.h"
+#include "match/GameplayManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "KartTestSupport.h"
@@ -170,6 +172,34 @@ TEST_F(DrivingTest, BoostPadBoostsOnlyAboveItsSpeedThreshold) {
         Object::DestroyImmediate(kart->gameObject());
         Frame(0.0f);
     }
+}
+
+// The match's settings decide the pad's speed gate: a slow kart boosts under a low gate, and a
+// full-throttle kart does not under a gate above what it reaches.
+TEST_F(DrivingTest, BoostPadGateFollowsTheMatchSettings) {
+    struct Case {
+        float percentage;
+        float accel;
+        bool boosts;
+    };
+    Marvane::GameplayManager gameplay;
+    Marvane::ServiceLocator::Instance()->Add<Marvane::GameplayManager>(&gameplay);
+    for (const Case c : {Case{10.0f, 0.25f, true}, Case{100.0f, 1.0f, false}}) {
+        SCOPED_TRACE(c.percentage);
+        Marvane::GameplaySettings settings;
+        settings.maxSpeedPercentage = c.percentage;
+        gameplay.SetSettings(settings);
+        Kart* kart = SpawnKart(MarkerPosition("SpawnBoost"));
+        int boosts = 0;
+        kart->boostStartEvent.Subscribe([&] { ++boosts; });
+        kart->SetAccel(c.accel);
+        for (int i = 0; i < 1500 && kart->transform()->position().z < -140; ++i) Frame(kStep);
+        EXPECT_GT(kart->transform()->position().z, -140.0f);
+        EXPECT_EQ(boosts, c.boosts ? 1 : 0);
+        Object::DestroyImmediate(kart->gameObject());
+        Frame(0.0f);
+    }
+    Marvane::ServiceLocator::Instance()->Dispose();
 }
 
 TEST_F(DrivingTest, RampJumpLandsTheKartUpright) {
