@@ -1,4 +1,5 @@
 #include "garage/CurrentKartDialogContext.h"
+#include "garage/PerksGroup.h"
 
 #include <algorithm>
 #include <string>
@@ -165,6 +166,7 @@ void CurrentKartDialogContext::UpdateUI(const StaticDatas::Karts::KartStaticData
     OnPropertyChanged(this, &CurrentKartDialogContext::KartRarityClr);
     SetCurrentPreviewKart(kartId);
     RedrawActionButton();
+    if (PerksGroup* group = perksGroup.Get()) group->UpdateView(kartCardsContainerContext.Get());
     // The screen hosts the squad star and hands it the previewed kart with every redraw.
     if (CurrentKartFavouriteButtonContext* star = favouriteButton.Get())
         star->UpdateView(kartId, kartCardsContainerContext.Get());

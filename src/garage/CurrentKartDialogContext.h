@@ -37,6 +37,8 @@ class KartTypeToggle;
 
 namespace Marvane::Contexts {
 
+class PerksGroup;
+
 class CurrentKartActionButtonContext;
 class CurrentKartFavouriteButtonContext;
 class Kart3dRendererContext;
@@ -68,6 +70,7 @@ public:
     Engine::Ref<CurrentKartActionButtonContext> actionButtonContext;
     // The perks group's object; shown exactly while the action button is inactive.
     Engine::Ref<Engine::GameObject> perksGroupContext;
+    Engine::Ref<PerksGroup> perksGroup;
     Engine::Ref<CurrentKartFavouriteButtonContext> favouriteButton;
     Engine::Ref<UIKartRotator> kartRotator;
     Engine::Ref<Kart3dRendererContext> _rendererContext;

@@ -26,6 +26,7 @@
 #include "garage/KartTypeToggle.h"
 #include "garage/KartVehicleStatContainerContext.h"
 #include "garage/UIKartRotator.h"
+#include "garage/PerksGroup.h"
 #include "garage/UpgradeKartPopupDialogContext.h"
 #include "app/widgets/InterfaceWidgets.h"
 #include "platform/binding/MemberBinding.h"
@@ -330,8 +331,29 @@ void BuildCurrentKartDialog(GameObject& root) {
 
     BuildActionButton(root, *screen);
     GameObject* perks = Child(root, "PerksGroup", {560, -300}, {420, 120});
+    auto* group = perks->AddComponent<Contexts::PerksGroup>();
+    for (int i = 0; i < 3; ++i) {
+        GameObject* slot = Child(*perks, "Slot" + std::to_string(i + 1), {-140.0f + 140.0f * static_cast<float>(i), 0},
+                                 {120, 120});
+        auto* item = slot->AddComponent<Contexts::PerkGroupItemContext>();
+        GameObject* body = Child(*slot, "Body", {0, 0}, {120, 120});
+        ShowWhen(body, "IsActive");
+        Bind(body, "PerkSprite", "sprite");
+        Bind(body, "PerkColor", "color");
+        PressTo(body, item, &Contexts::PerkGroupItemContext::OnClickPerk);
+        GameObject* lock = Picture(*body, "Lock", {0, 0}, {60, 60}, "")->gameObject();
+        lock->SetActive(false);
+        item->_locked = lock;
+        group->perkItems.push_back(item);
+    }
+    GameObject* bubble = Child(*perks, "Bubble", {0, 150}, {500, 120});
+    bubble->AddComponent<Engine::UI::Image>()->raycastTarget = false;
+    group->descriptionText = Marvane::Views::Label(*bubble, "Text", {0, 0}, {480, 100}, 28);
+    group->descriptionObject = bubble;
+    bubble->SetActive(false);
     perks->SetActive(false);
     screen->perksGroupContext = perks;
+    screen->perksGroup = group;
 
     GameObject* starObject = Child(root, "FavouriteButton", {200, 380}, {80, 80});
     auto* star = starObject->AddComponent<Contexts::CurrentKartFavouriteButtonContext>();
