@@ -106,6 +106,15 @@ void ShopItemContext::SetContentLabelFrom(const std::optional<GameBackend::Catal
     SetContentLabel(text);
 }
 
+void ShopItemContext::SetupPriceContent(const IPrice& price) {
+    ShopItemPrice copy;
+    copy.LocalizedPrice = price.GetLocalizedPrice();
+    copy.Currency = price.GetCurrency();
+    copy.StrValue = price.GetStrValue();
+    copy.Value = price.GetValue();
+    SetupPriceContent(std::optional<ShopItemPrice>(std::move(copy)));
+}
+
 void ShopItemContext::SetupPriceContent(const std::optional<ShopItemPrice>& price) {
     _price = price;
     // A store item without a price shows none and cannot be bought.

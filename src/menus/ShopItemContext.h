@@ -84,7 +84,9 @@ public:
     void TryBuyItem();
     // The player holds at least the price in its currency. An unknown currency counts as none held.
     bool CheckPurchasePossibility() const;
+    // Shows the price (none: no price, and the tile cannot be bought).
     void SetupPriceContent(const std::optional<ShopItemPrice>& price);
+    void SetupPriceContent(const IPrice& price);
     void SetDiscount(const Marvane::ShopItemData& data);
     Engine::UI::SpriteRef GetPriceSprite(const std::string& currency) const;
 

@@ -108,12 +108,6 @@ json Deals(const std::string& bonus = "DailyBonusSC", json claimed = json::objec
             {"Expires", "2999-01-01T00:00:00.000Z"}};
 }
 
-std::string TextOf(Engine::Component* root, const std::string& path) {
-    Engine::Transform* at = root->transform()->Find(path);
-    auto* text = at ? at->gameObject()->GetComponent<Engine::UI::Text>() : nullptr;
-    return text ? text->text : "<none>";
-}
-
 // The shop screen over a fake backend: the catalogue is loaded, the screen's store and deal
 // requests are answered by the test, purchases too.
 class ShopScreenTest : public RewardScreensTest::RewardScreensFixture {
@@ -329,6 +323,18 @@ TEST_F(ShopScreenTest, APersonalStoreNamingASlotTheStoreLacksIsWarnedAbout) {
     ASSERT_NE(bonus, nullptr);
     EXPECT_EQ(bonus->ActualItemId(), "");
     EXPECT_TRUE(logs->Contains("The daily bonus SomethingElse is not a bonus this game knows"));
+}
+
+TEST_F(ShopScreenTest, TheLoaderPopupGivesWayToTheNoResponseErrorAfterTenSeconds) {
+    ASSERT_NE(notifications->Open(DialogTypeId::ShopLoaderDialog), nullptr);
+    Frame(9.5f);
+    EXPECT_EQ(dynamic_cast<Marvane::Dialogs::ErrorDialogContext*>(notifications->GetLast()), nullptr);
+    Frame(0.6f);
+    Frame();
+    auto* error = dynamic_cast<Marvane::Dialogs::ErrorDialogContext*>(notifications->GetLast());
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->State()->Message, localization->GetTranslation("general_connection_error_no_response"));
+    EXPECT_EQ(notifications->GetDialoguesChain().size(), 1u);
 }
 
 // ---- the purchase sequence --------------------------------------------------------------------
