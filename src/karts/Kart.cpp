@@ -213,6 +213,14 @@ void Kart::StartNitro(float duration, float boostForce) {
     boostStartEvent.Raise();
 }
 
+// Nothing runs before the kart is set up and, in a match, before the round starts.
+void Kart::FixedUpdate() {
+    if (!IsInitialized) return;
+    if (_gameplayManager && !_gameplayManager->RoundStarted()) return;
+    Vehicle::FixedUpdate();
+    PruneDamageTargets();
+}
+
 void Kart::OnEnable() { OnActiveStateChanged.Raise(true); }
 
 void Kart::OnDisable() {

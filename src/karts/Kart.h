@@ -90,6 +90,10 @@ public:
     // Victim's health raises it when this kart is the killer: victim, killer.
     Engine::Event<Kart*, Kart*> OnKill;
     Engine::Event<const KartRammingParam&> OnVehicleRammed;
+    // Where the network layer picks up what this copy must tell the other peers: a ram's damage
+    // request (target, parameters), and a reported contact (0 kart, 1 obstacle; |v| rounded).
+    Engine::Event<Kart&, const Marvane::DamageParameters&> RamDealt;
+    Engine::Event<int, int> ContactReported;
 
     // ---- State ----------------------------------------------------------------------------
     std::map<VehicleStat, int> CurrentStats;
@@ -154,11 +158,23 @@ public:
     bool CanDestroyEnvironmentObject(float speedToDestroy) const { return speedToDestroy <= targetSpeed; }
     void OnEnvironmentObjectDestroy(int) {}
 
+    // ---- Fixed step and contacts -----------------------------------------------------------
+    void FixedUpdate() override;
+    void OnCollisionEnter(const Engine::Collision& collision) override;
+    // floor(min(35, km/h x 0.14) x min(2.4, Damage x 0.14 + 0.85)).
+    static int RamDamage(float speedKmh, int damageStat);
+    bool IsDamageTarget(const Kart* kart) const;
+    bool CollisionForceReady() const { return _collisionForceReady; }
+
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
 private:
+    void PruneDamageTargets();
+    bool CanRam(const Kart& target, float impact) const;
+    int Ram(Kart& target);
+
     int _baseSpeed = 3, _baseDurability = 3, _baseManeuverability = 3, _baseOffroad = 3, _baseAcceleration = 3,
         _baseDamage = 3;
     int _baseHealth = 0;
@@ -170,6 +186,7 @@ private:
     float _offroadSurfaceMultiplier = 1.0f;
     bool _collisionForceReady = true;
     bool _disposed = false;
+    Tweening::SequenceHandle _collisionForceSequence;
     CurrentStatsDisplay* _statsDisplay = nullptr;
     Marvane::PerksManager* _perksManager = nullptr;
 };

@@ -184,6 +184,7 @@ TEST_F(DrivingTest, BoostPadGateFollowsTheMatchSettings) {
     };
     Marvane::GameplayManager gameplay;
     Marvane::ServiceLocator::Instance()->Add<Marvane::GameplayManager>(&gameplay);
+    gameplay.SetRoundStarted(true);
     for (const Case c : {Case{10.0f, 0.25f, true}, Case{100.0f, 1.0f, false}}) {
         SCOPED_TRACE(c.percentage);
         Marvane::GameplaySettings settings;

@@ -334,6 +334,7 @@ TEST_F(GameKartTest, DestroyingTheKartAnnouncesItAfterTheBodyStep) {
 
 TEST_F(GameKartTest, NitroBoostsAndAnnouncesItsEnd) {
     LoadMap("testground");
+    gameplay.SetRoundStarted(true);
     Kart* kart = GameKart(Record(3, 3, 3));
     kart->tr->SetPosition(MarkerPosition("SpawnStraight"));
     int started = 0, finished = 0;

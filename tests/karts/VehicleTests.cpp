@@ -253,6 +253,7 @@ TEST_F(VehicleTest, NotANumberTargetSpeedEndsTheStepAndNeverReachesTheBody) {
     go->transform()->SetPosition({0, 0.7f, 0});
     broken->Initialize();
     broken->IsOwner = true;
+    broken->IsInitialized = true;
     broken->SetAccel(1);
     Steps(30);
     EXPECT_TRUE(logs->Contains("TargetSpeed is NaN!"));
