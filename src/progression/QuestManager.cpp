@@ -14,6 +14,7 @@
 #include "backend/commands/AddCurrencyUserCommand.h"
 #include "backend/model/User.h"
 #include "platform/engine/Log.h"
+#include "telemetry/AnalyticsManager.h"
 
 namespace Marvane {
 
@@ -40,13 +41,26 @@ QuestManager::~QuestManager() { StopCooldown(); }
 
 void QuestManager::Init() {
     BuildMirror();
-    // The completion and claim reports subscribe here once the analytics service offers them.
-    for (const char* call : {"AnalyticsManager.DailyQuestCompleted", "AnalyticsManager.DailyQuestClaimed",
-                             "AnalyticsManager.OnQuestRewardsClaimedHandler"})
-        LogAbsentOnce(call);
+    if (auto* analytics = OptionalService<AnalyticsManager>()) {
+        OnQuestCompleted.Subscribe([analytics](Enumerators::QuestObjective quest) { analytics->DailyQuestCompleted(quest); },
+                                   analytics);
+        OnQuestRewardsClaimed.Subscribe(
+            [analytics](Enumerators::QuestObjective quest, const DTO::QuestProgress& progress, QuestManager*) {
+                analytics->DailyQuestClaimed(quest, progress);
+            },
+            analytics);
+    }
+    // The claimed quest's battle stars and event shares are credited by the match-end reports.
+    LogAbsentOnce("AnalyticsManager.OnQuestRewardsClaimedHandler");
 }
 
-void QuestManager::Dispose() { StopCooldown(); }
+void QuestManager::Dispose() {
+    StopCooldown();
+    if (auto* analytics = OptionalService<AnalyticsManager>()) {
+        OnQuestCompleted.UnsubscribeOwner(analytics);
+        OnQuestRewardsClaimed.UnsubscribeOwner(analytics);
+    }
+}
 
 bool QuestManager::IsCompleted(const DTO::QuestProgress& quest) {
     return quest.Configuration.MaxProgress > 0 && quest.Progress >= quest.Configuration.MaxProgress;

@@ -164,7 +164,11 @@ bool StandinServer::Start(const StandinOptions& options, std::string& error) {
         if (!_progress.Load(options.contentDir, _catalog, error)) return false;
         if (!_deals.Load(options.contentDir, _catalog, error)) return false;
     }
+    std::filesystem::path analyticsLog = options.analyticsLogPath;
+    if (analyticsLog.empty()) analyticsLog = options.databasePath.parent_path() / "analytics.jsonl";
+    if (!_analytics.Open(analyticsLog, error)) return false;
     Routes();
+    AnalyticsRoutes();
     EconomyRoutes();
     SignInRoutes();
     ProgressRoutes();

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "standin/StandinAccounts.h"
+#include "standin/StandinAnalyticsLog.h"
 #include "standin/StandinCatalog.h"
 #include "standin/StandinDatabase.h"
 #include "standin/StandinHostingAgent.h"
@@ -48,6 +49,8 @@ struct StandinOptions {
     std::optional<std::int64_t> testNowUnix;
     // The hosting agent's standby pool; an empty root means a folder next to the database.
     HostingAgentOptions agent;
+    // Where the game's analytics events are appended; empty means "analytics.jsonl" next to the database.
+    std::filesystem::path analyticsLogPath;
 };
 
 // Header through which the match server proves itself on server-interface and server-only calls.
@@ -156,6 +159,8 @@ private:
     void SessionRoutes();
     // The hosting agent's server and operator operations under "/agent/".
     void HostingAgentRoutes();
+    // The telemetry and player-event writes, kept in the analytics log.
+    void AnalyticsRoutes();
 
     std::unique_ptr<httplib::Server> _server;
     StandinOptions _options;
@@ -168,6 +173,7 @@ private:
     StandinDailyDeals _deals;
     StandinSessions _sessions;
     StandinHostingAgent _agent;
+    StandinAnalyticsLog _analytics;
     std::map<std::string, FunctionHandler> _functions;
     int _port = 0;
 };

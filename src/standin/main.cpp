@@ -1,6 +1,6 @@
 // marvane-standin: the outside services of the game on one machine.
 //
-//   marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--draw-seed N] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S] [--agent-max-registered N]
+//   marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--draw-seed N] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S] [--agent-max-registered N] [--analytics-log FILE]
 //
 // --port 0 picks a free loopback port. --token-lifetime sets how long a sign-in's entity token
 // stays valid (a day unless given). The first line on standard output is
@@ -14,6 +14,9 @@
 // database). --agent-hold-seconds is how long a notices poll is held when there is nothing to tell
 // (default 30). --agent-max-registered is how many servers may be registered by hand at once
 // (default 64).
+//
+// --analytics-log is the file the game's telemetry and player events are appended to, one JSON
+// line per event (default "analytics.jsonl" next to the database).
 
 #include <malloc.h>
 #include <pthread.h>
@@ -35,7 +38,7 @@
 namespace {
 
 int Usage(const char* why) {
-    std::fprintf(stderr, "marvane-standin: %s\nusage: marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--draw-seed N] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S] [--agent-max-registered N]\n",
+    std::fprintf(stderr, "marvane-standin: %s\nusage: marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--draw-seed N] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S] [--agent-max-registered N] [--analytics-log FILE]\n",
                  why);
     return 2;
 }
@@ -111,6 +114,9 @@ int main(int argc, char** argv) {
             long count = std::strtol(args[++i].c_str(), &end, 10);
             if (end == nullptr || *end != '\0' || count < 0 || count > 4096) return Usage("bad --agent-max-registered");
             options.agent.maxRegisteredServers = static_cast<int>(count);
+        } else if (arg == "--analytics-log" && hasValue) {
+            options.analyticsLogPath = args[++i];
+            if (options.analyticsLogPath.empty()) return Usage("bad --analytics-log");
         } else if (arg == "--config" && hasValue) {
             ++i;  // read by AppConfig below
         } else {

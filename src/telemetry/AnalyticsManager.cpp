@@ -1,29 +1,82 @@
 #include "telemetry/AnalyticsManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include <nlohmann/json.hpp>
 
 #include "app/ApplicationExtensions.h"
 #include "app/DataManager.h"
 #include "app/OptionalService.h"
+#include "app/dialogs/DialogManager.h"
+#include "app/dialogs/DialogTypeId.h"
+#include "backend/BackendHelper.h"
+#include "backend/BackendSession.h"
+#include "backend/NoInternetController.h"
+#include "backend/RewardItemContent.h"
+#include "backend/ShopManager.h"
 #include "backend/UserAuthenticationManager.h"
+#include "backend/dto/FunctionResults.h"
+#include "backend/model/User.h"
+#include "backend/staticdata/StaticData.h"
 #include "matchui/tutorial/TutorialManager.h"
 #include "matchui/tutorial/TutorialReplayCounter.h"
+#include "netsession/NetworkManager.h"
 #include "platform/engine/Log.h"
+#include "platform/gamebackend/GameBackendClient.h"
+#include "progression/CalendarEventsManager.h"
+#include "telemetry/AnalyticsResourceReceiveRecord.h"
+#include "telemetry/IAnalyticsCurrencyChanged.h"
+#include "telemetry/IAnalyticsResourceReceive.h"
 
 namespace Marvane {
+
+namespace {
+
+using OrderedJson = JsonRecords::OrderedJson;
+using Dialogs::DialogsTypes::DialogTypeId;
+
+template <typename E>
+std::string Name(E value) {
+    return std::string(Enumerators::EnumName(value));
+}
+
+// Step 8 of a failed write: every detail key, then its messages.
+void LogErrorDetails(const BackendError& error) {
+    if (!error.ErrorDetails) return;
+    for (const auto& [key, messages] : *error.ErrorDetails) {
+        Engine::Debug::LogError("- " + key + ":");
+        for (const auto& message : messages) Engine::Debug::LogError("- - " + message + ":");
+    }
+}
+
+// The backend could not take the event now (out of reach, or the token was refused): it is
+// worth sending again later, unlike an event the backend refused for what it is.
+bool WorthRetrying(const BackendError& error) { return error.Error == 1123 || error.Error == 1074; }
+
+}  // namespace
 
 AnalyticsManager::AnalyticsManager() = default;
 
 AnalyticsManager::~AnalyticsManager() = default;
 
 void AnalyticsManager::Init() {
+    _pool = std::make_unique<PostponedEventsPool>(*this);
     _authentication = OptionalService<UserAuthenticationManager>();
-    if (!_authentication) return;
-    _loginToken = _authentication->OnLoginSucceded.Subscribe([this] { OnLoginSucceded(); }, this);
-    _logoutToken = _authentication->OnLogout.Subscribe([this] { OnLogout(); }, this);
+    if (_authentication) {
+        _loginToken = _authentication->OnLoginSucceded.Subscribe([this] { OnLoginSucceded(); }, this);
+        _logoutToken = _authentication->OnLogout.Subscribe([this] { OnLogout(); }, this);
+    }
+    _dialogs = OptionalService<Dialogs::DialogManager>();
+    if (_dialogs) _dialogToken = _dialogs->OnOpened.Subscribe([this](DialogTypeId dialog) { OnDialogOpened(dialog); }, this);
+    if (auto* shop = OptionalService<Core::Managers::ShopManager>()) {
+        _purchaseToken = shop->OnBoughtStoreItem.Subscribe(
+            [this](const std::string& itemId, const std::string& currency, const std::string& price,
+                   const std::vector<RewardItemContent>& content) { ItemPurchased(itemId, currency, price, content); },
+            this);
+    }
 }
 
 void AnalyticsManager::Dispose() {
@@ -31,8 +84,17 @@ void AnalyticsManager::Dispose() {
         _authentication->OnLoginSucceded.Unsubscribe(_loginToken);
         _authentication->OnLogout.Unsubscribe(_logoutToken);
     }
-    _loginToken = _logoutToken = 0;
+    if (_dialogs) _dialogs->OnOpened.Unsubscribe(_dialogToken);
+    if (auto* shop = OptionalService<Core::Managers::ShopManager>()) shop->OnBoughtStoreItem.UnsubscribeOwner(this);
+    if (_watch && NoInternetController::InstanceIfAny() == _watch) _watch->OnStateChanged.Unsubscribe(_watchToken);
+    if (auto* user = CurrentUser()) {
+        user->OnUpdated.UnsubscribeOwner(this);
+        user->ProfileContainer().OnValueToDateDataUpdated.UnsubscribeOwner(this);
+    }
+    _watch = nullptr;
+    _loginToken = _logoutToken = _dialogToken = _purchaseToken = _watchToken = 0;
     _authentication = nullptr;
+    _dialogs = nullptr;
 }
 
 const AnalyticsManager::Tags& AnalyticsManager::LoginCustomTags() {
@@ -57,6 +119,187 @@ std::string AnalyticsManager::PlatformName(Engine::RuntimePlatform platform) {
     return std::to_string(static_cast<int>(platform));
 }
 
+std::string AnalyticsManager::InvariantDateTime(Engine::WallTime time) {
+    using namespace std::chrono;
+    auto day = floor<days>(time);
+    year_month_day date{day};
+    hh_mm_ss<seconds> clock{duration_cast<seconds>(time - day)};
+    char text[40];
+    std::snprintf(text, sizeof text, "%02u/%02u/%04d %02d:%02d:%02d %s", static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(date.year()), static_cast<int>(clock.hours().count()),
+                  static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count()),
+                  clock.hours().count() < 12 ? "AM" : "PM");
+    return text;
+}
+
+// ---- Gating -------------------------------------------------------------------------------
+
+::Model::User* AnalyticsManager::CurrentUser() const {
+    auto* data = OptionalService<DataManager>();
+    return data ? data->CurrentUser() : nullptr;
+}
+
+bool AnalyticsManager::IsActiveTelemetry() const {
+    ::Model::User* user = CurrentUser();
+    return user != nullptr && user->AnalyticsSettingsContainer().IsActiveTelemetry;
+}
+
+bool AnalyticsManager::IsActivePlayerEvents() const {
+    ::Model::User* user = CurrentUser();
+    return user != nullptr && user->AnalyticsSettingsContainer().IsActivePlayerEvents;
+}
+
+bool AnalyticsManager::CanStoreEvents() const {
+    if (NetworkManager::IsMatchmakingServer()) return false;
+    if (auto* watch = NoInternetController::InstanceIfAny(); watch && watch->State() != ApplicationState::Default) {
+        return false;
+    }
+    return BackendSession::IsSignedIn();
+}
+
+std::optional<std::string> AnalyticsManager::EventName(AnalyticsEvent event) {
+    std::string member = Name(event);
+    auto* data = OptionalService<DataManager>();
+    const ::Model::StaticDatas::StaticData* statics = data ? data->StaticData() : nullptr;
+    if (statics != nullptr) {
+        if (const auto* item = statics->AnalyticsData().GetAnalyticsEventItem(member); item && !item->id.empty()) {
+            return item->id;
+        }
+    }
+    if (std::find(_missingNamesWarned.begin(), _missingNamesWarned.end(), member) == _missingNamesWarned.end()) {
+        _missingNamesWarned.push_back(member);
+        Engine::Debug::LogWarning("Analytics: no event name for " + member + " in the analytics settings; not sent");
+    }
+    return std::nullopt;
+}
+
+// ---- Outlets ------------------------------------------------------------------------------
+
+void AnalyticsManager::SendTelemetryEvent(const std::string& eventId, const std::string& json,
+                                          const std::optional<CustomTags>& customTags, bool forceSend) {
+    // The match server keeps nothing of the players' events.
+    if (NetworkManager::IsMatchmakingServer()) return;
+    if (!forceSend && !IsActiveTelemetry()) return;
+    GameBackend::WriteEventsRequest request;
+    request.Events.push_back({TELEMETRY_NAMESPACE, eventId, json});
+    if (customTags) {
+        request.CustomTags = *customTags;
+    } else if (_eventCustomTags) {
+        request.CustomTags = *_eventCustomTags;
+    }
+    if (!forceSend && !CanStoreEvents()) {
+        _pool->AddTelemetry(std::move(request));
+        return;
+    }
+    WriteTelemetry(std::move(request), false);
+}
+
+void AnalyticsManager::SendPlayerEvent(const std::string& eventId, const OrderedJson& payload) {
+    if (NetworkManager::IsMatchmakingServer()) return;
+    if (!IsActivePlayerEvents()) return;
+    GameBackend::WriteClientPlayerEventRequest request;
+    request.EventName = eventId;
+    request.Body = OrderedJson::object();
+    request.Body["Payload"] = payload;
+    if (_eventCustomTags) request.CustomTags = *_eventCustomTags;
+    if (!CanStoreEvents()) {
+        _pool->AddPlayerEvent(std::move(request));
+        return;
+    }
+    WritePlayerEvent(std::move(request), false);
+}
+
+void AnalyticsManager::SendPlayerEventText(const std::string& eventId, const std::string& jsonText) {
+    SendPlayerEvent(eventId, OrderedJson(jsonText));
+}
+
+void AnalyticsManager::WriteTelemetry(GameBackend::WriteEventsRequest request, bool postponed) {
+    std::weak_ptr<int> alive = _alive;
+    std::string id = request.Events.empty() ? std::string() : request.Events.front().Name;
+    auto kept = std::make_shared<GameBackend::WriteEventsRequest>(request);
+    GameBackend::GameBackendClient::WriteTelemetryEvents(
+        request,
+        [postponed](const GameBackend::WriteEventsResponse& reply) {
+            Engine::Debug::Log(std::string(postponed ? "Telemetry postponed result: " : "Telemetry result: ") +
+                               JsonRecords::Write(reply).dump());
+        },
+        [this, alive, id, kept, postponed](const BackendError& error) {
+            if (postponed) {
+                Engine::Debug::LogError("Telemetry error: " + error.ErrorMessage);
+            } else {
+                Engine::Debug::LogError("Telemetry " + id + " error: " + error.ErrorMessage);
+            }
+            LogErrorDetails(error);
+            if (!alive.expired() && WorthRetrying(error)) _pool->AddTelemetry(std::move(*kept));
+        });
+}
+
+void AnalyticsManager::WritePlayerEvent(GameBackend::WriteClientPlayerEventRequest request, bool postponed) {
+    std::weak_ptr<int> alive = _alive;
+    auto kept = std::make_shared<GameBackend::WriteClientPlayerEventRequest>(std::move(request));
+    BackendHelper::CheckEntityTokenAndDoAction([this, alive, kept, postponed] {
+        if (alive.expired()) return;
+        GameBackend::GameBackendClient::WritePlayerEvent(
+            *kept,
+            [postponed](const GameBackend::WriteEventResponse& reply) {
+                Engine::Debug::Log(std::string(postponed ? "Player events postponed result: " : "Player events result: ") +
+                                   JsonRecords::Write(reply).dump());
+            },
+            [this, alive, kept](const BackendError& error) {
+                Engine::Debug::LogError("Player events error: " + error.ErrorMessage);
+                LogErrorDetails(error);
+                if (!alive.expired() && WorthRetrying(error)) _pool->AddPlayerEvent(std::move(*kept));
+            });
+    });
+}
+
+void AnalyticsManager::OnInternetStateChanged(ApplicationState state) {
+    if (state != ApplicationState::Default || !_pool) return;
+    // Without a way out the events stay pooled for the next return to Default.
+    if (!CanStoreEvents() || _pool->Empty()) return;
+    Engine::Debug::Log("SendPostponedEvents");
+    _pool->SendPostponedEvents();
+}
+
+void AnalyticsManager::SubscribeConnectionWatch() {
+    auto* watch = NoInternetController::InstanceIfAny();
+    if (watch == nullptr || watch == _watch) return;
+    _watch = watch;
+    _watchToken = watch->OnStateChanged.Subscribe([this](ApplicationState state) { OnInternetStateChanged(state); }, this);
+}
+
+// ---- Custom tags --------------------------------------------------------------------------
+
+namespace {
+
+std::optional<std::string> ValuesToDateText(const ::Model::UserProfileDataContainer& profile) {
+    const auto& values = profile.ValuesToDate();
+    if (!values || values->empty()) return std::nullopt;
+    OrderedJson list = OrderedJson::array();
+    for (const auto& value : *values) list.push_back(OrderedJson{{"Currency", value.Currency}, {"Value", value.TotalValue}});
+    return list.dump();
+}
+
+}  // namespace
+
+AnalyticsManager::CustomTags AnalyticsManager::DefineCustomTags(const ::Model::User& user) {
+    const ::Model::UserProfileDataContainer& profile = const_cast<::Model::User&>(user).ProfileContainer();
+    CustomTags tags;
+    tags.Set("BackendPlayerId", user.backendPlayerId);
+    tags.Set("Created", profile.Created() ? std::optional<std::string>(InvariantDateTime(*profile.Created())) : std::nullopt);
+    tags.Set("CountryCode", profile.CountryCode());
+    tags.Set("CountryRegistration", profile.CountryRegistration());
+    tags.Set("IP", profile.IP());
+    tags.Set("Platform", PlatformName(profile.Platfrom()));
+    tags.Set("BuildVersion", std::to_string(ApplicationExtensions::BuildNumber()));
+    tags.Set("Environment", std::string(ApplicationExtensions::Environment));
+    tags.Set("LTV", std::to_string(profile.CustomValueToDate()));
+    tags.Set("ValuesToDate", ValuesToDateText(profile));
+    return tags;
+}
+
+// ---- Sign-in, session and focus -----------------------------------------------------------
+
 // The duration goes out in whole seconds, halves rounded to even.
 void AnalyticsManager::LastSessionFinished(bool forceSendEvent) {
     if (!forceSendEvent || !_sessionStart) {
@@ -66,6 +309,16 @@ void AnalyticsManager::LastSessionFinished(bool forceSendEvent) {
     std::chrono::duration<double> duration = Engine::Time::UtcNow() - *_sessionStart;
     _lastReportedSessionSeconds = static_cast<long long>(std::nearbyint(duration.count()));
     Engine::Debug::Log("Session finished. Duration: " + std::to_string(*_lastReportedSessionSeconds) + " s");
+}
+
+void AnalyticsManager::SaveLastSessionData() {}
+
+void AnalyticsManager::OnApplicationFocusHandler(bool hasFocus) {
+    if (!hasFocus && _isSignedIn) SaveLastSessionData();
+}
+
+void AnalyticsManager::OnApplicationPauseHandler(bool paused) {
+    if (paused && _isSignedIn) SaveLastSessionData();
 }
 
 std::string AnalyticsManager::TutorialStageData(const TutorialManager& tutorial, std::optional<TutorialSectionType> section,
@@ -86,24 +339,222 @@ void AnalyticsManager::Reset() {
 
 // A repeated sign-in leaves one full-update handler on the player.
 void AnalyticsManager::OnLoginSucceded() {
-    auto* data = OptionalService<DataManager>();
-    if (data && data->CurrentUser()) {
-        ::Model::User& user = *data->CurrentUser();
-        user.OnUpdated.UnsubscribeOwner(this);
-        user.OnUpdated.Subscribe([this](::Model::User&) { OnUserUpdated(); }, this);
+    if (::Model::User* user = CurrentUser()) {
+        user->OnUpdated.UnsubscribeOwner(this);
+        user->OnUpdated.Subscribe([this](::Model::User&) { OnUserUpdated(); }, this);
+        auto& profile = user->ProfileContainer();
+        profile.OnValueToDateDataUpdated.UnsubscribeOwner(this);
+        profile.OnValueToDateDataUpdated.Subscribe(
+            [this](::Model::UserProfileDataContainer& changed) {
+                if (!_eventCustomTags) return;
+                if (_eventCustomTags->Find("ValuesToDate")) _eventCustomTags->Set("ValuesToDate", ValuesToDateText(changed));
+                if (_eventCustomTags->Find("LTV")) _eventCustomTags->Set("LTV", std::to_string(changed.CustomValueToDate()));
+            },
+            this);
     }
     _sessionStart = Engine::Time::UtcNow();
+    SubscribeConnectionWatch();
 }
 
 // Raised while the player being signed out is still the current one.
 void AnalyticsManager::OnLogout() {
-    auto* data = OptionalService<DataManager>();
-    if (data && data->CurrentUser()) data->CurrentUser()->OnUpdated.UnsubscribeOwner(this);
+    if (::Model::User* user = CurrentUser()) {
+        user->OnUpdated.UnsubscribeOwner(this);
+        user->ProfileContainer().OnValueToDateDataUpdated.UnsubscribeOwner(this);
+    }
 }
 
 void AnalyticsManager::OnUserUpdated() {
     _isSignedIn = true;
+    if (::Model::User* user = CurrentUser()) _eventCustomTags = DefineCustomTags(*user);
     LastSessionFinished(false);
+}
+
+// ---- Events -------------------------------------------------------------------------------
+
+void AnalyticsManager::Telemetry(AnalyticsEvent event, const std::string& json) {
+    if (auto name = EventName(event)) SendTelemetryEvent(*name, json);
+}
+
+void AnalyticsManager::PlayerEvent(AnalyticsEvent event, const std::string& json) {
+    if (auto name = EventName(event)) SendPlayerEvent(*name, OrderedJson::parse(json));
+}
+
+void AnalyticsManager::OnDialogOpened(DialogTypeId dialog) {
+    if (dialog == DialogTypeId::CurrentKartDialog) GarageOpened();
+    if (dialog == DialogTypeId::ShopDialog) ShopOpened();
+}
+
+void AnalyticsManager::ShopOpened() { Telemetry(AnalyticsEvent::StoreOpened, "{}"); }
+
+void AnalyticsManager::GarageOpened() { Telemetry(AnalyticsEvent::GarageOpened, "{}"); }
+
+std::string AnalyticsManager::CurrencyChangedPayload(const IAnalyticsCurrencyChanged& data) {
+    OrderedJson payload;
+    payload["Type"] = Name(data.Type());
+    payload["Value"] = data.Value();
+    payload["Action"] = Name(data.Action());
+    payload["ItemId"] = data.ItemId();
+    payload["Source"] = Name(data.Source());
+    return payload.dump();
+}
+
+std::string AnalyticsManager::ResourceReceivePayload(const IAnalyticsResourceReceive& data) {
+    OrderedJson payload;
+    payload["ResourceType"] = data.ResourceType();
+    payload["Id"] = data.Id();
+    payload["Value"] = data.Value();
+    payload["Source"] = Name(data.Source());
+    return payload.dump();
+}
+
+std::string AnalyticsManager::ItemPurchasedPayload(const std::string& itemId, const std::string& currencyType,
+                                                   const std::string& price) {
+    OrderedJson payload;
+    payload["ItemID"] = itemId;
+    payload["CurrencyType"] = currencyType;
+    payload["Price"] = price;
+    return payload.dump();
+}
+
+namespace {
+
+OrderedJson RewardItemsJson(const std::vector<RewardItemContent>& content) {
+    OrderedJson items = OrderedJson::array();
+    for (const auto& entry : content) {
+        OrderedJson item;
+        item["item"] = entry.item ? OrderedJson(entry.item->ItemId) : OrderedJson(nullptr);
+        item["type"] = Name(entry.type);
+        item["kartId"] = entry.kartId ? OrderedJson(Name(*entry.kartId)) : OrderedJson(nullptr);
+        item["quantity"] = entry.quantity;
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+}  // namespace
+
+std::string AnalyticsManager::LootBoxOpenedPayload(const std::string& lootboxId,
+                                                   const std::vector<RewardItemContent>& content) {
+    OrderedJson payload;
+    payload["lootboxId"] = lootboxId;
+    payload["rewardItems"] = RewardItemsJson(content);
+    return payload.dump();
+}
+
+void AnalyticsManager::CurrencyChanged(const IAnalyticsCurrencyChanged& data) {
+    PlayerEvent(AnalyticsEvent::CurrencyChanged, CurrencyChangedPayload(data));
+}
+
+void AnalyticsManager::ResourcesReceive(const IAnalyticsResourceReceive& data) {
+    Telemetry(AnalyticsEvent::ResourceReceive, ResourceReceivePayload(data));
+}
+
+void AnalyticsManager::LootBoxOpened(const std::string& lootboxId, const std::vector<RewardItemContent>& content) {
+    PlayerEvent(AnalyticsEvent::LootBoxOpened, LootBoxOpenedPayload(lootboxId, content));
+}
+
+void AnalyticsManager::ItemPurchased(const std::string& itemId, const std::string& currencyType, const std::string& price,
+                                     const std::vector<RewardItemContent>& content) {
+    PlayerEvent(AnalyticsEvent::ItemPurchased, ItemPurchasedPayload(itemId, currencyType, price));
+    // Kart parts bought while a crazy-deals event exists count for that event.
+    auto source = Enumerators::AnalyticsSource::PurchaseItem;
+    if (auto* calendar = OptionalService<CalendarEventsManager>()) {
+        for (const auto& event : calendar->Events()) {
+            if (!event || event->Type() != Enumerators::CalendarEventType::CrazyDeals) continue;
+            if (dynamic_cast<const DTO::CommonEvent*>(event.get()) != nullptr) {
+                auto* shop = OptionalService<Core::Managers::ShopManager>();
+                const GameBackend::CatalogItem* item = shop ? shop->GetCatalogItem(itemId) : nullptr;
+                if (item && item->ItemClass == "KartParts") source = Enumerators::AnalyticsSource::CrazyDeals;
+            }
+            break;
+        }
+    }
+    for (const auto& entry : content) {
+        if (entry.type != Enumerators::StoreItemContentType::KartParts) continue;
+        AnalyticsResourceReceiveRecord parts("KartParts", entry.kartId ? Name(*entry.kartId) : std::string(),
+                                             entry.quantity, source);
+        ResourcesReceive(parts);
+    }
+}
+
+void AnalyticsManager::DailyQuestCompleted(Enumerators::QuestObjective quest) {
+    OrderedJson payload;
+    payload["questId"] = Name(quest);
+    Telemetry(AnalyticsEvent::DailyQuestCompleted, payload.dump());
+}
+
+void AnalyticsManager::DailyQuestClaimed(Enumerators::QuestObjective quest, const DTO::QuestProgress& progress) {
+    OrderedJson payload;
+    payload["questId"] = Name(quest);
+    payload["rewardSC"] = progress.Configuration.RewardSC;
+    payload["rewardBS"] = progress.Configuration.RewardBS;
+    Telemetry(AnalyticsEvent::DailyQuestClaimed, payload.dump());
+}
+
+void AnalyticsManager::NameChanged(const std::string& previousName, const std::string& newName) {
+    OrderedJson payload;
+    payload["previousName"] = previousName;
+    payload["newName"] = newName;
+    Telemetry(AnalyticsEvent::NameChanged, payload.dump());
+}
+
+void AnalyticsManager::MatchmakingProcess(Engine::WallTime matchmakingStarted, bool success, bool isSinglePlayer) {
+    std::chrono::duration<double> waited = Engine::Time::UtcNow() - matchmakingStarted;
+    OrderedJson payload;
+    payload["duration"] = static_cast<long long>(std::nearbyint(waited.count()));
+    payload["success"] = success;
+    payload["isSinglePlayer"] = isSinglePlayer;
+    Telemetry(AnalyticsEvent::MatchmakingProcess, payload.dump());
+}
+
+void AnalyticsManager::TutorialAction(TutorialAnalyticsAction action) {
+    OrderedJson payload;
+    payload["action"] = Name(action);
+    Telemetry(AnalyticsEvent::TutorialAction, payload.dump());
+}
+
+void AnalyticsManager::TutorialStageStarted(TutorialManager* tutorial, std::optional<TutorialSectionType> section,
+                                            std::optional<TutorialStepId> step) {
+    if (tutorial) Telemetry(AnalyticsEvent::TutorialStageStarted, TutorialStageData(*tutorial, section, step));
+}
+
+void AnalyticsManager::TutorialStageCompleted(TutorialManager* tutorial, std::optional<TutorialSectionType> section,
+                                              std::optional<TutorialStepId> step) {
+    if (tutorial) Telemetry(AnalyticsEvent::TutorialStageCompleted, TutorialStageData(*tutorial, section, step));
+}
+
+// ---- Pool ---------------------------------------------------------------------------------
+
+template <typename T>
+void PostponedEventsPool::Add(std::deque<T>& list, T request, bool& warned, const char* what) {
+    if (list.size() >= kMaxPerList) {
+        list.pop_front();
+        if (!warned) {
+            warned = true;
+            Engine::Debug::LogWarning(std::string("Analytics: more than 500 postponed ") + what +
+                                      "; the oldest are dropped");
+        }
+    }
+    list.push_back(std::move(request));
+}
+
+void PostponedEventsPool::AddPlayerEvent(GameBackend::WriteClientPlayerEventRequest request) {
+    Add(_playerEvents, std::move(request), _playerOverflowWarned, "player events");
+}
+
+void PostponedEventsPool::AddTelemetry(GameBackend::WriteEventsRequest request) {
+    Add(_telemetry, std::move(request), _telemetryOverflowWarned, "telemetry events");
+}
+
+void PostponedEventsPool::SendPostponedEvents() {
+    auto players = std::move(_playerEvents);
+    auto telemetry = std::move(_telemetry);
+    _playerEvents.clear();
+    _telemetry.clear();
+    _playerOverflowWarned = _telemetryOverflowWarned = false;
+    for (auto& request : players) _owner->WritePlayerEvent(std::move(request), true);
+    for (auto& request : telemetry) _owner->WriteTelemetry(std::move(request), true);
 }
 
 }  // namespace Marvane

@@ -1,16 +1,27 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/Enumerators.h"
 #include "app/IService.h"
+#include "backend/BackendEnumerators.h"
+#include "backend/ApplicationState.h"
+#include "backend/JsonRecord.h"
 #include "matchui/tutorial/TutorialEnumerators.h"
+#include "platform/gamebackend/GameBackendEventRecords.h"
+#include "telemetry/AnalyticsEvent.h"
+#include "telemetry/PostponedEventsPool.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Time.h"
 
+namespace Model {
+class User;
+}
 namespace Model::StaticDatas::LevelProgress {
 struct LevelProgressData;
 }
@@ -19,6 +30,16 @@ namespace Marvane {
 
 class IAnalyticsCurrencyChanged;
 class IAnalyticsResourceReceive;
+class NoInternetController;
+namespace Dialogs {
+class DialogManager;
+namespace DialogsTypes {
+enum class DialogTypeId : int;
+}
+}  // namespace Dialogs
+namespace DTO {
+struct QuestProgress;
+}
 class TutorialManager;
 class UserAuthenticationManager;
 struct RewardItemContent;
@@ -26,11 +47,17 @@ namespace StaticDatas::Karts {
 struct KartStaticData;
 }
 
-// The analytics service: the sign-in tags and the play-session bookkeeping; its subsystem fills
-// in the events.
+// The one service through which the game reports what happened: two outlets to the hosted
+// backend (telemetry and player events), each event stamped with the player's custom tags, sent
+// at once when it can be, held in the postponed pool while it cannot, and dropped while the
+// player's consent flag for its outlet is off. Reporting never fails the caller.
 class AnalyticsManager : public IService {
 public:
     using Tags = std::map<std::string, std::string>;
+    using CustomTags = GameBackend::EventTags;
+    using OrderedJson = JsonRecords::OrderedJson;
+
+    static constexpr const char TELEMETRY_NAMESPACE[] = "custom.gameplay";
 
     AnalyticsManager();
     ~AnalyticsManager() override;
@@ -39,26 +66,66 @@ public:
     void Init() override;
     void Dispose() override;
 
-    // Subscribed by the application root to its focus and pause events.
-    void OnApplicationFocusHandler(bool hasFocus) {}
-    void OnApplicationPauseHandler(bool paused) {}
+    // Subscribed by the application root to its focus and pause events: losing focus or pausing
+    // while signed in stores the session for later reporting.
+    void OnApplicationFocusHandler(bool hasFocus);
+    void OnApplicationPauseHandler(bool paused);
+
+    // ---- Outlets ------------------------------------------------------------------------------
+    // Telemetry: dropped while the player's telemetry flag is off (unless forced); pooled while
+    // events cannot be stored; otherwise written at once. `customTags` replaces the event tags.
+    void SendTelemetryEvent(const std::string& eventId, const std::string& json,
+                            const std::optional<CustomTags>& customTags = std::nullopt, bool forceSend = false);
+    // A player event with its payload record under "Payload" (or its JSON text in the second form).
+    void SendPlayerEvent(const std::string& eventId, const OrderedJson& payload);
+    void SendPlayerEventText(const std::string& eventId, const std::string& jsonText);
+    // False on the dedicated match server, while the connection watch is out of `Default`, and
+    // while the backend client is not signed in.
+    bool CanStoreEvents() const;
+    // The player's consent flags ("analytics_settings"); off while no player is loaded.
+    bool IsActiveTelemetry() const;
+    bool IsActivePlayerEvents() const;
+    // Absent until the first full update of the player after a sign-in.
+    const std::optional<CustomTags>& EventCustomTags() const { return _eventCustomTags; }
+    PostponedEventsPool& Pool() { return *_pool; }
+    // The connection watch's notice: `Default` flushes the pool while events can be stored.
+    void OnInternetStateChanged(ApplicationState state);
+    // The event's name on the backend; none (with one warning per event) when the settings have
+    // no row for it.
+    std::optional<std::string> EventName(AnalyticsEvent event);
+    // Builds the ten tags from the player (keys in their fixed order).
+    static CustomTags DefineCustomTags(const ::Model::User& user);
+
+    // ---- Events -------------------------------------------------------------------------------
+    // The dialog service's notice: the kart screen reports GarageOpened, the shop StoreOpened.
+    void OnDialogOpened(Dialogs::DialogsTypes::DialogTypeId dialog);
+    void ShopOpened();
+    void GarageOpened();
+    // A purchase with soft or hard currency, after the wallet was debited.
+    virtual void ItemPurchased(const std::string& itemId, const std::string& currencyType, const std::string& price,
+                               const std::vector<RewardItemContent>& content);
+    void DailyQuestCompleted(Enumerators::QuestObjective quest);
+    void DailyQuestClaimed(Enumerators::QuestObjective quest, const DTO::QuestProgress& progress);
+    void NameChanged(const std::string& previousName, const std::string& newName);
+    // The matchmaking wait ended: loading the match (success) or timed out.
+    void MatchmakingProcess(Engine::WallTime matchmakingStarted, bool success, bool isSinglePlayer);
     // Stores the record of the current play session.
-    virtual void SaveLastSessionData() {}
+    virtual void SaveLastSessionData();
     // The economy events that the mirror's commands report.
-    virtual void CurrencyChanged(const IAnalyticsCurrencyChanged& data) {}
-    virtual void ResourcesReceive(const IAnalyticsResourceReceive& data) {}
+    virtual void CurrencyChanged(const IAnalyticsCurrencyChanged& data);
+    virtual void ResourcesReceive(const IAnalyticsResourceReceive& data);
     // The reward screens' events: a loot box's contents were shown (its item id and contents),
     // and a level-up reward was claimed (the level reached and the karts it unlocks).
-    virtual void LootBoxOpened(const std::string& lootboxId, const std::vector<RewardItemContent>& content) {}
+    virtual void LootBoxOpened(const std::string& lootboxId, const std::vector<RewardItemContent>& content);
     virtual void LevelUpRewardClaimed(const ::Model::StaticDatas::LevelProgress::LevelProgressData& level,
                                       const std::vector<const StaticDatas::Karts::KartStaticData*>& karts) {}
     // The tutorial's events: a skip, replay or closed tutorial, and each start and completion
     // of a section (no step) or of a step.
-    virtual void TutorialAction(TutorialAnalyticsAction action) {}
+    virtual void TutorialAction(TutorialAnalyticsAction action);
     virtual void TutorialStageStarted(TutorialManager* tutorial, std::optional<TutorialSectionType> section,
-                                      std::optional<TutorialStepId> step) {}
+                                      std::optional<TutorialStepId> step);
     virtual void TutorialStageCompleted(TutorialManager* tutorial, std::optional<TutorialSectionType> section,
-                                        std::optional<TutorialStepId> step) {}
+                                        std::optional<TutorialStepId> step);
     // The stage events' indented JSON as the tutorial stands now: "stageId" (the section's name,
     // or null), "stepId" (the step's name, else the section's), "tutorSkip" and "tutorReplayed"
     // (0 or 1) and "tutorCounter" (the replay count, -1 while none).
@@ -84,12 +151,39 @@ public:
     // Whole seconds of the last session reported; none before any.
     std::optional<long long> LastReportedSessionSeconds() const { return _lastReportedSessionSeconds; }
 
+    // "MM/dd/yyyy HH:mm:ss tt" in the invariant culture (a 24-hour clock followed by AM or PM).
+    static std::string InvariantDateTime(Engine::WallTime time);
+    // The payloads as they go out (tests compare them with golden texts).
+    static std::string CurrencyChangedPayload(const IAnalyticsCurrencyChanged& data);
+    static std::string ResourceReceivePayload(const IAnalyticsResourceReceive& data);
+    static std::string ItemPurchasedPayload(const std::string& itemId, const std::string& currencyType,
+                                            const std::string& price);
+    static std::string LootBoxOpenedPayload(const std::string& lootboxId, const std::vector<RewardItemContent>& content);
+
 private:
     void OnLoginSucceded();
     void OnLogout();
     void OnUserUpdated();
+    ::Model::User* CurrentUser() const;
+    // The telemetry or player event of `event` with this payload; nothing when it has no name.
+    void Telemetry(AnalyticsEvent event, const std::string& json);
+    void PlayerEvent(AnalyticsEvent event, const std::string& json);
+    void WriteTelemetry(GameBackend::WriteEventsRequest request, bool postponed);
+    void WritePlayerEvent(GameBackend::WriteClientPlayerEventRequest request, bool postponed);
+    void SubscribeConnectionWatch();
+    friend class PostponedEventsPool;
 
     UserAuthenticationManager* _authentication = nullptr;
+    Dialogs::DialogManager* _dialogs = nullptr;
+    NoInternetController* _watch = nullptr;
+    Engine::EventToken _watchToken = 0;
+    Engine::EventToken _dialogToken = 0;
+    Engine::EventToken _purchaseToken = 0;
+    std::unique_ptr<PostponedEventsPool> _pool;
+    std::optional<CustomTags> _eventCustomTags;
+    std::vector<std::string> _missingNamesWarned;
+    // Checked by the backend callbacks, so a disposed service is never called back.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
     Engine::EventToken _loginToken = 0;
     Engine::EventToken _logoutToken = 0;
     bool _isSignedIn = false;

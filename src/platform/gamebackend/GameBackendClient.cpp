@@ -127,6 +127,16 @@ void GameBackendClient::GetPlayerStatisticVersions(const GetPlayerStatisticVersi
                                            std::move(onError));
 }
 
+void GameBackendClient::WriteTelemetryEvents(const WriteEventsRequest& request,
+                                             ResultCallback<WriteEventsResponse> onResult, ErrorCallback onError) {
+    Call<WriteEventsResponse>(WRITE_TELEMETRY_EVENTS, request, true, std::move(onResult), std::move(onError));
+}
+
+void GameBackendClient::WritePlayerEvent(const WriteClientPlayerEventRequest& request,
+                                         ResultCallback<WriteEventResponse> onResult, ErrorCallback onError) {
+    Call<WriteEventResponse>(WRITE_PLAYER_EVENT, request, true, std::move(onResult), std::move(onError));
+}
+
 void GameBackendClient::AuthenticateSessionTicket(const AuthenticateSessionTicketRequest& request,
                                                   ResultCallback<AuthenticateSessionTicketResult> onResult,
                                                   ErrorCallback onError) {

@@ -5,6 +5,7 @@
 
 #include "backend/BackendError.h"
 #include "platform/gamebackend/GameBackendAccountRecords.h"
+#include "platform/gamebackend/GameBackendEventRecords.h"
 #include "platform/gamebackend/GameBackendPlayerRecords.h"
 #include "platform/gamebackend/GameBackendRecords.h"
 #include "platform/gamebackend/GameBackendServerRecords.h"
@@ -42,6 +43,8 @@ public:
     static constexpr const char LOGIN_WITH_ANDROID_DEVICE_ID[] = "Client/LoginWithAndroidDeviceID";
     static constexpr const char LOGIN_WITH_IOS_DEVICE_ID[] = "Client/LoginWithIOSDeviceID";
     static constexpr const char UPDATE_AVATAR_URL[] = "Client/UpdateAvatarUrl";
+    static constexpr const char WRITE_TELEMETRY_EVENTS[] = "Client/WriteTelemetryEvents";
+    static constexpr const char WRITE_PLAYER_EVENT[] = "Client/WritePlayerEvent";
     static constexpr const char AUTHENTICATE_SESSION_TICKET[] = "Server/AuthenticateSessionTicket";
 
     // Signs in, creating the account when asked and missing. On success the session (player id,
@@ -91,6 +94,13 @@ public:
     // answers error 1001 (account not found) when no account has that name.
     static void GetAccountInfo(const GetAccountInfoRequest& request, ResultCallback<GetAccountInfoResult> onResult,
                                ErrorCallback onError);
+
+    // The analytics writes of the signed-in player: telemetry events (each with its payload as
+    // JSON text) and one player event (its payload under "Body"."Payload").
+    static void WriteTelemetryEvents(const WriteEventsRequest& request, ResultCallback<WriteEventsResponse> onResult,
+                                     ErrorCallback onError);
+    static void WritePlayerEvent(const WriteClientPlayerEventRequest& request,
+                                 ResultCallback<WriteEventResponse> onResult, ErrorCallback onError);
 
     // ---- Server interface (the match server, with its credential) ---------------------------
     // Checks a connecting player's session ticket: the player id and leaderboard continent it

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "backend/JsonRecord.h"
+
+namespace Model::StaticDatas {
+
+// One reported event: its member name in the game's event list and its name on the backend.
+struct AnalyticsEventItem {
+    std::string eventType;
+    std::string id;
+
+    static constexpr auto JsonMembers() {
+        using Marvane::JsonRecords::Field;
+        return std::make_tuple(Field("eventType", &AnalyticsEventItem::eventType), Field("id", &AnalyticsEventItem::id));
+    }
+};
+
+// The names the backend receives the game's events under ("analytics.json").
+struct AnalyticsSettings {
+    std::vector<AnalyticsEventItem> eventItems;
+
+    // The first row for that event; none when it has no row.
+    const AnalyticsEventItem* GetAnalyticsEventItem(std::string_view eventType) const {
+        for (const auto& item : eventItems) {
+            if (item.eventType == eventType) return &item;
+        }
+        return nullptr;
+    }
+
+    static constexpr auto JsonMembers() {
+        return std::make_tuple(Marvane::JsonRecords::Field("eventItems", &AnalyticsSettings::eventItems));
+    }
+};
+
+}  // namespace Model::StaticDatas
