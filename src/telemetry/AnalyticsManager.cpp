@@ -187,11 +187,12 @@ void AnalyticsManager::SendTelemetryEvent(const std::string& eventId, const std:
     } else if (_eventCustomTags) {
         request.CustomTags = *_eventCustomTags;
     }
+    PostponedEventsPool::TelemetryEntry entry{++_eventNumber, std::move(request)};
     if (!forceSend && !CanStoreEvents()) {
-        _pool->AddTelemetry(std::move(request));
+        _pool->AddTelemetry(std::move(entry));
         return;
     }
-    WriteTelemetry(std::move(request), false);
+    WriteTelemetry(std::move(entry), false);
 }
 
 void AnalyticsManager::SendPlayerEvent(const std::string& eventId, const OrderedJson& payload) {
@@ -202,53 +203,62 @@ void AnalyticsManager::SendPlayerEvent(const std::string& eventId, const Ordered
     request.Body = OrderedJson::object();
     request.Body["Payload"] = payload;
     if (_eventCustomTags) request.CustomTags = *_eventCustomTags;
+    PostponedEventsPool::PlayerEventEntry entry{++_eventNumber, std::move(request)};
     if (!CanStoreEvents()) {
-        _pool->AddPlayerEvent(std::move(request));
+        _pool->AddPlayerEvent(std::move(entry));
         return;
     }
-    WritePlayerEvent(std::move(request), false);
+    WritePlayerEvent(std::move(entry), false);
 }
 
 void AnalyticsManager::SendPlayerEventText(const std::string& eventId, const std::string& jsonText) {
     SendPlayerEvent(eventId, OrderedJson(jsonText));
 }
 
-void AnalyticsManager::WriteTelemetry(GameBackend::WriteEventsRequest request, bool postponed) {
+void AnalyticsManager::WriteTelemetry(PostponedEventsPool::TelemetryEntry entry, bool postponed,
+                                      std::function<void()> then) {
     std::weak_ptr<int> alive = _alive;
-    std::string id = request.Events.empty() ? std::string() : request.Events.front().Name;
-    auto kept = std::make_shared<GameBackend::WriteEventsRequest>(request);
+    std::string id = entry.request.Events.empty() ? std::string() : entry.request.Events.front().Name;
+    auto kept = std::make_shared<PostponedEventsPool::TelemetryEntry>(std::move(entry));
     GameBackend::GameBackendClient::WriteTelemetryEvents(
-        request,
-        [postponed](const GameBackend::WriteEventsResponse& reply) {
+        kept->request,
+        [postponed, then](const GameBackend::WriteEventsResponse& reply) {
             Engine::Debug::Log(std::string(postponed ? "Telemetry postponed result: " : "Telemetry result: ") +
                                JsonRecords::Write(reply).dump());
+            if (then) then();
         },
-        [this, alive, id, kept, postponed](const BackendError& error) {
+        [this, alive, id, kept, postponed, then](const BackendError& error) {
             if (postponed) {
                 Engine::Debug::LogError("Telemetry error: " + error.ErrorMessage);
             } else {
                 Engine::Debug::LogError("Telemetry " + id + " error: " + error.ErrorMessage);
             }
             LogErrorDetails(error);
-            if (!alive.expired() && WorthRetrying(error)) _pool->AddTelemetry(std::move(*kept));
+            if (alive.expired()) return;
+            if (WorthRetrying(error)) _pool->AddTelemetry(std::move(*kept));
+            if (then) then();
         });
 }
 
-void AnalyticsManager::WritePlayerEvent(GameBackend::WriteClientPlayerEventRequest request, bool postponed) {
+void AnalyticsManager::WritePlayerEvent(PostponedEventsPool::PlayerEventEntry entry, bool postponed,
+                                        std::function<void()> then) {
     std::weak_ptr<int> alive = _alive;
-    auto kept = std::make_shared<GameBackend::WriteClientPlayerEventRequest>(std::move(request));
-    BackendHelper::CheckEntityTokenAndDoAction([this, alive, kept, postponed] {
+    auto kept = std::make_shared<PostponedEventsPool::PlayerEventEntry>(std::move(entry));
+    BackendHelper::CheckEntityTokenAndDoAction([this, alive, kept, postponed, then] {
         if (alive.expired()) return;
         GameBackend::GameBackendClient::WritePlayerEvent(
-            *kept,
-            [postponed](const GameBackend::WriteEventResponse& reply) {
+            kept->request,
+            [postponed, then](const GameBackend::WriteEventResponse& reply) {
                 Engine::Debug::Log(std::string(postponed ? "Player events postponed result: " : "Player events result: ") +
                                    JsonRecords::Write(reply).dump());
+                if (then) then();
             },
-            [this, alive, kept](const BackendError& error) {
+            [this, alive, kept, then](const BackendError& error) {
                 Engine::Debug::LogError("Player events error: " + error.ErrorMessage);
                 LogErrorDetails(error);
-                if (!alive.expired() && WorthRetrying(error)) _pool->AddPlayerEvent(std::move(*kept));
+                if (alive.expired()) return;
+                if (WorthRetrying(error)) _pool->AddPlayerEvent(std::move(*kept));
+                if (then) then();
             });
     });
 }
@@ -527,7 +537,7 @@ void AnalyticsManager::TutorialStageCompleted(TutorialManager* tutorial, std::op
 // ---- Pool ---------------------------------------------------------------------------------
 
 template <typename T>
-void PostponedEventsPool::Add(std::deque<T>& list, T request, bool& warned, const char* what) {
+void PostponedEventsPool::Add(std::deque<T>& list, T entry, bool& warned, const char* what) {
     if (list.size() >= kMaxPerList) {
         list.pop_front();
         if (!warned) {
@@ -536,25 +546,54 @@ void PostponedEventsPool::Add(std::deque<T>& list, T request, bool& warned, cons
                                       "; the oldest are dropped");
         }
     }
-    list.push_back(std::move(request));
+    auto place = std::upper_bound(list.begin(), list.end(), entry.number,
+                                  [](std::uint64_t number, const T& held) { return number < held.number; });
+    list.insert(place, std::move(entry));
 }
 
-void PostponedEventsPool::AddPlayerEvent(GameBackend::WriteClientPlayerEventRequest request) {
-    Add(_playerEvents, std::move(request), _playerOverflowWarned, "player events");
+void PostponedEventsPool::AddPlayerEvent(PlayerEventEntry entry) {
+    Add(_playerEvents, std::move(entry), _playerOverflowWarned, "player events");
 }
 
-void PostponedEventsPool::AddTelemetry(GameBackend::WriteEventsRequest request) {
-    Add(_telemetry, std::move(request), _telemetryOverflowWarned, "telemetry events");
+void PostponedEventsPool::AddTelemetry(TelemetryEntry entry) {
+    Add(_telemetry, std::move(entry), _telemetryOverflowWarned, "telemetry events");
 }
 
+// One at a time, each after the previous one was answered, so the backend takes them in order.
 void PostponedEventsPool::SendPostponedEvents() {
-    auto players = std::move(_playerEvents);
-    auto telemetry = std::move(_telemetry);
+    if (_sending) return;
+    struct Batch {
+        std::deque<PlayerEventEntry> players;
+        std::deque<TelemetryEntry> telemetry;
+    };
+    auto batch = std::make_shared<Batch>(Batch{std::move(_playerEvents), std::move(_telemetry)});
     _playerEvents.clear();
     _telemetry.clear();
     _playerOverflowWarned = _telemetryOverflowWarned = false;
-    for (auto& request : players) _owner->WritePlayerEvent(std::move(request), true);
-    for (auto& request : telemetry) _owner->WriteTelemetry(std::move(request), true);
+    _sending = true;
+    std::weak_ptr<int> alive = _alive;
+    // The pool holds the step; each send holds it only weakly, so a disposed pool ends the flush.
+    _flushStep = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> step = _flushStep;
+    *_flushStep = [this, alive, batch, step] {
+        auto self = step.lock();
+        if (alive.expired() || !self) return;
+        auto continueWith = [step] {
+            if (auto next = step.lock()) (*next)();
+        };
+        if (!batch->players.empty()) {
+            PlayerEventEntry entry = std::move(batch->players.front());
+            batch->players.pop_front();
+            _owner->WritePlayerEvent(std::move(entry), true, continueWith);
+        } else if (!batch->telemetry.empty()) {
+            TelemetryEntry entry = std::move(batch->telemetry.front());
+            batch->telemetry.pop_front();
+            _owner->WriteTelemetry(std::move(entry), true, continueWith);
+        } else {
+            _sending = false;
+        }
+    };
+    (*_flushStep)();
 }
 
 }  // namespace Marvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -168,8 +170,9 @@ private:
     // The telemetry or player event of `event` with this payload; nothing when it has no name.
     void Telemetry(AnalyticsEvent event, const std::string& json);
     void PlayerEvent(AnalyticsEvent event, const std::string& json);
-    void WriteTelemetry(GameBackend::WriteEventsRequest request, bool postponed);
-    void WritePlayerEvent(GameBackend::WriteClientPlayerEventRequest request, bool postponed);
+    // `then` runs once the backend answered (either way).
+    void WriteTelemetry(PostponedEventsPool::TelemetryEntry entry, bool postponed, std::function<void()> then = {});
+    void WritePlayerEvent(PostponedEventsPool::PlayerEventEntry entry, bool postponed, std::function<void()> then = {});
     void SubscribeConnectionWatch();
     friend class PostponedEventsPool;
 
@@ -182,6 +185,8 @@ private:
     std::unique_ptr<PostponedEventsPool> _pool;
     std::optional<CustomTags> _eventCustomTags;
     std::vector<std::string> _missingNamesWarned;
+    // Numbers the events in the order they were raised, so a pooled one keeps its place.
+    std::uint64_t _eventNumber = 0;
     // Checked by the backend callbacks, so a disposed service is never called back.
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
     Engine::EventToken _loginToken = 0;

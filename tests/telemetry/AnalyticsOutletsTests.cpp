@@ -84,6 +84,18 @@ protected:
         }
         return writes;
     }
+    // Answers every write still waiting, and those the answers start, with success.
+    void AnswerAll() {
+        for (std::size_t i = 0; i < http->sent.size(); ++i) {
+            if (http->sent[i].finished) continue;
+            if (http->sent[i].request.url.ends_with("Client/WritePlayerEvent")) {
+                http->ReplyEnvelope(i, 200, {{"EventId", "e" + std::to_string(i)}});
+            } else {
+                http->ReplyEnvelope(i, 200, {{"AssignedEventIds", {"e" + std::to_string(i)}}});
+            }
+            Frame();
+        }
+    }
     void CurrencyEvent(int value) {
         Marvane::AnalyticsCurrencyChangedRecord record(Marvane::Enumerators::GameResourceId::SoftCurrency, value,
                                                        Marvane::Enumerators::CurrencyAction::Spend, "item",
@@ -161,6 +173,10 @@ TEST_F(AnalyticsOutletsTest, SignedOutEventsArePooledAndFlushedPlayerEventsFirst
     analytics.OnInternetStateChanged(ApplicationState::CannotReachBackend);
     EXPECT_TRUE(http->sent.empty()) << "only Default flushes";
     analytics.OnInternetStateChanged(ApplicationState::Default);
+    EXPECT_EQ(http->sent.size(), 1u) << "one at a time, each after the answer to the one before";
+    analytics.OnInternetStateChanged(ApplicationState::Default);
+    EXPECT_EQ(http->sent.size(), 1u) << "a running flush is not started again";
+    AnswerAll();
     std::vector<std::string> writes = Writes();
     ASSERT_EQ(writes.size(), 5u);
     for (int i = 0; i < 3; ++i) EXPECT_NE(writes[i].find("\"Value\":" + std::to_string(i + 1)), std::string::npos) << writes[i];
@@ -175,25 +191,24 @@ TEST_F(AnalyticsOutletsTest, AWriteTheBackendCouldNotTakeIsPooledAgainARefusedOn
     analytics.ShopOpened();
     CurrencyEvent(7);
     ASSERT_EQ(http->sent.size(), 3u);
+    // Answered out of order: the pool keeps the order they were raised in.
+    http->Fail(2, "connection refused");
     http->Fail(0, "connection refused");
     http->ReplyEnvelope(1, 400, {{"HttpCode", 400}, {"HttpStatus", "BadRequest"}, {"Error", 1000},
                                  {"ErrorMessage", "InvalidParams"}, {"ErrorDetails", {{"Name", {"too long"}}}}});
-    http->Fail(2, "connection refused");
     Frame();
     EXPECT_TRUE(logs->Contains("Telemetry StoreOpened error: InvalidParams"));
     EXPECT_TRUE(logs->Contains("- Name:"));
     EXPECT_TRUE(logs->Contains("- - too long:"));
     ASSERT_EQ(analytics.Pool().Telemetry().size(), 1u);
-    EXPECT_EQ(analytics.Pool().Telemetry().front().Events.front().Name, "GarageOpened");
+    EXPECT_EQ(analytics.Pool().Telemetry().front().request.Events.front().Name, "GarageOpened");
     EXPECT_EQ(analytics.Pool().PlayerEvents().size(), 1u);
 
     analytics.OnInternetStateChanged(ApplicationState::Default);
+    AnswerAll();
     EXPECT_EQ(http->sent.size(), 5u);
-    http->ReplyEnvelope(3, 200, {{"EventId", "e1"}});
-    http->ReplyEnvelope(4, 200, {{"AssignedEventIds", {"e2"}}});
-    Frame();
-    EXPECT_TRUE(logs->Contains("Player events postponed result: {\"EventId\":\"e1\"}"));
-    EXPECT_TRUE(logs->Contains("Telemetry postponed result: {\"AssignedEventIds\":[\"e2\"]}"));
+    EXPECT_TRUE(logs->Contains("Player events postponed result: {\"EventId\":\"e3\"}"));
+    EXPECT_TRUE(logs->Contains("Telemetry postponed result: {\"AssignedEventIds\":[\"e4\"]}"));
     EXPECT_TRUE(analytics.Pool().Empty());
 }
 
@@ -201,8 +216,8 @@ TEST_F(AnalyticsOutletsTest, EachListKeepsTheNewest500WithOneWarning) {
     for (int i = 0; i < 503; ++i) CurrencyEvent(i);
     const auto& pooled = analytics.Pool().PlayerEvents();
     ASSERT_EQ(pooled.size(), 500u);
-    EXPECT_EQ(pooled.front().Body["Payload"]["Value"], 3);
-    EXPECT_EQ(pooled.back().Body["Payload"]["Value"], 502);
+    EXPECT_EQ(pooled.front().request.Body["Payload"]["Value"], 3);
+    EXPECT_EQ(pooled.back().request.Body["Payload"]["Value"], 502);
     int warnings = 0;
     for (const auto& line : logs->Lines()) warnings += line.find("more than 500 postponed player events") != std::string::npos;
     EXPECT_EQ(warnings, 1);
