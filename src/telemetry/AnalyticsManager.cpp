@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -20,7 +22,8 @@
 #include "backend/UserAuthenticationManager.h"
 #include "backend/dto/FunctionResults.h"
 #include "backend/model/User.h"
-#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
+#include "telemetry/AnalyticsSettings.h"
 #include "matchui/tutorial/TutorialManager.h"
 #include "matchui/tutorial/TutorialReplayCounter.h"
 #include "netsession/NetworkManager.h"
@@ -159,18 +162,29 @@ bool AnalyticsManager::CanStoreEvents() const {
 
 std::optional<std::string> AnalyticsManager::EventName(AnalyticsEvent event) {
     std::string member = Name(event);
-    auto* data = OptionalService<DataManager>();
-    const ::Model::StaticDatas::StaticData* statics = data ? data->StaticData() : nullptr;
-    if (statics != nullptr) {
-        if (const auto* item = statics->AnalyticsData().GetAnalyticsEventItem(member); item && !item->id.empty()) {
-            return item->id;
-        }
+    if (const auto* item = AnalyticsSettings::Current().GetAnalyticsEventItem(member); item && !item->id.empty()) {
+        return item->id;
     }
     if (std::find(_missingNamesWarned.begin(), _missingNamesWarned.end(), member) == _missingNamesWarned.end()) {
         _missingNamesWarned.push_back(member);
         Engine::Debug::LogWarning("Analytics: no event name for " + member + " in the analytics settings; not sent");
     }
     return std::nullopt;
+}
+
+const AnalyticsSettings& AnalyticsSettings::Current() {
+    static const AnalyticsSettings settings = [] {
+        AnalyticsSettings loaded;
+        std::ifstream file(::Model::StaticDatas::StaticDataLoader::DefaultFolder() / "analytics.json");
+        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::string error;
+        if (!JsonRecords::ReadText(text, loaded, error)) {
+            Engine::Debug::LogError("Analytics settings: " + error);
+            loaded = AnalyticsSettings{};
+        }
+        return loaded;
+    }();
+    return settings;
 }
 
 // ---- Outlets ------------------------------------------------------------------------------

@@ -6,7 +6,6 @@
 #include "app/dialogs/CommonSpritesData.h"
 #include "backend/staticdata/AISettingsContainer.h"
 #include "backend/staticdata/AchievementsDescriptions.h"
-#include "backend/staticdata/AnalyticsSettings.h"
 #include "backend/staticdata/CameraVariationContainer.h"
 #include "backend/staticdata/ControlsContainer.h"
 #include "backend/staticdata/DailyQuestsDescriptions.h"

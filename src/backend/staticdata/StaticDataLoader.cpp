@@ -123,7 +123,6 @@ bool StaticDataLoader::LoadFolder(const std::filesystem::path& folder, StaticDat
            LoadRecord(folder, "skinboxes.json", data._skinBoxesSettingsContainer, error) &&
            LoadRecord(folder, "achievements.json", data.achievementsDescriptions, error) &&
            LoadRecord(folder, "dailyquests.json", data.dailyQuestsDescriptions, error) &&
-           LoadRecord(folder, "analytics.json", data.analyticsData, error) &&
            LoadText(folder, "botnames.csv", data.aiSettingsContainer.botNames, error);
 }
 

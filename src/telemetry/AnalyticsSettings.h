@@ -7,7 +7,7 @@
 
 #include "backend/JsonRecord.h"
 
-namespace Model::StaticDatas {
+namespace Marvane {
 
 // One reported event: its member name in the game's event list and its name on the backend.
 struct AnalyticsEventItem {
@@ -20,7 +20,7 @@ struct AnalyticsEventItem {
     }
 };
 
-// The names the backend receives the game's events under ("analytics.json").
+// The names the backend receives the game's events under: the static data's "analytics.json".
 struct AnalyticsSettings {
     std::vector<AnalyticsEventItem> eventItems;
 
@@ -35,6 +35,9 @@ struct AnalyticsSettings {
     static constexpr auto JsonMembers() {
         return std::make_tuple(Marvane::JsonRecords::Field("eventItems", &AnalyticsSettings::eventItems));
     }
+
+    // Read once from the static data folder; empty (every event unnamed) when it cannot be read.
+    static const AnalyticsSettings& Current();
 };
 
-}  // namespace Model::StaticDatas
+}  // namespace Marvane
