@@ -26,6 +26,8 @@
 #include "telemetry/AnalyticsSettings.h"
 #include "matchui/tutorial/TutorialManager.h"
 #include "matchui/tutorial/TutorialReplayCounter.h"
+#include "matchui/tutorial/TutorialStepsController.h"
+#include "app/ServiceLocator.h"
 #include "netsession/NetworkManager.h"
 #include "platform/engine/Log.h"
 #include "platform/gamebackend/GameBackendClient.h"
@@ -67,6 +69,8 @@ AnalyticsManager::~AnalyticsManager() = default;
 
 void AnalyticsManager::Init() {
     _pool = std::make_unique<PostponedEventsPool>(*this);
+    _attribution = OptionalService<AttributionManager>();
+    _tutorial = OptionalService<TutorialManager>();
     _authentication = OptionalService<UserAuthenticationManager>();
     if (_authentication) {
         _loginToken = _authentication->OnLoginSucceded.Subscribe([this] { OnLoginSucceded(); }, this);
@@ -80,9 +84,19 @@ void AnalyticsManager::Init() {
                    const std::vector<RewardItemContent>& content) { ItemPurchased(itemId, currency, price, content); },
             this);
     }
+    _initializedToken = ServiceLocator::Initialized().Subscribe([this] { OnRegistryInitialized(); }, this);
+    if (_tutorial && _tutorial->StepsController()) {
+        _stepsToken = _tutorial->StepsController()->OnStepsCompleted.Subscribe([this] { OnTutorialStepsCompleted(); }, this);
+    }
 }
 
 void AnalyticsManager::Dispose() {
+    ServiceLocator::Initialized().Unsubscribe(_initializedToken);
+    if (_tutorial && _tutorial->StepsController()) _tutorial->StepsController()->OnStepsCompleted.Unsubscribe(_stepsToken);
+    if (_attribution && _firstOpenToken) _attribution->EventSentAction.Unsubscribe(_firstOpenToken);
+    _initializedToken = _stepsToken = _firstOpenToken = 0;
+    _tutorial = nullptr;
+    _attribution = nullptr;
     if (_authentication) {
         _authentication->OnLoginSucceded.Unsubscribe(_loginToken);
         _authentication->OnLogout.Unsubscribe(_logoutToken);
@@ -150,6 +164,16 @@ bool AnalyticsManager::IsActiveTelemetry() const {
 bool AnalyticsManager::IsActivePlayerEvents() const {
     ::Model::User* user = CurrentUser();
     return user != nullptr && user->AnalyticsSettingsContainer().IsActivePlayerEvents;
+}
+
+void AnalyticsManager::SetConsent(bool telemetry, bool playerEvents) {
+    ::Model::User* user = CurrentUser();
+    if (user == nullptr) return;
+    auto& flags = user->AnalyticsSettingsContainer();
+    flags.IsActiveTelemetry = telemetry;
+    flags.IsActivePlayerEvents = playerEvents;
+    flags.SendAnalyticsSettingsToServer();
+    if (_pool) _pool->Forget(!telemetry, !playerEvents);
 }
 
 bool AnalyticsManager::CanStoreEvents() const {
@@ -324,19 +348,6 @@ AnalyticsManager::CustomTags AnalyticsManager::DefineCustomTags(const ::Model::U
 
 // ---- Sign-in, session and focus -----------------------------------------------------------
 
-// The duration goes out in whole seconds, halves rounded to even.
-void AnalyticsManager::LastSessionFinished(bool forceSendEvent) {
-    if (!forceSendEvent || !_sessionStart) {
-        Engine::Debug::Log("Dont have data about last session to send");
-        return;
-    }
-    std::chrono::duration<double> duration = Engine::Time::UtcNow() - *_sessionStart;
-    _lastReportedSessionSeconds = static_cast<long long>(std::nearbyint(duration.count()));
-    Engine::Debug::Log("Session finished. Duration: " + std::to_string(*_lastReportedSessionSeconds) + " s");
-}
-
-void AnalyticsManager::SaveLastSessionData() {}
-
 void AnalyticsManager::OnApplicationFocusHandler(bool hasFocus) {
     if (!hasFocus && _isSignedIn) SaveLastSessionData();
 }
@@ -377,6 +388,8 @@ void AnalyticsManager::OnLoginSucceded() {
             this);
     }
     _sessionStart = Engine::Time::UtcNow();
+    // The next full update, after its bookkeeping, reports the session start once.
+    _firstUpdatePending = true;
     SubscribeConnectionWatch();
 }
 
@@ -392,6 +405,10 @@ void AnalyticsManager::OnUserUpdated() {
     _isSignedIn = true;
     if (::Model::User* user = CurrentUser()) _eventCustomTags = DefineCustomTags(*user);
     LastSessionFinished(false);
+    if (_firstUpdatePending) {
+        _firstUpdatePending = false;
+        OnFirstFullUpdate();
+    }
 }
 
 // ---- Events -------------------------------------------------------------------------------
@@ -409,7 +426,10 @@ void AnalyticsManager::OnDialogOpened(DialogTypeId dialog) {
     if (dialog == DialogTypeId::ShopDialog) ShopOpened();
 }
 
-void AnalyticsManager::ShopOpened() { Telemetry(AnalyticsEvent::StoreOpened, "{}"); }
+void AnalyticsManager::ShopOpened() {
+    Telemetry(AnalyticsEvent::StoreOpened, "{}");
+    StoreLanding();
+}
 
 void AnalyticsManager::GarageOpened() { Telemetry(AnalyticsEvent::GarageOpened, "{}"); }
 
@@ -500,6 +520,17 @@ void AnalyticsManager::ItemPurchased(const std::string& itemId, const std::strin
                                              entry.quantity, source);
         ResourcesReceive(parts);
     }
+    std::string purchase = ItemPurchasedPayload(itemId, currencyType, price);
+    Attribution(AttributionEventsNames::ItemPurchasedVC, {{"PlayerName", PlayerName()}, {"PurchaseItemData", purchase}});
+    if (_attribution && !NetworkManager::IsMatchmakingServer()) {
+        auto standard = _attribution->EventsAsset().GetDefaultEventData(Mobile::AttributionStandardEvent::Purchase);
+        if (standard) {
+            standard->EventData.CurrencyType = Mobile::AttributionCurrency::None;
+            standard->EventData.CustomData.push_back({"PlayerName", PlayerName()});
+            standard->EventData.CustomData.push_back({"PurchaseItemData", purchase});
+            _attribution->SendEvent(standard);
+        }
+    }
 }
 
 void AnalyticsManager::DailyQuestCompleted(Enumerators::QuestObjective quest) {
@@ -546,6 +577,9 @@ void AnalyticsManager::TutorialStageStarted(TutorialManager* tutorial, std::opti
 void AnalyticsManager::TutorialStageCompleted(TutorialManager* tutorial, std::optional<TutorialSectionType> section,
                                               std::optional<TutorialStepId> step) {
     if (tutorial) Telemetry(AnalyticsEvent::TutorialStageCompleted, TutorialStageData(*tutorial, section, step));
+    if (section == TutorialSectionType::SetNickname && !step) {
+        Attribution(AttributionEventsNames::SessionStarted, {{"PlayerName", PlayerName()}});
+    }
 }
 
 // ---- Pool ---------------------------------------------------------------------------------
@@ -563,6 +597,11 @@ void PostponedEventsPool::Add(std::deque<T>& list, T entry, bool& warned, const 
     auto place = std::upper_bound(list.begin(), list.end(), entry.number,
                                   [](std::uint64_t number, const T& held) { return number < held.number; });
     list.insert(place, std::move(entry));
+}
+
+void PostponedEventsPool::Forget(bool telemetry, bool playerEvents) {
+    if (telemetry) _telemetry.clear();
+    if (playerEvents) _playerEvents.clear();
 }
 
 void PostponedEventsPool::AddPlayerEvent(PlayerEventEntry entry) {
@@ -595,6 +634,9 @@ void PostponedEventsPool::SendPostponedEvents() {
         auto continueWith = [step] {
             if (auto next = step.lock()) (*next)();
         };
+        // An outlet switched off since the event was pooled sends nothing more.
+        if (!_owner->IsActivePlayerEvents()) batch->players.clear();
+        if (!_owner->IsActiveTelemetry()) batch->telemetry.clear();
         if (!batch->players.empty()) {
             PlayerEventEntry entry = std::move(batch->players.front());
             batch->players.pop_front();

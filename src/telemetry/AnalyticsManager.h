@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -16,6 +17,7 @@
 #include "matchui/tutorial/TutorialEnumerators.h"
 #include "platform/gamebackend/GameBackendEventRecords.h"
 #include "telemetry/AnalyticsEvent.h"
+#include "telemetry/AttributionManager.h"
 #include "telemetry/PostponedEventsPool.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Event.h"
@@ -40,6 +42,7 @@ enum class DialogTypeId : int;
 }
 }  // namespace Dialogs
 namespace DTO {
+class CalendarEvent;
 struct QuestProgress;
 }
 class TutorialManager;
@@ -87,6 +90,9 @@ public:
     // The player's consent flags ("analytics_settings"); off while no player is loaded.
     bool IsActiveTelemetry() const;
     bool IsActivePlayerEvents() const;
+    // The settings screen's switch: sets both flags of the current player, stores the record, and
+    // forgets the pooled events of an outlet switched off.
+    void SetConsent(bool telemetry, bool playerEvents);
     // Absent until the first full update of the player after a sign-in.
     const std::optional<CustomTags>& EventCustomTags() const { return _eventCustomTags; }
     PostponedEventsPool& Pool() { return *_pool; }
@@ -140,9 +146,40 @@ public:
     // The platform's member name: "LinuxPlayer", "Android", "IPhonePlayer", ...
     static std::string PlatformName(Engine::RuntimePlatform platform);
 
-    // Closes a play session. Forced: the session from the last sign-in until now is the one
-    // reported. Otherwise the stored last session is, and none is stored yet.
+    // Closes a play session. Forced: the session from the session start until now is the one
+    // reported. Otherwise the session stored at the last pause or focus loss ("LastSessionData")
+    // is, when it is the current player's; once reported the preference is deleted and, so the
+    // same time is not reported twice, a new session starts at that moment.
     virtual void LastSessionFinished(bool forceSendEvent);
+    // A match was reported finished: the one-shot races counter grows by one (starting at 1).
+    void CountFinishedMatch();
+    // The first report of a calendar event's start for this player (the device remembers the
+    // start it reported last, per player and event type).
+    void SpecialEventStarted(const DTO::CalendarEvent& calendarEvent);
+    // The registry's Initialized notice: the first start on this device is reported once (the
+    // preference "FirstGameOpen" goes 0 while its attribution event waits, 1 once it was sent).
+    void OnRegistryInitialized();
+    // The battle-pass banner was pressed while the pass is open.
+    void SendBattlePassClickedEvent();
+
+    // Preferences and one-shot entries of the session bookkeeping.
+    static constexpr const char LAST_SESSION_DATA_KEY[] = "LastSessionData";
+    static constexpr const char FIRST_GAME_OPEN_KEY[] = "FirstGameOpen";
+    static constexpr const char PER_DAY_KEY[] = "TotalSessionsPerDay";
+    static constexpr const char PER_WEEK_KEY[] = "TotalSessionsPerWeek";
+    static constexpr const char RACES_KEY[] = "TotalRacesCount";
+    // A UTC time in the invariant round-trip form "yyyy-MM-ddTHH:mm:ss.fffffffZ", and back; false
+    // for any other text (such as an older culture-formatted one).
+    static std::string RoundTripTime(Engine::WallTime time);
+    static bool ParseRoundTripTime(const std::string& text, Engine::WallTime& out);
+    // A time span as [-][d.]hh:mm:ss[.fffffff].
+    static std::string TimeSpanText(std::chrono::microseconds span);
+    // The week of the month a date is in, the weeks starting on Mondays (a date before the
+    // month's first Monday belongs to the last week begun in the month before).
+    static int WeekNumberOfMonth(std::chrono::year_month_day date);
+    // 100-nanosecond ticks since 0001-01-01 UTC.
+    static long long Ticks(Engine::WallTime time);
+    static Engine::WallTime FromTicks(long long ticks);
     // Sign-out, after the player was cleared: not signed in any more, and the last session closed.
     virtual void Reset();
 
@@ -163,6 +200,15 @@ public:
     static std::string LootBoxOpenedPayload(const std::string& lootboxId, const std::vector<RewardItemContent>& content);
 
 private:
+    void OnFirstFullUpdate();
+    void OnTutorialStepsCompleted();
+    void SessionEndEvents(std::chrono::microseconds duration);
+    void CountSessions(const char* key, AttributionEventsNames event, bool sameDayOnly);
+    void RacesAtSessionEnd();
+    // The attribution custom event with the pairs that follow its template's.
+    void Attribution(AttributionEventsNames event, std::vector<std::pair<std::string, std::string>> pairs);
+    std::string PlayerName() const;
+    void StoreLanding();
     void OnLoginSucceded();
     void OnLogout();
     void OnUserUpdated();
@@ -182,6 +228,11 @@ private:
     Engine::EventToken _watchToken = 0;
     Engine::EventToken _dialogToken = 0;
     Engine::EventToken _purchaseToken = 0;
+    Engine::EventToken _initializedToken = 0;
+    Engine::EventToken _stepsToken = 0;
+    Engine::EventToken _firstOpenToken = 0;
+    TutorialManager* _tutorial = nullptr;
+    AttributionManager* _attribution = nullptr;
     std::unique_ptr<PostponedEventsPool> _pool;
     std::optional<CustomTags> _eventCustomTags;
     std::vector<std::string> _missingNamesWarned;
@@ -192,6 +243,7 @@ private:
     Engine::EventToken _loginToken = 0;
     Engine::EventToken _logoutToken = 0;
     bool _isSignedIn = false;
+    bool _firstUpdatePending = false;
     std::optional<Engine::WallTime> _sessionStart;
     std::optional<long long> _lastReportedSessionSeconds;
 };

@@ -40,6 +40,8 @@ public:
     // refused) is pooled again; any other failure is logged and dropped. A flush still running
     // is not started twice.
     void SendPostponedEvents();
+    // Drops the pooled events of the lists named.
+    void Forget(bool telemetry, bool playerEvents);
     bool Sending() const { return _sending; }
 
     const std::deque<PlayerEventEntry>& PlayerEvents() const { return _playerEvents; }
