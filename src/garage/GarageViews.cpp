@@ -27,6 +27,7 @@
 #include "garage/KartVehicleStatContainerContext.h"
 #include "garage/UIKartRotator.h"
 #include "garage/PerksGroup.h"
+#include "garage/PerksInfoDialogContext.h"
 #include "garage/UpgradeKartPopupDialogContext.h"
 #include "app/widgets/InterfaceWidgets.h"
 #include "platform/binding/MemberBinding.h"
@@ -433,6 +434,33 @@ void BuildUpgradeKartPopupDialog(GameObject& root) {
     ShowWhen(decline->gameObject(), "IsActiveDeclineBtn");
 }
 
+// A row of the perks screen: icon, name, the whole row a button.
+void BuildPerksInfoRow(GameObject& root) {
+    Rect(&root)->sizeDelta = {800, 120};
+    root.AddComponent<Engine::UI::Image>();
+    auto* button = root.AddComponent<Engine::UI::Button>();
+    button->targetGraphic = root.GetComponent<Engine::UI::Image>();
+    auto* row = root.AddComponent<Contexts::PerksInfoItemView>();
+    row->_icon = Picture(root, "Icon", {-320, 0}, {100, 100}, "");
+    row->_title = Marvane::Views::Label(root, "Title", {60, 0}, {600, 100}, 34);
+    row->_button = button;
+}
+
+// The perks screen: the list of rows and the back button.
+void BuildPerksInfoDialog(GameObject& root) {
+    Rect(&root)->Stretch();
+    root.AddComponent<Engine::UI::CanvasGroup>();
+    auto* screen = root.AddComponent<Contexts::PerksInfoDialogContext>();
+    GameObject* content = Scroller(root, "PerksScroll", {0, -40}, {900, 900}, nullptr);
+    GameObject* list = Child(*content, "Perks", {0, 0}, {900, 900});
+    auto* layout = list->AddComponent<Engine::UI::VerticalLayoutGroup>();
+    layout->spacing = 10;
+    layout->childForceExpandHeight = false;
+    screen->_perksParent = list->transform();
+    Marvane::Views::Button(root, "BackButton", {-800, 440}, {160, 100}, screen,
+                           &Contexts::PerksInfoDialogContext::OnBackBtnClick);
+}
+
 void BuildKartModel(GameObject& root) {
     GameObject* body = GameObject::Create("Body", root.transform());
     auto* box = body->AddComponent<Engine::BoxCollider>();
@@ -460,8 +488,15 @@ void GarageViews::RegisterTemplates() {
     using Dialogs::DialogsTypes::DialogTypeId;
     Engine::UI::ViewTemplates::Register(Dialogs::DialogsTypes::ToString(DialogTypeId::CurrentKartDialog), BuildCurrentKartDialog);
     Engine::UI::ViewTemplates::Register(Dialogs::DialogsTypes::ToString(DialogTypeId::GarageDialog), BuildGarageDialog);
+    RegisterPerksScreen();
     Engine::UI::ViewTemplates::Register(Dialogs::DialogsTypes::ToString(DialogTypeId::UpgradeKartPopupDialog),
                                         BuildUpgradeKartPopupDialog);
+}
+
+void GarageViews::RegisterPerksScreen() {
+    Engine::UI::ViewTemplates::Register(Contexts::PerksInfoDialogContext::RowTemplate, BuildPerksInfoRow);
+    Engine::UI::ViewTemplates::Register(
+        Dialogs::DialogsTypes::ToString(Dialogs::DialogsTypes::DialogTypeId::PerksInfoDialog), BuildPerksInfoDialog);
 }
 
 void GarageViews::RegisterKartModels(Engine::SceneSystem& scenes) {

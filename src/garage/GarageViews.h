@@ -18,6 +18,8 @@ class GarageViews {
 public:
     // Idempotent: registrations are process-wide.
     static void RegisterTemplates();
+    // The perks screen and its row (again, over any other registration of those names).
+    static void RegisterPerksScreen();
     // Shows a card list's "BaseItems" under `container`: kart cards and squad slots by their
     // view-model types.
     static Binding::CollectionBinding* AddCardList(Engine::GameObject& container);
