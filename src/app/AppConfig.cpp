@@ -10,6 +10,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "platform/gamebackend/GameBackendClient.h"
 #include "platform/http/Url.h"
 
 namespace Marvane {
@@ -54,13 +55,27 @@ const TextSetting kTextSettings[] = {
 
 const AppConfig& AppConfig::Current() {
     auto& slot = Slot();
-    if (!slot) slot = std::make_unique<AppConfig>(LoadFromProcess(Engine::Application::CommandLineArgs()));
+    if (!slot) SetCurrent(LoadFromProcess(Engine::Application::CommandLineArgs()));
     return *slot;
 }
 
-void AppConfig::SetCurrent(AppConfig config) { Slot() = std::make_unique<AppConfig>(std::move(config)); }
+void AppConfig::SetCurrent(AppConfig config) {
+    Slot() = std::make_unique<AppConfig>(std::move(config));
+    GameBackend::GameBackendClient::Configure(Slot()->BackendClientSettings());
+}
 
-void AppConfig::Reset() { Slot().reset(); }
+void AppConfig::Reset() {
+    Slot().reset();
+    GameBackend::GameBackendClient::Configure(AppConfig{}.BackendClientSettings());
+}
+
+GameBackend::GameBackendSettings AppConfig::BackendClientSettings() const {
+    GameBackend::GameBackendSettings settings;
+    settings.GameBackendUri = GameBackendUri;
+    settings.TitleId = TitleId;
+    settings.ServerCredential = ServerCredential;
+    return settings;
+}
 
 bool AppConfig::ApplyJson(const std::string& text, AppConfig& config, std::string& error) {
     nlohmann::json root = nlohmann::json::parse(text, nullptr, false);

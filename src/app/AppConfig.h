@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gamebackend/GameBackendSettings.h"
+
 namespace Marvane {
 
 // Deployment settings and secrets: addresses of the outside services, the backend functions'
@@ -60,10 +62,12 @@ struct AppConfig {
     // The settings file these were read from; empty when none was (the defaults).
     std::string SourceFile;
 
-    // The settings in force; loaded from the process on first use unless set before.
+    // The settings in force; loaded from the process on first use unless set before. Whenever
+    // they are set or loaded, the hosted-backend client is handed its part of them.
     static const AppConfig& Current();
     static void SetCurrent(AppConfig config);
-    // Forgets the settings in force, so the next Current() loads them again.
+    // Forgets the settings in force, so the next Current() loads them again; until then the
+    // hosted-backend client has the built-in ones.
     static void Reset();
 
     // Reads the file named by "--config FILE" in `args`, else by MARVANE_CONFIG, else keeps the
@@ -76,6 +80,8 @@ struct AppConfig {
 
     // Writes the addresses (without queries) and which secrets are set, never their values.
     void LogSummary() const;
+    // The hosted-backend client's part: its address, the title id and the match server's credential.
+    GameBackend::GameBackendSettings BackendClientSettings() const;
     // The access key of one function, none when it has none.
     std::optional<std::string> AccessKey(const std::string& functionName) const;
 };

@@ -5,6 +5,10 @@
 #include "app/MonoSingleton.h"
 #include "platform/engine/Event.h"
 
+namespace GameBackend {
+struct BackendError;
+}  // namespace GameBackend
+
 namespace Marvane {
 class SceneManager;
 class AnalyticsManager;
@@ -12,7 +16,7 @@ class UserAuthenticationManager;
 class BackendErrorsHandler;
 class DebugSettings;
 class GameMaintenance;
-struct BackendError;
+using BackendError = GameBackend::BackendError;
 }  // namespace Marvane
 
 namespace Marvane::Model {

@@ -1,6 +1,7 @@
 #include "app/DataManager.h"
 
 #include "app/ServiceLocator.h"
+#include "backend/BackendError.h"
 #include "backend/ShopManager.h"
 #include "backend/commands/GetFullUserCommand.h"
 #include "backend/UserAuthenticationManager.h"

@@ -17,10 +17,14 @@ namespace Core::Managers {
 class ShopManager;
 }
 
+namespace GameBackend {
+struct BackendError;
+}  // namespace GameBackend
+
 namespace Marvane {
 
 struct CommonSpritesData;
-struct BackendError;
+using BackendError = GameBackend::BackendError;
 class UserAuthenticationManager;
 
 // Where the program finds the authored static data and the current player mirror. It owns the

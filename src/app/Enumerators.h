@@ -7,6 +7,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/json/EnumNames.h"
+
 // The game's shared enumerations. Value names are data: catalogue item ids, player-data keys and
 // JSON members are written and read by these names, so each enumeration carries a name table.
 //
@@ -90,6 +92,19 @@ constexpr std::optional<E> ParseEnum(std::string_view text, bool ignoreCase = fa
     if (TryParseEnum(text, ignoreCase, value)) return value;
     return std::nullopt;
 }
+
+}  // namespace Marvane::Enumerators
+
+// Records read and write every named enumeration of the game by its value names.
+template <Marvane::Enumerators::NamedEnum E>
+struct JsonRecords::EnumNames<E> {
+    static constexpr std::string_view Name(E value) { return Marvane::Enumerators::EnumName(value); }
+    static constexpr bool Parse(std::string_view text, bool ignoreCase, E& out) {
+        return Marvane::Enumerators::TryParseEnum(text, ignoreCase, out);
+    }
+};
+
+namespace Marvane::Enumerators {
 
 // ---------------------------------------------------------------------------------------------
 

@@ -3,8 +3,6 @@
 #include <set>
 
 #include "app/AppConfig.h"
-#include "app/ServiceLocator.h"
-#include "backend/UserAuthenticationManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/http/HttpClient.h"
@@ -15,31 +13,10 @@ namespace Marvane {
 
 namespace {
 
-struct RunningRequest {
-    Http::RequestId id;
-    std::string url;
-};
-
-std::vector<RunningRequest> g_runningRequests;
-// The registry the logout handler is attached to; a new registry brings a new sign-in service.
-const void* g_logoutRegistry = nullptr;
 std::uint64_t g_sessionEpoch = 0;
 // Functions already warned about for lacking a key, under the key table they were warned with.
 std::set<std::string> g_warnedMissingKeys;
 std::map<std::string, std::string> g_warnedKeyTable;
-
-void AttachLogoutHandlerOnce() {
-    if (!ServiceLocator::Exists() || g_logoutRegistry == ServiceLocator::Instance()) return;
-    UserAuthenticationManager* manager = nullptr;
-    try {
-        manager = ServiceLocator::Get<UserAuthenticationManager>();
-    } catch (const std::exception&) {
-        return;  // a registry without the sign-in service (tests): nothing to attach to
-    }
-    if (manager == nullptr) return;
-    manager->OnLogout.Subscribe([] { BackendDirectAPI::OnLogoutHandler(); });
-    g_logoutRegistry = ServiceLocator::Instance();
-}
 
 }  // namespace
 
@@ -51,23 +28,18 @@ bool BackendDirectAPI::IsKeyless(const std::string& functionName) {
     return functionName == PLAYER_DISCONNECTED || functionName == END_MATCH;
 }
 
-std::size_t BackendDirectAPI::RunningRequestCount() { return g_runningRequests.size(); }
+std::size_t BackendDirectAPI::RunningRequestCount() { return GameBackend::GameBackendClient::RunningRequestCount(); }
 
 std::uint64_t BackendDirectAPI::SessionEpoch() { return g_sessionEpoch; }
 
 BackendError BackendDirectAPI::MakeClientError(std::string message) {
-    BackendError error;
-    error.HttpCode = 400;
-    error.HttpStatus = "BadRequest";
-    error.Error = 1123;
-    error.ErrorMessage = std::move(message);
-    return error;
+    return GameBackend::GameBackendClient::MakeClientError(std::move(message));
 }
 
+// The credential stays in the hosted-backend client's settings; it only ever lands in a header.
 BackendHeaders BackendDirectAPI::ServerHeaders() {
     BackendHeaders headers;
-    const std::string& credential = AppConfig::Current().ServerCredential;
-    if (!credential.empty()) headers[SERVER_CREDENTIAL_HEADER] = credential;
+    GameBackend::GameBackendClient::AddServerCredential(headers);
     return headers;
 }
 
@@ -146,43 +118,13 @@ void BackendDirectAPI::SimplePostCall(const std::string& fullUrl, std::optional<
                                       std::function<void(const std::string& body)> successCallback,
                                       std::function<void(const std::string& error)> errorCallback,
                                       const BackendHeaders& extraHeaders) {
-    AttachLogoutHandlerOnce();
-
-    Http::HttpRequest request;
-    request.url = fullUrl;
-    request.timeoutSeconds = REQUEST_TIMEOUT;
-    if (payload) {
-        request.method = "POST";
-        request.body = std::move(*payload);
-        request.headers.emplace_back("Content-Type", "application/json");
-    } else {
-        request.method = "GET";
-    }
-    for (const auto& [name, value] : extraHeaders) request.headers.emplace_back(name, value);
-
-    auto completion = std::make_shared<Http::RequestId>(0);
-    Http::RequestId id = Http::HttpClient::Get().Send(
-        std::move(request), [completion, successCallback, errorCallback](const Http::HttpResponse& response) {
-            std::erase_if(g_runningRequests, [&](const RunningRequest& r) { return r.id == *completion; });
-            if (response.error == Http::kAbortedError) return;
-            if (response.error.empty()) {
-                if (successCallback) successCallback(response.body);
-            } else if (errorCallback) {
-                errorCallback(response.error);
-            }
-        });
-    *completion = id;
-    g_runningRequests.push_back(RunningRequest{id, fullUrl});
+    GameBackend::GameBackendClient::SimplePostCall(fullUrl, std::move(payload), std::move(successCallback),
+                                                   std::move(errorCallback), extraHeaders);
 }
 
 void BackendDirectAPI::OnLogoutHandler() {
     ++g_sessionEpoch;
-    std::vector<RunningRequest> running = g_runningRequests;
-    for (const RunningRequest& request : running) {
-        // Only the path: the query holds the access key.
-        Engine::Debug::LogWarning("Aborting request to " + Http::WithoutQuery(request.url));
-        Http::HttpClient::Get().Abort(request.id);
-    }
+    GameBackend::GameBackendClient::AbortAll();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,19 +9,20 @@
 
 #include "backend/BackendError.h"
 #include "backend/BackendSession.h"
-#include "backend/JsonRecord.h"
 #include "backend/dto/EndMatchRequest.h"
 #include "backend/dto/FunctionRequests.h"
 #include "backend/dto/FunctionResults.h"
 #include "backend/dto/HostedBackendRecords.h"
 #include "platform/engine/Event.h"
+#include "platform/gamebackend/GameBackendClient.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Marvane {
 
 using BackendErrorCallback = std::function<void(const BackendError&)>;
 template <typename TResult>
 using BackendResultCallback = std::function<void(const TResult&)>;
-using BackendHeaders = std::map<std::string, std::string>;
+using BackendHeaders = GameBackend::Headers;
 
 // The one client of the game's own backend functions: one typed operation per function, each an
 // HTTP POST of a JSON body to the function's address, answered by an envelope {code, status, data}.
@@ -33,12 +34,12 @@ using BackendHeaders = std::map<std::string, std::string>;
 // raise OnSuccess before the result callback and OnError after the error callback.
 class BackendDirectAPI {
 public:
-    static constexpr float REQUEST_TIMEOUT = 30.0f;
-    // Header that proves the match server on its server-only calls.
-    static constexpr const char SERVER_CREDENTIAL_HEADER[] = "X-ServerCredential";
-    static constexpr const char ENTITY_TOKEN_HEADER[] = "X-EntityToken";
-    // Header naming the match a server call reports for (the hosting agent's session id).
-    static constexpr const char MATCH_SESSION_HEADER[] = "X-MatchSessionId";
+    static constexpr float REQUEST_TIMEOUT = GameBackend::GameBackendClient::REQUEST_TIMEOUT;
+    // The hosted-backend client's headers: the match server's credential, the player's entity
+    // token, and the match a server call reports for.
+    static constexpr auto& SERVER_CREDENTIAL_HEADER = GameBackend::GameBackendClient::SERVER_CREDENTIAL_HEADER;
+    static constexpr auto& ENTITY_TOKEN_HEADER = GameBackend::GameBackendClient::ENTITY_TOKEN_HEADER;
+    static constexpr auto& MATCH_SESSION_HEADER = GameBackend::GameBackendClient::MATCH_SESSION_HEADER;
 
     static constexpr const char CHANGE_NICKNAME[] = "ChangeNickname";
     static constexpr const char SUBSCRIBE_TO_NOTIFICATIONS[] = "SubscribeToNotifications";
@@ -90,14 +91,15 @@ public:
                                       BackendResultCallback<TResult> resultCallback,
                                       BackendErrorCallback errorCallback, BackendHeaders extraHeaders = {});
 
-    // One POST (or GET without a payload) through the engine's HTTP client. An aborted request
-    // calls back neither callback.
+    // One POST (or GET without a payload) through the hosted-backend client's POST helper. An
+    // aborted request calls back neither callback.
     static void SimplePostCall(const std::string& fullUrl, std::optional<std::string> payload,
                                std::function<void(const std::string& body)> successCallback,
                                std::function<void(const std::string& error)> errorCallback,
                                const BackendHeaders& extraHeaders);
 
-    // Aborts every running call (no callbacks) and voids every pending retry action.
+    // Aborts every running call (no callbacks) and voids every pending retry action; the sign-in
+    // service calls it at every logout.
     static void OnLogoutHandler();
 
     // The typed operations; either callback may be empty.

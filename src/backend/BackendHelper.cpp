@@ -1,6 +1,7 @@
 #include "backend/BackendHelper.h"
 
 #include "app/ServiceLocator.h"
+#include "backend/BackendError.h"
 #include "backend/BackendSession.h"
 #include "backend/UserAuthenticationManager.h"
 #include "platform/net/INetworkRuntime.h"

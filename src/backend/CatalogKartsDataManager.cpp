@@ -5,12 +5,12 @@
 #include "app/ServiceLocator.h"
 #include "app/extensions/EnumeratorsUtils.h"
 #include "backend/Constants.h"
-#include "backend/JsonRecord.h"
 #include "backend/ShopManager.h"
 #include "backend/TitleDataManager.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
 #include "platform/engine/Log.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Core::Managers {
 
@@ -98,7 +98,7 @@ void CatalogKartsDataManager::OnGetTitleDataHandler(const Marvane::TitleDataMap*
     if (const std::string* text = Entry(*titleData, Marvane::Constants::TITLEDATA_RARITY_PARTS_COUNTS)) {
         std::map<KartRarity, int> parts;
         std::string error;
-        if (Marvane::JsonRecords::ReadText(*text, parts, error)) {
+        if (JsonRecords::ReadText(*text, parts, error)) {
             _unlockParts = std::move(parts);
         } else {
             Engine::Debug::LogError(std::string(Marvane::Constants::TITLEDATA_RARITY_PARTS_COUNTS) +
@@ -114,7 +114,7 @@ void CatalogKartsDataManager::UpdateKartsVehiceStats(const Marvane::TitleDataMap
     if (text == nullptr) return;
     std::map<std::string, KartVehicleStats> stats;
     std::string error;
-    if (!Marvane::JsonRecords::ReadText(*text, stats, error)) {
+    if (!JsonRecords::ReadText(*text, stats, error)) {
         Engine::Debug::LogError(std::string(Marvane::Constants::TITLEDATA_KARTS_VEHICLE_STATS) +
                                 " could not be read: " + error);
         return;

@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Enumerators.h"
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Marvane {
 

@@ -1,5 +1,6 @@
 #include "backend/LoginWithDeviceId.h"
 
+#include "backend/BackendError.h"
 #include "platform/gamebackend/GameBackendClient.h"
 #include "telemetry/AnalyticsManager.h"
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <memory>
 
+#include "backend/BackendError.h"
 #include "backend/BackendHelper.h"
 #include "platform/engine/Log.h"
 #include "platform/gamebackend/GameBackendAccountRecords.h"

@@ -96,10 +96,10 @@ void ShopManager::GetStoreItems() {
                     std::string text = metadata.is_string() ? metadata.get<std::string>() : metadata.dump();
                     if (!text.empty()) {
                         std::optional<StoreMarketingData> marketing;
-                        Marvane::JsonRecords::Json json = BoundedJson::Parse(text);
+                        JsonRecords::Json json = BoundedJson::Parse(text);
                         StoreMarketingData record;
                         std::string error;
-                        if (json.is_discarded() || !Marvane::JsonRecords::Read(json, record, error)) {
+                        if (json.is_discarded() || !JsonRecords::Read(json, record, error)) {
                             Engine::Debug::LogWarning("The store's marketing metadata does not read: " + text);
                         } else if (!json.is_null()) {
                             marketing = record;
@@ -150,7 +150,7 @@ void ShopManager::GetPersonalDailyDeals(std::function<void()> onSuccess, std::fu
         [this, alive, onSuccess](const Marvane::DTO::PersonalizedStore& deals) {
             if (alive.expired()) return;
             _triedToLoadDailyDeals = true;
-            Engine::Debug::Log("GetPersonalDailyDeals: " + Marvane::JsonRecords::Write(deals).dump());
+            Engine::Debug::Log("GetPersonalDailyDeals: " + JsonRecords::Write(deals).dump());
             _dailyDeals = deals;
             OnGetDailyDeals.Raise(*_dailyDeals);
             if (onSuccess) onSuccess();

@@ -22,7 +22,7 @@ struct StoreMarketingData {
     std::uint32_t version = 0;
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("version", &StoreMarketingData::version));
+        return std::make_tuple(JsonRecords::Field("version", &StoreMarketingData::version));
     }
 };
 

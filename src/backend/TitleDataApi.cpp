@@ -1,6 +1,5 @@
 #include "backend/TitleDataApi.h"
 
-#include "app/AppConfig.h"
 #include "backend/BackendSession.h"
 #include "platform/http/Url.h"
 
@@ -16,8 +15,7 @@ void TitleDataApi::GetTitleData(const std::optional<std::vector<std::string>>& k
 void TitleDataApi::GetServerTitleData(const std::optional<std::vector<std::string>>& keys, ResultCallback onResult,
                                       BackendErrorCallback onError) {
     BackendHeaders headers;
-    const std::string& credential = AppConfig::Current().ServerCredential;
-    if (!credential.empty()) headers[BackendDirectAPI::SERVER_CREDENTIAL_HEADER] = credential;
+    GameBackend::GameBackendClient::AddServerCredential(headers);
     Post(SERVER_PATH, keys, std::move(headers), std::move(onResult), std::move(onError));
 }
 
@@ -25,7 +23,7 @@ void TitleDataApi::Post(const char* path, const std::optional<std::vector<std::s
                         ResultCallback onResult, BackendErrorCallback onError) {
     JsonRecords::Json body = JsonRecords::Json::object();
     if (keys) body["Keys"] = *keys;
-    std::string address = Http::ResolveRelative(AppConfig::Current().GameBackendUri, path);
+    std::string address = GameBackend::GameBackendClient::AddressOf(path);
     std::string what = path;
 
     BackendDirectAPI::DataReader reader = [onResult](const JsonRecords::Json& data) -> std::optional<std::string> {

@@ -6,9 +6,9 @@
 
 #include "app/Enumerators.h"
 #include "app/ServiceLocator.h"
-#include "backend/JsonRecord.h"
 #include "backend/TitleDataManager.h"
 #include "platform/engine/Log.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Core::Managers {
 
@@ -35,7 +35,7 @@ public:
         if (entry == titleData->end()) return;
         std::map<std::string, TBuff> buffs;
         std::string error;
-        if (!Marvane::JsonRecords::ReadText(entry->second, buffs, error)) {
+        if (!JsonRecords::ReadText(entry->second, buffs, error)) {
             Engine::Debug::LogError(error);
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ServiceLocator.h"
+#include "backend/BackendError.h"
 #include "backend/BackendSession.h"
 #include "backend/Constants.h"
 #include "backend/GameConfigManager.h"

@@ -13,7 +13,6 @@
 #include "app/dialogs/ResourcePanelContext.h"
 #include "backend/BackendDirectAPI.h"
 #include "backend/BackendHelper.h"
-#include "backend/JsonRecord.h"
 #include "backend/DeviceManager.h"
 #include "backend/LoginTypeSaver.h"
 #include "backend/LoginWithDeviceId.h"
@@ -29,6 +28,7 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Time.h"
 #include "platform/gamebackend/GameBackendClient.h"
+#include "platform/json/JsonRecord.h"
 #include "progression/QuestManager.h"
 #include "progression/ResourcePanelManager.h"
 #include "telemetry/AnalyticsManager.h"
@@ -261,6 +261,7 @@ void UserAuthenticationManager::Logout() {
 
 void UserAuthenticationManager::LogoutInternal() {
     OnLogout.Raise();
+    BackendDirectAPI::OnLogoutHandler();
     BackendSession::ForgetAllCredentials();
     if (auto* dialogs = OptionalService<Dialogs::DialogManager>()) dialogs->CloseAll();
     if (auto* shop = OptionalService<Core::Managers::ShopManager>()) shop->Reset();

@@ -7,6 +7,7 @@
 #include "app/Enumerators.h"
 #include "app/IService.h"
 #include "backend/AuthenticationStatus.h"
+#include "backend/BackendError.h"
 #include "backend/BackendSession.h"
 #include "platform/engine/Event.h"
 #include "platform/gamebackend/GameBackendPlayerRecords.h"

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "backend/JsonRecord.h"
 #include "backend/staticdata/StaticDataEnumerators.h"
 #include "platform/binding/MonoContext.h"
 #include "platform/engine/Math.h"
+#include "platform/json/JsonRecord.h"
 #include "platform/ui/Sprite.h"
 
 namespace Marvane::Contexts {

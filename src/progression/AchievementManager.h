@@ -14,9 +14,13 @@
 #include "platform/engine/Event.h"
 #include "platform/tween/Tween.h"
 
+namespace GameBackend {
+struct BackendError;
+}  // namespace GameBackend
+
 namespace Marvane {
 
-struct BackendError;
+using BackendError = GameBackend::BackendError;
 class TitleDataManager;
 class UserAuthenticationManager;
 

@@ -1,5 +1,6 @@
 #include "progression/LeaderboardCommands.h"
 
+#include "backend/BackendError.h"
 #include "backend/BackendHelper.h"
 #include "backend/model/PlayerDataWriter.h"
 #include "platform/engine/Log.h"

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "backend/JsonRecord.h"
 #include "platform/gamebackend/GameBackendPlayerRecords.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Model::Leaderboards {
 

@@ -5,10 +5,10 @@
 
 #include "app/ServiceLocator.h"
 #include "backend/Constants.h"
-#include "backend/JsonRecord.h"
 #include "backend/TitleDataManager.h"
 #include "karts/Kart.h"
 #include "platform/engine/Log.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Marvane {
 

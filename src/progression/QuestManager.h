@@ -13,9 +13,13 @@
 #include "platform/engine/Time.h"
 #include "platform/tween/Tween.h"
 
+namespace GameBackend {
+struct BackendError;
+}  // namespace GameBackend
+
 namespace Marvane {
 
-struct BackendError;
+using BackendError = GameBackend::BackendError;
 
 // The player's daily quests on the phone: fetched from the backend, kept as the active list and
 // as a mirror with an entry for every objective, which tells when a quest became complete.

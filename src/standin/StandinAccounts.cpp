@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cctype>
 
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 #include "standin/Sha256.h"
 #include "platform/json/BoundedJson.h"
 
@@ -22,7 +22,7 @@ std::optional<std::int64_t> Integer(const DbValue& value) {
 }
 
 std::string IsoUtc(std::int64_t unixSeconds) {
-    return Marvane::JsonRecords::FormatUtc(Engine::WallTime(std::chrono::seconds(unixSeconds)));
+    return JsonRecords::FormatUtc(Engine::WallTime(std::chrono::seconds(unixSeconds)));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "app/Enumerators.h"
 #include "backend/staticdata/StaticDataEnumerators.h"
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 #include "standin/StandinLedger.h"
 #include "standin/StandinMatchReport.h"
 #include "standin/StandinProgress.h"
@@ -202,7 +202,7 @@ Envelope StandinDailyDeals::PersonalizedStore(const FunctionCall& call, std::int
         {"ActualItems", std::move(actual)},
         {"ClaimedItems", std::move(claimed)},
         {"Count", 0},
-        {"Expires", Marvane::JsonRecords::FormatUtc(
+        {"Expires", JsonRecords::FormatUtc(
                         Engine::WallTime(std::chrono::seconds(StandinMatchReport::NextUtcMidnight(dayNowUnix))))}});
 }
 

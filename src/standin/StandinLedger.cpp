@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 #include "standin/Sha256.h"
 #include "standin/StandinLog.h"
 #include "platform/json/BoundedJson.h"
@@ -189,7 +189,7 @@ std::optional<ordered_json> StandinLedger::Listed(const std::string& instanceId,
     item["RemainingUses"] = remaining ? ordered_json(*remaining) : ordered_json(nullptr);
     if (usesAdded) item["UsesIncrementedBy"] = *usesAdded;
     item["PurchaseDate"] =
-        Marvane::JsonRecords::FormatUtc(Engine::WallTime(std::chrono::seconds(Integer(row[6]).value_or(0))));
+        JsonRecords::FormatUtc(Engine::WallTime(std::chrono::seconds(Integer(row[6]).value_or(0))));
     item["UnitCurrency"] = Text(row[7]);
     item["UnitPrice"] = Integer(row[8]).value_or(0);
     ordered_json custom = BoundedJson::ParseOrdered(Text(row[9]));

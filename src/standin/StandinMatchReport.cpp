@@ -8,7 +8,7 @@
 
 #include "backend/BackendEnumerators.h"
 #include "backend/Constants.h"
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 #include "standin/StandinLedger.h"
 #include "standin/StandinLog.h"
 #include "platform/json/BoundedJson.h"
@@ -30,7 +30,7 @@ constexpr const char kLevelRewardPrefix[] = "LevelReward_";
 constexpr const char kDefaultCatalog[] = "PROD1";
 
 std::string Utc(std::int64_t unix) {
-    return Marvane::JsonRecords::FormatUtc(Engine::WallTime(std::chrono::seconds(unix)));
+    return JsonRecords::FormatUtc(Engine::WallTime(std::chrono::seconds(unix)));
 }
 
 // An "Expires" member as Unix seconds; none when absent or unreadable (such a record counts as expired).
@@ -38,7 +38,7 @@ std::optional<std::int64_t> ExpiresUnix(const ordered_json& record) {
     auto it = record.find("Expires");
     if (it == record.end() || !it->is_string()) return std::nullopt;
     Engine::WallTime time;
-    if (!Marvane::JsonRecords::ParseUtc(it->get<std::string>(), time)) return std::nullopt;
+    if (!JsonRecords::ParseUtc(it->get<std::string>(), time)) return std::nullopt;
     return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
 }
 

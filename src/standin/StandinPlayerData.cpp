@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Standin {
 
@@ -18,7 +18,7 @@ std::int64_t Integer(const DbValue& value) {
 }
 
 std::string Utc(std::int64_t unix) {
-    return Marvane::JsonRecords::FormatUtc(Engine::WallTime(std::chrono::seconds(unix)));
+    return JsonRecords::FormatUtc(Engine::WallTime(std::chrono::seconds(unix)));
 }
 
 std::int64_t Flag(bool readOnly) { return readOnly ? 1 : 0; }

@@ -10,7 +10,7 @@
 
 #include "backend/BackendEnumerators.h"
 #include "backend/Constants.h"
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 #include "standin/Sha256.h"
 #include "standin/StandinLedger.h"
 #include "standin/StandinMatchReport.h"
@@ -30,7 +30,7 @@ constexpr const char* kAchievementLevelsKey = Marvane::Constants::TITLEDATA_ACHI
 constexpr const char kCatalogVersion[] = "PROD1";
 
 std::string Utc(std::int64_t unix) {
-    return Marvane::JsonRecords::FormatUtc(Engine::WallTime(std::chrono::seconds(unix)));
+    return JsonRecords::FormatUtc(Engine::WallTime(std::chrono::seconds(unix)));
 }
 
 std::string Text(const DbValue& value) {

@@ -2,7 +2,7 @@
 
 #include <httplib.h>
 
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 #include "platform/json/BoundedJson.h"
 #include "standin/StandinLog.h"
 

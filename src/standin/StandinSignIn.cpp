@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 #include "progression/LeaderboardCommands.h"
 #include "standin/Sha256.h"
 #include "standin/StandinServer.h"
@@ -35,7 +35,7 @@ std::int64_t RealNowUnix() {
 }
 
 std::string Utc(std::int64_t unix) {
-    return Marvane::JsonRecords::FormatUtc(Engine::WallTime(std::chrono::seconds(unix)));
+    return JsonRecords::FormatUtc(Engine::WallTime(std::chrono::seconds(unix)));
 }
 
 Envelope InvalidParams() { return Envelope::Error(400, "BadRequest", 1000, "InvalidParams"); }

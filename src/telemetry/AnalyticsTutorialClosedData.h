@@ -3,7 +3,7 @@
 #include <string>
 #include <tuple>
 
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Marvane {
 

@@ -32,7 +32,7 @@ CatalogItem Kart(const std::string& id, const std::string& customData) {
 
 CatalogItem Skin(const std::string& id, const std::string& prices, const std::string& customData = R"({"Rarity": "Epic"})") {
     return AuthoredContent::Item(R"({"ItemId": ")" + id + R"(", "ItemClass": "KartSkin", "DisplayName": "skin_)" + id +
-                                 R"(", "CustomData": )" + Marvane::JsonRecords::Json(customData).dump() +
+                                 R"(", "CustomData": )" + JsonRecords::Json(customData).dump() +
                                  (prices.empty() ? "" : R"(, "VirtualCurrencyPrices": )" + prices) + "}");
 }
 
@@ -307,7 +307,7 @@ TEST(CatalogItemContentExtractorTest, SuitIdsAndSuitBundlesNameSuitRecords) {
 Marvane::DTO::PurchaseItemResult Granted(const std::string& itemsJson) {
     Marvane::DTO::PurchaseItemResult result;
     std::string error;
-    Marvane::JsonRecords::ReadText(R"({"Items": )" + itemsJson + "}", result, error);
+    JsonRecords::ReadText(R"({"Items": )" + itemsJson + "}", result, error);
     return result;
 }
 

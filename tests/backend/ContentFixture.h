@@ -6,11 +6,11 @@
 #include <sstream>
 #include <string>
 
-#include "backend/JsonRecord.h"
+#include "ProjectPaths.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
 #include "platform/gamebackend/GameBackendRecords.h"
-#include "ProjectPaths.h"
+#include "platform/json/JsonRecord.h"
 
 namespace MarvaneTest {
 
@@ -34,18 +34,18 @@ struct AuthoredContent {
     }
 
     static bool Catalog(GameBackend::GetCatalogItemsResult& out, std::string& error) {
-        return Marvane::JsonRecords::ReadOrderedText(Text(Folder() / "backend" / "catalogs" / "PROD1.json"), out, error);
+        return JsonRecords::ReadOrderedText(Text(Folder() / "backend" / "catalogs" / "PROD1.json"), out, error);
     }
 
     static bool Store(GameBackend::GetStoreItemsResult& out, std::string& error) {
-        return Marvane::JsonRecords::ReadOrderedText(Text(Folder() / "backend" / "stores" / "MainStore.json"), out, error);
+        return JsonRecords::ReadOrderedText(Text(Folder() / "backend" / "stores" / "MainStore.json"), out, error);
     }
 
     // One catalogue item from JSON text (read in order, as replies are).
     static GameBackend::CatalogItem Item(const std::string& json) {
         GameBackend::CatalogItem item;
         std::string error;
-        Marvane::JsonRecords::ReadOrderedText(json, item, error);
+        JsonRecords::ReadOrderedText(json, item, error);
         return item;
     }
 };

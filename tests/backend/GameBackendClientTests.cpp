@@ -68,7 +68,7 @@ TEST_F(GameBackendClientTest, SignInSendsTheCustomIdAndRecordsTheSessionBeforeTh
     EXPECT_EQ(BackendSession::PlayerId(), "P1");
     EXPECT_EQ(BackendSession::SessionTicket(), "ticket-1");
     ASSERT_TRUE(BackendSession::EntityTokenExpiration().has_value());
-    EXPECT_EQ(Marvane::JsonRecords::FormatUtc(*BackendSession::EntityTokenExpiration()), "2026-01-02T12:00:00.000Z");
+    EXPECT_EQ(JsonRecords::FormatUtc(*BackendSession::EntityTokenExpiration()), "2026-01-02T12:00:00.000Z");
     for (const auto& line : logs->Lines()) {
         EXPECT_EQ(line.find("token-1"), std::string::npos) << line;
         EXPECT_EQ(line.find("device-1"), std::string::npos) << line;

@@ -99,5 +99,37 @@ TEST(TicketCheckResult, ContinentCodesMapToTheirNumbers) {
     }
 }
 
+// The client works from the settings value it was handed, not from the game's configuration: the
+// credential travels in its header and nowhere else, and the title fills an empty sign-in's.
+TEST_F(ServerTicketCheckTest, TheClientWorksFromTheSettingsItWasGiven) {
+    GameBackend::GameBackendSettings settings;
+    settings.GameBackendUri = "https://elsewhere.example/";
+    settings.TitleId = "T9";
+    settings.ServerCredential = "handed-credential";
+    GameBackendClient::Configure(settings);
+
+    Check("ticket-1");
+    ASSERT_EQ(http->sent.size(), 1u);
+    EXPECT_EQ(Last().request.url, "https://elsewhere.example/Server/AuthenticateSessionTicket");
+    EXPECT_EQ(Last().Header("X-ServerCredential"), "handed-credential");
+    EXPECT_EQ(Last().request.body.find("handed-credential"), std::string::npos);
+
+    GameBackend::LoginWithCustomIDRequest login;
+    login.CustomId = "device-1";
+    GameBackendClient::LoginWithCustomID(login, nullptr, nullptr);
+    ASSERT_EQ(http->sent.size(), 2u);
+    EXPECT_EQ(Last().request.url, "https://elsewhere.example/Client/LoginWithCustomID");
+    EXPECT_EQ(nlohmann::json::parse(Last().request.body).value("TitleId", ""), "T9");
+    for (const std::string& line : logs->Lines()) EXPECT_EQ(line.find("handed-credential"), std::string::npos) << line;
+
+    settings.ServerCredential.clear();
+    GameBackendClient::Configure(settings);
+    Check("ticket-2");
+    EXPECT_EQ(http->sent.size(), 2u) << "without a credential nothing is sent";
+    http->Poll();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->Error, 1123);
+}
+
 }  // namespace
 }  // namespace MarvaneTest

@@ -212,7 +212,7 @@ TEST_F(ShopManagerTest, ThePriceIsTheFirstPriceWithFreeForZeroAndNoneWithoutPric
     auto item = [](const std::string& prices) {
         GameBackend::StoreItem store;
         std::string error;
-        Marvane::JsonRecords::ReadOrderedText(R"({"ItemId": "X")" + (prices.empty() ? "" : R"(, "VirtualCurrencyPrices": )" + prices) + "}",
+        JsonRecords::ReadOrderedText(R"({"ItemId": "X")" + (prices.empty() ? "" : R"(, "VirtualCurrencyPrices": )" + prices) + "}",
                                               store, error);
         return store;
     };

@@ -17,7 +17,6 @@
 #include "backend/BackendSession.h"
 #include "backend/DeviceManager.h"
 #include "backend/GameConfigManager.h"
-#include "backend/JsonRecord.h"
 #include "backend/LoginTypeSaver.h"
 #include "backend/ShopManager.h"
 #include "backend/TitleDataManager.h"
@@ -26,6 +25,7 @@
 #include "menus/TermsDialogContext.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/engine/Time.h"
+#include "platform/json/JsonRecord.h"
 #include "platform/ui/ViewTemplates.h"
 #include "progression/QuestManager.h"
 
@@ -292,7 +292,7 @@ TEST_F(SignInFlow, TokenAboutToExpireIsRenewedOnlyInTheMainMenuAndTheActionWaits
     auth->TryLogin();
     // Expires in 59 minutes of the manual clock.
     auto expiry = Engine::Time::UtcNow() + std::chrono::minutes(59);
-    std::string text = Marvane::JsonRecords::FormatUtc(expiry);
+    std::string text = JsonRecords::FormatUtc(expiry);
     Reply("Client/LoginWithCustomID", SignInReply(text));
     CompleteChain();
     ASSERT_TRUE(auth->IsEntityTokenExpired());

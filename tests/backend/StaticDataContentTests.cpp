@@ -115,7 +115,7 @@ TEST_F(AuthoredContentTest, BundlesNameOnlyCatalogueItemsAndStoreItemsAreOnSale)
         // A store item can be bought only with exactly one virtual-currency price.
         ASSERT_TRUE(item.VirtualCurrencyPrices.has_value());
         EXPECT_EQ(item.VirtualCurrencyPrices->size(), 1u);
-        auto custom = Marvane::JsonRecords::Json::parse(item.CustomData, nullptr, false);
+        auto custom = JsonRecords::Json::parse(item.CustomData, nullptr, false);
         ASSERT_TRUE(custom.is_object());
         int category = custom.value("shopCategory", 0);
         EXPECT_TRUE(category >= 1 && category <= 6);

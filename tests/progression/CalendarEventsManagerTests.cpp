@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "backend/JsonRecord.h"
 #include "backend/dto/CalendarEvent.h"
+#include "platform/json/JsonRecord.h"
 #include "progression/CalendarEventsManager.h"
 #include "support/EngineFixture.h"
 
@@ -143,7 +143,7 @@ TEST_F(CalendarEventsManagerTest, DatesReadAsUtc) {
     ASSERT_TRUE(CalendarEvent::ParseDate("2024-12-01 00:00", a));
     ASSERT_TRUE(CalendarEvent::ParseDate("2024-12-01 00:01:30", b));
     EXPECT_EQ(b - a, std::chrono::seconds(90));
-    EXPECT_EQ(Marvane::JsonRecords::FormatUtc(a), "2024-12-01T00:00:00.000Z");
+    EXPECT_EQ(JsonRecords::FormatUtc(a), "2024-12-01T00:00:00.000Z");
     for (const char* bad : {"", "2024-13-01 00:00", "2024-12-01", "2024-12-01 25:00", "2024-12-01 00:00x"}) {
         EXPECT_FALSE(CalendarEvent::ParseDate(bad, a)) << bad;
     }

@@ -79,7 +79,7 @@ TEST_F(QuestManagerTest, AFetchFillsTheActiveListAndTheMirror) {
     EXPECT_TRUE(quests.UserProgress().at(Objective::Drive).Claimed);
     EXPECT_EQ(quests.UserProgress().at(Objective::RamKill).Configuration.MaxProgress, 0);
     Engine::WallTime expires{};
-    ASSERT_TRUE(Marvane::JsonRecords::ParseUtc("2026-01-02T00:00:00Z", expires));
+    ASSERT_TRUE(JsonRecords::ParseUtc("2026-01-02T00:00:00Z", expires));
     EXPECT_EQ(quests.QuestsExpirationDate(), expires);
     EXPECT_EQ(fetchedSizes, (std::vector<std::size_t>{2}));
     EXPECT_TRUE(logs->Contains("GetClientActiveQuests: "));

@@ -17,10 +17,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "backend/BackendSession.h"
-#include "backend/JsonRecord.h"
-#include "platform/http/CurlHttpClient.h"
 #include "ProjectPaths.h"
+#include "backend/BackendSession.h"
+#include "platform/http/CurlHttpClient.h"
+#include "platform/json/JsonRecord.h"
 
 namespace MarvaneTest {
 

@@ -100,7 +100,7 @@ protected:
             request, [self](const Marvane::DTO::PurchaseItemResult&) { self->OnPurchased(); },
             [self, request](const Marvane::BackendError& error) {
                 Engine::Debug::LogError("Error on purchase " + error.ErrorMessage + ", request :" +
-                                        Marvane::JsonRecords::Write(request).dump() + "!!!");
+                                        JsonRecords::Write(request).dump() + "!!!");
                 self->GetError(error);
             });
     }

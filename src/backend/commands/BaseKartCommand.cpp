@@ -5,6 +5,7 @@
 
 #include "app/DataManager.h"
 #include "app/OptionalService.h"
+#include "backend/BackendError.h"
 #include "backend/BackendHelper.h"
 #include "backend/BackendSession.h"
 #include "backend/commands/KartDataWriteError.h"

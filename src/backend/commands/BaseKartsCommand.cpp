@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "backend/BackendError.h"
 #include "backend/BackendHelper.h"
 #include "backend/commands/KartDataWriteError.h"
 #include "platform/engine/Log.h"

@@ -80,7 +80,7 @@ void EndMatchCommand::Attempt(const std::shared_ptr<State>& state) {
 }
 
 void EndMatchCommand::GetError(const std::shared_ptr<State>& state, const Marvane::BackendError& error) {
-    std::string details = error.ErrorDetails ? Marvane::JsonRecords::Write(*error.ErrorDetails).dump() : "null";
+    std::string details = error.ErrorDetails ? JsonRecords::Write(*error.ErrorDetails).dump() : "null";
     Engine::Debug::LogError(error.ErrorMessage + ", details: " + details);
     if (state->failCount >= MAX_RETRIES) {
         // Out of retries: what each player earned is lost for this match, so every record
@@ -101,7 +101,7 @@ void EndMatchCommand::GetError(const std::shared_ptr<State>& state, const Marvan
 }
 
 std::string EndMatchCommand::Describe(const Marvane::DTO::PlayerMatchEndData& record) {
-    Marvane::JsonRecords::OrderedJson line = Marvane::JsonRecords::OrderedJson::object();
+    JsonRecords::OrderedJson line = JsonRecords::OrderedJson::object();
     line["BackendPlayerId"] = record.BackendPlayerId;
     line["GrantTrophies"] = record.GrantTrophies;
     line["GrantXP"] = record.GrantXP;
@@ -110,11 +110,11 @@ std::string EndMatchCommand::Describe(const Marvane::DTO::PlayerMatchEndData& re
 }
 
 std::string EndMatchCommand::Describe(const MatchResults& matchResults) {
-    Marvane::JsonRecords::OrderedJson list = Marvane::JsonRecords::OrderedJson::array();
+    JsonRecords::OrderedJson list = JsonRecords::OrderedJson::array();
     for (const auto& [player, record] : matchResults) {
         Marvane::DTO::PlayerMatchEndData data = record;
         data.BackendPlayerId = player != nullptr ? player->backendPlayerId : std::string();
-        list.push_back(Marvane::JsonRecords::OrderedJson::parse(Describe(data)));
+        list.push_back(JsonRecords::OrderedJson::parse(Describe(data)));
     }
     return list.dump();
 }

@@ -58,7 +58,7 @@ void KartBuyCommand::ExecuteImpl() {
         request,
         [self](const Marvane::DTO::PurchaseItemResult& result) {
             self->RegisterBoughtKart(result);
-            Engine::Debug::Log(Marvane::JsonRecords::Write(result).dump());
+            Engine::Debug::Log(JsonRecords::Write(result).dump());
             if (self->resultCallback) self->resultCallback(self->kartId);
         },
         [self](const Marvane::BackendError& error) {

@@ -5,6 +5,7 @@
 #include "app/OptionalService.h"
 #include "app/dialogs/ErrorDialogContext.h"
 #include "app/dialogs/NotificationManager.h"
+#include "backend/BackendError.h"
 #include "platform/engine/Log.h"
 
 namespace Model::Commands::UserCommands {

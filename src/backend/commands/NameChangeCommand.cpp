@@ -74,7 +74,7 @@ void NameChangeCommand::Execute() {
         },
         [self, request](const Marvane::BackendError& error) {
             Engine::Debug::LogError("Error on purchase " + error.ErrorMessage + ", request :" +
-                                    Marvane::JsonRecords::Write(request).dump() + "!!!");
+                                    JsonRecords::Write(request).dump() + "!!!");
             if (auto* root = Marvane::Model::AppModel::InstanceIfAny()) root->CheckLostSession(error);
             if (self->_errorCallback) self->_errorCallback(error);
         });

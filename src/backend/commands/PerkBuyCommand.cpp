@@ -63,7 +63,7 @@ void PerkBuyCommand::Execute() {
                                              Marvane::Enumerators::AnalyticsSource::PerkPurchase)
                     .Execute();
             }
-            Engine::Debug::Log(Marvane::JsonRecords::Write(result).dump());
+            Engine::Debug::Log(JsonRecords::Write(result).dump());
             self->OnSuccess.Raise();
         },
         [self](const Marvane::BackendError& error) {

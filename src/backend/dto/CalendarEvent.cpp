@@ -5,9 +5,9 @@
 #include <functional>
 #include <map>
 
-#include "backend/JsonRecord.h"
 #include "platform/engine/Log.h"
 #include "platform/json/BoundedJson.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Marvane::DTO {
 

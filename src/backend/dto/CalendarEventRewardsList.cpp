@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "app/TypeName.h"
+
 namespace Marvane::DTO {
 
 SeasonEventRewards& CalendarEventRewardsList::Get(Enumerators::CalendarEventType type,

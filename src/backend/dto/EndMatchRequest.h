@@ -6,7 +6,7 @@
 
 #include "app/Enumerators.h"
 #include "backend/BackendEnumerators.h"
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Marvane::DTO {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "backend/BackendError.h"
-#include "backend/JsonRecord.h"
 #include "platform/engine/Time.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Marvane::DTO {
 

@@ -5,7 +5,7 @@
 
 #include "app/Enumerators.h"
 #include "backend/BackendEnumerators.h"
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 
 // The request records of the game's own backend functions.
 namespace Marvane::DTO {

@@ -9,10 +9,10 @@
 #include "app/Enumerators.h"
 #include "backend/BackendEnumerators.h"
 #include "backend/BackendError.h"
-#include "backend/JsonRecord.h"
 #include "backend/dto/ExpiringRewards.h"
 #include "backend/dto/HostedBackendRecords.h"
 #include "platform/engine/Time.h"
+#include "platform/json/JsonRecord.h"
 
 // The result records of the game's own backend functions (each derives from EmptyResult).
 namespace Marvane::DTO {

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "backend/BackendError.h"
-#include "backend/JsonRecord.h"
+#include "platform/gamebackend/GameBackendRecords.h"
+#include "platform/json/JsonRecord.h"
 
 // The hosted backend's own records that the backend functions take and give. Requests are sent
 // with all their members, absent ones as null (the common "AuthenticationContext" always null).
@@ -14,6 +15,9 @@ namespace Marvane::DTO {
 
 using OptionalText = std::optional<std::string>;
 using TextMap = std::map<std::string, std::string>;
+// The hosted backend's own records, as its client reads and sends them.
+using EntityKey = GameBackend::EntityKey;
+using ItemInstance = GameBackend::ItemInstance;
 
 struct PurchaseItemRequest {
     JsonRecords::Json AuthenticationContext;
@@ -34,16 +38,6 @@ struct PurchaseItemRequest {
                                Field("CustomTags", &T::CustomTags), Field("ItemId", &T::ItemId),
                                Field("Price", &T::Price), Field("StoreId", &T::StoreId),
                                Field("VirtualCurrency", &T::VirtualCurrency));
-    }
-};
-
-struct EntityKey {
-    OptionalText Id;
-    OptionalText Type;
-
-    static constexpr auto JsonMembers() {
-        using JsonRecords::Field;
-        return std::make_tuple(Field("Id", &EntityKey::Id), Field("Type", &EntityKey::Type));
     }
 };
 
@@ -99,38 +93,6 @@ struct CancelAllMatchmakingTicketsForPlayerRequest {
         return std::make_tuple(Field("AuthenticationContext", &T::AuthenticationContext),
                                Field("CustomTags", &T::CustomTags), Field("Entity", &T::Entity),
                                Field("QueueName", &T::QueueName));
-    }
-};
-
-// One item in a player's inventory, as purchases and claims return it.
-struct ItemInstance {
-    std::string ItemId;
-    std::string ItemInstanceId;
-    std::string ItemClass;
-    std::string CatalogVersion;
-    std::string DisplayName;
-    std::optional<int> RemainingUses;
-    std::optional<int> UsesIncrementedBy;
-    std::optional<TextMap> CustomData;
-    std::optional<std::vector<std::string>> BundleContents;
-    std::string BundleParent;
-    std::string Annotation;
-    std::optional<Engine::WallTime> PurchaseDate;
-    std::optional<Engine::WallTime> Expiration;
-    std::string UnitCurrency;
-    std::uint32_t UnitPrice = 0;
-
-    static constexpr auto JsonMembers() {
-        using JsonRecords::Field;
-        using T = ItemInstance;
-        return std::make_tuple(Field("ItemId", &T::ItemId), Field("ItemInstanceId", &T::ItemInstanceId),
-                               Field("ItemClass", &T::ItemClass), Field("CatalogVersion", &T::CatalogVersion),
-                               Field("DisplayName", &T::DisplayName), Field("RemainingUses", &T::RemainingUses),
-                               Field("UsesIncrementedBy", &T::UsesIncrementedBy), Field("CustomData", &T::CustomData),
-                               Field("BundleContents", &T::BundleContents), Field("BundleParent", &T::BundleParent),
-                               Field("Annotation", &T::Annotation), Field("PurchaseDate", &T::PurchaseDate),
-                               Field("Expiration", &T::Expiration), Field("UnitCurrency", &T::UnitCurrency),
-                               Field("UnitPrice", &T::UnitPrice));
     }
 };
 

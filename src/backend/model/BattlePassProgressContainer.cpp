@@ -26,7 +26,7 @@ void BattlePassProgressContainer::Update(const GameBackend::UserDataMap& userDat
     bool present = false;
     BattlePassRewards parsed;
     std::string error;
-    if (ParseStoredRecord(userData, KEY, record, present) && Marvane::JsonRecords::Read(record, parsed, error)) {
+    if (ParseStoredRecord(userData, KEY, record, present) && JsonRecords::Read(record, parsed, error)) {
         ProgressData = parsed;
         UpdateExpirationStatus();
         OnChanged.Raise(*this);

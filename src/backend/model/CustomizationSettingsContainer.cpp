@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "backend/BackendError.h"
 #include "backend/BackendHelper.h"
 #include "platform/engine/Log.h"
 #include "platform/gamebackend/GameBackendClient.h"
@@ -30,7 +31,7 @@ void CustomizationSettingsContainer::Update(const GameBackend::UserDataMap& user
         } else {
             SelectedCustomizationSettings stored;
             std::string error;
-            if (Marvane::JsonRecords::ReadText(it->second.Value, stored, error)) {
+            if (JsonRecords::ReadText(it->second.Value, stored, error)) {
                 SelectedSettings = stored;
             } else {
                 Engine::Debug::LogWarning(std::string("Stored record '") + KEY + "' does not parse; read as missing (" +
@@ -79,7 +80,7 @@ void CustomizationSettingsContainer::SendToServer() {
     Engine::Debug::Log("CUSTOMIZATION->SendToServer call");
     std::string text;
     try {
-        text = Marvane::JsonRecords::Write(SelectedSettings).dump();
+        text = JsonRecords::Write(SelectedSettings).dump();
     } catch (const std::exception& e) {
         Engine::Debug::LogError(e.what());
         return;

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/Enumerators.h"
-#include "backend/JsonRecord.h"
 #include "platform/engine/Event.h"
 #include "platform/gamebackend/GameBackendPlayerRecords.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Model {
 
@@ -36,7 +36,7 @@ struct SelectedCustomizationSettings {
     Marvane::Enumerators::DriverSuit suit = Marvane::Enumerators::DriverSuit::Suit1;
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("suit", &SelectedCustomizationSettings::suit));
+        return std::make_tuple(JsonRecords::Field("suit", &SelectedCustomizationSettings::suit));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "backend/model/PlayerDataWriter.h"
 
+#include "backend/BackendError.h"
 #include "backend/BackendHelper.h"
 #include "platform/engine/Log.h"
 #include "platform/gamebackend/GameBackendClient.h"

@@ -21,7 +21,7 @@ void UserDailyRewards::Update(const GameBackend::UserDataMap& userData, std::uin
     } else {
         TrophiesRewards parsed;
         std::string error;
-        if (!Marvane::JsonRecords::Read(record, parsed, error)) {
+        if (!JsonRecords::Read(record, parsed, error)) {
             Engine::Debug::LogWarning("Stored record 'trophiesRewards' does not fit: " + error);
             parsed = TrophiesRewards{};
         } else if (Engine::Time::UtcNow() >= parsed.Expires) {
@@ -34,7 +34,7 @@ void UserDailyRewards::Update(const GameBackend::UserDataMap& userData, std::uin
 }
 
 void UserDailyRewards::Replace(const TrophiesRewards& record) {
-    if (Marvane::JsonRecords::Write(record) == Marvane::JsonRecords::Write(UserDailyRewardsData)) return;
+    if (JsonRecords::Write(record) == JsonRecords::Write(UserDailyRewardsData)) return;
     UserDailyRewardsData = record;
     OnDailyRewardsUpdated.Raise(UserDailyRewardsData);
 }

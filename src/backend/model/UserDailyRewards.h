@@ -18,7 +18,7 @@ struct TrophiesRewards {
     std::int32_t CoinsCollectedToday = 0;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = TrophiesRewards;
         return std::make_tuple(Field("ClaimedItems", &T::ClaimedItems), Field("Count", &T::Count),
                                Field("Expires", &T::Expires), Field("CoinsCollectedToday", &T::CoinsCollectedToday));

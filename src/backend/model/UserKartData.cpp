@@ -25,6 +25,6 @@ std::string UserKartData::KeyOf(Marvane::Enumerators::KartId id) {
     return "kart_" + std::to_string(static_cast<int>(id));
 }
 
-std::string UserKartData::ToJson() const { return Marvane::JsonRecords::Write(*this).dump(); }
+std::string UserKartData::ToJson() const { return JsonRecords::Write(*this).dump(); }
 
 }  // namespace Model

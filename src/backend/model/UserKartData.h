@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/Enumerators.h"
-#include "backend/JsonRecord.h"
 #include "backend/model/UserSkinDataContainer.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Model {
 
@@ -39,7 +39,7 @@ struct UserKartData {
     std::string ToJson() const;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = UserKartData;
         return std::make_tuple(Field("id", &T::id), Field("selected", &T::selected), Field("favourite", &T::favourite),
                                Field("favouriteIndex", &T::favouriteIndex), Field("skinData", &T::skinData));

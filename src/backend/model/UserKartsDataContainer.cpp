@@ -28,7 +28,7 @@ constexpr const char PART_ITEM_CLASS[] = "KartPart";
 // the stored text itself is left as it is.
 bool ReadStoredKart(const std::string& key, const std::string& text, UserKartData& out) {
     std::string error;
-    if (!Marvane::JsonRecords::ReadText(text, out, error)) {
+    if (!JsonRecords::ReadText(text, out, error)) {
         Engine::Debug::LogWarning("Stored record '" + key + "' does not parse; read as missing (" + error + ")");
         return false;
     }

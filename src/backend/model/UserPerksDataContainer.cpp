@@ -38,7 +38,7 @@ void UserPerksDataContainer::AddPerkFromItem(const GameBackend::ItemInstance& it
         if (it != item.CustomData->end()) {
             UserKartPerksData parsed;
             std::string error;
-            if (Marvane::JsonRecords::ReadText(it->second, parsed, error)) {
+            if (JsonRecords::ReadText(it->second, parsed, error)) {
                 record = parsed;
             } else {
                 Engine::Debug::LogWarning("Perks of kart item '" + item.ItemId + "' do not parse: " + error);

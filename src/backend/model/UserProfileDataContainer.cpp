@@ -40,20 +40,20 @@ std::optional<UserLeaderboardData> ReadLeaderboardData(const GameBackend::UserDa
     auto json = BoundedJson::Parse(it->second.Value);
     if (json.is_discarded() || !json.is_object()) return std::nullopt;
     UserLeaderboardData data;
-    const auto* continent = Marvane::JsonRecords::FindMember(json, "LeaderboardContinent");
+    const auto* continent = JsonRecords::FindMember(json, "LeaderboardContinent");
     if (continent != nullptr && !continent->is_null()) {
         int number = -1;
         std::string error;
-        if (!Marvane::JsonRecords::Read(*continent, number, error) || number < 0 ||
+        if (!JsonRecords::Read(*continent, number, error) || number < 0 ||
             number > static_cast<int>(UserProfileDataContainer::Continent::SA)) {
             return std::nullopt;
         }
         data.LeaderboardContinent = static_cast<UserProfileDataContainer::Continent>(number);
     }
-    const auto* version = Marvane::JsonRecords::FindMember(json, "Version");
+    const auto* version = JsonRecords::FindMember(json, "Version");
     if (version != nullptr && !version->is_null()) {
         std::string error;
-        if (!Marvane::JsonRecords::Read(*version, data.Version, error)) return std::nullopt;
+        if (!JsonRecords::Read(*version, data.Version, error)) return std::nullopt;
     }
     return data;
 }
@@ -92,7 +92,7 @@ void UserProfileDataContainer::UpdateCustomValueToDate(const Payload& info) {
     if (ParseStoredRecord(Records(info.UserData), CUSTOM_VALUE_TO_DATE_KEY, record, present)) {
         UserValueToDateData parsed;
         std::string error;
-        if (Marvane::JsonRecords::Read(record, parsed, error)) {
+        if (JsonRecords::Read(record, parsed, error)) {
             _customValueToDate = parsed.valueToDate;
             OnValueToDateDataUpdated.Raise(*this);
             return;
@@ -110,7 +110,7 @@ void UserProfileDataContainer::UpdateCustomValueToDate(const Payload& info) {
                              : 0;
     UserValueToDateData data;
     data.valueToDate = _customValueToDate;
-    PlayerDataWriter::Save(CUSTOM_VALUE_TO_DATE_KEY, Marvane::JsonRecords::Write(data).dump());
+    PlayerDataWriter::Save(CUSTOM_VALUE_TO_DATE_KEY, JsonRecords::Write(data).dump());
 }
 
 void UserProfileDataContainer::UpdateValuesToDate(const Payload& info) {

@@ -18,7 +18,7 @@ struct UserValueToDateData {
     std::int32_t valueToDate = 0;
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("valueToDate", &UserValueToDateData::valueToDate));
+        return std::make_tuple(JsonRecords::Field("valueToDate", &UserValueToDateData::valueToDate));
     }
 };
 

@@ -43,7 +43,7 @@ void UserProgressContainer::Update(const GameBackend::UserDataMap& userData, std
     bool present = false;
     UserProgressData parsed;
     std::string error;
-    if (ParseStoredRecord(userData, KEY, record, present) && Marvane::JsonRecords::Read(record, parsed, error)) {
+    if (ParseStoredRecord(userData, KEY, record, present) && JsonRecords::Read(record, parsed, error)) {
         ProgressData = parsed;
         if (first) PreviousXP = ProgressData.XP;
         Engine::Debug::Log("LEVEL_PROGRESS-> Updated! Now: " + std::to_string(ProgressData.XP) + ", prev: " +

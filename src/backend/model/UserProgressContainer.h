@@ -15,7 +15,7 @@ struct UserProgressData {
     std::int32_t XP = 0;
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("XP", &UserProgressData::XP));
+        return std::make_tuple(JsonRecords::Field("XP", &UserProgressData::XP));
     }
 };
 

@@ -37,7 +37,7 @@ template <typename T>
 bool ReadRecord(const GameBackend::Json& json, const char* key, T& out) {
     T parsed;
     std::string error;
-    if (!Marvane::JsonRecords::Read(json, parsed, error)) {
+    if (!JsonRecords::Read(json, parsed, error)) {
         Engine::Debug::LogWarning(std::string("Stored record '") + key + "' does not parse; read as missing (" +
                                   error + ")");
         return false;
@@ -178,7 +178,7 @@ void UserSettingsDataContainer::SwitchBackAfterTutorial() {
 }
 
 std::string UserSettingsDataContainer::ControlsJson(const ControlsData& controls) {
-    auto json = Marvane::JsonRecords::Write(controls);
+    auto json = JsonRecords::Write(controls);
     json["controlType"] = std::string(Marvane::Enumerators::EnumName(controls.controlType));
     json["driftOption"] = std::string(Marvane::Enumerators::EnumName(controls.driftOption));
     return json.dump();
@@ -194,7 +194,7 @@ void UserSettingsDataContainer::SendCameraDataToServer() {
 }
 
 void UserSettingsDataContainer::SendAdditionalSettingsDataToServer() {
-    Save(ADDITIONAL_KEY, [this] { return Marvane::JsonRecords::Write(AdditionalSettings).dump(); });
+    Save(ADDITIONAL_KEY, [this] { return JsonRecords::Write(AdditionalSettings).dump(); });
 }
 
 }  // namespace Model

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <functional>
 
-#include "backend/JsonRecord.h"
 #include "backend/staticdata/CameraVariationContainer.h"
 #include "backend/staticdata/ControlsContainer.h"
 #include "platform/engine/Event.h"
 #include "platform/gamebackend/GameBackendPlayerRecords.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Model {
 
@@ -24,7 +24,7 @@ struct AdditionalSettingsData {
     bool operator==(const AdditionalSettingsData&) const = default;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         return std::make_tuple(Field("useKm", &AdditionalSettingsData::useKm),
                                Field("showAllBattleNotifications", &AdditionalSettingsData::showAllBattleNotifications));
     }

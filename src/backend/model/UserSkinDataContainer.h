@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Model {
 
@@ -15,7 +15,7 @@ struct UserKartSkinData {
     bool selected = false;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         return std::make_tuple(Field("id", &UserKartSkinData::id), Field("selected", &UserKartSkinData::selected));
     }
 };
@@ -34,7 +34,7 @@ public:
     UserKartSkinData* Find(std::int32_t id);
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("skinData", &UserSkinDataContainer::skinData));
+        return std::make_tuple(JsonRecords::Field("skinData", &UserSkinDataContainer::skinData));
     }
 
 private:

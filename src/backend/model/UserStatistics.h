@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Model {
 
@@ -16,7 +16,7 @@ struct IntPair {
     bool operator==(const IntPair&) const = default;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         return std::make_tuple(Field("key", &IntPair::key), Field("value", &IntPair::value));
     }
 };
@@ -39,7 +39,7 @@ struct FavouriteStatistics {
     std::vector<IntPair> weapons;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = FavouriteStatistics;
         return std::make_tuple(Field("boosters", &T::boosters), Field("karts", &T::karts),
                                Field("weapons", &T::weapons));

@@ -4,6 +4,7 @@
 
 #include "app/DataManager.h"
 #include "app/OptionalService.h"
+#include "backend/BackendError.h"
 #include "backend/BackendHelper.h"
 #include "backend/BackendSession.h"
 #include "backend/model/PlayerDataWriter.h"
@@ -110,7 +111,7 @@ void UserStatisticsController::ApplyFavourites(const GameBackend::UserDataMap& u
     if (!ParseStoredRecord(userData, FAVOURITES_KEY, record, present)) return;
     FavouriteStatistics stored;
     std::string error;
-    if (!Marvane::JsonRecords::Read(record, stored, error)) {
+    if (!JsonRecords::Read(record, stored, error)) {
         Engine::Debug::LogWarning(std::string("Stored record '") + FAVOURITES_KEY + "' does not fit: " + error);
         return;
     }
@@ -134,7 +135,7 @@ void UserStatisticsController::Update() {
             [this, alive](const GameBackend::GetPlayerStatisticsResult& result) {
                 if (alive.expired()) return;
                 Engine::Debug::Log("<color=magenta>GetPlayerStatistics:</color> " +
-                                   Marvane::JsonRecords::Write(result).dump());
+                                   JsonRecords::Write(result).dump());
                 ApplyStatistics(result.Statistics);
                 UpdateFavourites();
                 OnChanged.Raise(Statistics());
@@ -157,7 +158,7 @@ void UserStatisticsController::UpdateFavourites() {
             [this, alive](const GameBackend::GetUserDataResult& result) {
                 if (alive.expired()) return;
                 Engine::Debug::Log("<color=green>GetUserData->Favourites:</color> " +
-                                   Marvane::JsonRecords::Write(result).dump());
+                                   JsonRecords::Write(result).dump());
                 ApplyFavourites(result.Data);
                 OnChanged.Raise(Statistics());
             },
@@ -198,7 +199,7 @@ void UserStatisticsController::SendDataToServer() {
                 if (!alive.expired()) SendFavouritesToServer();
             },
             [](const Marvane::BackendError& error) {
-                Engine::Debug::LogError("SendDataToServer error: " + Marvane::JsonRecords::Write(error).dump());
+                Engine::Debug::LogError("SendDataToServer error: " + JsonRecords::Write(error).dump());
             });
     });
 }
@@ -206,7 +207,7 @@ void UserStatisticsController::SendDataToServer() {
 void UserStatisticsController::SendFavouritesToServer() {
     const UserStatistics& s = Statistics();
     FavouriteStatistics favourites{s.favouriteBooster.items, s.favouriteKart.items, s.favouriteWeapon.items};
-    PlayerDataWriter::Save(FAVOURITES_KEY, Marvane::JsonRecords::Write(favourites).dump());
+    PlayerDataWriter::Save(FAVOURITES_KEY, JsonRecords::Write(favourites).dump());
 }
 
 bool UserStatisticsController::IsTutorial() const { return _tutorialManager && _tutorialManager->IsTutorial(); }

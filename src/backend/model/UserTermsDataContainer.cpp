@@ -15,7 +15,7 @@ void UserTermsDataContainer::Update(const GameBackend::UserDataMap& userData) {
     }
     TermsData parsed;
     std::string error;
-    if (!Marvane::JsonRecords::Read(record, parsed, error)) {
+    if (!JsonRecords::Read(record, parsed, error)) {
         Engine::Debug::LogWarning("Stored record 'terms' does not fit: " + error);
         return;
     }
@@ -25,7 +25,7 @@ void UserTermsDataContainer::Update(const GameBackend::UserDataMap& userData) {
 void UserTermsDataContainer::AcceptTerms() {
     _data.isAccepted = true;
     if (!Marvane::BackendSession::IsSignedIn()) return;
-    PlayerDataWriter::Save(KEY, Marvane::JsonRecords::Write(_data).dump());
+    PlayerDataWriter::Save(KEY, JsonRecords::Write(_data).dump());
 }
 
 }  // namespace Model

@@ -8,7 +8,7 @@ struct TermsData {
     bool isAccepted = false;
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("isAccepted", &TermsData::isAccepted));
+        return std::make_tuple(JsonRecords::Field("isAccepted", &TermsData::isAccepted));
     }
 };
 

@@ -15,7 +15,7 @@ void UserTutorialDataContainer::Update(const GameBackend::UserDataMap&, const Ga
     if (ParseStoredRecord(userData, TUTORIAL_PERK_KEY, record, present)) {
         TutorialUserData parsed;
         std::string error;
-        if (Marvane::JsonRecords::Read(record, parsed, error)) {
+        if (JsonRecords::Read(record, parsed, error)) {
             _data = parsed;
         } else {
             Engine::Debug::LogWarning(std::string("Stored record '") + TUTORIAL_PERK_KEY + "' does not fit: " + error);
@@ -44,7 +44,7 @@ void UserTutorialDataContainer::TryToSendReplaysCounter(std::int32_t count) {
 
 void UserTutorialDataContainer::SendToServer() {
     if (!Marvane::BackendSession::IsSignedIn()) return;
-    PlayerDataWriter::Save(TUTORIAL_PERK_KEY, Marvane::JsonRecords::Write(_data).dump());
+    PlayerDataWriter::Save(TUTORIAL_PERK_KEY, JsonRecords::Write(_data).dump());
 }
 
 }  // namespace Model

@@ -15,7 +15,7 @@ struct TutorialUserData {
     std::int32_t ReplaysCounter = -1;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = TutorialUserData;
         return std::make_tuple(Field("TutorialPerksIsDone", &T::TutorialPerksIsDone),
                                Field("TutorialLevelProgressIsDone", &T::TutorialLevelProgressIsDone),

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "backend/BackendEnumerators.h"
-#include "backend/JsonRecord.h"
 #include "backend/staticdata/StaticDataJson.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Model::StaticDatas {
 
@@ -21,7 +21,7 @@ struct AchievementDescription {
     int levels = 3;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = AchievementDescription;
         return std::make_tuple(Field("Name", &T::Name), Field("type", &T::type), Field("Icon", &T::Icon),
                                Field("title", &T::title), Field("description", &T::description),
@@ -41,7 +41,7 @@ struct AchievementsDescriptions {
     }
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("achievements", &AchievementsDescriptions::achievements));
+        return std::make_tuple(JsonRecords::Field("achievements", &AchievementsDescriptions::achievements));
     }
 };
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "backend/JsonRecord.h"
 #include "backend/staticdata/StaticDataEnumerators.h"
 #include "backend/staticdata/StaticDataJson.h"
 #include "platform/engine/Math.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Marvane::StaticDatas {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "backend/JsonRecord.h"
 #include "platform/engine/Log.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Marvane::StaticDatas {
 

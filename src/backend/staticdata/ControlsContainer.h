@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "backend/JsonRecord.h"
 #include "backend/staticdata/StaticDataEnumerators.h"
 #include "backend/staticdata/StaticDataJson.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Model::StaticDatas {
 
@@ -21,7 +21,7 @@ struct ControlsData {
     float xThreshold = 0.1f;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = ControlsData;
         return std::make_tuple(Field("controlType", &T::controlType), Field("driftOption", &T::driftOption),
                                Field("useJoystickBrake", &T::useJoystickBrake),
@@ -45,7 +45,7 @@ struct ControlTypeSettings {
     bool fixedJoystick = false;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = ControlTypeSettings;
         return std::make_tuple(Field("controlType", &T::controlType), Field("driftOption", &T::driftOption),
                                Field("sprite", &T::sprite), Field("isActiveAutoAccelToggle", &T::isActiveAutoAccelToggle),
@@ -68,7 +68,7 @@ struct ControlsContainer {
     std::pair<ControlsData, bool> ConsistencyCheck(ControlsData data) const;
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("settings", &ControlsContainer::settings));
+        return std::make_tuple(JsonRecords::Field("settings", &ControlsContainer::settings));
     }
 
 private:

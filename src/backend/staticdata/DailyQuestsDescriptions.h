@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "backend/BackendEnumerators.h"
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Model::StaticDatas {
 
@@ -14,7 +14,7 @@ struct DailyQuestDescription {
     std::string description;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = DailyQuestDescription;
         return std::make_tuple(Field("type", &T::type), Field("description", &T::description));
     }
@@ -38,7 +38,7 @@ struct DailyQuestsDescriptions {
     }
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("quests", &DailyQuestsDescriptions::quests));
+        return std::make_tuple(JsonRecords::Field("quests", &DailyQuestsDescriptions::quests));
     }
 };
 

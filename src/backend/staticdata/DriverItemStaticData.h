@@ -3,11 +3,11 @@
 #include <string>
 
 #include "app/Enumerators.h"
-#include "backend/JsonRecord.h"
 #include "backend/staticdata/Price.h"
 #include "backend/staticdata/StaticDataEnumerators.h"
 #include "backend/staticdata/StaticDataJson.h"
 #include "platform/gamebackend/GameBackendRecords.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Marvane::StaticDatas::Drivers {
 

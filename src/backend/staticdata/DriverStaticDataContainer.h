@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "backend/JsonRecord.h"
 #include "backend/staticdata/DriverItemStaticData.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Marvane::StaticDatas::Drivers {
 

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "backend/JsonOverrides.h"
-#include "backend/JsonRecord.h"
 #include "backend/TitleDataConfigurableBase.h"
 #include "match/VictoryPointsForKillItem.h"
 #include "netschema/WireEnums.h"
 #include "platform/engine/Event.h"
+#include "platform/json/JsonRecord.h"
 
 namespace TarnwellKartPhysics {
 class Kart;
@@ -62,7 +62,7 @@ public:
     static const Marvane::JsonOverrideTable<GamePlayProcessStaticData>& OverrideMembers();
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = GamePlayProcessStaticData;
         return std::make_tuple(Field("victoryPointsForKill", &T::victoryPointsForKill),
                                Field("theftPointsPercent", &T::theftPointsPercent),

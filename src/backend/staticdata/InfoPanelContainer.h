@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "backend/JsonRecord.h"
 #include "backend/staticdata/StaticDataEnumerators.h"
 #include "backend/staticdata/StaticDataJson.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Model::StaticDatas {
 
@@ -13,7 +13,7 @@ struct InfoPanelItemSettings {
     Engine::UI::SpriteRef sprite;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         return std::make_tuple(Field("spriteId", &InfoPanelItemSettings::spriteId),
                                Field("sprite", &InfoPanelItemSettings::sprite));
     }
@@ -33,7 +33,7 @@ struct InfoPanelContainer {
     Engine::UI::SpriteRef GetPartsContainerSprite(Marvane::Enumerators::KartRarity rarity) const;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = InfoPanelContainer;
         return std::make_tuple(Field("items", &T::items), Field("coinsCurrencySprite", &T::coinsCurrencySprite),
                                Field("keysCurrencySprite", &T::keysCurrencySprite),

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "backend/JsonRecord.h"
 #include "backend/staticdata/StaticDataEnumerators.h"
 #include "backend/staticdata/StaticDataJson.h"
 #include "platform/engine/Math.h"
+#include "platform/json/JsonRecord.h"
 #include "platform/ui/Sprite.h"
 
 namespace Model::StaticDatas {
@@ -19,7 +19,7 @@ struct KartRarityItem {
     Engine::Color color = Engine::Color::White();
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = KartRarityItem;
         return std::make_tuple(Field("rarity", &T::rarity), Field("podiumSprite", &T::podiumSprite),
                                Field("rarityBarSprite", &T::rarityBarSprite), Field("color", &T::color));
@@ -61,7 +61,7 @@ struct KartCardSettingObject {
     SpriteRef GetKartTypeSprite(Marvane::Enumerators::KartTypeId type) const;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = KartCardSettingObject;
         return std::make_tuple(
             Field("blockedMaterial", &T::blockedMaterial), Field("platformImageCanBuy", &T::platformImageCanBuy),

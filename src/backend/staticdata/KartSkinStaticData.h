@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "backend/JsonRecord.h"
 #include "backend/staticdata/Price.h"
 #include "backend/staticdata/StaticDataEnumerators.h"
 #include "backend/staticdata/StaticDataJson.h"
 #include "platform/gamebackend/GameBackendRecords.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Marvane {
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/Enumerators.h"
-#include "backend/JsonRecord.h"
 #include "backend/ShopItemPrice.h"
 #include "backend/TitleDataConfigurableVehicleStats.h"
 #include "backend/staticdata/KartSkinStaticData.h"
@@ -14,6 +13,7 @@
 #include "backend/staticdata/Price.h"
 #include "backend/staticdata/StaticDataEnumerators.h"
 #include "platform/gamebackend/GameBackendRecords.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Marvane {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "backend/JsonRecord.h"
 #include "backend/staticdata/KartCardSettingObject.h"
 #include "backend/staticdata/KartStaticData.h"
 #include "backend/staticdata/StaticDataAssets.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Marvane::StaticDatas::Karts {
 

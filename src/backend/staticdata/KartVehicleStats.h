@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Marvane::StaticDatas::Karts {
 

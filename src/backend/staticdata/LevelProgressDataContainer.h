@@ -24,15 +24,15 @@ struct LevelProgressDataContainer {
     struct TableRows {
         std::vector<LevelProgress::LevelProgressData> progressLevelDatas;
         static constexpr auto JsonMembers() {
-            return std::make_tuple(Marvane::JsonRecords::Field("progressLevelDatas", &TableRows::progressLevelDatas));
+            return std::make_tuple(JsonRecords::Field("progressLevelDatas", &TableRows::progressLevelDatas));
         }
     };
     TableRows Rows() const { return {LevelProgress.progressLevelDatas}; }
     void SetRows(TableRows rows) { LevelProgress.progressLevelDatas = std::move(rows.progressLevelDatas); }
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
-        using Marvane::JsonRecords::Property;
+        using JsonRecords::Field;
+        using JsonRecords::Property;
         using T = LevelProgressDataContainer;
         return std::make_tuple(Field("defaultKarts", &T::defaultKarts), Field("coinsSprite", &T::coinsSprite),
                                Property("LevelProgress", &T::Rows, &T::SetRows));

@@ -92,7 +92,7 @@ void LevelProgressTable::DeserializeFromTitleData(const Marvane::TitleDataMap* t
     if (it == titleData->end()) return;
     std::vector<int> borders;
     std::string error;
-    if (!Marvane::JsonRecords::ReadText(it->second, borders, error)) {
+    if (!JsonRecords::ReadText(it->second, borders, error)) {
         Engine::Debug::LogWarning(std::string(Marvane::Constants::TITLEDATA_XP_TABLE) +
                                   " is not a list of whole numbers (" + error + "); the XP borders stay");
         return;

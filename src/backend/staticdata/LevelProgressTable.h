@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "app/Enumerators.h"
-#include "backend/JsonRecord.h"
 #include "backend/TitleDataConfigurableBase.h"
 #include "platform/engine/Event.h"
 #include "platform/gamebackend/GameBackendRecords.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Core::Managers {
 class ShopManager;
@@ -40,7 +40,7 @@ struct LevelProgressData {
     bool operator==(const LevelProgressData&) const = default;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = LevelProgressData;
         return std::make_tuple(Field("LevelIndex", &T::LevelIndex), Field("ReachXPBorder", &T::ReachXPBorder),
                                Field("RewardSC", &T::RewardSC), Field("KartParts", &T::KartParts));

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "backend/JsonRecord.h"
 #include "backend/staticdata/Price.h"
 #include "backend/staticdata/StaticDataEnumerators.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Marvane::Model {
 

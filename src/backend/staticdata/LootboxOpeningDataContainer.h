@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/Enumerators.h"
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 #include "backend/staticdata/StaticDataEnumerators.h"
 #include "platform/ui/Sprite.h"
 
@@ -17,7 +17,7 @@ struct LootboxItemIcon {
     Engine::UI::SpriteRef rewardIcon;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = LootboxItemIcon;
         return std::make_tuple(Field("type", &T::type), Field("icon", &T::icon), Field("rewardIcon", &T::rewardIcon));
     }
@@ -41,7 +41,7 @@ struct LootboxItemPartsSettings {
     }
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = LootboxItemPartsSettings;
         return std::make_tuple(Field("commonPartsIcon", &T::commonPartsIcon), Field("rarePartsIcon", &T::rarePartsIcon),
                                Field("epicPartsIcon", &T::epicPartsIcon));
@@ -61,7 +61,7 @@ struct LootboxOpeningDataContainer {
     }
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = LootboxOpeningDataContainer;
         return std::make_tuple(Field("lootboxitemPartsSettings", &T::lootboxitemPartsSettings), Field("icons", &T::icons));
     }

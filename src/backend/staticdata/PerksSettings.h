@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "backend/BackendEnumerators.h"
-#include "backend/JsonRecord.h"
 #include "backend/staticdata/StaticDataJson.h"
 #include "platform/engine/Math.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Model::StaticDatas {
 
@@ -16,7 +16,7 @@ struct PerkLevelIconsData {
     Engine::UI::SpriteRef InactiveSprite;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         return std::make_tuple(Field("Level", &PerkLevelIconsData::Level),
                                Field("ActiveSprite", &PerkLevelIconsData::ActiveSprite),
                                Field("InactiveSprite", &PerkLevelIconsData::InactiveSprite));
@@ -28,7 +28,7 @@ struct PerkData {
     Engine::UI::SpriteRef sprite;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         return std::make_tuple(Field("perkId", &PerkData::perkId), Field("sprite", &PerkData::sprite));
     }
 };
@@ -58,7 +58,7 @@ public:
     PerkLevelIconsData GetIconsData(int level) const;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = PerksSettings;
         return std::make_tuple(Field("buyingPerksLimit", &T::buyingPerksLimit),
                                Field("_perkLevelIcons", &T::_perkLevelIcons), Field("perkDatas", &T::perkDatas),

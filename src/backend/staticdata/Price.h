@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/Enumerators.h"
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Model {
 class User;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/Enumerators.h"
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 #include "backend/staticdata/StaticDataEnumerators.h"
 #include "backend/staticdata/StaticDataJson.h"
 
@@ -15,7 +15,7 @@ struct ShopItemBackground {
     Engine::UI::SpriteRef sprite;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         return std::make_tuple(Field("type", &ShopItemBackground::type), Field("sprite", &ShopItemBackground::sprite));
     }
 };
@@ -25,7 +25,7 @@ struct ShopItemSettingsContainer {
     Engine::UI::SpriteRef sprite;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         return std::make_tuple(Field("spriteId", &ShopItemSettingsContainer::spriteId),
                                Field("sprite", &ShopItemSettingsContainer::sprite));
     }
@@ -49,7 +49,7 @@ struct ShopItemSettingObject {
     Engine::UI::SpriteRef GetPartsSprite(Marvane::Enumerators::KartRarity rarity) const;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = ShopItemSettingObject;
         return std::make_tuple(Field("backgrounds", &T::backgrounds), Field("containers", &T::containers),
                                Field("commonPartsSprite", &T::commonPartsSprite),

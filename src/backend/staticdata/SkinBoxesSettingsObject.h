@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/Enumerators.h"
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 #include "backend/staticdata/StaticDataEnumerators.h"
 #include "platform/gamebackend/GameBackendRecords.h"
 #include "platform/ui/Sprite.h"

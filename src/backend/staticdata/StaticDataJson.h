@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "backend/JsonRecord.h"
 #include "platform/engine/Math.h"
+#include "platform/json/JsonRecord.h"
 #include "platform/ui/Sprite.h"
 
 namespace Model::StaticDatas {
@@ -19,7 +19,7 @@ public:
 }  // namespace Model::StaticDatas
 
 // How the authored files write pictures, vectors and colours.
-namespace Marvane::JsonRecords {
+namespace JsonRecords {
 
 // A picture is its name; null or "" is none.
 template <>
@@ -93,4 +93,4 @@ struct JsonAdapter<Engine::Color> {
     }
 };
 
-}  // namespace Marvane::JsonRecords
+}  // namespace JsonRecords

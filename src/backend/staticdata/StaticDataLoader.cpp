@@ -4,16 +4,15 @@
 #include <memory>
 #include <sstream>
 
-#include "backend/JsonRecord.h"
+#include "ProjectPaths.h"
 #include "backend/staticdata/StaticData.h"
 #include "platform/engine/Log.h"
-#include "ProjectPaths.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Model::StaticDatas {
 
 namespace {
 
-namespace JsonRecords = Marvane::JsonRecords;
 
 StaticData* g_current = nullptr;
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "backend/JsonRecord.h"
 #include "backend/staticdata/StaticDataAssets.h"
 #include "platform/engine/Component.h"
+#include "platform/json/JsonRecord.h"
 
 // Effect records; an effect template is named by its template name ("" for none).
 namespace Marvane::StaticDatas::VFX {
@@ -68,7 +68,7 @@ struct VFXStaticDataContainer {
     std::vector<PowerupVFXData> powerups;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = VFXStaticDataContainer;
         return std::make_tuple(Field("general", &T::general), Field("surface", &T::surface),
                                Field("boosters", &T::boosters), Field("powerups", &T::powerups));

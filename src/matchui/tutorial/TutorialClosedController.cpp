@@ -1,7 +1,7 @@
 #include "matchui/tutorial/TutorialClosedController.h"
 
 #include "app/DataManager.h"
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 #include "matchui/tutorial/TutorialManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PlayerPrefs.h"

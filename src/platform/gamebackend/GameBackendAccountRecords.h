@@ -11,7 +11,7 @@ struct GetAccountInfoRequest {
     std::string TitleDisplayName;
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("TitleDisplayName", &GetAccountInfoRequest::TitleDisplayName));
+        return std::make_tuple(JsonRecords::Field("TitleDisplayName", &GetAccountInfoRequest::TitleDisplayName));
     }
 };
 
@@ -19,7 +19,7 @@ struct GetAccountInfoResult {
     std::optional<UserAccountInfo> AccountInfo;
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("AccountInfo", &GetAccountInfoResult::AccountInfo));
+        return std::make_tuple(JsonRecords::Field("AccountInfo", &GetAccountInfoResult::AccountInfo));
     }
 };
 

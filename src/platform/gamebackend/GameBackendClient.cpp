@@ -1,32 +1,110 @@
 #include "platform/gamebackend/GameBackendClient.h"
 
-#include "app/AppConfig.h"
-#include "backend/BackendAuthentication.h"
-#include "backend/BackendDirectAPI.h"
-#include "backend/BackendSession.h"
+#include <vector>
+
+#include "platform/engine/Log.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/Url.h"
 #include "platform/json/BoundedJson.h"
 
 namespace GameBackend {
 
-using Marvane::BackendDirectAPI;
-using Marvane::BackendError;
-using Marvane::BackendSession;
-namespace JsonRecords = Marvane::JsonRecords;
+namespace {
+
+struct RunningRequest {
+    Http::RequestId id;
+    std::string url;
+};
+
+GameBackendSettings& Configured() {
+    static GameBackendSettings settings;
+    return settings;
+}
+
+std::vector<RunningRequest>& Running() {
+    static std::vector<RunningRequest> running;
+    return running;
+}
+
+}  // namespace
+
+void GameBackendClient::Configure(GameBackendSettings settings) { Configured() = std::move(settings); }
+
+const std::string& GameBackendClient::TitleId() { return Configured().TitleId; }
+
+std::string GameBackendClient::AddressOf(const std::string& path) {
+    return Http::ResolveRelative(Configured().GameBackendUri, path);
+}
+
+bool GameBackendClient::AddServerCredential(Headers& headers) {
+    const std::string& credential = Configured().ServerCredential;
+    if (credential.empty()) return false;
+    headers[SERVER_CREDENTIAL_HEADER] = credential;
+    return true;
+}
+
+BackendError GameBackendClient::MakeClientError(std::string message) {
+    BackendError error;
+    error.HttpCode = 400;
+    error.HttpStatus = "BadRequest";
+    error.Error = 1123;
+    error.ErrorMessage = std::move(message);
+    return error;
+}
+
+void GameBackendClient::SimplePostCall(const std::string& fullUrl, std::optional<std::string> payload,
+                                       std::function<void(const std::string& body)> successCallback,
+                                       std::function<void(const std::string& error)> errorCallback,
+                                       const Headers& extraHeaders) {
+    Http::HttpRequest request;
+    request.url = fullUrl;
+    request.timeoutSeconds = REQUEST_TIMEOUT;
+    if (payload) {
+        request.method = "POST";
+        request.body = std::move(*payload);
+        request.headers.emplace_back("Content-Type", "application/json");
+    } else {
+        request.method = "GET";
+    }
+    for (const auto& [name, value] : extraHeaders) request.headers.emplace_back(name, value);
+
+    auto completion = std::make_shared<Http::RequestId>(0);
+    Http::RequestId id = Http::HttpClient::Get().Send(
+        std::move(request), [completion, successCallback, errorCallback](const Http::HttpResponse& response) {
+            std::erase_if(Running(), [&](const RunningRequest& r) { return r.id == *completion; });
+            if (response.error == Http::kAbortedError) return;
+            if (response.error.empty()) {
+                if (successCallback) successCallback(response.body);
+            } else if (errorCallback) {
+                errorCallback(response.error);
+            }
+        });
+    *completion = id;
+    Running().push_back(RunningRequest{id, fullUrl});
+}
+
+std::size_t GameBackendClient::RunningRequestCount() { return Running().size(); }
+
+void GameBackendClient::AbortAll() {
+    std::vector<RunningRequest> running = Running();
+    for (const RunningRequest& request : running) {
+        // Only the path: the query may hold an access key.
+        Engine::Debug::LogWarning("Aborting request to " + Http::WithoutQuery(request.url));
+        Http::HttpClient::Get().Abort(request.id);
+    }
+}
 
 // Every sign-in records the session before its caller hears of it.
 template <typename TRequest>
 void GameBackendClient::SignIn(const char* path, TRequest request, ResultCallback<LoginResult> onResult,
                                ErrorCallback onError) {
-    if (request.TitleId.empty()) request.TitleId = Marvane::BackendAuthentication::TitleId();
-    if (request.TitleId.empty()) request.TitleId = Marvane::AppConfig::Current().TitleId;
+    if (request.TitleId.empty()) request.TitleId = Configured().TitleId;
     ResultCallback<LoginResult> signIn = [onResult, onError](const LoginResult& result) {
         if (!result.EntityToken || result.EntityToken->EntityToken.empty() || result.PlayerId.empty()) {
-            if (onError) onError(BackendDirectAPI::MakeClientError("Sign-in reply without a player or an entity token"));
+            if (onError) onError(MakeClientError("Sign-in reply without a player or an entity token"));
             return;
         }
-        BackendSession::SignIn(result.PlayerId, result.EntityToken->EntityToken, result.EntityToken->TokenExpiration,
+        PlayerSession::SignIn(result.PlayerId, result.EntityToken->EntityToken, result.EntityToken->TokenExpiration,
                                result.SessionTicket);
         if (onResult) onResult(result);
     };
@@ -166,41 +244,39 @@ void GameBackendClient::Post(const char* path, std::string body, bool forPlayer,
 
 void GameBackendClient::Post(const char* path, std::string body, Caller caller, DataReader reader,
                              ErrorCallback onError, const std::string& matchSessionId) {
-    Marvane::BackendHeaders headers;
+    Headers headers;
     if (caller == Caller::MatchServer) {
-        const std::string& credential = Marvane::AppConfig::Current().ServerCredential;
-        if (credential.empty()) {
+        if (!AddServerCredential(headers)) {
             if (onError) {
                 std::string what = path;
                 Http::HttpClient::Get().Defer([onError, what] {
-                    onError(BackendDirectAPI::MakeClientError(what + ": no match-server credential is configured"));
+                    onError(MakeClientError(what + ": no match-server credential is configured"));
                 });
             }
             return;
         }
-        headers[BackendDirectAPI::SERVER_CREDENTIAL_HEADER] = credential;
-        if (!matchSessionId.empty()) headers[BackendDirectAPI::MATCH_SESSION_HEADER] = matchSessionId;
+        if (!matchSessionId.empty()) headers[MATCH_SESSION_HEADER] = matchSessionId;
     }
     if (caller == Caller::Player) {
-        if (!BackendSession::IsSignedIn()) {
+        if (!PlayerSession::IsSignedIn()) {
             // Reported from the next poll, as every failure is, so no caller sees it inside its call.
             if (onError) {
                 std::string what = path;
                 Http::HttpClient::Get().Defer([onError, what] {
-                    onError(BackendDirectAPI::MakeClientError(what + ": nobody is signed in"));
+                    onError(MakeClientError(what + ": nobody is signed in"));
                 });
             }
             return;
         }
-        headers[BackendDirectAPI::ENTITY_TOKEN_HEADER] = BackendSession::EntityToken();
+        headers[ENTITY_TOKEN_HEADER] = PlayerSession::EntityToken();
     }
-    std::string address = Http::ResolveRelative(Marvane::AppConfig::Current().GameBackendUri, path);
+    std::string address = AddressOf(path);
     std::string what = path;
-    BackendDirectAPI::SimplePostCall(
+    SimplePostCall(
         address, std::move(body),
         [what, reader, onError](const std::string& reply) { ReadEnvelope(what, reply, reader, onError); },
         [onError](const std::string& error) {
-            if (onError) onError(BackendDirectAPI::MakeClientError(error));
+            if (onError) onError(MakeClientError(error));
         },
         headers);
 }
@@ -210,7 +286,7 @@ void GameBackendClient::ReadEnvelope(const std::string& what, const std::string&
     JsonRecords::OrderedJson envelope = BoundedJson::ParseOrdered(body);
     const JsonRecords::OrderedJson* code = envelope.is_discarded() ? nullptr : JsonRecords::FindMember(envelope, "code");
     if (code == nullptr || !code->is_number_integer()) {
-        if (onError) onError(BackendDirectAPI::MakeClientError("Unreadable reply from " + what + ": not an envelope"));
+        if (onError) onError(MakeClientError("Unreadable reply from " + what + ": not an envelope"));
         return;
     }
     static const JsonRecords::OrderedJson none;
@@ -218,7 +294,7 @@ void GameBackendClient::ReadEnvelope(const std::string& what, const std::string&
     if (data == nullptr) data = &none;
     if (code->get<long long>() == 200) {
         if (auto misfit = onData(*data)) {
-            if (onError) onError(BackendDirectAPI::MakeClientError("Reply of " + what + " does not fit its result: " + *misfit));
+            if (onError) onError(MakeClientError("Reply of " + what + " does not fit its result: " + *misfit));
         }
         return;
     }
@@ -226,7 +302,7 @@ void GameBackendClient::ReadEnvelope(const std::string& what, const std::string&
     std::string readError;
     if (!data->is_object() || !JsonRecords::Read(*data, error, readError)) {
         if (onError) {
-            onError(BackendDirectAPI::MakeClientError("Failure reply of " + what + " (code " +
+            onError(MakeClientError("Failure reply of " + what + " (code " +
                                                       std::to_string(code->get<long long>()) +
                                                       ") without readable error data"));
         }

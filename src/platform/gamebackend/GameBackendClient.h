@@ -1,20 +1,26 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 
-#include "backend/BackendError.h"
+#include "platform/gamebackend/BackendError.h"
 #include "platform/gamebackend/GameBackendAccountRecords.h"
 #include "platform/gamebackend/GameBackendEventRecords.h"
 #include "platform/gamebackend/GameBackendPlayerRecords.h"
 #include "platform/gamebackend/GameBackendRecords.h"
 #include "platform/gamebackend/GameBackendServerRecords.h"
+#include "platform/gamebackend/GameBackendSettings.h"
+#include "platform/gamebackend/PlayerSession.h"
 
 namespace GameBackend {
 
 template <typename TResult>
 using ResultCallback = std::function<void(const TResult&)>;
-using ErrorCallback = std::function<void(const Marvane::BackendError&)>;
+using ErrorCallback = std::function<void(const BackendError&)>;
+using Headers = std::map<std::string, std::string>;
 
 // The hosted game backend's client operations: sign-in by custom id, catalogue, store and
 // inventory. Each is a POST of a JSON body to the configured game-backend address plus
@@ -25,8 +31,18 @@ using ErrorCallback = std::function<void(const Marvane::BackendError&)>;
 //
 // Failures reach the error callback: the backend's error record, or error 1123 (HTTP code 400)
 // for a transport failure, an unreadable reply, or a call for the player while nobody is signed in.
+//
+// The client is given its settings once at start-up (Configure); until then it has no address.
 class GameBackendClient {
 public:
+    static constexpr float REQUEST_TIMEOUT = 30.0f;
+    // Header that carries the signed-in player's entity token.
+    static constexpr const char ENTITY_TOKEN_HEADER[] = "X-EntityToken";
+    // Header that proves the match server on its server-only calls.
+    static constexpr const char SERVER_CREDENTIAL_HEADER[] = "X-ServerCredential";
+    // Header naming the match a server call reports for (the hosting agent's session id).
+    static constexpr const char MATCH_SESSION_HEADER[] = "X-MatchSessionId";
+
     static constexpr const char LOGIN_WITH_CUSTOM_ID[] = "Client/LoginWithCustomID";
     static constexpr const char GET_CATALOG_ITEMS[] = "Client/GetCatalogItems";
     static constexpr const char GET_STORE_ITEMS[] = "Client/GetStoreItems";
@@ -117,10 +133,31 @@ public:
                                           ResultCallback<AuthenticateSessionTicketResult> onResult,
                                           ErrorCallback onError);
 
+    // Takes the addresses, title id and server credential every later call uses.
+    static void Configure(GameBackendSettings settings);
+    // The configured title id.
+    static const std::string& TitleId();
+    // The configured game-backend address of `path` ("Client/GetTitleData").
+    static std::string AddressOf(const std::string& path);
+    // Adds the match server's credential to `headers`; false (and nothing added) when none is configured.
+    static bool AddServerCredential(Headers& headers);
+
+    // One POST (or GET without a payload) through the engine's HTTP client, counted until it ends.
+    // An aborted request calls back neither callback.
+    static void SimplePostCall(const std::string& fullUrl, std::optional<std::string> payload,
+                               std::function<void(const std::string& body)> successCallback,
+                               std::function<void(const std::string& error)> errorCallback, const Headers& extraHeaders);
+    // Calls in flight, in start order.
+    static std::size_t RunningRequestCount();
+    // Aborts every call in flight without callbacks (the player logged out).
+    static void AbortAll();
+    // The error record this client makes for failures without one of the backend's.
+    static BackendError MakeClientError(std::string message);
+
     // Reads a reply envelope keeping the order of its objects' members: code 200 hands `data` to
     // onData (which returns why it did not fit, if it did not), any other code reads `data` as the
     // error record.
-    using DataReader = std::function<std::optional<std::string>(const Marvane::JsonRecords::OrderedJson& data)>;
+    using DataReader = std::function<std::optional<std::string>(const JsonRecords::OrderedJson& data)>;
     static void ReadEnvelope(const std::string& what, const std::string& body, const DataReader& onData,
                              const ErrorCallback& onError);
 
@@ -139,22 +176,22 @@ private:
 template <typename TResult, typename TRequest>
 void GameBackendClient::Call(const char* path, const TRequest& request, bool forPlayer,
                              ResultCallback<TResult> onResult, ErrorCallback onError) {
-    DataReader reader = [onResult](const Marvane::JsonRecords::OrderedJson& data) -> std::optional<std::string> {
+    DataReader reader = [onResult](const JsonRecords::OrderedJson& data) -> std::optional<std::string> {
         TResult result{};
         std::string error;
-        if (!Marvane::JsonRecords::Read(data, result, error)) return error;
+        if (!JsonRecords::Read(data, result, error)) return error;
         if (onResult) onResult(result);
         return std::nullopt;
     };
-    Post(path, Marvane::JsonRecords::Write(request).dump(), forPlayer, std::move(reader), std::move(onError));
+    Post(path, JsonRecords::Write(request).dump(), forPlayer, std::move(reader), std::move(onError));
 }
 
 template <typename TResult>
 GameBackendClient::DataReader ResultReader(ResultCallback<TResult> onResult) {
-    return [onResult](const Marvane::JsonRecords::OrderedJson& data) -> std::optional<std::string> {
+    return [onResult](const JsonRecords::OrderedJson& data) -> std::optional<std::string> {
         TResult result{};
         std::string error;
-        if (!Marvane::JsonRecords::Read(data, result, error)) return error;
+        if (!JsonRecords::Read(data, result, error)) return error;
         if (onResult) onResult(result);
         return std::nullopt;
     };

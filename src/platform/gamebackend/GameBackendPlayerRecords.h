@@ -19,7 +19,7 @@ struct UserDataRecord {
     std::string Permission;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = UserDataRecord;
         return std::make_tuple(Field("Value", &T::Value), Field("LastUpdated", &T::LastUpdated),
                                Field("Permission", &T::Permission));
@@ -36,7 +36,7 @@ struct PlayerProfileViewConstraints {
     bool ShowAvatarUrl = false;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = PlayerProfileViewConstraints;
         return std::make_tuple(Field("ShowCreated", &T::ShowCreated), Field("ShowLocations", &T::ShowLocations),
                                Field("ShowValuesToDate", &T::ShowValuesToDate),
@@ -58,7 +58,7 @@ struct GetPlayerCombinedInfoRequestParams {
     bool GetTitleData = false;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = GetPlayerCombinedInfoRequestParams;
         return std::make_tuple(Field("GetUserAccountInfo", &T::GetUserAccountInfo), Field("GetUserData", &T::GetUserData),
                                Field("GetUserReadOnlyData", &T::GetUserReadOnlyData),
@@ -76,7 +76,7 @@ struct UserTitleInfo {
     std::optional<Engine::WallTime> Created;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         return std::make_tuple(Field("DisplayName", &UserTitleInfo::DisplayName),
                                Field("Created", &UserTitleInfo::Created));
     }
@@ -88,7 +88,7 @@ struct UserGoogleInfo {
     std::optional<std::string> GoogleName;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         return std::make_tuple(Field("GoogleId", &UserGoogleInfo::GoogleId),
                                Field("GoogleName", &UserGoogleInfo::GoogleName));
     }
@@ -98,7 +98,7 @@ struct UserAppleIdInfo {
     std::optional<std::string> AppleSubjectId;
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("AppleSubjectId", &UserAppleIdInfo::AppleSubjectId));
+        return std::make_tuple(JsonRecords::Field("AppleSubjectId", &UserAppleIdInfo::AppleSubjectId));
     }
 };
 
@@ -106,7 +106,7 @@ struct UserCustomIdInfo {
     std::optional<std::string> CustomId;
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("CustomId", &UserCustomIdInfo::CustomId));
+        return std::make_tuple(JsonRecords::Field("CustomId", &UserCustomIdInfo::CustomId));
     }
 };
 
@@ -115,7 +115,7 @@ struct UserFacebookInfo {
     std::optional<std::string> FullName;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         return std::make_tuple(Field("FacebookId", &UserFacebookInfo::FacebookId),
                                Field("FullName", &UserFacebookInfo::FullName));
     }
@@ -131,7 +131,7 @@ struct UserAccountInfo {
     std::optional<UserFacebookInfo> FacebookInfo;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = UserAccountInfo;
         return std::make_tuple(Field("PlayerId", &T::PlayerId), Field("Created", &T::Created),
                                Field("TitleInfo", &T::TitleInfo), Field("GoogleInfo", &T::GoogleInfo),
@@ -146,7 +146,7 @@ struct LocationModel {
     std::string CountryCode;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         return std::make_tuple(Field("ContinentCode", &LocationModel::ContinentCode),
                                Field("CountryCode", &LocationModel::CountryCode));
     }
@@ -158,7 +158,7 @@ struct ValueToDateModel {
     std::uint32_t TotalValue = 0;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         return std::make_tuple(Field("Currency", &ValueToDateModel::Currency),
                                Field("TotalValue", &ValueToDateModel::TotalValue));
     }
@@ -173,7 +173,7 @@ struct PlayerProfileModel {
     std::optional<std::string> AvatarUrl;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = PlayerProfileModel;
         return std::make_tuple(Field("PlayerId", &T::PlayerId), Field("Created", &T::Created),
                                Field("Locations", &T::Locations), Field("ValuesToDate", &T::ValuesToDate),
@@ -188,7 +188,7 @@ struct StatisticValue {
     std::uint32_t Version = 0;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = StatisticValue;
         return std::make_tuple(Field("StatisticName", &T::StatisticName), Field("Value", &T::Value),
                                Field("Version", &T::Version));
@@ -210,7 +210,7 @@ struct GetPlayerCombinedInfoResultPayload {
     std::optional<TextMap> TitleData;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = GetPlayerCombinedInfoResultPayload;
         return std::make_tuple(Field("AccountInfo", &T::AccountInfo), Field("UserData", &T::UserData),
                                Field("UserDataVersion", &T::UserDataVersion),
@@ -228,7 +228,7 @@ struct GetPlayerCombinedInfoRequest {
 
     static constexpr auto JsonMembers() {
         return std::make_tuple(
-            Marvane::JsonRecords::Field("InfoRequestParameters", &GetPlayerCombinedInfoRequest::InfoRequestParameters));
+            JsonRecords::Field("InfoRequestParameters", &GetPlayerCombinedInfoRequest::InfoRequestParameters));
     }
 };
 
@@ -237,7 +237,7 @@ struct GetPlayerCombinedInfoResult {
     GetPlayerCombinedInfoResultPayload InfoResultPayload;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         return std::make_tuple(Field("PlayerId", &GetPlayerCombinedInfoResult::PlayerId),
                                Field("InfoResultPayload", &GetPlayerCombinedInfoResult::InfoResultPayload));
     }
@@ -248,7 +248,7 @@ struct GetUserDataRequest {
     std::optional<std::vector<std::string>> Keys;
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("Keys", &GetUserDataRequest::Keys));
+        return std::make_tuple(JsonRecords::Field("Keys", &GetUserDataRequest::Keys));
     }
 };
 
@@ -257,7 +257,7 @@ struct GetUserDataResult {
     std::uint32_t DataVersion = 0;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         return std::make_tuple(Field("Data", &GetUserDataResult::Data),
                                Field("DataVersion", &GetUserDataResult::DataVersion));
     }
@@ -269,7 +269,7 @@ struct UpdateUserDataRequest {
     std::optional<std::vector<std::string>> KeysToRemove;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         return std::make_tuple(Field("Data", &UpdateUserDataRequest::Data),
                                Field("KeysToRemove", &UpdateUserDataRequest::KeysToRemove));
     }
@@ -279,7 +279,7 @@ struct UpdateUserDataResult {
     std::uint32_t DataVersion = 0;
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("DataVersion", &UpdateUserDataResult::DataVersion));
+        return std::make_tuple(JsonRecords::Field("DataVersion", &UpdateUserDataResult::DataVersion));
     }
 };
 
@@ -288,7 +288,7 @@ struct GetPlayerStatisticsRequest {
     std::optional<std::vector<std::string>> StatisticNames;
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("StatisticNames", &GetPlayerStatisticsRequest::StatisticNames));
+        return std::make_tuple(JsonRecords::Field("StatisticNames", &GetPlayerStatisticsRequest::StatisticNames));
     }
 };
 
@@ -296,7 +296,7 @@ struct GetPlayerStatisticsResult {
     std::vector<StatisticValue> Statistics;
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("Statistics", &GetPlayerStatisticsResult::Statistics));
+        return std::make_tuple(JsonRecords::Field("Statistics", &GetPlayerStatisticsResult::Statistics));
     }
 };
 
@@ -305,7 +305,7 @@ struct StatisticUpdate {
     std::int32_t Value = 0;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         return std::make_tuple(Field("StatisticName", &StatisticUpdate::StatisticName),
                                Field("Value", &StatisticUpdate::Value));
     }
@@ -315,7 +315,7 @@ struct UpdatePlayerStatisticsRequest {
     std::vector<StatisticUpdate> Statistics;
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("Statistics", &UpdatePlayerStatisticsRequest::Statistics));
+        return std::make_tuple(JsonRecords::Field("Statistics", &UpdatePlayerStatisticsRequest::Statistics));
     }
 };
 
@@ -331,7 +331,7 @@ struct PlayerLeaderboardEntry {
     std::int32_t Position = 0;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = PlayerLeaderboardEntry;
         return std::make_tuple(Field("PlayerId", &T::PlayerId), Field("DisplayName", &T::DisplayName),
                                Field("StatValue", &T::StatValue), Field("Position", &T::Position));
@@ -343,7 +343,7 @@ struct GetLeaderboardAroundPlayerRequest {
     std::optional<std::int32_t> MaxResultsCount;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         return std::make_tuple(Field("StatisticName", &GetLeaderboardAroundPlayerRequest::StatisticName),
                                Field("MaxResultsCount", &GetLeaderboardAroundPlayerRequest::MaxResultsCount));
     }
@@ -355,7 +355,7 @@ struct GetLeaderboardAroundPlayerResult {
     std::uint32_t Version = 0;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         return std::make_tuple(Field("Leaderboard", &GetLeaderboardAroundPlayerResult::Leaderboard),
                                Field("Version", &GetLeaderboardAroundPlayerResult::Version));
     }
@@ -366,7 +366,7 @@ struct PlayerStatisticVersion {
     std::uint32_t Version = 0;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         return std::make_tuple(Field("StatisticName", &PlayerStatisticVersion::StatisticName),
                                Field("Version", &PlayerStatisticVersion::Version));
     }
@@ -377,7 +377,7 @@ struct GetPlayerStatisticVersionsRequest {
 
     static constexpr auto JsonMembers() {
         return std::make_tuple(
-            Marvane::JsonRecords::Field("StatisticName", &GetPlayerStatisticVersionsRequest::StatisticName));
+            JsonRecords::Field("StatisticName", &GetPlayerStatisticVersionsRequest::StatisticName));
     }
 };
 
@@ -386,7 +386,7 @@ struct GetPlayerStatisticVersionsResult {
 
     static constexpr auto JsonMembers() {
         return std::make_tuple(
-            Marvane::JsonRecords::Field("StatisticVersions", &GetPlayerStatisticVersionsResult::StatisticVersions));
+            JsonRecords::Field("StatisticVersions", &GetPlayerStatisticVersionsResult::StatisticVersions));
     }
 };
 

@@ -6,21 +6,61 @@
 #include <string>
 #include <vector>
 
-#include "backend/JsonRecord.h"
-#include "backend/dto/HostedBackendRecords.h"
 #include "platform/engine/Time.h"
+#include "platform/json/JsonRecord.h"
 
 // The hosted game backend's records as this game reads and sends them: sign-in, catalogue, store
 // and inventory. Replies are read as ordered JSON, so the currency maps keep the order the
 // backend gives them in.
 namespace GameBackend {
 
-using Json = Marvane::JsonRecords::Json;
+using Json = JsonRecords::Json;
 // Currency code ("SC", "HC") -> amount, in the order the data lists them.
-using CurrencyAmounts = Marvane::JsonRecords::OrderedMap<std::uint32_t>;
+using CurrencyAmounts = JsonRecords::OrderedMap<std::uint32_t>;
 using TextMap = std::map<std::string, std::string>;
-using ItemInstance = Marvane::DTO::ItemInstance;
-using EntityKey = Marvane::DTO::EntityKey;
+using OptionalText = std::optional<std::string>;
+
+struct EntityKey {
+    OptionalText Id;
+    OptionalText Type;
+
+    static constexpr auto JsonMembers() {
+        using JsonRecords::Field;
+        return std::make_tuple(Field("Id", &EntityKey::Id), Field("Type", &EntityKey::Type));
+    }
+};
+
+// One item in a player's inventory, as purchases and claims return it.
+struct ItemInstance {
+    std::string ItemId;
+    std::string ItemInstanceId;
+    std::string ItemClass;
+    std::string CatalogVersion;
+    std::string DisplayName;
+    std::optional<int> RemainingUses;
+    std::optional<int> UsesIncrementedBy;
+    std::optional<TextMap> CustomData;
+    std::optional<std::vector<std::string>> BundleContents;
+    std::string BundleParent;
+    std::string Annotation;
+    std::optional<Engine::WallTime> PurchaseDate;
+    std::optional<Engine::WallTime> Expiration;
+    std::string UnitCurrency;
+    std::uint32_t UnitPrice = 0;
+
+    static constexpr auto JsonMembers() {
+        using JsonRecords::Field;
+        using T = ItemInstance;
+        return std::make_tuple(Field("ItemId", &T::ItemId), Field("ItemInstanceId", &T::ItemInstanceId),
+                               Field("ItemClass", &T::ItemClass), Field("CatalogVersion", &T::CatalogVersion),
+                               Field("DisplayName", &T::DisplayName), Field("RemainingUses", &T::RemainingUses),
+                               Field("UsesIncrementedBy", &T::UsesIncrementedBy), Field("CustomData", &T::CustomData),
+                               Field("BundleContents", &T::BundleContents), Field("BundleParent", &T::BundleParent),
+                               Field("Annotation", &T::Annotation), Field("PurchaseDate", &T::PurchaseDate),
+                               Field("Expiration", &T::Expiration), Field("UnitCurrency", &T::UnitCurrency),
+                               Field("UnitPrice", &T::UnitPrice));
+    }
+};
 
 // A custom-data member is kept as JSON text, whether the data carries it as a text or as an object.
 inline void TakeJsonText(const Json& json, std::string& out) {
@@ -40,7 +80,7 @@ struct CatalogItemBundleInfo {
     std::optional<CurrencyAmounts> BundledVirtualCurrencies;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = CatalogItemBundleInfo;
         return std::make_tuple(Field("BundledItems", &T::BundledItems),
                                Field("BundledResultTables", &T::BundledResultTables),
@@ -53,7 +93,7 @@ struct CatalogItemConsumableInfo {
     std::optional<std::uint32_t> UsageCount;
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("UsageCount", &CatalogItemConsumableInfo::UsageCount));
+        return std::make_tuple(JsonRecords::Field("UsageCount", &CatalogItemConsumableInfo::UsageCount));
     }
 };
 
@@ -76,8 +116,8 @@ struct CatalogItem {
     void SetCustomDataJson(Json json) { TakeJsonText(json, CustomData); }
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
-        using Marvane::JsonRecords::Property;
+        using JsonRecords::Field;
+        using JsonRecords::Property;
         using T = CatalogItem;
         return std::make_tuple(Field("ItemId", &T::ItemId), Field("ItemClass", &T::ItemClass),
                                Field("CatalogVersion", &T::CatalogVersion), Field("DisplayName", &T::DisplayName),
@@ -101,8 +141,8 @@ struct StoreItem {
     void SetCustomDataJson(Json json) { TakeJsonText(json, CustomData); }
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
-        using Marvane::JsonRecords::Property;
+        using JsonRecords::Field;
+        using JsonRecords::Property;
         using T = StoreItem;
         return std::make_tuple(Field("ItemId", &T::ItemId), Field("VirtualCurrencyPrices", &T::VirtualCurrencyPrices),
                                Property("CustomData", &T::CustomDataJson, &T::SetCustomDataJson),
@@ -117,7 +157,7 @@ struct StoreMarketingModel {
     Json Metadata;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = StoreMarketingModel;
         return std::make_tuple(Field("DisplayName", &T::DisplayName), Field("Description", &T::Description),
                                Field("Metadata", &T::Metadata));
@@ -134,7 +174,7 @@ struct LoginWithCustomIDRequest {
     std::optional<TextMap> CustomTags;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = LoginWithCustomIDRequest;
         return std::make_tuple(Field("TitleId", &T::TitleId), Field("CustomId", &T::CustomId),
                                Field("CreateAccount", &T::CreateAccount), Field("CustomTags", &T::CustomTags));
@@ -149,7 +189,7 @@ struct LoginWithAndroidDeviceIDRequest {
     std::optional<TextMap> CustomTags;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = LoginWithAndroidDeviceIDRequest;
         return std::make_tuple(Field("TitleId", &T::TitleId), Field("AndroidDeviceId", &T::AndroidDeviceId),
                                Field("CreateAccount", &T::CreateAccount), Field("CustomTags", &T::CustomTags));
@@ -163,7 +203,7 @@ struct LoginWithIOSDeviceIDRequest {
     std::optional<TextMap> CustomTags;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = LoginWithIOSDeviceIDRequest;
         return std::make_tuple(Field("TitleId", &T::TitleId), Field("DeviceId", &T::DeviceId),
                                Field("CreateAccount", &T::CreateAccount), Field("CustomTags", &T::CustomTags));
@@ -175,7 +215,7 @@ struct UpdateAvatarUrlRequest {
     std::string ImageUrl;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = UpdateAvatarUrlRequest;
         return std::make_tuple(Field("ImageUrl", &T::ImageUrl));
     }
@@ -191,7 +231,7 @@ struct EntityTokenResponse {
     std::optional<Engine::WallTime> TokenExpiration;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = EntityTokenResponse;
         return std::make_tuple(Field("Entity", &T::Entity), Field("EntityToken", &T::EntityToken),
                                Field("TokenExpiration", &T::TokenExpiration));
@@ -208,7 +248,7 @@ struct LoginResult {
     std::optional<EntityTokenResponse> EntityToken;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = LoginResult;
         return std::make_tuple(Field("PlayerId", &T::PlayerId), Field("SessionTicket", &T::SessionTicket),
                                Field("NewlyCreated", &T::NewlyCreated), Field("LastLoginTime", &T::LastLoginTime),
@@ -220,7 +260,7 @@ struct GetCatalogItemsRequest {
     std::string CatalogVersion;
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("CatalogVersion", &GetCatalogItemsRequest::CatalogVersion));
+        return std::make_tuple(JsonRecords::Field("CatalogVersion", &GetCatalogItemsRequest::CatalogVersion));
     }
 };
 
@@ -228,7 +268,7 @@ struct GetCatalogItemsResult {
     std::vector<CatalogItem> Catalog;
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("Catalog", &GetCatalogItemsResult::Catalog));
+        return std::make_tuple(JsonRecords::Field("Catalog", &GetCatalogItemsResult::Catalog));
     }
 };
 
@@ -237,7 +277,7 @@ struct GetStoreItemsRequest {
     std::string StoreId;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         return std::make_tuple(Field("CatalogVersion", &GetStoreItemsRequest::CatalogVersion),
                                Field("StoreId", &GetStoreItemsRequest::StoreId));
     }
@@ -250,7 +290,7 @@ struct GetStoreItemsResult {
     std::optional<StoreMarketingModel> MarketingData;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = GetStoreItemsResult;
         return std::make_tuple(Field("CatalogVersion", &T::CatalogVersion), Field("StoreId", &T::StoreId),
                                Field("Store", &T::Store), Field("MarketingData", &T::MarketingData));
@@ -265,7 +305,7 @@ struct GetUserInventoryResult {
     std::vector<ItemInstance> Inventory;
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("Inventory", &GetUserInventoryResult::Inventory));
+        return std::make_tuple(JsonRecords::Field("Inventory", &GetUserInventoryResult::Inventory));
     }
 };
 

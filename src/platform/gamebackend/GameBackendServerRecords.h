@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 
 namespace GameBackend {
 
@@ -14,7 +14,7 @@ struct AuthenticateSessionTicketRequest {
     std::optional<std::string> PlayerId;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = AuthenticateSessionTicketRequest;
         return std::make_tuple(Field("SessionTicket", &T::SessionTicket), Field("PlayerId", &T::PlayerId));
     }
@@ -31,7 +31,7 @@ struct AuthenticateSessionTicketResult {
     std::optional<int> ContinentNumber() const;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = AuthenticateSessionTicketResult;
         return std::make_tuple(Field("PlayerId", &T::PlayerId), Field("Continent", &T::Continent));
     }

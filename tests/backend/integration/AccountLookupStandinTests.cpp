@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/BackendError.h"
 #include "platform/gamebackend/GameBackendClient.h"
 #include "support/StandinClientFixture.h"
 

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/BackendError.h"
 #include "backend/BackendSession.h"
 #include "platform/gamebackend/GameBackendClient.h"
 #include "support/StandinClientFixture.h"

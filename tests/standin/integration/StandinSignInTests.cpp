@@ -11,17 +11,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ProjectPaths.h"
 #include "backend/BackendDirectAPI.h"
 #include "backend/BackendSession.h"
-#include "backend/JsonRecord.h"
 #include "platform/gamebackend/GameBackendClient.h"
+#include "platform/json/JsonRecord.h"
 #include "standin/Sha256.h"
 #include "standin/StandinDatabase.h"
 #include "standin/StandinProgress.h"
 #include "support/AgentAllocation.h"
 #include "support/StandinClientFixture.h"
 #include "support/StandinFixture.h"
-#include "ProjectPaths.h"
 
 namespace MarvaneTest {
 namespace {

@@ -1,11 +1,11 @@
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 
 #include <chrono>
 #include <cstdio>
 
 #include "platform/engine/Log.h"
 
-namespace Marvane::JsonRecords {
+namespace JsonRecords {
 
 namespace {
 
@@ -82,4 +82,4 @@ void WarnUnknownKey(const std::string& key, const std::string& typeName) {
     Engine::Debug::LogWarning("Could not convert string '" + key + "' to dictionary key type '" + typeName + "'.");
 }
 
-}  // namespace Marvane::JsonRecords
+}  // namespace JsonRecords

@@ -14,11 +14,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Enumerators.h"
-#include "app/TypeName.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/TypeName.h"
+#include "platform/json/EnumNames.h"
 
-// Reading and writing of the backend's records as JSON.
+// Reading and writing of records as JSON.
 //
 // A record lists its members once, in the order they are written:
 //     static constexpr auto JsonMembers() { return std::make_tuple(JsonRecords::Field("Name", &T::Name), ...); }
@@ -26,7 +26,7 @@
 // as its number). Reading matches member names in any letter case, ignores members the record
 // lacks and leaves absent or null members at their defaults; a member of the wrong type fails
 // the read with a message naming it, so outside data never half-fills a record silently.
-namespace Marvane::JsonRecords {
+namespace JsonRecords {
 
 using Json = nlohmann::json;
 // Objects that keep their members in insertion order: request bodies come out as declared.
@@ -215,7 +215,7 @@ OrderedJson Write(const V& value) {
         OrderedJson out = OrderedJson::object();
         for (const auto& [key, item] : value) {
             if constexpr (std::is_enum_v<Key>) {
-                out[std::string(Enumerators::EnumName(key))] = Write(item);
+                out[std::string(EnumNames<Key>::Name(key))] = Write(item);
             } else {
                 out[key] = Write(item);
             }
@@ -315,10 +315,10 @@ bool Read(const J& json, V& out, std::string& error) {
     } else if constexpr (std::is_enum_v<V>) {
         if (json.is_null()) return true;
         if (json.is_string()) {
-            if constexpr (Enumerators::NamedEnum<V>) {
-                if (Enumerators::TryParseEnum(json.template get<std::string>(), true, out)) return true;
+            if constexpr (NamedEnum<V>) {
+                if (EnumNames<V>::Parse(json.template get<std::string>(), true, out)) return true;
             }
-            error = "'" + json.template get<std::string>() + "' names no " + ShortTypeName<V>();
+            error = "'" + json.template get<std::string>() + "' names no " + Engine::ShortTypeName<V>();
             return false;
         }
         std::underlying_type_t<V> number{};
@@ -425,8 +425,8 @@ bool Read(const J& json, V& out, std::string& error) {
             if constexpr (std::is_enum_v<Key>) {
                 // An enumeration key that names no value: warned, its value read and dropped.
                 Key key{};
-                if (!Enumerators::TryParseEnum(it.key(), false, key)) {
-                    WarnUnknownKey(it.key(), FullTypeName<Key>());
+                if (!EnumNames<Key>::Parse(it.key(), false, key)) {
+                    WarnUnknownKey(it.key(), Engine::FullTypeName<Key>());
                     continue;
                 }
                 if (!Read(it.value(), item, error)) {
@@ -472,4 +472,4 @@ bool ReadOrderedText(const std::string& text, V& out, std::string& error) {
     return Read(json, out, error);
 }
 
-}  // namespace Marvane::JsonRecords
+}  // namespace JsonRecords
