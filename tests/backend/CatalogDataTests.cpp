@@ -11,6 +11,7 @@
 #include "backend/CatalogKartsDataManager.h"
 #include "backend/ContentConverter.h"
 #include "backend/ShopManager.h"
+#include "backend/staticdata/SkinBoxesSettingsObject.h"
 #include "support/EngineFixture.h"
 
 namespace MarvaneTest {
@@ -102,8 +103,11 @@ TEST_F(CatalogKartsTest, ARarityWithoutAPartsEntryKeepsThePreviousPartsCount) {
 }
 
 TEST_F(CatalogKartsTest, CustomDataThatReadsAsNothingIsWarnedAndChangesOnlyTheNames) {
-    for (const char* custom : {"", "null", "{not json", R"({"Rarity": "Golden"})"}) {
-        SCOPED_TRACE(custom);
+    // Past the nesting bound of outside JSON, even under a member no record reads.
+    const std::string tooDeep = R"({"Rarity": "Epic", "Extra": )" + std::string(64, '[') + std::string(64, ']') + "}";
+    for (const std::string& custom : {std::string(), std::string("null"), std::string("{not json"),
+                                      std::string(R"({"Rarity": "Golden"})"), tooDeep}) {
+        SCOPED_TRACE(custom.substr(0, 40));
         logs->Clear();
         karts.UpdateCatalogKartStaticData({Kart("SportKart1", custom)});
         EXPECT_TRUE(logs->Contains("Can't get custom data for: SportKart1"));
@@ -205,6 +209,17 @@ TEST_F(CatalogKartsTitleDataTest, AnEntryTheLastFetchDidNotDeliverOrThatDoesNotR
 }
 
 // ---- Driver suits -----------------------------------------------------------------------------
+
+TEST(SkinBoxCustomDataTest, TheBoxTypeIsReadUnlessTheCustomDataNestsPastTheBound) {
+    using Marvane::Contexts::DailyRewards::SkinBoxesSettingsObject;
+    CatalogItem box;
+    box.CustomData = R"({"boxType": "HardBundle2", "Extra": )" + std::string(63, '[') + std::string(63, ']') + "}";
+    auto custom = SkinBoxesSettingsObject::GetSkinBoxCustomData(box);
+    ASSERT_TRUE(custom.has_value());
+    EXPECT_EQ(custom->boxType, E::ShopSpriteId::HardBundle2);
+    box.CustomData = R"({"boxType": "HardBundle2", "Extra": )" + std::string(64, '[') + std::string(64, ']') + "}";
+    EXPECT_FALSE(SkinBoxesSettingsObject::GetSkinBoxCustomData(box).has_value());
+}
 
 TEST(CatalogDriverTest, SuitsTakeTheirItemAndABadSuitIdIsSkippedWithoutEndingTheUpdate) {
     LogCapture logs;

@@ -6,16 +6,17 @@
 #include <string>
 
 #include "platform/engine/Log.h"
+#include "platform/json/BoundedJson.h"
 #include "platform/json/JsonRecord.h"
 
 namespace Marvane::StaticDatas {
 
-// Reads an item's custom-data text into T. None when the text reads as nothing (empty or null)
-// or is not valid for T; the caller then logs its own warning.
+// Reads an item's custom-data text into T. None when the text reads as nothing (empty or null),
+// nests deeper than BoundedJson::MaxDepth or is not valid for T; the caller then logs its own warning.
 template <typename T>
 std::optional<T> ReadCustomData(const std::string& text) {
     if (text.empty()) return std::nullopt;
-    JsonRecords::Json json = JsonRecords::Json::parse(text, nullptr, false);
+    JsonRecords::Json json = BoundedJson::Parse(text);
     if (json.is_discarded() || json.is_null()) return std::nullopt;
     T record{};
     std::string error;

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json/BoundedJson.h"
+
 namespace Marvane::Contexts::DailyRewards {
 
 Engine::UI::SpriteRef SkinBoxesSettingsObject::GetBoxSpite(std::optional<Enumerators::ShopSpriteId> boxType) const {
@@ -13,7 +15,7 @@ Engine::UI::SpriteRef SkinBoxesSettingsObject::GetBoxSpite(std::optional<Enumera
 
 std::optional<SkinBoxCustomData> SkinBoxesSettingsObject::GetSkinBoxCustomData(const GameBackend::CatalogItem& item) {
     if (item.CustomData.empty()) return std::nullopt;
-    nlohmann::json custom = nlohmann::json::parse(item.CustomData, nullptr, false);
+    nlohmann::json custom = BoundedJson::Parse(item.CustomData);
     if (!custom.is_object()) return std::nullopt;
     auto type = custom.find("boxType");
     if (type == custom.end() || !type->is_string() || type->get<std::string>().empty()) return std::nullopt;

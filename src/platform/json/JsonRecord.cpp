@@ -82,4 +82,9 @@ void WarnUnknownKey(const std::string& key, const std::string& typeName) {
     Engine::Debug::LogWarning("Could not convert string '" + key + "' to dictionary key type '" + typeName + "'.");
 }
 
+std::string WhyNotParsed(std::string_view text) {
+    if (!BoundedJson::NestsWithin(text)) return "nested deeper than " + std::to_string(BoundedJson::MaxDepth) + " levels";
+    return "not JSON";
+}
+
 }  // namespace JsonRecords

@@ -16,6 +16,7 @@
 
 #include "platform/engine/Time.h"
 #include "platform/engine/TypeName.h"
+#include "platform/json/BoundedJson.h"
 #include "platform/json/EnumNames.h"
 
 // Reading and writing of records as JSON.
@@ -450,12 +451,16 @@ bool Read(const J& json, V& out, std::string& error) {
     }
 }
 
-// Reads a whole text; false with `error` set when it is no JSON or does not fit V.
+// Why a text that did not parse was refused: it nests too deep, or it is no JSON.
+std::string WhyNotParsed(std::string_view text);
+
+// Reads a whole text; false with `error` set when it is no JSON, nests deeper than
+// BoundedJson::MaxDepth (refused before it is parsed) or does not fit V.
 template <typename V>
 bool ReadText(const std::string& text, V& out, std::string& error) {
-    Json json = Json::parse(text, nullptr, false);
+    Json json = BoundedJson::Parse(text);
     if (json.is_discarded()) {
-        error = "not JSON";
+        error = WhyNotParsed(text);
         return false;
     }
     return Read(json, out, error);
@@ -464,9 +469,9 @@ bool ReadText(const std::string& text, V& out, std::string& error) {
 // As ReadText, keeping the order in which the text lists each object's members.
 template <typename V>
 bool ReadOrderedText(const std::string& text, V& out, std::string& error) {
-    OrderedJson json = OrderedJson::parse(text, nullptr, false);
+    OrderedJson json = BoundedJson::ParseOrdered(text);
     if (json.is_discarded()) {
-        error = "not JSON";
+        error = WhyNotParsed(text);
         return false;
     }
     return Read(json, out, error);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "support/EngineFixture.h"
+#include "platform/json/BoundedJson.h"
 #include "platform/json/JsonRecord.h"
 
 // Types of a caller of the JSON layer that is not the game: the layer learns an enumeration's
@@ -110,6 +111,32 @@ TEST_F(JsonRecordTest, ATextNamingNoValueFailsTheReadNamingTheMemberAndType) {
         EXPECT_FALSE(JsonRecords::ReadText(c.text, basket, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
+}
+
+TEST_F(JsonRecordTest, TextsNestingDeeperThanTheBoundAreRefusedBeforeTheyAreParsed) {
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    std::string error;
+    JsonRecords::Json json;
+    JsonRecords::OrderedJson ordered;
+    EXPECT_TRUE(JsonRecords::ReadText(nested(BoundedJson::MaxDepth), json, error)) << error;
+    EXPECT_TRUE(JsonRecords::ReadOrderedText(nested(BoundedJson::MaxDepth), ordered, error)) << error;
+    for (int depth : {BoundedJson::MaxDepth + 1, 100000}) {
+        SCOPED_TRACE(depth);
+        error.clear();
+        EXPECT_FALSE(JsonRecords::ReadText(nested(depth), json, error));
+        EXPECT_EQ(error, "nested deeper than 64 levels");
+        error.clear();
+        EXPECT_FALSE(JsonRecords::ReadOrderedText(nested(depth), ordered, error));
+        EXPECT_EQ(error, "nested deeper than 64 levels");
+    }
+    // A member the record does not know is no way round the bound.
+    Basket basket;
+    EXPECT_TRUE(JsonRecords::ReadText(R"({"Owner":"Ada","Extra":)" + nested(BoundedJson::MaxDepth - 1) + "}", basket, error))
+        << error;
+    EXPECT_FALSE(JsonRecords::ReadText(R"({"Owner":"Bo","Extra":)" + nested(BoundedJson::MaxDepth) + "}", basket, error));
+    EXPECT_EQ(basket.Owner, "Ada");
+    EXPECT_FALSE(JsonRecords::ReadOrderedText("{", basket, error));
+    EXPECT_EQ(error, "not JSON");
 }
 
 }  // namespace
