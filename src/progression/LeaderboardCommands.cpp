@@ -12,12 +12,6 @@ namespace {
 const char kKey[] = "leaderboard_data";
 }
 
-std::string ContinentName(ContinentCode code) {
-    static const char* const names[] = {"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
-    int index = static_cast<int>(code);
-    return index >= 0 && index < 7 ? names[index] : "";
-}
-
 std::string ContinentLeaderboardStatistic(ContinentCode code) {
     return "TotalPointsByContinent_PROD_" + ContinentName(code);
 }

@@ -14,7 +14,11 @@ namespace Model::Leaderboards {
 enum class ContinentCode : int { AF = 0, AN = 1, AS = 2, EU = 3, NA = 4, OC = 5, SA = 6 };
 
 // The two-letter code of a continent ("EU").
-std::string ContinentName(ContinentCode code);
+inline std::string ContinentName(ContinentCode code) {
+    static const char* const names[] = {"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
+    int index = static_cast<int>(code);
+    return index >= 0 && index < 7 ? names[index] : "";
+}
 // The board statistic of a continent: "TotalPointsByContinent_PROD_" followed by its code.
 std::string ContinentLeaderboardStatistic(ContinentCode code);
 

@@ -5,8 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Log.h"
@@ -59,6 +63,18 @@ inline void FuzzMutatedSeeds(const std::vector<std::vector<std::uint8_t>>& seeds
             }
             fuzz(bytes.data(), bytes.size());
         }
+    }
+}
+
+// Writes `seeds` as files of the folder the libFuzzer script names in MARVANE_FUZZ_SEED_DIR, so a
+// run's corpus starts from the inputs of the seeded test; nothing when it names none.
+inline void WriteFuzzSeeds(const std::vector<std::vector<std::uint8_t>>& seeds) {
+    const char* corpus = std::getenv("MARVANE_FUZZ_SEED_DIR");
+    if (corpus == nullptr) return;
+    int n = 0;
+    for (const auto& seed : seeds) {
+        std::ofstream out(std::filesystem::path(corpus) / ("seed-" + std::to_string(n++)), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
     }
 }
 

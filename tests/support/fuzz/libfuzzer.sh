@@ -7,6 +7,7 @@
 # Objects and the corpus (build-fuzz/<NAME>-corpus) live in build-fuzz/ (MARVANE_FUZZ_BUILD
 # overrides it); a crashing input is written to the current folder. The corpus starts from the
 # seeds the target's seeded test runs when the entry writes them (MARVANE_FUZZ_SEED_DIR).
+# A target that needs more compile flags or libraries sets FUZZ_CFLAGS or FUZZ_LIBS before the call.
 set -euo pipefail
 
 fuzz_target() {
@@ -30,6 +31,10 @@ fuzz_target() {
                  -fsanitize=address,undefined -fno-sanitize-recover=undefined
                  -I"$root/src" -I"$root/tests" -I"$build/cmake/generated" -isystem /usr/include/bullet
                  -DMARVANE_CONTENT_DIR="\"$root/content\"")
+    local extra_flags extra_libs
+    read -r -a extra_flags <<<"${FUZZ_CFLAGS:-}"
+    read -r -a extra_libs <<<"${FUZZ_LIBS:-}"
+    flags+=("${extra_flags[@]}")
 
     mkdir -p "$build/obj"
     local objects=() jobs=0 source object
@@ -39,13 +44,13 @@ fuzz_target() {
         if [[ ! -f "$object" || "$source" -nt "$object" ]]; then
             clang++ "${flags[@]}" -fsanitize=fuzzer-no-link -c "$source" -o "$object" &
             jobs=$((jobs + 1))
-            if ((jobs % 4 == 0)); then wait; fi
+            if ((jobs % 3 == 0)); then wait; fi
         fi
     done
     wait
     for object in "${objects[@]}"; do [[ -f "$object" ]] || { echo "not built: $object" >&2; exit 1; }; done
 
-    clang++ "${flags[@]}" -fsanitize=fuzzer -DMARVANE_LIBFUZZER "$entry" "${objects[@]}" -lcrypto -lpthread -o "$build/$name"
+    clang++ "${flags[@]}" -fsanitize=fuzzer -DMARVANE_LIBFUZZER "$entry" "${objects[@]}" "${extra_libs[@]}" -lcrypto -lpthread -o "$build/$name"
 
     local corpus="$build/$name-corpus"
     mkdir -p "$corpus"

@@ -4,23 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <string>
 
 #include "../PacketFuzz.h"
 #include "platform/engine/Log.h"
+#include "support/FuzzRuns.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Engine::Debug::SetConsoleEnabled(false);
-    // The seeds of the seeded test go into the corpus folder the script names.
-    if (const char* corpus = std::getenv("MARVANE_FUZZ_SEED_DIR")) {
-        int n = 0;
-        for (const auto& seed : MarvaneTest::PacketSeeds()) {
-            std::ofstream out(std::filesystem::path(corpus) / ("seed-" + std::to_string(n++)), std::ios::binary);
-            out.write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
-        }
-    }
+    MarvaneTest::WriteFuzzSeeds(MarvaneTest::PacketSeeds());
     return 0;
 }
 
