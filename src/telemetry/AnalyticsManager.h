@@ -13,7 +13,7 @@
 #include "app/IService.h"
 #include "backend/BackendEnumerators.h"
 #include "backend/ApplicationState.h"
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 #include "matchui/tutorial/TutorialEnumerators.h"
 #include "platform/gamebackend/GameBackendEventRecords.h"
 #include "telemetry/AnalyticsEvent.h"

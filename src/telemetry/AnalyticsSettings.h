@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 
 namespace Marvane {
 
@@ -15,7 +15,7 @@ struct AnalyticsEventItem {
     std::string id;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         return std::make_tuple(Field("eventType", &AnalyticsEventItem::eventType), Field("id", &AnalyticsEventItem::id));
     }
 };
@@ -33,7 +33,7 @@ struct AnalyticsSettings {
     }
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("eventItems", &AnalyticsSettings::eventItems));
+        return std::make_tuple(JsonRecords::Field("eventItems", &AnalyticsSettings::eventItems));
     }
 
     // Read once from the static data folder; empty (every event unnamed) when it cannot be read.

@@ -12,7 +12,7 @@
 namespace GameBackend {
 
 // A tag without a value goes out as null.
-using EventTags = Marvane::JsonRecords::OrderedMap<std::optional<std::string>>;
+using EventTags = JsonRecords::OrderedMap<std::optional<std::string>>;
 
 struct EventContents {
     std::string EventNamespace;
@@ -21,7 +21,7 @@ struct EventContents {
     std::string PayloadJSON;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = EventContents;
         return std::make_tuple(Field("EventNamespace", &T::EventNamespace), Field("Name", &T::Name),
                                Field("PayloadJSON", &T::PayloadJSON));
@@ -33,7 +33,7 @@ struct WriteEventsRequest {
     EventTags CustomTags;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         return std::make_tuple(Field("Events", &WriteEventsRequest::Events),
                                Field("CustomTags", &WriteEventsRequest::CustomTags));
     }
@@ -43,18 +43,18 @@ struct WriteEventsResponse {
     std::vector<std::string> AssignedEventIds;
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("AssignedEventIds", &WriteEventsResponse::AssignedEventIds));
+        return std::make_tuple(JsonRecords::Field("AssignedEventIds", &WriteEventsResponse::AssignedEventIds));
     }
 };
 
 struct WriteClientPlayerEventRequest {
     std::string EventName;
     // {"Payload": the record, or its JSON text}.
-    Marvane::JsonRecords::OrderedJson Body = Marvane::JsonRecords::OrderedJson::object();
+    JsonRecords::OrderedJson Body = JsonRecords::OrderedJson::object();
     EventTags CustomTags;
 
     static constexpr auto JsonMembers() {
-        using Marvane::JsonRecords::Field;
+        using JsonRecords::Field;
         using T = WriteClientPlayerEventRequest;
         return std::make_tuple(Field("EventName", &T::EventName), Field("Body", &T::Body),
                                Field("CustomTags", &T::CustomTags));
@@ -65,7 +65,7 @@ struct WriteEventResponse {
     std::string EventId;
 
     static constexpr auto JsonMembers() {
-        return std::make_tuple(Marvane::JsonRecords::Field("EventId", &WriteEventResponse::EventId));
+        return std::make_tuple(JsonRecords::Field("EventId", &WriteEventResponse::EventId));
     }
 };
 
