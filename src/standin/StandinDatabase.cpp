@@ -149,6 +149,17 @@ const char* const kMigrations[] = {
     "  actual_item TEXT NOT NULL,"
     "  claimed INTEGER NOT NULL,"
     "  PRIMARY KEY (player_id, expires_unix, slot));",
+    // 8 -> 9: the trophy boards' seasons: the values of every ended season under its version,
+    // and the start of the running one.
+    "CREATE TABLE statistic_history ("
+    "  name TEXT NOT NULL,"
+    "  version INTEGER NOT NULL,"
+    "  player_id TEXT NOT NULL REFERENCES accounts(player_id),"
+    "  value INTEGER NOT NULL,"
+    "  PRIMARY KEY (name, version, player_id));"
+    "CREATE TABLE leaderboard_seasons ("
+    "  id INTEGER PRIMARY KEY CHECK (id = 1),"
+    "  season_start_unix INTEGER NOT NULL);",
 };
 static_assert(std::size(kMigrations) == StandinDatabase::SchemaVersion);
 

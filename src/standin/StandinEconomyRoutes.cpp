@@ -24,7 +24,7 @@ void StandinServer::EconomyRoutes() {
         return StandinNickname(_database, _catalog, _rules).ChangeNickname(call);
     });
     SetFunction("EndMatch", [this](const FunctionCall& call) {
-        return StandinMatchReport(_database, _catalog, _rules, _agent, _sessions).EndMatch(call);
+        return StandinMatchReport(_database, _catalog, _rules, _agent, _sessions).EndMatch(call, DayClockUnix());
     });
     _server->Post("/Client/GetAccountInfo", [this](const httplib::Request& request, httplib::Response& response) {
         HandlePlayerOperation(request, response, "/Client/GetAccountInfo",

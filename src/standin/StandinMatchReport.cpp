@@ -170,7 +170,7 @@ bool StandinMatchReport::GrantLevelRewards(const std::string& playerId, const st
 }
 
 bool StandinMatchReport::Grant(const PlayerRecord& record, const std::string& catalogVersion, std::int64_t nowUnix,
-                               std::string& error) {
+                               std::int64_t dayNowUnix, std::string& error) {
     StandinLedger ledger(_database, _catalog);
     const std::string& player = record.playerId;
     auto read = [&](const char* key, ordered_json& out) {
@@ -191,11 +191,11 @@ bool StandinMatchReport::Grant(const PlayerRecord& record, const std::string& ca
     ordered_json trophies;
     if (!read(Constants::USERDATA_TROPHIES_REWARDS, trophies)) return false;
     auto expires = ExpiresUnix(trophies);
-    if (!expires || *expires < nowUnix) {
+    if (!expires || *expires < dayNowUnix) {
         trophies = ordered_json::object();
         trophies["ClaimedItems"] = ordered_json::object();
         trophies["Count"] = 0;
-        trophies["Expires"] = Utc(NextUtcMidnight(nowUnix));
+        trophies["Expires"] = Utc(NextUtcMidnight(dayNowUnix));
         trophies["CoinsCollectedToday"] = 0;
     }
     trophies["Count"] = IntegerOf(trophies, "Count") + record.trophies;
@@ -272,7 +272,7 @@ bool StandinMatchReport::AddEventPoints(StandinDatabase& database, const Standin
     return true;
 }
 
-Envelope StandinMatchReport::EndMatch(const FunctionCall& call) {
+Envelope StandinMatchReport::EndMatch(const FunctionCall& call, std::int64_t dayNowUnix) {
     if (!call.fromMatchServer) return Envelope::Error(401, "Unauthorized", 1074, "NotAuthorized");
     if (call.matchSessionId.empty() || call.matchSessionId.size() > kMaxSessionIdLength) {
         return Refusal(EconomyError::InvalidParams, "MissingMatchSession");
@@ -331,7 +331,7 @@ Envelope StandinMatchReport::EndMatch(const FunctionCall& call) {
                 }
                 if (!_database.Execute("INSERT INTO match_grants (session_id, player_id, granted_unix) VALUES (?1, ?2, ?3)",
                                        {call.matchSessionId, record.playerId, nowUnix}, err) ||
-                    !Grant(record, catalogVersion, nowUnix, err)) {
+                    !Grant(record, catalogVersion, nowUnix, dayNowUnix, err)) {
                     return false;
                 }
                 ++granted;

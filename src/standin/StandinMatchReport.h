@@ -45,7 +45,9 @@ public:
                        const StandinHostingAgent& agent, const StandinSessions& sessions)
         : _database(database), _catalog(catalog), _rules(rules), _agent(agent), _sessions(sessions) {}
 
-    Envelope EndMatch(const FunctionCall& call);
+    // `dayNowUnix` is the day clock the daily "trophiesRewards" record is kept by, the one the
+    // trophy road claims against.
+    Envelope EndMatch(const FunctionCall& call, std::int64_t dayNowUnix);
 
     // Reads {"PlayerData": [...], "CatalogVersion": ...}; none (with `why`) for a body of the wrong shape.
     static std::optional<std::vector<PlayerRecord>> ReadReport(const nlohmann::json& body, std::string& why);
@@ -67,7 +69,8 @@ public:
                                std::int64_t nowUnix, std::map<std::string, std::string>& writes, std::string& error);
 
 private:
-    bool Grant(const PlayerRecord& record, const std::string& catalogVersion, std::int64_t nowUnix, std::string& error);
+    bool Grant(const PlayerRecord& record, const std::string& catalogVersion, std::int64_t nowUnix,
+               std::int64_t dayNowUnix, std::string& error);
     // Grants the bundle "LevelReward_<n>" of every level above the last one rewarded up to the
     // level `progress`'s XP reaches, in level order, and records that level in `progress`.
     bool GrantLevelRewards(const std::string& playerId, const std::string& catalogVersion, std::int64_t xpBefore,

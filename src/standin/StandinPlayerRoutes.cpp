@@ -5,6 +5,8 @@
 
 #include "standin/StandinServer.h"
 #include "standin/StandinLog.h"
+#include "standin/StandinTrophies.h"
+#include "backend/JsonRecord.h"
 #include "platform/json/BoundedJson.h"
 
 namespace Standin {
@@ -200,6 +202,10 @@ std::optional<Envelope> StandinServer::WriteStatistics(const json& body, const s
         }
         std::string name = item["StatisticName"].get<std::string>();
         if (name.empty() || name.size() > 100) return InvalidParams("InvalidParams");
+        // Trophies count only as the match server reports them.
+        if (StandinTrophies::IsServerOnlyStatistic(name)) {
+            return Envelope::Error(403, "Forbidden", StandinTrophies::kServerOnlyStatisticError, "StatisticNotWritable");
+        }
         values[name] = item["Value"].get<std::int64_t>();
     }
     std::string error;
@@ -228,9 +234,13 @@ std::optional<Envelope> StandinServer::StatisticVersions(const json& body) {
     std::string error;
     auto version = _players.StatisticVersion(name->get<std::string>(), error);
     if (!version) return StorageFailed("statistic version read", error);
-    return Envelope::Ok(nlohmann::ordered_json{
-        {"StatisticVersions",
-         nlohmann::ordered_json::array({{{"StatisticName", name->get<std::string>()}, {"Version", *version}}})}});
+    nlohmann::ordered_json entry = {{"StatisticName", name->get<std::string>()}, {"Version", *version}};
+    // A trophy board's version began with the running month.
+    if (StandinTrophies::IsTrophyBoard(name->get<std::string>())) {
+        entry["ActivationTime"] = Marvane::JsonRecords::FormatUtc(
+            Engine::WallTime(std::chrono::seconds(StandinTrophies::MonthStartUnix(DayClockUnix()))));
+    }
+    return Envelope::Ok(nlohmann::ordered_json{{"StatisticVersions", nlohmann::ordered_json::array({entry})}});
 }
 
 // Read-only data is the backend functions' to write: only the match server's credential may.

@@ -5,6 +5,7 @@
 #include "platform/json/JsonRecord.h"
 #include "platform/json/BoundedJson.h"
 #include "standin/StandinLog.h"
+#include "standin/StandinTrophies.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -102,7 +103,8 @@ nlohmann::ordered_json Envelope::ToJson() const {
     return nlohmann::ordered_json{{"code", code}, {"status", status}, {"data", data}};
 }
 
-StandinServer::StandinServer() : _server(std::make_unique<httplib::Server>()) {}
+StandinServer::StandinServer()
+    : _server(std::make_unique<httplib::Server>()), _trophies(std::make_unique<StandinTrophies>()) {}
 
 StandinServer::~StandinServer() { Stop(); }
 
@@ -163,10 +165,13 @@ bool StandinServer::Start(const StandinOptions& options, std::string& error) {
         if (!_rules.Load(options.contentDir, error)) return false;
         if (!_progress.Load(options.contentDir, _catalog, error)) return false;
         if (!_deals.Load(options.contentDir, _catalog, error)) return false;
+        if (!_trophies->Load(options.contentDir, _catalog, error)) return false;
     }
     std::filesystem::path analyticsLog = options.analyticsLogPath;
     if (analyticsLog.empty()) analyticsLog = options.databasePath.parent_path() / "analytics.jsonl";
     if (!_analytics.Open(analyticsLog, error)) return false;
+    // A stand-in that was off over a first of the month starts the new season now, once.
+    if (!_trophies->CatchUpSeasons(_database, _catalog, DayClockUnix(), error)) return false;
     Routes();
     AnalyticsRoutes();
     EconomyRoutes();
@@ -174,6 +179,7 @@ bool StandinServer::Start(const StandinOptions& options, std::string& error) {
     ProgressRoutes();
     SessionRoutes();
     HostingAgentRoutes();
+    TrophyRoutes();
     // The library's default sets SO_REUSEPORT, with which a second stand-in binds the same port
     // and the kernel splits the clients between the two. SO_REUSEADDR alone still lets a restart
     // take the port back from connections in TIME_WAIT, and refuses a port another program listens on.
@@ -356,6 +362,7 @@ void StandinServer::HandlePlayerOperation(
     if (!player) {
         envelope = NotAuthenticated();
     } else {
+        CatchUpSeasons();
         envelope = answer(body, *player);
     }
     if (!envelope) {

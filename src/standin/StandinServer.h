@@ -30,6 +30,8 @@ struct Response;
 
 namespace Standin {
 
+class StandinTrophies;
+
 struct StandinOptions {
     // Loopback port to listen on; 0 picks a free one.
     int port = 8470;
@@ -45,7 +47,8 @@ struct StandinOptions {
     // Where every new profile is placed.
     DefaultLocation defaultLocation;
     // Tests only: the time (Unix seconds) the day-bound functions (daily quests, daily deals,
-    // focus reports) take as now; none uses the real clock. Tokens always live by the real clock.
+    // focus reports, the trophy road and the boards' monthly seasons) take as now; none uses the
+    // real clock. Tokens always live by the real clock.
     std::optional<std::int64_t> testNowUnix;
     // The hosting agent's standby pool; an empty root means a folder next to the database.
     HostingAgentOptions agent;
@@ -161,6 +164,11 @@ private:
     void HostingAgentRoutes();
     // The telemetry and player-event writes, kept in the analytics log.
     void AnalyticsRoutes();
+    // The trophy road, the trophy boards (the match server's write, the top of a board) and the
+    // unlock of a season reward.
+    void TrophyRoutes();
+    // Starts the boards' new season when a first of the month has passed (by the day clock).
+    void CatchUpSeasons();
 
     std::unique_ptr<httplib::Server> _server;
     StandinOptions _options;
@@ -174,6 +182,7 @@ private:
     StandinSessions _sessions;
     StandinHostingAgent _agent;
     StandinAnalyticsLog _analytics;
+    std::unique_ptr<StandinTrophies> _trophies;
     std::map<std::string, FunctionHandler> _functions;
     int _port = 0;
 };

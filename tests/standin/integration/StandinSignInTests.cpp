@@ -294,6 +294,7 @@ TEST(StandinSchema, AFileOfTheEarlierVersionIsMigratedWithItsAccountsKept) {
         for (const char* step : {"DROP TABLE device_logins", "DROP TABLE sign_in_tags", "DROP TABLE starter_grants",
                                  "DROP TABLE focus_reports", "DROP TABLE achievement_claims", "DROP TABLE push_tokens",
                                  "DROP TABLE quest_claims", "DROP TABLE daily_offers",
+                                 "DROP TABLE statistic_history", "DROP TABLE leaderboard_seasons",
                                  "ALTER TABLE accounts DROP COLUMN avatar_url", "PRAGMA user_version = 4"}) {
             ASSERT_TRUE(database.Execute(step, {}, error)) << step << ": " << error;
         }
@@ -312,7 +313,7 @@ TEST(StandinSchema, AFileOfTheEarlierVersionIsMigratedWithItsAccountsKept) {
     EXPECT_TRUE(std::holds_alternative<std::nullptr_t>((*rows)[0][1]));
     for (const char* table :
          {"device_logins", "sign_in_tags", "starter_grants", "focus_reports", "achievement_claims", "push_tokens",
-          "quest_claims", "daily_offers"}) {
+          "quest_claims", "daily_offers", "statistic_history", "leaderboard_seasons"}) {
         EXPECT_TRUE(database.Query(std::string("SELECT COUNT(*) FROM ") + table, {}, error).has_value()) << table;
     }
     std::filesystem::remove(file);
