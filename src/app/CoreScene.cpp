@@ -19,6 +19,7 @@
 #include "garage/GarageViews.h"
 #include "progression/ProgressionViews.h"
 #include "progression/QuestViews.h"
+#include "progression/TrophyViews.h"
 #include "netsession/AutoShutdown.h"
 #include "netsession/BackendHeadlessServer.h"
 #include "netsession/NetworkManager.h"
@@ -63,6 +64,7 @@ void CoreScene::Build(const NetworkFactory& network) {
     Contexts::QuestViews::RegisterAll();
     Contexts::ShopViews::RegisterAll();
     Garage::GarageViews::RegisterTemplates();
+    Contexts::TrophyViews::RegisterAll();
 
     // The services first: their Awake runs before the root's, which builds the registry. They
     // serve the whole run, so they outlive the core scene (the network service keeps itself).

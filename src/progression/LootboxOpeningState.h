@@ -7,12 +7,11 @@
 
 #include "app/dialogs/IDialogState.h"
 #include "backend/RewardItemContent.h"
+#include "backend/staticdata/DailyRewardItemSettingObject.h"
 #include "platform/ui/Sprite.h"
 
 namespace Marvane {
 
-// Which daily-reward box picture the loot-box screen shows when it is given none.
-enum class DailyRewardId : int { SmallLootbox = 0, MiddleLootbox = 1, LargeLootbox = 2 };
 // The screen chain that follows a match reward.
 enum class LootBoxOpeningChainType : int { None = 0, WinMatch = 1, DefeatMatch = 2 };
 

@@ -6,7 +6,7 @@
 #include "standin/StandinServer.h"
 #include "standin/StandinLog.h"
 #include "standin/StandinTrophies.h"
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 #include "platform/json/BoundedJson.h"
 
 namespace Standin {
@@ -237,7 +237,7 @@ std::optional<Envelope> StandinServer::StatisticVersions(const json& body) {
     nlohmann::ordered_json entry = {{"StatisticName", name->get<std::string>()}, {"Version", *version}};
     // A trophy board's version began with the running month.
     if (StandinTrophies::IsTrophyBoard(name->get<std::string>())) {
-        entry["ActivationTime"] = Marvane::JsonRecords::FormatUtc(
+        entry["ActivationTime"] = JsonRecords::FormatUtc(
             Engine::WallTime(std::chrono::seconds(StandinTrophies::MonthStartUnix(DayClockUnix()))));
     }
     return Envelope::Ok(nlohmann::ordered_json{{"StatisticVersions", nlohmann::ordered_json::array({entry})}});

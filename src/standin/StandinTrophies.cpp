@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "backend/Constants.h"
-#include "backend/JsonRecord.h"
+#include "platform/json/JsonRecord.h"
 #include "platform/json/BoundedJson.h"
 #include "standin/StandinLedger.h"
 #include "standin/StandinLog.h"
@@ -40,7 +40,7 @@ std::int64_t Integer(const DbValue& value) {
 std::int64_t Clamp32(std::int64_t value) { return std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX); }
 
 std::string Utc(std::int64_t unix) {
-    return Marvane::JsonRecords::FormatUtc(Engine::WallTime(std::chrono::seconds(unix)));
+    return JsonRecords::FormatUtc(Engine::WallTime(std::chrono::seconds(unix)));
 }
 
 // Days since 1970-01-01 of a civil date, and back (proleptic Gregorian calendar).
@@ -70,7 +70,7 @@ std::optional<std::int64_t> ExpiresUnix(const ordered_json& record) {
     auto it = record.find("Expires");
     if (it == record.end() || !it->is_string()) return std::nullopt;
     Engine::WallTime time;
-    if (!Marvane::JsonRecords::ParseUtc(it->get<std::string>(), time)) return std::nullopt;
+    if (!JsonRecords::ParseUtc(it->get<std::string>(), time)) return std::nullopt;
     return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
 }
 

@@ -13,16 +13,13 @@ namespace Model::StaticDatas {
 
 MARVANE_EMPTY_STATIC_ASSET(PowerupIconsContainer);
 MARVANE_EMPTY_STATIC_ASSET(CustomizeDialogSettingsObject);
-MARVANE_EMPTY_STATIC_ASSET(DailyRewardItemSettingObject);
 MARVANE_EMPTY_STATIC_ASSET(HUDSettingObject);
 MARVANE_EMPTY_STATIC_ASSET(DeathRecapSettings);
 MARVANE_EMPTY_STATIC_ASSET(WZStationSettingsObject);
-MARVANE_EMPTY_STATIC_ASSET(LeaderboardSettingsStaticData);
 MARVANE_EMPTY_STATIC_ASSET(AnalyticsSettings);
 MARVANE_EMPTY_STATIC_ASSET(CalendarEventsContainer);
 MARVANE_EMPTY_STATIC_ASSET(SeasonEventsContainer);
 MARVANE_EMPTY_STATIC_ASSET(ItemGiver);
-MARVANE_EMPTY_STATIC_ASSET(LeaderboardContainerStaticData);
 MARVANE_EMPTY_STATIC_ASSET(BoosterVFXData);
 MARVANE_EMPTY_STATIC_ASSET(PowerupVFXData);
 

@@ -122,6 +122,8 @@ bool StaticDataLoader::LoadFolder(const std::filesystem::path& folder, StaticDat
            LoadRecord(folder, "skinboxes.json", data._skinBoxesSettingsContainer, error) &&
            LoadRecord(folder, "achievements.json", data.achievementsDescriptions, error) &&
            LoadRecord(folder, "dailyquests.json", data.dailyQuestsDescriptions, error) &&
+           LoadRecord(folder, "dailyrewards.json", data.dailyRewardsData, error) &&
+           LoadRecord(folder, "leaderboards.json", data.leaderboardSettingsStaticData, error) &&
            LoadText(folder, "botnames.csv", data.aiSettingsContainer.botNames, error);
 }
 

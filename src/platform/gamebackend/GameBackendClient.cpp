@@ -229,6 +229,25 @@ void GameBackendClient::AuthenticateSessionTicket(const AuthenticateSessionTicke
          ResultReader<AuthenticateSessionTicketResult>(std::move(onResult)), std::move(onError), matchSessionId);
 }
 
+void GameBackendClient::GetLeaderboard(const GetLeaderboardRequest& request, ResultCallback<GetLeaderboardResult> onResult,
+                                       ErrorCallback onError) {
+    Call<GetLeaderboardResult>(GET_LEADERBOARD, request, true, std::move(onResult), std::move(onError));
+}
+
+void GameBackendClient::UnlockContainerInstance(const UnlockContainerInstanceRequest& request,
+                                                ResultCallback<UnlockContainerItemResult> onResult,
+                                                ErrorCallback onError) {
+    Call<UnlockContainerItemResult>(UNLOCK_CONTAINER_INSTANCE, request, true, std::move(onResult), std::move(onError));
+}
+
+void GameBackendClient::ServerUpdatePlayerStatistics(const ServerUpdatePlayerStatisticsRequest& request,
+                                                     const std::string& matchSessionId,
+                                                     ResultCallback<UpdatePlayerStatisticsResult> onResult,
+                                                     ErrorCallback onError) {
+    Post(SERVER_UPDATE_PLAYER_STATISTICS, JsonRecords::Write(request).dump(), Caller::MatchServer,
+         ResultReader<UpdatePlayerStatisticsResult>(std::move(onResult)), std::move(onError), matchSessionId);
+}
+
 std::optional<int> AuthenticateSessionTicketResult::ContinentNumber() const {
     static constexpr const char* codes[] = {"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
     for (int i = 0; i < 7; ++i) {

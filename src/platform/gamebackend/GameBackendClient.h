@@ -62,6 +62,9 @@ public:
     static constexpr const char WRITE_TELEMETRY_EVENTS[] = "Client/WriteTelemetryEvents";
     static constexpr const char WRITE_PLAYER_EVENT[] = "Client/WritePlayerEvent";
     static constexpr const char AUTHENTICATE_SESSION_TICKET[] = "Server/AuthenticateSessionTicket";
+    static constexpr const char GET_LEADERBOARD[] = "Client/GetLeaderboard";
+    static constexpr const char UNLOCK_CONTAINER_INSTANCE[] = "Client/UnlockContainerInstance";
+    static constexpr const char SERVER_UPDATE_PLAYER_STATISTICS[] = "Server/UpdatePlayerStatistics";
 
     // Signs in, creating the account when asked and missing. On success the session (player id,
     // entity token with its expiry, session ticket) is recorded before the callback runs.
@@ -105,6 +108,14 @@ public:
     static void GetPlayerStatisticVersions(const GetPlayerStatisticVersionsRequest& request,
                                            ResultCallback<GetPlayerStatisticVersionsResult> onResult,
                                            ErrorCallback onError);
+
+    // The top of a board, with the version read and when the board's current version ends.
+    static void GetLeaderboard(const GetLeaderboardRequest& request, ResultCallback<GetLeaderboardResult> onResult,
+                               ErrorCallback onError);
+    // Opens a container instance of the signed-in player: the instance is used up and its
+    // contents granted.
+    static void UnlockContainerInstance(const UnlockContainerInstanceRequest& request,
+                                        ResultCallback<UnlockContainerItemResult> onResult, ErrorCallback onError);
 
     // The account whose title display name is the one asked for (letter case aside); the backend
     // answers error 1001 (account not found) when no account has that name.
@@ -153,6 +164,14 @@ public:
     static void AbortAll();
     // The error record this client makes for failures without one of the backend's.
     static BackendError MakeClientError(std::string message);
+
+    // Writes statistics of a player of the match session `matchSessionId` (sent in
+    // X-MatchSessionId) with the match server's credential; the backend takes it only for a player
+    // whose ticket was checked for that session. No player's token or ticket is sent.
+    static void ServerUpdatePlayerStatistics(const ServerUpdatePlayerStatisticsRequest& request,
+                                             const std::string& matchSessionId,
+                                             ResultCallback<UpdatePlayerStatisticsResult> onResult,
+                                             ErrorCallback onError);
 
     // Reads a reply envelope keeping the order of its objects' members: code 200 hands `data` to
     // onData (which returns why it did not fit, if it did not), any other code reads `data` as the

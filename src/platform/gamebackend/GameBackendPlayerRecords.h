@@ -329,12 +329,15 @@ struct PlayerLeaderboardEntry {
     std::int32_t StatValue = 0;
     // 0 at the top of the board.
     std::int32_t Position = 0;
+    // The profile fields asked for; the top-of-board read gives the avatar address.
+    std::optional<PlayerProfileModel> Profile;
 
     static constexpr auto JsonMembers() {
         using JsonRecords::Field;
         using T = PlayerLeaderboardEntry;
         return std::make_tuple(Field("PlayerId", &T::PlayerId), Field("DisplayName", &T::DisplayName),
-                               Field("StatValue", &T::StatValue), Field("Position", &T::Position));
+                               Field("StatValue", &T::StatValue), Field("Position", &T::Position),
+                               Field("Profile", &T::Profile));
     }
 };
 
@@ -364,11 +367,16 @@ struct GetLeaderboardAroundPlayerResult {
 struct PlayerStatisticVersion {
     std::string StatisticName;
     std::uint32_t Version = 0;
+    // When the version became (or is planned to become) the current one.
+    std::optional<Engine::WallTime> ActivationTime;
+    std::optional<Engine::WallTime> ScheduledActivationTime;
 
     static constexpr auto JsonMembers() {
         using JsonRecords::Field;
         return std::make_tuple(Field("StatisticName", &PlayerStatisticVersion::StatisticName),
-                               Field("Version", &PlayerStatisticVersion::Version));
+                               Field("Version", &PlayerStatisticVersion::Version),
+                               Field("ActivationTime", &PlayerStatisticVersion::ActivationTime),
+                               Field("ScheduledActivationTime", &PlayerStatisticVersion::ScheduledActivationTime));
     }
 };
 
@@ -387,6 +395,49 @@ struct GetPlayerStatisticVersionsResult {
     static constexpr auto JsonMembers() {
         return std::make_tuple(
             JsonRecords::Field("StatisticVersions", &GetPlayerStatisticVersionsResult::StatisticVersions));
+    }
+};
+
+// The top of a board: entries from `StartPosition` (0 at the top), of the version asked for (the
+// current one without).
+struct GetLeaderboardRequest {
+    std::string StatisticName;
+    std::int32_t StartPosition = 0;
+    std::optional<std::int32_t> MaxResultsCount;
+    std::optional<std::int32_t> Version;
+
+    static constexpr auto JsonMembers() {
+        using JsonRecords::Field;
+        using T = GetLeaderboardRequest;
+        return std::make_tuple(Field("StatisticName", &T::StatisticName), Field("StartPosition", &T::StartPosition),
+                               Field("MaxResultsCount", &T::MaxResultsCount), Field("Version", &T::Version));
+    }
+};
+
+struct GetLeaderboardResult {
+    std::vector<PlayerLeaderboardEntry> Leaderboard;
+    // The version read.
+    std::uint32_t Version = 0;
+    // When the board's current version ends; none for a board without resets.
+    std::optional<Engine::WallTime> NextReset;
+
+    static constexpr auto JsonMembers() {
+        using JsonRecords::Field;
+        using T = GetLeaderboardResult;
+        return std::make_tuple(Field("Leaderboard", &T::Leaderboard), Field("Version", &T::Version),
+                               Field("NextReset", &T::NextReset));
+    }
+};
+
+// The match server's statistics write for one player of its match.
+struct ServerUpdatePlayerStatisticsRequest {
+    std::string PlayerId;
+    std::vector<StatisticUpdate> Statistics;
+
+    static constexpr auto JsonMembers() {
+        using JsonRecords::Field;
+        return std::make_tuple(Field("PlayerId", &ServerUpdatePlayerStatisticsRequest::PlayerId),
+                               Field("Statistics", &ServerUpdatePlayerStatisticsRequest::Statistics));
     }
 };
 

@@ -309,4 +309,33 @@ struct GetUserInventoryResult {
     }
 };
 
+// Opens one of the signed-in player's container instances.
+struct UnlockContainerInstanceRequest {
+    std::string ContainerItemInstanceId;
+    std::string CatalogVersion;
+
+    static constexpr auto JsonMembers() {
+        using JsonRecords::Field;
+        using T = UnlockContainerInstanceRequest;
+        return std::make_tuple(Field("ContainerItemInstanceId", &T::ContainerItemInstanceId),
+                               Field("CatalogVersion", &T::CatalogVersion));
+    }
+};
+
+struct UnlockContainerItemResult {
+    std::string UnlockedItemId;
+    std::string UnlockedItemInstanceId;
+    std::vector<ItemInstance> GrantedItems;
+    // Currency code -> amount credited.
+    std::map<std::string, std::int32_t> VirtualCurrency;
+
+    static constexpr auto JsonMembers() {
+        using JsonRecords::Field;
+        using T = UnlockContainerItemResult;
+        return std::make_tuple(Field("UnlockedItemId", &T::UnlockedItemId),
+                               Field("UnlockedItemInstanceId", &T::UnlockedItemInstanceId),
+                               Field("GrantedItems", &T::GrantedItems), Field("VirtualCurrency", &T::VirtualCurrency));
+    }
+};
+
 }  // namespace GameBackend
