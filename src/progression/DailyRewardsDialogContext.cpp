@@ -267,15 +267,18 @@ void DailyRewardItemContext::OnInfoBtnClicked() {
                         true);
 }
 
+// Services are looked up again: at shutdown the registry may be gone before the card.
 void DailyRewardItemContext::StopListeningToUser() {
-    ::Model::User* user = _dataManager ? _dataManager->CurrentUser() : nullptr;
+    auto* data = OptionalService<DataManager>();
+    ::Model::User* user = data ? data->CurrentUser() : nullptr;
     if (user && user == _shortUpdateUser) user->OnShortUpdated.Unsubscribe(_shortUpdateToken);
     _shortUpdateToken = 0;
     _shortUpdateUser = nullptr;
 }
 
 void DailyRewardItemContext::StopListeningToDialogs() {
-    if (_dialogManager) _dialogManager->OnClosed.Unsubscribe(_closedToken);
+    if (auto* dialogs = OptionalService<Dialogs::DialogManager>(); dialogs && _closedToken != 0)
+        dialogs->OnClosed.Unsubscribe(_closedToken);
     _closedToken = 0;
 }
 
@@ -501,7 +504,8 @@ void DailyRewardsDialogContext::OnLobbyButtonClickHandler() {
 }
 
 void DailyRewardsDialogContext::StopListening() {
-    ::Model::User* user = _dataManager ? _dataManager->CurrentUser() : nullptr;
+    auto* data = OptionalService<DataManager>();
+    ::Model::User* user = data ? data->CurrentUser() : nullptr;
     if (user && user == _recordUser) user->DailyRewards().OnDailyRewardsUpdated.Unsubscribe(_recordToken);
     _recordToken = 0;
     _recordUser = nullptr;

@@ -150,7 +150,8 @@ void DailyRewardsManager::Subscribe() {
 
 void DailyRewardsManager::Unsubscribe() {
     // A user replaced since took its event with it.
-    ::Model::User* user = _dataManager ? _dataManager->CurrentUser() : nullptr;
+    auto* data = OptionalService<DataManager>();
+    ::Model::User* user = data ? data->CurrentUser() : nullptr;
     if (user && user == _subscribedUser) user->DailyRewards().OnDailyRewardsUpdated.Unsubscribe(_recordToken);
     OnClaimedReward.Unsubscribe(_claimedToken);
     _recordToken = _claimedToken = 0;

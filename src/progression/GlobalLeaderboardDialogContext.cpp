@@ -342,7 +342,8 @@ Engine::Routine GlobalLeaderboardDialogContext::CountdownTimers() {
 }
 
 void GlobalLeaderboardDialogContext::OnDestroy() {
-    if (_dialogManager && _closedToken != 0) _dialogManager->OnClosed.Unsubscribe(_closedToken);
+    if (auto* dialogs = OptionalService<Dialogs::DialogManager>(); dialogs && _closedToken != 0)
+        dialogs->OnClosed.Unsubscribe(_closedToken);
     _closedToken = 0;
     BaseDialogContext::OnDestroy();
 }

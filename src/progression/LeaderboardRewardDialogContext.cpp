@@ -3,6 +3,7 @@
 #include "app/DataManager.h"
 #include "app/LocalizationManager.h"
 #include "app/OptionalService.h"
+#include "app/Utilities.h"
 #include "app/dialogs/ErrorDialogContext.h"
 #include "app/dialogs/NotificationManager.h"
 #include "app/dialogs/ResourcePanelContext.h"
@@ -83,7 +84,11 @@ void LeaderboardRewardDialogContext::InitImpl(Dialogs::DialogStatePtr state) {
     ::Model::User* user = _dataManager ? _dataManager->CurrentUser() : nullptr;
     _rewardItemInstance = user ? user->LastFetchedLeaderboardReward : std::nullopt;
     if (!_rewardItemInstance) {
-        Close();
+        // The stack takes the popup in only after this; it leaves on the next frame.
+        std::weak_ptr<int> alive = _alive;
+        Utilities::DoActionNextFrame([this, alive] {
+            if (!alive.expired()) Close();
+        });
         return;
     }
     if (content) {

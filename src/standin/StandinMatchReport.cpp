@@ -33,15 +33,6 @@ std::string Utc(std::int64_t unix) {
     return JsonRecords::FormatUtc(Engine::WallTime(std::chrono::seconds(unix)));
 }
 
-// An "Expires" member as Unix seconds; none when absent or unreadable (such a record counts as expired).
-std::optional<std::int64_t> ExpiresUnix(const ordered_json& record) {
-    auto it = record.find("Expires");
-    if (it == record.end() || !it->is_string()) return std::nullopt;
-    Engine::WallTime time;
-    if (!JsonRecords::ParseUtc(it->get<std::string>(), time)) return std::nullopt;
-    return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
-}
-
 std::int64_t IntegerOf(const ordered_json& record, const char* name) {
     auto it = record.find(name);
     return it != record.end() && it->is_number_integer() ? it->get<std::int64_t>() : 0;
@@ -97,6 +88,23 @@ ordered_json StandinMatchReport::SeasonRecord(ordered_json record, const std::op
         record["SeasonNumber"] = season ? season->number : 0;
         if (battlePass) record["starPassPurchased"] = false;
     }
+    return record;
+}
+
+std::optional<std::int64_t> StandinMatchReport::ExpiresUnix(const ordered_json& record) {
+    auto it = record.find("Expires");
+    if (it == record.end() || !it->is_string()) return std::nullopt;
+    Engine::WallTime time;
+    if (!JsonRecords::ParseUtc(it->get<std::string>(), time)) return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+}
+
+ordered_json StandinMatchReport::FreshTrophiesRecord(std::int64_t dayNowUnix) {
+    ordered_json record = ordered_json::object();
+    record["ClaimedItems"] = ordered_json::object();
+    record["Count"] = 0;
+    record["Expires"] = Utc(NextUtcMidnight(dayNowUnix));
+    record["CoinsCollectedToday"] = 0;
     return record;
 }
 
@@ -191,13 +199,7 @@ bool StandinMatchReport::Grant(const PlayerRecord& record, const std::string& ca
     ordered_json trophies;
     if (!read(Constants::USERDATA_TROPHIES_REWARDS, trophies)) return false;
     auto expires = ExpiresUnix(trophies);
-    if (!expires || *expires < dayNowUnix) {
-        trophies = ordered_json::object();
-        trophies["ClaimedItems"] = ordered_json::object();
-        trophies["Count"] = 0;
-        trophies["Expires"] = Utc(NextUtcMidnight(dayNowUnix));
-        trophies["CoinsCollectedToday"] = 0;
-    }
+    if (!expires || *expires < dayNowUnix) trophies = FreshTrophiesRecord(dayNowUnix);
     trophies["Count"] = IntegerOf(trophies, "Count") + record.trophies;
     std::int64_t coinsToday = IntegerOf(trophies, "CoinsCollectedToday");
     if (record.softCurrency > 0 && coinsToday < _rules.SoftCurrencyMaxRewardPerDay(_database)) {

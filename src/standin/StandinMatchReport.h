@@ -53,6 +53,10 @@ public:
     static std::optional<std::vector<PlayerRecord>> ReadReport(const nlohmann::json& body, std::string& why);
     // The next midnight, UTC, after `nowUnix`: when a daily record expires.
     static std::int64_t NextUtcMidnight(std::int64_t nowUnix);
+    // A record's "Expires" as Unix seconds; none when absent or unreadable (it counts as expired).
+    static std::optional<std::int64_t> ExpiresUnix(const nlohmann::ordered_json& record);
+    // An empty "trophiesRewards" for the day of `dayNowUnix`, expiring at its end.
+    static nlohmann::ordered_json FreshTrophiesRecord(std::int64_t dayNowUnix);
     // The first field of `record` past `bounds` ("GrantSC", "QuestStatistics.RamKill", ...); none
     // when every grant is within them.
     static std::optional<std::string> FieldPastBounds(const PlayerRecord& record, const StandinRules::MatchBounds& bounds);

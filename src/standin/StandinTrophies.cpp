@@ -66,14 +66,6 @@ void CivilFromDays(std::int64_t days, std::int64_t& year, unsigned& month) {
 
 std::int64_t FloorDays(std::int64_t unix) { return (unix >= 0 ? unix : unix - kDay + 1) / kDay; }
 
-std::optional<std::int64_t> ExpiresUnix(const ordered_json& record) {
-    auto it = record.find("Expires");
-    if (it == record.end() || !it->is_string()) return std::nullopt;
-    Engine::WallTime time;
-    if (!JsonRecords::ParseUtc(it->get<std::string>(), time)) return std::nullopt;
-    return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
-}
-
 std::optional<std::string> TextOf(const json& body, const char* name, std::size_t maxLength) {
     auto it = body.find(name);
     if (it == body.end() || !it->is_string()) return std::nullopt;
@@ -196,14 +188,8 @@ Envelope StandinTrophies::GrantItemForTrophies(const FunctionCall& call, Standin
             if (!stored) return false;
             ordered_json record = *stored ? BoundedJson::ParseOrdered(**stored) : ordered_json::object();
             if (!record.is_object()) record = ordered_json::object();
-            auto expires = ExpiresUnix(record);
-            if (!expires || *expires < dayNowUnix) {
-                record = ordered_json::object();
-                record["ClaimedItems"] = ordered_json::object();
-                record["Count"] = 0;
-                record["Expires"] = Utc(StandinMatchReport::NextUtcMidnight(dayNowUnix));
-                record["CoinsCollectedToday"] = 0;
-            }
+            auto expires = StandinMatchReport::ExpiresUnix(record);
+            if (!expires || *expires < dayNowUnix) record = StandinMatchReport::FreshTrophiesRecord(dayNowUnix);
             if (!record.contains("ClaimedItems") || !record["ClaimedItems"].is_object()) {
                 record["ClaimedItems"] = ordered_json::object();
             }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "BackendTestFixture.h"
+#include "ProjectPaths.h"
 #include "app/DataManager.h"
 #include "app/ServiceLocator.h"
 #include "backend/ShopManager.h"
@@ -160,6 +163,38 @@ TEST_F(DailyRewardsManagerTest, ARefusedClaimChangesNothing) {
     EXPECT_FALSE(handed);
     EXPECT_TRUE(logs->Contains("NotEnoughTrophies"));
     EXPECT_EQ(data->CurrentUser()->GameResourceContainer().GetCount(Marvane::Enumerators::GameResourceId::SoftCurrency), 0);
+}
+
+}  // namespace
+}  // namespace MarvaneTest
+
+namespace MarvaneTest {
+namespace {
+
+// The stand-in's road and the road's static data name the same containers, in the same order,
+// each with a threshold in the catalogue.
+TEST(TrophyRoadContent, TheBackendsRoadIsTheStaticDataRoad) {
+    namespace fs = std::filesystem;
+    const fs::path content = fs::path(MARVANE_SOURCE_DIR) / "content";
+    auto read = [](const fs::path& path) {
+        std::ifstream in(path);
+        return json::parse(in, nullptr, false);
+    };
+    json road = read(content / "backend" / "trophyroad.json");
+    json settings = read(content / "staticdata" / "dailyrewards.json");
+    json catalog = read(content / "backend" / "catalogs" / "PROD1.json");
+    ASSERT_TRUE(road.is_object() && settings.is_object() && catalog.is_object());
+    std::vector<std::string> fromStatic;
+    for (const auto& container : settings["dailyRewardContainers"]) fromStatic.push_back(container["storeItemName"]);
+    EXPECT_EQ(road["Containers"].get<std::vector<std::string>>(), fromStatic);
+    int previous = 0;
+    for (const auto& id : fromStatic) {
+        int required = -1;
+        for (const auto& item : catalog["Catalog"])
+            if (item["ItemId"] == id) required = json::parse(item.value("CustomData", "{}")).value("RequiredTrophies", -1);
+        EXPECT_GT(required, previous) << id << ": thresholds rise along the road";
+        previous = required;
+    }
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST_F(LeaderboardTest, TheRewardRankReadsThePreviousSeasonAndIsMinusOneWithoutO
     http->ReplyEnvelope(0, 200, {{"Leaderboard", {Entry("P9", 0, 90), Entry("P1", 1, 50)}}, {"Version", 4}});
     Frame(0.01f);
     GetLeaderboardRewardRankCommand("TotalPointsByContinent_PROD_EU", state, "P1", collect).Execute();
-    http->ReplyEnvelope(1, 200, {{"Leaderboard", {Entry("P9", 0, 90)}}, {"Version", 4}});
+    http->ReplyEnvelope(1, 200, {{"Leaderboard", json::array({Entry("P9", 0, 90)})}, {"Version", 4}});
     Frame(0.01f);
     GetLeaderboardRewardRankCommand("TotalPointsByContinent_PROD_EU", state, "P1", collect).Execute();
     http->ReplyEnvelope(2, 400, {{"HttpCode", 400}, {"Error", 1000}, {"ErrorMessage", "broken"}});
@@ -121,8 +121,8 @@ TEST_F(LeaderboardTest, TheContinentIsTheOneWithTheMostPointsAndNoLocationsAnswe
     DefineLeaderboardContinentCommand({{"EU", "DE"}, {"NA", "US"}, {"AS", "JP"}}, collect).Execute();
     ASSERT_EQ(http->sent.size(), 3u);
     EXPECT_EQ(Body(1)["StatisticName"], "TotalPointsByContinent_PROD_NA");
-    http->ReplyEnvelope(0, 200, {{"Leaderboard", {Entry("P1", 3, 40)}}, {"Version", 0}});
-    http->ReplyEnvelope(1, 200, {{"Leaderboard", {Entry("P1", 0, 90)}}, {"Version", 0}});
+    http->ReplyEnvelope(0, 200, {{"Leaderboard", json::array({Entry("P1", 3, 40)})}, {"Version", 0}});
+    http->ReplyEnvelope(1, 200, {{"Leaderboard", json::array({Entry("P1", 0, 90)})}, {"Version", 0}});
     http->ReplyEnvelope(2, 400, {{"HttpCode", 400}, {"Error", 1000}, {"ErrorMessage", "broken"}});
     Frame(0.01f);
     ASSERT_EQ(answers.size(), 2u);

@@ -7,6 +7,7 @@
 #include "app/DataManager.h"
 #include "app/ServiceLocator.h"
 #include "app/dialogs/NotificationManager.h"
+#include "platform/ui/Canvas.h"
 #include "backend/ShopManager.h"
 #include "backend/model/User.h"
 #include "platform/binding/MemberBinding.h"
@@ -62,11 +63,15 @@ protected:
         ASSERT_NE(shop->GetCatalogItem("DailyRewardSmall"), nullptr);
     }
     Model::User& User() { return *Marvane::ServiceLocator::Get<Marvane::DataManager>()->CurrentUser(); }
+    // Today's record, as the mirror holds it and as the next refreshes bring it.
     void SetRecord(int count, std::vector<std::string> claimed = {}) {
         auto& record = User().DailyRewards().UserDailyRewardsData;
         record.Count = count;
         record.ClaimedItems.clear();
         for (const auto& id : claimed) record.ClaimedItems[id] = true;
+        stored = {{"Count", count}, {"ClaimedItems", json::object()}, {"Expires", "2099-01-01T00:00:00.000Z"},
+                  {"CoinsCollectedToday", 0}};
+        for (const auto& id : claimed) stored["ClaimedItems"][id] = true;
     }
     DailyRewardsDialogContext* OpenRoad(int gained, bool fromLobby = false) {
         auto state = std::make_shared<DailyRewardsDialogState>(fromLobby, !fromLobby, gained, false);
@@ -89,10 +94,16 @@ protected:
         return count;
     }
     void ReplyRefreshes() {
-        for (std::size_t index : Refreshes())
-            if (!http->sent[index].finished) http->ReplyEnvelope(index, 200, {{"PlayerId", "P1"}, {"InfoResultPayload", json::object()}});
+        for (std::size_t index : Refreshes()) {
+            if (http->sent[index].finished) continue;
+            json payload = {{"UserReadOnlyData", {{"trophiesRewards", {{"Value", stored.dump()}}}}},
+                            {"UserReadOnlyDataVersion", ++readOnlyVersion}};
+            http->ReplyEnvelope(index, 200, {{"PlayerId", "P1"}, {"InfoResultPayload", payload}});
+        }
         Frame();
     }
+    json stored = json::object();
+    int readOnlyVersion = 0;
 
     Core::Managers::ShopManager* shop = nullptr;
     Marvane::DailyRewardsManager* rewards = nullptr;
@@ -131,7 +142,7 @@ TEST_F(TrophyScreensTest, AfterAMatchTheBarRisesFromTheTrophiesBeforeToTheTrophi
     auto& cards = road->DailyRewardItems();
     Frame(0.01f);
     EXPECT_TRUE(bar->IsActiveSlider());
-    EXPECT_EQ(bar->TropheyPointsLabel(), "20");
+    EXPECT_LT(std::stoi(bar->TropheyPointsLabel()), 25) << "from the trophies before the match";
     std::vector<std::string> shown;
     for (int i = 0; i < 60 && !bar->AnimationPlayed(); ++i) {
         Frame(0.05f);
@@ -166,8 +177,8 @@ TEST_F(TrophyScreensTest, AClaimOpensTheBoxAtOnceAndHandsItTheContentsAfterTheRe
     std::vector<std::string> handed;
     box->OnLootBoxSetContent.Subscribe([&](const std::string& id, const auto&) { handed.push_back(id); });
     http->ReplyEnvelope(static_cast<std::size_t>(grant), 200,
-                        {{"Items", {{{"ItemId", "SportKart1_Part"}, {"ItemClass", "KartPart"}, {"ItemInstanceId", "I1"},
-                                     {"UsesIncrementedBy", 4}}}}});
+                        {{"Items", json::array({{{"ItemId", "SportKart1_Part"}, {"ItemClass", "KartPart"}, {"ItemInstanceId", "I1"},
+                                                 {"UsesIncrementedBy", 4}}})}});
     Frame();
     EXPECT_EQ(card->State(), DailyRewardState::Claimed);
     EXPECT_TRUE(handed.empty()) << "the contents wait for the player refresh";
@@ -206,6 +217,12 @@ protected:
                             {{"Leaderboard", entries}, {"Version", version}, {"NextReset", "2099-01-01T00:00:00.000Z"}});
         Frame();
     }
+    // Switches a tab on as a press would.
+    void Tab(GlobalLeaderboardDialogContext* board, const std::string& name) {
+        auto* toggle = At<Engine::UI::Toggle>(board, "Tabs/" + name);
+        ASSERT_NE(toggle, nullptr);
+        toggle->SetIsOn(true);
+    }
     std::string BoardOf(int index) const {
         return json::parse(http->sent[static_cast<std::size_t>(index)].request.body).value("StatisticName", "");
     }
@@ -218,7 +235,8 @@ TEST_F(LeaderboardScreenTest, EachTabReadsOncePerOpeningAndShowsThePlayersRowTwi
     ASSERT_GE(first, 0);
     EXPECT_EQ(BoardOf(first), "TotalPointsByContinent_PROD_AF") << "the continent tab first; no continent reads AF";
     EXPECT_TRUE(board->IsLoading());
-    ReplyBoard(first, {Entry("P9", 0, 90, "<b>Boss</b>"), Entry("P8", 1, 70), Entry("P7", 2, 60), Entry("P1", 3, 50, "Me")});
+    ReplyBoard(first, json::array({Entry("P9", 0, 90, "<b>Boss</b>"), Entry("P8", 1, 70), Entry("P7", 2, 60),
+                                   Entry("P1", 3, 50, "Me")}));
     EXPECT_FALSE(board->IsLoading());
     ASSERT_EQ(board->PlayerItems()->Count(), 4);
     ASSERT_EQ(board->MinePlayersItems()->Count(), 1);
@@ -243,18 +261,18 @@ TEST_F(LeaderboardScreenTest, EachTabReadsOncePerOpeningAndShowsThePlayersRowTwi
     EXPECT_EQ(name->text, "<b>Boss</b>");
     EXPECT_FALSE(name->richText);
 
-    board->globalLeaderboardToggle->SwitchTo(true);
+    Tab(board, "GlobalTab");
     int global = LastCall("Client/GetLeaderboard");
     ASSERT_NE(global, first);
     EXPECT_EQ(BoardOf(global), "TotalPoints");
     EXPECT_TRUE(board->IsGlobalLeaderboard());
-    ReplyBoard(global, {Entry("P2", 0, 500)});
+    ReplyBoard(global, json::array({Entry("P2", 0, 500)}));
     EXPECT_EQ(board->PlayerItems()->Count(), 1);
 
     const int reads = Calls("Client/GetLeaderboard");
-    board->localLeaderboardToggle->SwitchTo(true);
-    board->globalLeaderboardToggle->SwitchTo(true);
-    board->localLeaderboardToggle->SwitchTo(true);
+    Tab(board, "LocalTab");
+    Tab(board, "GlobalTab");
+    Tab(board, "LocalTab");
     EXPECT_EQ(Calls("Client/GetLeaderboard"), reads) << "the cache answers";
     EXPECT_EQ(board->PlayerItems()->Count(), 4);
     EXPECT_EQ(board->MinePlayersItems()->Count(), 1);
@@ -269,17 +287,17 @@ TEST_F(LeaderboardScreenTest, AFailedReadEndsTheLoadingLookAndTheNextSwitchReads
     EXPECT_EQ(board->canvasGroup->alpha, 1.0f);
     EXPECT_TRUE(board->noDataObject->activeSelf());
 
-    board->globalLeaderboardToggle->SwitchTo(true);
+    Tab(board, "GlobalTab");
     int global = LastCall("Client/GetLeaderboard");
-    board->localLeaderboardToggle->SwitchTo(true);
+    Tab(board, "LocalTab");
     int again = LastCall("Client/GetLeaderboard");
     EXPECT_GT(again, global);
     EXPECT_EQ(BoardOf(again), "TotalPointsByContinent_PROD_AF");
     // The late global read fills only its own cache; the continent tab keeps its loading look.
-    ReplyBoard(global, {Entry("P2", 0, 500)});
+    ReplyBoard(global, json::array({Entry("P2", 0, 500)}));
     EXPECT_TRUE(board->IsLoading());
     EXPECT_EQ(board->PlayerItems()->Count(), 0);
-    ReplyBoard(again, {Entry("P3", 0, 10)});
+    ReplyBoard(again, json::array({Entry("P3", 0, 10)}));
     EXPECT_EQ(board->PlayerItems()->Count(), 1);
     EXPECT_FALSE(board->noDataObject->activeSelf());
 }

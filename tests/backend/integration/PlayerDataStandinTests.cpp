@@ -124,7 +124,7 @@ TEST_F(PlayerDataStandinTest, TheReadOnlyVersionMovesOnWithEveryWriteAndOnlyTheS
 TEST_F(PlayerDataStandinTest, StatisticsAndTheBoardAroundThePlayer) {
     SignIn("player-data-stats-" + std::to_string(::getpid()));
     GameBackend::UpdatePlayerStatisticsRequest update;
-    update.Statistics = {{"TotalPointsByContinent_PROD_EU", 40}, {"Podium", 2}};
+    update.Statistics = {{"WasAtFirstPlace", 40}, {"Podium", 2}};
     bool updated = false;
     GameBackendClient::UpdatePlayerStatistics(
         update, [&](const auto&) { updated = true; },
@@ -134,11 +134,11 @@ TEST_F(PlayerDataStandinTest, StatisticsAndTheBoardAroundThePlayer) {
 
     std::optional<GameBackend::GetLeaderboardAroundPlayerResult> board;
     GameBackendClient::GetLeaderboardAroundPlayer(
-        {"TotalPointsByContinent_PROD_EU", 1}, [&](const auto& result) { board = result; },
+        {"WasAtFirstPlace", 1}, [&](const auto& result) { board = result; },
         [](const Marvane::BackendError& e) { ADD_FAILURE() << e.ErrorMessage; });
     std::optional<GameBackend::GetPlayerStatisticVersionsResult> versions;
     GameBackendClient::GetPlayerStatisticVersions(
-        {"TotalPointsByContinent_PROD_EU"}, [&](const auto& result) { versions = result; },
+        {"WasAtFirstPlace"}, [&](const auto& result) { versions = result; },
         [](const Marvane::BackendError& e) { ADD_FAILURE() << e.ErrorMessage; });
     WaitForReplies();
     ASSERT_TRUE(board.has_value());
