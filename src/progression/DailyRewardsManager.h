@@ -18,6 +18,9 @@ struct TrophiesRewards;
 namespace Model::StaticDatas {
 struct DailyRewardItemSettingObject;
 }
+namespace GameBackend {
+struct BackendError;
+}
 namespace Core::Managers {
 class ShopManager;
 }
@@ -26,7 +29,7 @@ namespace Marvane {
 
 class DataManager;
 class UserAuthenticationManager;
-struct BackendError;
+using BackendError = GameBackend::BackendError;
 
 // The daily trophy road: its containers (from the static data, with their thresholds from the
 // catalogue), today's trophies and claims (the read-only record "trophiesRewards") and the claim
