@@ -174,31 +174,30 @@ void UpgradeKartPopupDialogContext::OnConfirmButtonClick() {
             _notificationManager->Open(DialogTypeId::ErrorDialog, std::make_shared<Dialogs::ErrorDialogState>(message));
         return;
     }
-    ::Model::User* user = CurrentUser();
-    if (!user) return;
-    LockButtons();
-    Engine::Ref<UpgradeKartPopupDialogContext> self(this);
-    auto command = std::make_shared<::Model::Commands::UserCommands::PerkBuyCommand>(
-        *user, _state->kartId, _state->selectedPerk, std::nullopt, nullptr,
-        [self] {
-            if (auto* popup = self.Get()) popup->OnPerkBoughtHandler();
-        },
-        [self] {
-            if (auto* popup = self.Get()) popup->UnlockButtons();
-        });
-    command->Execute();
+    SendUpgrade(true);
 }
 
 void UpgradeKartPopupDialogContext::OnUnequipButtonClick() {
     if (!_state || !_hasPerkView) return;
+    SendUpgrade(false);
+}
+
+void UpgradeKartPopupDialogContext::SendUpgrade(bool adding) {
     ::Model::User* user = CurrentUser();
     if (!user) return;
     LockButtons();
     Engine::Ref<UpgradeKartPopupDialogContext> self(this);
+    const Enumerators::Perk perk = _state->selectedPerk;
     auto command = std::make_shared<::Model::Commands::UserCommands::PerkBuyCommand>(
-        *user, _state->kartId, std::nullopt, _state->selectedPerk, nullptr,
-        [self] {
-            if (auto* popup = self.Get()) popup->OnPerkUnequippedHandler();
+        *user, _state->kartId, adding ? std::optional(perk) : std::nullopt, adding ? std::nullopt : std::optional(perk),
+        nullptr,
+        [self, adding] {
+            auto* popup = self.Get();
+            if (!popup) return;
+            if (adding)
+                popup->OnPerkBoughtHandler();
+            else
+                popup->OnPerkUnequippedHandler();
         },
         [self] {
             if (auto* popup = self.Get()) popup->UnlockButtons();

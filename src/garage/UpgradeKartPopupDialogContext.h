@@ -109,6 +109,8 @@ private:
     void UpdateUI();
     void SetState();
     void ShowInfoTexts();
+    // Adds (or removes) the selected perk through the backend, the buttons locked meanwhile.
+    void SendUpgrade(bool adding);
     void LockButtons();
     void UnlockButtons();
     void OnPerkBoughtHandler();
