@@ -8,12 +8,18 @@
 // Prints, per run: bytes per second to and from each client (UDP payload: the runtime's packets
 // with ENet's per-datagram header added on the simulated network, as sent over ENet on loopback),
 // the updates per second each moving proxy got on each client (least and mean), and the host's
-// runtime CPU time per fixed step (its poll, fixed-step work and send; the simulated network's
-// own work is timed apart and left out).
+// runtime CPU time per fixed step (its poll, fixed-step work and send; the transport's own work is
+// timed apart and left out), and the host's runtime with its transport (what the match server
+// pays for networking: over ENet the library's service loop and system calls included).
 //
 // Arguments: the clients' and the host's send rates (packets a second), the per-tick state byte
 // budget, and the transport (0 simulated, 1 ENet on loopback; ENet runs paced to the real clock,
 // since it times its own acknowledgements and throttle by it).
+//
+// --callgrind (run under valgrind --tool=callgrind --collect-atstart=no; bench/callgrind-netentities
+// does so): the host's hooks are counted alone, inside the steady window only (10 s measured), and
+// the run prints its fixed steps, so the instructions per fixed step can be read from the profile.
+// Instruction counts repeat from run to run where times on a shared machine do not.
 
 #include <benchmark/benchmark.h>
 
@@ -21,8 +27,18 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <cstring>
 #include <thread>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#define RUNNING_ON_VALGRIND 0
+#endif
 
 #include "netschema/MatchSchema.h"
 #include "netschema/KartState.h"
@@ -49,6 +65,8 @@ constexpr int Clients = 19;
 constexpr float FrameSeconds = 1.0f / 30.0f;
 constexpr double WarmUpSeconds = 5.0;
 constexpr double MeasuredSeconds = 60.0;
+constexpr double CallgrindMeasuredSeconds = 10.0;
+bool g_callgrind = false;
 // ENet's header on each of these datagrams: the peer field, then an unsequenced send command
 // (command header, unsequenced group, data length).
 constexpr std::size_t EnetDatagramHeaderBytes = 10;
@@ -153,6 +171,7 @@ struct Figures {
     double leastProxyRate = 0.0;
     double meanProxyRate = 0.0;
     double hostMicrosecondsPerFixedStep = 0.0;
+    double transportMicrosecondsPerFixedStep = 0.0;
     bool ok = false;
 };
 
@@ -161,6 +180,9 @@ struct HookTimer {
     double start = 0.0;
     double seconds = 0.0;
 };
+
+// Under callgrind the host's hooks are counted only while this is set (the steady window).
+bool g_counting = false;
 
 Figures Run(int clientRate, int hostRate, int stateBytesPerTick, bool enet) {
     Engine::Debug::SetConsoleEnabled(false);
@@ -196,6 +218,7 @@ Figures Run(int clientRate, int hostRate, int stateBytesPerTick, bool enet) {
     auto bracket = [&brackets](Engine::Event<>& hook, HookTimer& timer, bool begin) {
         brackets.emplace_back(&hook, 0);
         brackets.back().second = hook.Subscribe([&timer, begin] {
+            if (g_counting) CALLGRIND_TOGGLE_COLLECT;
             if (begin) {
                 timer.start = CpuSeconds();
             } else {
@@ -285,8 +308,20 @@ Figures Run(int clientRate, int hostRate, int stateBytesPerTick, bool enet) {
     poll.seconds = fixed.seconds = send.seconds = 0.0;
     transportSeconds = 0.0;
     double fixedBefore = Engine::Time::FixedTime();
-    frames(MeasuredSeconds);
+    const double measured = g_callgrind ? CallgrindMeasuredSeconds : MeasuredSeconds;
+    if (g_callgrind) {
+        CALLGRIND_ZERO_STATS;
+        g_counting = true;
+    }
+    frames(measured);
     double fixedSteps = (Engine::Time::FixedTime() - fixedBefore) / Engine::Time::FixedDeltaTime();
+    if (g_callgrind) {
+        g_counting = false;
+        char name[96];
+        std::snprintf(name, sizeof name, "host hooks, %s, %.0f fixed steps", enet ? "ENet" : "simulated", fixedSteps);
+        CALLGRIND_DUMP_STATS_AT(name);
+        std::printf("callgrind: %s, %.0f fixed steps counted\n", enet ? "ENet" : "simulated", fixedSteps);
+    }
 
     std::vector<std::uint64_t> updatesAfter = updates();
     if (updatesAfter.size() != updatesBefore.size() || updatesAfter.size() != static_cast<std::size_t>(Clients * Clients)) {
@@ -294,16 +329,17 @@ Figures Run(int clientRate, int hostRate, int stateBytesPerTick, bool enet) {
     }
     double least = 1e9, sum = 0.0;
     for (std::size_t i = 0; i < updatesAfter.size(); ++i) {
-        double rate = static_cast<double>(updatesAfter[i] - updatesBefore[i]) / MeasuredSeconds;
+        double rate = static_cast<double>(updatesAfter[i] - updatesBefore[i]) / measured;
         least = std::min(least, rate);
         sum += rate;
     }
-    out.downBytesPerSecond = (bytes(true) - downBefore) / MeasuredSeconds / Clients;
-    out.upBytesPerSecond = (bytes(false) - upBefore) / MeasuredSeconds / Clients;
+    out.downBytesPerSecond = (bytes(true) - downBefore) / measured / Clients;
+    out.upBytesPerSecond = (bytes(false) - upBefore) / measured / Clients;
     out.leastProxyRate = least;
     out.meanProxyRate = sum / static_cast<double>(updatesAfter.size());
     double hostSeconds = poll.seconds + fixed.seconds + send.seconds - transportSeconds;
     out.hostMicrosecondsPerFixedStep = hostSeconds / fixedSteps * 1e6;
+    out.transportMicrosecondsPerFixedStep = transportSeconds / fixedSteps * 1e6;
     std::printf("  poll %.1f fixed %.1f send %.1f transport %.1f us per fixed step\n", poll.seconds / fixedSteps * 1e6,
                 fixed.seconds / fixedSteps * 1e6, send.seconds / fixedSteps * 1e6, transportSeconds / fixedSteps * 1e6);
     out.ok = true;
@@ -332,10 +368,12 @@ void BM_MatchEntities(benchmark::State& state) {
     state.counters["least_proxy_updates_per_s"] = f.leastProxyRate;
     state.counters["mean_proxy_updates_per_s"] = f.meanProxyRate;
     state.counters["host_us_per_fixed_step"] = f.hostMicrosecondsPerFixedStep;
+    double withTransport = f.hostMicrosecondsPerFixedStep + f.transportMicrosecondsPerFixedStep;
+    state.counters["host_with_transport_us_per_fixed_step"] = withTransport;
     std::printf("%-9s %2d/%2d Hz, %4d B/tick: down %7.0f B/s, up %6.0f B/s per client; proxy updates %5.2f/s least, "
-                "%5.2f/s mean; host runtime %6.1f us per fixed step\n",
+                "%5.2f/s mean; host runtime %6.1f us per fixed step, with its transport %6.1f us\n",
                 enet ? "ENet" : "simulated", clientRate, hostRate, budget, f.downBytesPerSecond, f.upBytesPerSecond, f.leastProxyRate,
-                f.meanProxyRate, f.hostMicrosecondsPerFixedStep);
+                f.meanProxyRate, f.hostMicrosecondsPerFixedStep, withTransport);
 }
 
 }  // namespace
@@ -354,4 +392,23 @@ BENCHMARK(BM_MatchEntities)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Taken out before the benchmark library reads the rest.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--callgrind") == 0) {
+            g_callgrind = true;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    if (g_callgrind && RUNNING_ON_VALGRIND == 0) {
+        std::fprintf(stderr, "--callgrind counts nothing outside callgrind: run bench/callgrind-netentities\n");
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
