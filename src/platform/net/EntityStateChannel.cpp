@@ -520,6 +520,7 @@ void EntityStateChannel::CommitRead(std::uint16_t sequence, double now) {
         }
         NetworkEntity* entity = FindRemote(update.Handle);
         if (entity == nullptr || entity->_detached) continue;
+        if (_hostSide) _runtime.CheckClientState(_connection, *entity, update.Mask, _stagedCells.data() + update.FirstCell);
         ApplyUpdate(*entity, update, remoteTime);
     }
     AbortRead();

@@ -15,6 +15,7 @@
 
 #include "platform/engine/Event.h"
 #include "platform/engine/Math.h"
+#include "platform/net/ClientStateUpdate.h"
 #include "platform/net/Connection.h"
 #include "platform/net/INetworkRuntime.h"
 #include "platform/net/ITransport.h"
@@ -204,6 +205,13 @@ public:
     void SetClientEntityCheck(std::function<bool(const ClientEntityRequest&)> check) {
         _clientEntityCheck = std::move(check);
     }
+    // The game's check of a state update of a client's entity whose state is of that type, run on
+    // the host before the update is applied there and relayed (a kart's health may not exceed the
+    // host's maximum). None removes the check; then updates of that type pass as they came.
+    void SetClientStateCheck(int stateTypeId, std::function<void(ClientStateUpdate&)> check) {
+        if (check) _clientStateChecks[stateTypeId] = std::move(check);
+        else _clientStateChecks.erase(stateTypeId);
+    }
     // Entity messages from the connection dropped for that rule.
     int EntityRejections(Marvane::ConnectionId connection, EntityRejection kind) const;
 
@@ -314,6 +322,8 @@ private:
     void DetachAllEntities();
     void LoseEntitiesOf(Connection& connection);
     void RejectEntityMessage(Connection& connection, EntityRejection kind, const std::string& what);
+    // Host: hands a client entity's arriving update (its cells as read) to the game's check of its state type.
+    void CheckClientState(Connection& sender, NetworkEntity& entity, std::uint32_t mask, Marvane::ValueCell* cells);
     // The entity with this id, attached or arrived and about to attach; none otherwise.
     NetworkEntity* Lookup(Marvane::NetworkId id) const;
     // The time the states sent at `now` stand for: that of the last fixed step, in which bodies
@@ -390,6 +400,7 @@ private:
     std::uint64_t _entitySerial = 0;
     std::string _loadedScene;
     std::function<bool(const ClientEntityRequest&)> _clientEntityCheck;
+    std::map<int, std::function<void(ClientStateUpdate&)>> _clientStateChecks;
     double _nextTombstoneSweep = 0.0;
     int _bodyProxies = 0;
     std::vector<std::shared_ptr<NetworkEntity>> _dispatchScratch;

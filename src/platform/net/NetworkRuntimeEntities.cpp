@@ -164,6 +164,15 @@ void NetworkRuntime::RejectEntityMessage(Connection& c, EntityRejection kind, co
                      EntityRejectionName(kind) + " (further drops of this kind from this connection are only counted)");
 }
 
+void NetworkRuntime::CheckClientState(Connection& sender, NetworkEntity& entity, std::uint32_t mask,
+                                      Marvane::ValueCell* cells) {
+    if (_clientStateChecks.empty() || mask == 0) return;
+    auto check = _clientStateChecks.find(entity._state->TypeId());
+    if (check == _clientStateChecks.end()) return;
+    ClientStateUpdate update(sender, entity, *entity._state, mask, cells);
+    check->second(update);
+}
+
 // ---- Scenes ---------------------------------------------------------------------------------
 
 void NetworkRuntime::SceneLoadBegin(const std::string& scene) {

@@ -1,0 +1,38 @@
+#include "netsession/NetworkGameplayManager.h"
+
+#include "karts/Kart.h"
+#include "match/KartHealth.h"
+#include "netschema/CollisionEvent.h"
+#include "netschema/DamageEvent.h"
+#include "netsession/NetworkManager.h"
+
+namespace Marvane {
+
+NetworkGameplayManager* NetworkGameplayManager::Current() {
+    NetworkManager* network = NetworkManager::Instance();
+    NetworkGameplayManager* gameplay = network != nullptr ? network->Gameplay() : nullptr;
+    return gameplay != nullptr && !gameplay->Disposed() ? gameplay : nullptr;
+}
+
+void NetworkGameplayManager::SendDamageEvent(Kart* target, const DamageParameters& parameters, EventTargets targets,
+                                             EventReliability reliability) {
+    DamageEvent* evnt = DamageEvent::Create(targets, reliability);
+    if (evnt == nullptr) return;
+    // The critical flag, the damage really taken and the floating text stay here: receivers see a
+    // critical hit as a plain hit of the doubled amount.
+    evnt->SetAirProjectileHit(parameters.AirProjectileHit);
+    evnt->SetDamage(parameters.Damage);
+    evnt->SetIgnoreDamageReduction(parameters.IgnoreDamageReduction);
+    evnt->SetProjectileType(static_cast<int>(parameters.ProjectyleType));
+    evnt->SetReason(static_cast<int>(parameters.Reason.Id));
+    if (parameters.DamageDealer != nullptr) evnt->SetDamageDealerId(NetworkId{parameters.DamageDealer->NetworkId});
+    if (target != nullptr) evnt->SetTargetKartId(NetworkId{target->NetworkId});
+    evnt->Send();
+}
+
+void NetworkGameplayManager::SendCollisionEvent(const Kart& source, CollisionType type, int relativeVelocityMagnitude) {
+    CollisionEvent::Post(EventTargets::Others, static_cast<int>(type), NetworkId{source.NetworkId},
+                         relativeVelocityMagnitude);
+}
+
+}  // namespace Marvane
