@@ -1,5 +1,6 @@
 #include <httplib.h>
 
+#include "standin/StandinEventPasses.h"
 #include "standin/StandinKartAssembly.h"
 #include "standin/StandinKartUpgrade.h"
 #include "standin/StandinLedger.h"
@@ -22,6 +23,12 @@ void StandinServer::EconomyRoutes() {
     });
     SetFunction("ChangeNickname", [this](const FunctionCall& call) {
         return StandinNickname(_database, _catalog, _rules).ChangeNickname(call);
+    });
+    SetFunction("ClaimBattlePassReward", [this](const FunctionCall& call) {
+        return StandinEventPasses(_database, _catalog, _rules, DayClockUnix()).ClaimBattlePassReward(call);
+    });
+    SetFunction("ClaimEventReward", [this](const FunctionCall& call) {
+        return StandinEventPasses(_database, _catalog, _rules, DayClockUnix()).ClaimEventReward(call);
     });
     SetFunction("EndMatch", [this](const FunctionCall& call) {
         return StandinMatchReport(_database, _catalog, _rules, _agent, _sessions).EndMatch(call, DayClockUnix());

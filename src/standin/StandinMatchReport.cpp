@@ -208,7 +208,7 @@ bool StandinMatchReport::Grant(const PlayerRecord& record, const std::string& ca
     }
     writes[Constants::USERDATA_TROPHIES_REWARDS] = trophies.dump();
 
-    if (!AddEventPoints(_database, _rules, ledger, player, record.calendarEvents, nowUnix, writes, error)) return false;
+    if (!AddEventPoints(_database, _rules, ledger, player, record.calendarEvents, dayNowUnix, writes, error)) return false;
 
     // Daily quests start again at midnight; achievements count for good.
     std::int64_t questsExpire = NextUtcMidnight(nowUnix);

@@ -532,7 +532,7 @@ void StandinServer::ProgressRoutes() {
     SetFunction("GetAchievementsProgress",
                 [](const FunctionCall& call) { return StandinProgress::AchievementsProgress(call); });
     SetFunction("ClaimQuest", [this](const FunctionCall& call) {
-        return _progress.ClaimQuest(call, _catalog, _rules, DayClockUnix(), EconomyNowUnix());
+        return _progress.ClaimQuest(call, _catalog, _rules, DayClockUnix(), DayClockUnix());
     });
     SetFunction("ClaimAchievement",
                 [this](const FunctionCall& call) { return StandinProgress::ClaimAchievement(call, _catalog); });

@@ -1,6 +1,7 @@
 #include "standin/StandinPurchase.h"
 
 #include "backend/Constants.h"
+#include "standin/StandinEventPasses.h"
 #include "standin/StandinLedger.h"
 #include "standin/StandinProgress.h"
 
@@ -75,6 +76,17 @@ Envelope StandinPurchase::PurchaseItem(const FunctionCall& call) {
             if (*balance < *price) {
                 refused = Refusal(EconomyError::InsufficientFunds, "InsufficientFunds");
                 return false;
+            }
+            if (request->itemId == StandinEventPasses::StarPassItemId) {
+                std::optional<std::string> refusal;
+                if (!StandinEventPasses::BuyStarPass(_database, _rules, ledger, call.playerId, _dayNowUnix, refusal,
+                                                     err)) {
+                    return false;
+                }
+                if (refusal) {
+                    refused = Refusal(EconomyError::GameRule, *refusal);
+                    return false;
+                }
             }
             if (deal) {
                 std::optional<std::string> refusal;

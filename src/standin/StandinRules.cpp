@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdint>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -249,7 +250,14 @@ std::optional<StandinRules::Season> StandinRules::CurrentSeason(StandinDatabase&
             if (!startUnix || !endUnix) continue;
             std::int64_t claimEnd = *endUnix + claimDays * 24 * 60 * 60;
             if (*startUnix < nowUnix && claimEnd > nowUnix) {
-                return Season{season && season->is_number_integer() ? season->get<int>() : 0, claimEnd, *endUnix};
+                Season found{season && season->is_number_integer() ? season->get<int>() : 0, claimEnd, *endUnix, {}};
+                if (const json* points = MemberAnyCase(event, "eventPassLevelPoints"); points && points->is_array()) {
+                    for (const auto& threshold : *points) {
+                        found.levelPoints.push_back(threshold.is_number_integer() ? threshold.get<std::int64_t>()
+                                                                                  : INT64_MAX);
+                    }
+                }
+                return found;
             }
         }
         return std::nullopt;

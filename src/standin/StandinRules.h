@@ -81,6 +81,8 @@ public:
         std::int64_t claimEndUnix = 0;
         // When the season itself ends; its rewards stay claimable until claimEndUnix.
         std::int64_t endUnix = 0;
+        // The event's "eventPassLevelPoints": the points that reach level k + 1, ascending.
+        std::vector<std::int64_t> levelPoints;
     };
     std::optional<Season> CurrentSeason(StandinDatabase& database, const std::string& eventType,
                                         std::int64_t nowUnix) const;

@@ -73,7 +73,7 @@ TEST_F(StandinServiceTest, EveryFunctionNotYetServedAnswersNotImplementedInsideA
     ASSERT_TRUE(account.SignedIn()) << account.error;
     const char* names[] = {"CreateMatchmakingTicket", "GetMatch",
                            "CancelAllMatchmakingTicketsForPlayer", "RequestSingleplayerServer",
-                           "ClaimBattlePassReward", "ClaimEventReward", "StartMatch"};
+                           "StartMatch"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         json envelope = Envelope(Call(std::string("api/") + name, "{}", {{"X-EntityToken", account.entityToken}}));
