@@ -20,7 +20,8 @@ NetworkId NetworkKartBehaviour::Id() const { return entity() != nullptr ? entity
 void NetworkKartBehaviour::Attached() {
     _kart = GetComponent<Kart>();
     if (Kart* kart = _kart.Get()) _rotator = kart->rotator;
-    auto* runtime = dynamic_cast<Net::NetworkRuntime*>(CurrentNetworkRuntime());
+    _runtime = CurrentNetworkRuntime();
+    auto* runtime = dynamic_cast<Net::NetworkRuntime*>(_runtime);
     if (runtime != nullptr && runtime->IsServer()) runtime->SetClientStateCheck(KartState::TypeIdValue, &CheckClientState);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/net/EntityBehaviour.h"
+#include "platform/net/INetworkRuntime.h"
 #include "platform/net/NetworkId.h"
 
 namespace TarnwellKartPhysics {
@@ -41,12 +42,15 @@ public:
     Net::NetworkEntity* Entity() const { return entity(); }
     // The kart on the same object; none before attach or once it is gone.
     Kart* GetKart() const { return _kart.Get(); }
+    // The runtime the entity lives in, while it is attached: what the kart's events go through.
+    INetworkRuntime* Runtime() const { return _runtime; }
 
     // The kart set-up's binding of the kart to the match player its entity's token names.
     void OnPlayerChanged(MatchPlayerBehaviour* player);
 
     // ---- Runtime callbacks ----
     void Attached() override;
+    void Detached() override { _runtime = nullptr; }
     // The owner's kart values into the state: rotation, health, slot ids, active flag, status and
     // speed.
     void SimulateOwner() override;
@@ -59,6 +63,7 @@ public:
 private:
     Engine::Ref<Kart> _kart;
     Engine::Ref<Engine::Transform> _rotator;
+    INetworkRuntime* _runtime = nullptr;
 };
 
 }  // namespace Marvane
