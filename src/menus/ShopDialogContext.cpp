@@ -23,6 +23,7 @@
 #include "platform/engine/RectTransform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ViewTemplates.h"
+#include "progression/BattlePassOffer.h"
 #include "progression/ResourcePanelManager.h"
 
 namespace Marvane::Dialogs {
@@ -184,6 +185,10 @@ void ShopDialogContext::InitStoreItems() {
                     if (Engine::GameObject* tile =
                             Engine::UI::ViewTemplates::Instantiate(battlePassTemplate, shopCategoryContainer.Get())) {
                         _battlePass = tile;
+                        if (auto* pass = tile->GetComponent<Contexts::Shop::BattlePassShopItemContext>()) {
+                            pass->Init(ShopItemData(*data, item, BundleOf(item.ItemId), sprite));
+                            pass->SetHeight(_catalogHeight);
+                        }
                     }
                 }
                 break;

@@ -45,6 +45,7 @@ public:
     static constexpr const char* DefaultCategoryTemplate = "ShopCategory";
     static constexpr const char* DailyDealsCategoryTemplate = "ShopDailyDealsCategory";
     static constexpr const char* LootBoxCategoryTemplate = "ShopLootBoxCategory";
+    static constexpr const char* BattlePassItemTemplate = "ShopBattlePassItem";
 
     // Editor data.
     Engine::Ref<Engine::UI::ScrollRect> scroll;

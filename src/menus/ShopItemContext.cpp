@@ -148,18 +148,20 @@ void ShopItemContext::SetDiscount(const Marvane::ShopItemData& data) {
     if (Engine::GameObject* badge = discountUpperImage.Get()) badge->SetActive(true);
 }
 
-bool ShopItemContext::CheckPurchasePossibility() const {
-    if (!_price) return false;
+bool ShopItemContext::CheckPurchasePossibility() const { return CanAfford(_shopItemData.StoreItem.ItemId, _price); }
+
+bool ShopItemContext::CanAfford(const std::string& itemId, const std::optional<ShopItemPrice>& price) {
+    if (!price) return false;
     auto* data = OptionalService<DataManager>();
     ::Model::User* user = data ? data->CurrentUser() : nullptr;
     if (user == nullptr) return false;
-    if (_price->Currency != "SC" && _price->Currency != "HC") {
+    if (price->Currency != "SC" && price->Currency != "HC") {
         // The wallet holds only these two: an item priced otherwise cannot be paid for.
-        Engine::Debug::LogError("The store item " + _shopItemData.StoreItem.ItemId + " is priced in " +
-                                _price->Currency + ", which the wallet does not hold");
+        Engine::Debug::LogError("The store item " + itemId + " is priced in " + price->Currency +
+                                ", which the wallet does not hold");
         return false;
     }
-    return static_cast<float>(user->GameResourceContainer().GetCount(_price->Currency)) >= _price->Value;
+    return static_cast<float>(user->GameResourceContainer().GetCount(price->Currency)) >= price->Value;
 }
 
 void ShopItemContext::TryBuyItem() {

@@ -84,6 +84,9 @@ public:
     void TryBuyItem();
     // The player holds at least the price in its currency. An unknown currency counts as none held.
     bool CheckPurchasePossibility() const;
+    // The shop's balance rule: the wallet holds at least the price in its currency; an unknown
+    // currency (or no price) counts as not affordable and is logged.
+    static bool CanAfford(const std::string& itemId, const std::optional<ShopItemPrice>& price);
     // Shows the price (none: no price, and the tile cannot be bought).
     void SetupPriceContent(const std::optional<ShopItemPrice>& price);
     void SetupPriceContent(const IPrice& price);

@@ -17,6 +17,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewTemplates.h"
+#include "progression/BattlePassOffer.h"
 
 namespace Marvane::Contexts {
 
@@ -112,6 +113,13 @@ void BuildSmallDailyBonusTile(GameObject& root) {
 
 void BuildBigLootBoxTile(GameObject& root) { BuildTile<BigShopItemForm, LootBoxItemContext>(root, 2, 2); }
 
+// The star pass stands in the row of sections, as wide as its picture.
+void BuildBattlePassTile(GameObject& root) {
+    auto* context = BuildTile<BigShopItemForm, Shop::BattlePassShopItemContext>(root, 2, 2);
+    root.AddComponent<UI::LayoutElement>();
+    context->itemImage = root.transform()->Find("Sprite")->gameObject()->GetComponent<UI::Image>();
+}
+
 void BuildGrid(GameObject& root) { root.AddComponent<ShopItemsCell>(); }
 
 // A section: its title above, the grid laid out in a row below it.
@@ -162,6 +170,7 @@ void BuildShopDialog(GameObject& root) {
     row->childForceExpandWidth = false;
     row->childForceExpandHeight = false;
     context->shopCategoryContainer = content->transform();
+    context->battlePassTemplate = Dialogs::ShopDialogContext::BattlePassItemTemplate;
     GameObject* loader = Child(root, "Loader", {0, 0}, {160, 160});
     loader->AddComponent<UI::Image>()->raycastTarget = false;
     context->loader = loader;
@@ -194,6 +203,7 @@ void ShopViews::RegisterAll() {
     UI::ViewTemplates::Register(ShopCategoryContext::SmallKartPartsItemTemplate, BuildSmallKartPartsTile);
     UI::ViewTemplates::Register(ShopCategoryContext::SmallDailyBonusItemTemplate, BuildSmallDailyBonusTile);
     UI::ViewTemplates::Register(LootBoxCategoryContext::LootBoxItemTemplate, BuildBigLootBoxTile);
+    UI::ViewTemplates::Register(Dialogs::ShopDialogContext::BattlePassItemTemplate, BuildBattlePassTile);
 }
 
 }  // namespace Marvane::Contexts

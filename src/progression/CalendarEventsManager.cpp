@@ -6,11 +6,19 @@
 #include <cmath>
 #include <sstream>
 
+#include "app/AppModel.h"
 #include "app/DataManager.h"
+#include "app/LocalizationManager.h"
 #include "app/OptionalService.h"
 #include "app/ServiceLocator.h"
 #include "app/Utilities.h"
+#include "app/dialogs/ErrorDialogContext.h"
+#include "app/dialogs/NotificationManager.h"
+#include "backend/BackendDirectAPI.h"
+#include "backend/BackendHelper.h"
 #include "backend/Constants.h"
+#include "backend/ContentConverter.h"
+#include "backend/ShopManager.h"
 #include "backend/TitleDataManager.h"
 #include "backend/model/User.h"
 #include "backend/staticdata/DriverItemStaticData.h"
@@ -29,6 +37,9 @@ namespace {
     return data != nullptr ? data->CurrentUser() : nullptr;
 }
 
+constexpr const char kCatalogVersion[] = "PROD1";
+constexpr const char kClaimErrorKey[] = "popup_general_claim_error";
+
 bool TryReadType(const std::string& piece, CalendarEventType& type) {
     int number = 0;
     auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), number);
@@ -39,9 +50,21 @@ bool TryReadType(const std::string& piece, CalendarEventType& type) {
     return Enumerators::TryParseEnum(piece, false, type);
 }
 
+// A reward bundle holding only items is shown as its first item (a loot box, a kart box...).
+const GameBackend::CatalogItem* ShownRewardItem(Core::Managers::ShopManager& shop, const std::string& rewardId) {
+    const GameBackend::CatalogItem* item = shop.GetCatalogItem(rewardId);
+    if (item == nullptr || !item->Bundle) return item;
+    bool currencies = item->Bundle->BundledVirtualCurrencies && !item->Bundle->BundledVirtualCurrencies->empty();
+    bool items = item->Bundle->BundledItems && !item->Bundle->BundledItems->empty();
+    if (currencies || !items) return item;
+    const GameBackend::CatalogItem* first = shop.GetCatalogItem(item->Bundle->BundledItems->front());
+    return first != nullptr ? first : item;
+}
+
 }  // namespace
 
 void CalendarEventsManager::Init() {
+    Engine::Debug::LogWarning("AnalyticsManager.SpecialEventClaimedReward is not available in this build; skipped");
     _titleDataManager = OptionalService<TitleDataManager>();
     if (_titleDataManager != nullptr) {
         _titleDataToken = _titleDataManager->OnGetTitleData.Subscribe(
@@ -123,16 +146,22 @@ void CalendarEventsManager::SetActiveEvents(const std::string& text) {
     _currentMatchEvents.clear();
     std::istringstream pieces(text);
     std::string piece;
+    std::string unknown;
     while (std::getline(pieces, piece, DTO::CalendarEvent::EVENTS_DELIMETER)) {
         if (piece.empty()) continue;
         CalendarEventType type{};
-        if (!TryReadType(piece, type)) continue;
+        if (!TryReadType(piece, type)) {
+            // A newer host may run kinds this build cannot show: they are left out of the match.
+            unknown += unknown.empty() ? piece : " " + piece;
+            continue;
+        }
         for (const auto& event : _events) {
             if (event->Type() != type) continue;
             _currentMatchEvents.push_back(event);
             break;
         }
     }
+    if (!unknown.empty()) Engine::Debug::LogWarning("Unknown match events skipped: " + unknown);
 }
 
 void CalendarEventsManager::CheckDamageEvents(DamageReasonId reason, int& damage) const {
@@ -180,6 +209,76 @@ bool CalendarEventsManager::IsSeasonReward(const StaticDatas::Karts::KartSkinSta
 bool CalendarEventsManager::IsSeasonReward(const StaticDatas::Drivers::DriverItemStaticData& item,
                                            std::optional<DTO::CalendarEventDate>& window) const {
     return IsSeasonReward(item.RewardForSeason(), window);
+}
+
+void CalendarEventsManager::ClaimBattlePassReward(bool free, int level, const std::string& itemId,
+                                                  EventRewardClaimBehaviorPtr behaviour, ClaimCallback callback) {
+    CalendarEventRewardData claim{itemId, CalendarEventType::BattlePass, level, free, std::move(behaviour)};
+    DTO::ClaimBattlePassRewardRequest request{kCatalogVersion, level, !free};
+    std::weak_ptr<int> alive = _alive;
+    BackendHelper::CheckEntityTokenAndDoAction([this, alive, claim, request, callback] {
+        BackendDirectAPI::ClaimBattlePassReward(
+            request,
+            [this, alive, claim, callback](const DTO::PurchaseItemResult& result) {
+                if (alive.expired()) return;
+                if (callback) callback(true);
+                OnClaimSucceeded(claim, result);
+            },
+            [this, alive, callback](const BackendError& error) {
+                if (alive.expired()) return;
+                if (callback) callback(false);
+                OnClaimFailed(error);
+            });
+    });
+}
+
+void CalendarEventsManager::ClaimEventPassReward(EventRewardClaimBehaviorPtr behaviour, CalendarEventType type,
+                                                 int level, const std::string& itemId, ClaimCallback callback) {
+    CalendarEventRewardData claim{itemId, type, level, true, std::move(behaviour)};
+    DTO::ClaimEventRewardRequest request;
+    request.CatalogVersion = kCatalogVersion;
+    request.Level = level;
+    request.SetEventType(type);
+    std::weak_ptr<int> alive = _alive;
+    BackendHelper::CheckEntityTokenAndDoAction([this, alive, claim, request, callback] {
+        BackendDirectAPI::ClaimEventReward(
+            request,
+            [this, alive, claim, callback](const DTO::PurchaseItemResult& result) {
+                if (alive.expired()) return;
+                if (callback) callback(true);
+                OnClaimSucceeded(claim, result);
+            },
+            [this, alive, callback](const BackendError& error) {
+                if (alive.expired()) return;
+                if (callback) callback(false);
+                OnClaimFailed(error);
+            });
+    });
+}
+
+void CalendarEventsManager::OnClaimSucceeded(const CalendarEventRewardData& claim,
+                                             const DTO::PurchaseItemResult& result) {
+    auto* shop = OptionalService<Core::Managers::ShopManager>();
+    const GameBackend::CatalogItem* item = shop != nullptr ? ShownRewardItem(*shop, claim.ItemId) : nullptr;
+    std::vector<RewardItemContent> contents = ContentConverter::GetContentFor(&result, item);
+    EventRewardClaimBehaviorPtr behaviour = claim.RewardClaimBehavior;
+    if (!behaviour) {
+        Engine::Debug::LogError("Claim behavior is null!!!");
+        behaviour = SeasonEventsClaimBehaviorFactory().CreateClaimBehavior(item, claim.EventType);
+    }
+    behaviour->Claim(item, result, contents);
+    OnRewardClaimed.Raise(contents, claim);
+}
+
+void CalendarEventsManager::OnClaimFailed(const BackendError& error) {
+    Engine::Debug::LogError(error.ErrorMessage);
+    if (auto* root = Model::AppModel::InstanceIfAny(); root && root->CheckLostSession(error)) return;
+    auto* notifications = OptionalService<NotificationManager>();
+    if (notifications == nullptr) return;
+    auto* localization = OptionalService<LocalizationManager>();
+    std::string message =
+        localization != nullptr ? localization->GetTranslation(kClaimErrorKey) : LocalizationManager::DEFAULT_STRING;
+    notifications->Open(Dialogs::DialogTypeId::ErrorDialog, std::make_shared<Dialogs::ErrorDialogState>(message), true);
 }
 
 }  // namespace Marvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,10 +8,14 @@
 
 #include "app/Enumerators.h"
 #include "app/IService.h"
+#include "backend/BackendError.h"
+#include "backend/RewardItemContent.h"
 #include "backend/TitleDataApi.h"
 #include "backend/dto/CalendarEvent.h"
+#include "backend/dto/FunctionResults.h"
 #include "netschema/WireEnums.h"
 #include "platform/engine/Event.h"
+#include "progression/EventRewards.h"
 
 namespace Marvane::StaticDatas::Karts {
 struct KartStaticData;
@@ -35,6 +40,10 @@ public:
     Engine::Event<> OnEventsUpdated;
     // Raised when an event's announcement is queued.
     Engine::Event<const DTO::CalendarEvent&> OnEventStarted;
+    // Raised after a successful pass claim with what it granted and the claim's context.
+    Engine::Event<const std::vector<RewardItemContent>&, const CalendarEventRewardData&> OnRewardClaimed;
+    // True when the backend granted the claim; called before the claim's own handling.
+    using ClaimCallback = std::function<void(bool)>;
 
     void Init() override;
     void Dispose() override;
@@ -83,12 +92,26 @@ public:
     // Title-data handler: replaces the list when the map holds the key and it parses.
     void OnGetTitleData(const TitleDataMap* titleData);
 
+    // Claims a battle-pass reward through the backend; on success the granted contents go through
+    // `behaviour` (one from the catalogue item when none is given) and OnRewardClaimed, on failure
+    // the claim error popup opens.
+    void ClaimBattlePassReward(bool free, int level, const std::string& itemId, EventRewardClaimBehaviorPtr behaviour,
+                               ClaimCallback callback);
+    // The same for a seasonal pass's reward.
+    void ClaimEventPassReward(EventRewardClaimBehaviorPtr behaviour, Enumerators::CalendarEventType type, int level,
+                              const std::string& itemId, ClaimCallback callback);
+
 private:
+    void OnClaimSucceeded(const CalendarEventRewardData& claim, const DTO::PurchaseItemResult& result);
+    void OnClaimFailed(const BackendError& error);
+
     EventList _events;
     EventList _currentMatchEvents;
     bool _hasReadEvents = false;
     TitleDataManager* _titleDataManager = nullptr;
     Engine::EventToken _titleDataToken = 0;
+    // Backend replies check it, so a reply that outlives this service is dropped.
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace Marvane

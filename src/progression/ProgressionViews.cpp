@@ -15,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewTemplates.h"
 #include "platform/ui/LayoutGroup.h"
+#include "progression/BattlePassViews.h"
 #include "progression/LevelProgressDialogContext.h"
 #include "progression/LevelUpDialogContext.h"
 #include "progression/LootboxItem.h"
@@ -380,6 +381,7 @@ void ProgressionViews::RegisterAll() {
     UI::ViewTemplates::Register(name(DialogTypeId::LevelProgressDialog), BuildLevelProgressDialog);
     UI::ViewTemplates::Register(name(DialogTypeId::SkinBoxDialog), BuildSkinBoxDialog);
     UI::ViewTemplates::Register(name(DialogTypeId::SuccessBoughtDialog), BuildSuccessBoughtDialog);
+    BattlePassViews::RegisterAll();
 }
 
 }  // namespace Marvane::Contexts

@@ -105,7 +105,14 @@ TEST_F(CalendarEventsManagerTest, ActiveEventsTextAndTheFridayBrawlDamage) {
     EXPECT_EQ(calendar.GetActiveEventsString(), "2 4");
     ASSERT_EQ(calendar.CurrentMatchEvents().size(), 2u);
 
-    calendar.SetActiveEvents("2 4 9 Easter x");
+    {
+        // Kinds a newer host runs and this build does not know are dropped with one warning;
+        // Easter is known but not in this calendar, so it is skipped silently.
+        MarvaneTest::LogCapture logs;
+        calendar.SetActiveEvents("2 4 9 Easter x 12");
+        EXPECT_EQ(logs.Count("Unknown match events skipped: 9 x 12"), 1);
+        EXPECT_EQ(logs.Count("Unknown match events"), 1);
+    }
     ASSERT_EQ(calendar.CurrentMatchEvents().size(), 2u);
     EXPECT_EQ(calendar.CurrentMatchEvents()[1]->Type(), Type::FridayBrawl);
     struct Case {
