@@ -213,12 +213,22 @@ void Kart::StartNitro(float duration, float boostForce) {
     boostStartEvent.Raise();
 }
 
-// Nothing runs before the kart is set up and, in a match, before the round starts.
+// Nothing runs before the kart is set up and, in a match, before the round starts. A client
+// simulates every kart it shows; the host simulates the karts it owns and, for the karts of its
+// clients, only keeps their ground contact current, since their owners drive them.
 void Kart::FixedUpdate() {
     if (!IsInitialized) return;
     if (_gameplayManager && !_gameplayManager->RoundStarted()) return;
-    Vehicle::FixedUpdate();
-    PruneDamageTargets();
+    const bool client =
+        _gameplayManager && _gameplayManager->NetworkState() == Marvane::Enumerators::NetworkState::Client;
+    if (client || IsOwner) {
+        Vehicle::FixedUpdate();
+        PruneDamageTargets();
+        Statistics.TrackDrivenDistance();
+    } else {
+        GroundCheck();
+        Statistics.TrackDrivenDistanceOnServer();
+    }
 }
 
 void Kart::OnEnable() { OnActiveStateChanged.Raise(true); }

@@ -7,6 +7,7 @@
 #include "karts/KartWheel.h"
 #include "karts/Rotator.h"
 #include "karts/TireMarkMaker.h"
+#include "netschema/SpawnableEntityIds.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/LayerMask.h"
@@ -16,6 +17,9 @@ namespace TarnwellKartPhysics {
 
 using Engine::GameObject;
 using Engine::Vector3;
+
+static_assert(Marvane::SpawnableEntityIds::Names[Marvane::SpawnableEntityIds::Kart_Container] ==
+              KartTemplate::kContainerName);
 
 void KartTemplate::Build(GameObject& root) {
     const int layer = Engine::LayerMask::Kart;
@@ -79,8 +83,12 @@ void KartTemplate::Build(GameObject& root) {
     kart->weaponSlotBack = visual->weaponSlotBack;
 }
 
+void KartTemplate::BuildContainer(GameObject& root) { Build(root); }
+
 void KartTemplate::Register(Engine::SceneSystem& scenes) {
     if (!scenes.HasTemplate(kName)) scenes.RegisterTemplate(kName, [](GameObject& root) { Build(root); });
+    if (!scenes.HasTemplate(kContainerName))
+        scenes.RegisterTemplate(kContainerName, [](GameObject& root) { BuildContainer(root); });
 }
 
 }  // namespace TarnwellKartPhysics

@@ -18,13 +18,19 @@ namespace TarnwellKartPhysics {
 //
 // With the default suspension a resting kart's wheel points ride 0.64 above the ground; the
 // box's lower face is 0.05 above them, so only the wheels carry the kart.
+//
+// The match's kart entity, "Kart_Container", is the same kart as a network entity of the kart
+// state; the bare "Kart" stays for driving without a network.
 class KartTemplate {
 public:
     static constexpr const char* kName = "Kart";
+    static constexpr const char* kContainerName = "Kart_Container";
     static constexpr float kWheelHalfTrack = 0.9f;
     static constexpr float kWheelHalfBase = 1.2f;
 
     static void Build(Engine::GameObject& root);
+    static void BuildContainer(Engine::GameObject& root);
+    // Registers both templates (each once).
     static void Register(Engine::SceneSystem& scenes);
 };
 

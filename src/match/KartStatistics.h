@@ -47,6 +47,11 @@ public:
     // Points from non-kill events, summed per kind.
     std::map<GameEventTypeId, int> GameEvents;
 
+    // Every fixed step of a kart this peer simulates (a client's karts, the host's own).
+    void TrackDrivenDistance() {}
+    // Every fixed step on the host, for the karts its clients own.
+    void TrackDrivenDistanceOnServer() {}
+
     void AddDamageDealt(int amount) { DamageDealt += amount; }
     void AddObjectsDestroyed(int amount) { ObjectsDestroyed += amount; }
     void AddVehicleDestroyed(int amount) { VehiclesDestroyed += amount; }

@@ -6,6 +6,7 @@
 #include "app/dialogs/ResourcePanelViews.h"
 #include "app/scenes/BootScene.h"
 #include "garage/GarageViews.h"
+#include "karts/KartTemplate.h"
 #include "netschema/SpawnableEntityIds.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkInGameEventListener.h"
@@ -47,6 +48,7 @@ void GameScenes::Register(Engine::SceneSystem& scenes) {
     const std::string player(SpawnableEntityIds::Names[SpawnableEntityIds::MatchPlayerEntity]);
     if (!scenes.HasTemplate(player))
         scenes.RegisterTemplate(player, [](Engine::GameObject& root) { root.AddComponent<MatchPlayerBehaviour>(); });
+    TarnwellKartPhysics::KartTemplate::Register(scenes);
 }
 
 void ProgramScenes::Register(Engine::SceneSystem& scenes) {
