@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "app/ServiceLocator.h"
+#include "backend/GameConfigManager.h"
+#include "karts/Kart.h"
+#include "karts/KartTemplate.h"
+#include "karts/MapLoader.h"
+#include "match/GameplayManager.h"
+#include "netschema/CollisionEvent.h"
+#include "netschema/DamageEvent.h"
+#include "netschema/GlobalEventListener.h"
+#include "netschema/KartState.h"
+#include "netschema/SpawnableEntityIds.h"
+#include "netsession/MatchSimNetFixture.h"
+#include "netsession/NetworkKartBehaviour.h"
+#include "netsession/NetworkManager.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "progression/PerksManager.h"
+#include "support/GameKartFixture.h"
+
+namespace {
+
+using Engine::Vector3;
+using Marvane::NetworkId;
+using TarnwellKartPhysics::Kart;
+
+// What the host hears of the match's combat events, with the connection that raised each.
+class CombatListener : public Marvane::GlobalEventListener {
+public:
+    struct Heard {
+        int typeId = 0;
+        std::uint32_t raisedBy = 0;
+        int type = 0;  // a collision's type, a damage's reason
+        NetworkId actor;
+    };
+    std::vector<Heard> heard;
+    bool PersistBetweenStartupAndShutdown() override { return true; }
+    void OnEvent(const Marvane::DamageEvent& e) override {
+        heard.push_back({e.TypeId(), e.RaisedBy().Number, e.Reason(), e.DamageDealerId()});
+    }
+    void OnEvent(const Marvane::CollisionEvent& e) override {
+        heard.push_back({e.TypeId(), e.RaisedBy().Number, e.Type(), e.Source()});
+    }
+    int Count(int typeId) const {
+        int n = 0;
+        for (const Heard& h : heard) n += h.typeId == typeId ? 1 : 0;
+        return n;
+    }
+};
+using KartPeer = MarvaneTest::PeerOf<CombatListener>;
+
+// A host and its clients on the simulated network, all in one process and one physics world, on
+// testground. Each peer has its own match services, which its copies of the karts take when they
+// are set up, and the clients' copies are on a layer of their own that does not touch the host's,
+// as if each peer had the map to itself.
+class KartNetworkTest : public MarvaneTest::MatchSimNetFixture {
+protected:
+    static constexpr const char* Scene = "testground";
+    static constexpr int ClientLayer = 10;
+    static constexpr float kStep = 0.02f;
+
+    struct PeerServices {
+        Marvane::GameplayManager gameplay;
+        Core::Managers::GameConfigManager config;
+        Marvane::PerksManager perks;
+    };
+    struct Peer {
+        std::unique_ptr<KartPeer> net;
+        PeerServices services;
+        bool client = false;
+        Net::NetworkRuntime& operator*() { return *net->Runtime; }
+        Net::NetworkRuntime* operator->() { return net->Runtime.get(); }
+        CombatListener& Heard() { return *net->Listener; }
+    };
+
+    void SetUp() override {
+        MatchSimNetFixture::SetUp();
+        TarnwellKartPhysics::KartTemplate::Register(engine->Scenes());
+        Engine::Random::InitState(7);
+        ASSERT_NE(TarnwellKartPhysics::MapLoader::LoadAndBuild(Scene), nullptr);
+        Engine::Physics::IgnoreLayerCollision(Engine::LayerMask::Kart, ClientLayer, true);
+        // The in-match sender every kart posts through; the service itself listens to no runtime here.
+        network = MakeObject("NetworkManager")->AddComponent<Marvane::NetworkManager>();
+        network->SetEnabled(false);
+        network->StartAsServer(false);
+    }
+    void TearDown() override {
+        for (auto& peer : kartPeers) peer->net->Runtime->Shutdown();
+        Frame(kStep);
+        if (Marvane::ServiceLocator::Exists()) Marvane::ServiceLocator::Instance()->Dispose();
+        kartPeers.clear();
+        Engine::Physics::IgnoreLayerCollision(Engine::LayerMask::Kart, ClientLayer, false);
+        MatchSimNetFixture::TearDown();
+    }
+
+    Peer& NewPeer(const std::string& name, bool client) {
+        kartPeers.push_back(std::make_unique<Peer>());
+        Peer& peer = *kartPeers.back();
+        peer.net = std::make_unique<KartPeer>(name);
+        peer.client = client;
+        return peer;
+    }
+    Peer& StartKartHost() {
+        Peer& host = NewPeer("Host", false);
+        host->StartHost(Settings());
+        Frame(kStep);
+        host->SceneLoaded(Scene);
+        Frame(kStep);
+        return host;
+    }
+    Peer& JoinKartClient(const std::string& name) {
+        Peer& client = NewPeer(name, true);
+        client->StartClient(Settings());
+        Frame(kStep);
+        client->Connect(HostEndpoint(), std::make_shared<MarvaneTest::TestToken>(0, name));
+        EXPECT_TRUE(RunUntil([&] { return client->ServerConnection() != nullptr; }, 5.0)) << name;
+        client->SceneLoaded(Scene);
+        Frame(kStep);
+        return client;
+    }
+
+    // The registry holds this peer's services from now on: what its karts take at their set-up.
+    void UseServicesOf(Peer& peer) {
+        if (Marvane::ServiceLocator::Exists()) Marvane::ServiceLocator::Instance()->Dispose();
+        auto* registry = Marvane::ServiceLocator::Instance();
+        registry->Add<Marvane::GameplayManager>(&peer.services.gameplay);
+        registry->Add<Core::Managers::GameConfigManager>(&peer.services.config);
+        registry->Add<Marvane::PerksManager>(&peer.services.perks);
+        peer->MakeCurrent();
+    }
+    void PutOnPeerLayer(Peer& peer, Kart& kart) {
+        if (!peer.client) return;
+        std::vector<Engine::Transform*> open{kart.transform()};
+        while (!open.empty()) {
+            Engine::Transform* t = open.back();
+            open.pop_back();
+            t->gameObject()->SetLayer(ClientLayer);
+            for (int i = 0; i < t->childCount(); ++i) open.push_back(t->GetChild(i));
+        }
+    }
+
+    // A kart this peer owns, made and set up as the kart creator does.
+    Kart* Create(Peer& peer, const MarvaneTest::GameKartSpec& spec) {
+        UseServicesOf(peer);
+        Kart* kart = MarvaneTest::CreateGameKart(*peer, spec);
+        if (kart != nullptr) PutOnPeerLayer(peer, *kart);
+        return kart;
+    }
+    // This peer's copy of another peer's kart, once it has arrived, set up as the kart creator does.
+    Kart* CopyOn(Peer& peer, NetworkId id, const MarvaneTest::GameKartSpec& spec) {
+        EXPECT_TRUE(RunUntil([&] { return peer->FindEntity(id) != nullptr; }, 3.0, kStep)) << id.ToString();
+        Net::NetworkEntity* entity = peer->FindEntity(id);
+        if (entity == nullptr) return nullptr;
+        Kart* kart = entity->gameObject()->GetComponent<Kart>();
+        UseServicesOf(peer);
+        kart->IsOwner = entity->IsOwner();
+        MarvaneTest::SetUpGameKart(*kart, spec);
+        PutOnPeerLayer(peer, *kart);
+        return kart;
+    }
+    void StartRounds() {
+        for (auto& peer : kartPeers) {
+            peer->net->Runtime->MakeCurrent();
+            peer->services.gameplay.StartRound();
+        }
+    }
+    // The kart's entity on whichever peer holds that copy.
+    Net::NetworkEntity* EntityOf(const Kart& kart) {
+        for (auto& peer : kartPeers)
+            for (Net::NetworkEntity* e : peer->net->Runtime->Entities())
+                if (e->gameObject() == kart.gameObject()) return e;
+        return nullptr;
+    }
+    NetworkId IdOf(const Kart& kart) {
+        Net::NetworkEntity* e = EntityOf(kart);
+        return e != nullptr ? e->NetworkId() : NetworkId{};
+    }
+    Marvane::KartState* StateOf(const Kart& kart) {
+        Net::NetworkEntity* e = EntityOf(kart);
+        return e != nullptr ? e->GetState<Marvane::KartState>() : nullptr;
+    }
+
+    // A contact of `from` with `other`'s body, as the physics layer reports it.
+    static Engine::Collision Contact(Kart& from, Kart& other, Vector3 relative) {
+        auto* mine = from.rotator->gameObject()->GetComponent<Engine::BoxCollider>();
+        auto* theirs = other.rotator->gameObject()->GetComponent<Engine::BoxCollider>();
+        Engine::Collision c;
+        c.collider = theirs;
+        c.gameObject = theirs->gameObject();
+        c.transform = theirs->transform();
+        c.thisCollider = mine;
+        c.relativeVelocity = relative;
+        Engine::ContactPoint p;
+        p.point = from.tr->position() + Vector3(0, 0, 1.5f);
+        p.normal = Vector3(0, 0, -1);
+        p.thisCollider = mine;
+        p.otherCollider = theirs;
+        c.contacts.push_back(p);
+        return c;
+    }
+
+    Marvane::NetworkManager* network = nullptr;
+    std::vector<std::unique_ptr<Peer>> kartPeers;
+};
+
+MarvaneTest::GameKartSpec Spec(const std::string& name, bool mine, Vector3 offset = {}) {
+    MarvaneTest::GameKartSpec spec;
+    spec.name = name;
+    spec.myVehicle = mine;
+    spec.offset = offset;
+    return spec;
+}
+
+// The wall-hit timer counts down only in the vehicle's full step: a copy that only keeps its
+// ground contact leaves it where it was.
+bool RunsFullStep(Kart& kart) { return kart.wallHitTime < 1.0f; }
+
+TEST_F(KartNetworkTest, EachPeerRunsTheFullStepForWhatItSimulatesAndTheHostOnlyTheGroundCheckOfAClientsKart) {
+    Peer& host = StartKartHost();
+    Peer& client = JoinKartClient("A");
+    Kart* bot = Create(host, Spec("Bot", false));
+    Kart* mine = Create(client, Spec("Mine", true, {0, 0, -8}));
+    ASSERT_NE(bot, nullptr);
+    ASSERT_NE(mine, nullptr);
+    Kart* botOnClient = CopyOn(client, IdOf(*bot), Spec("Bot", false));
+    Kart* mineOnHost = CopyOn(host, IdOf(*mine), Spec("Mine", false));
+    ASSERT_NE(botOnClient, nullptr);
+    ASSERT_NE(mineOnHost, nullptr);
+    EXPECT_TRUE(bot->IsBot);
+    EXPECT_FALSE(mineOnHost->IsOwner);
+    StartRounds();
+    Frames(10, kStep);
+
+    for (Kart* kart : {bot, mine, botOnClient, mineOnHost}) kart->wallHitTime = 1.0f;
+    Frames(5, kStep);
+    EXPECT_TRUE(RunsFullStep(*mine)) << "the client's own kart, on the client";
+    EXPECT_FALSE(RunsFullStep(*mineOnHost)) << "the client's kart, on the host";
+    EXPECT_TRUE(RunsFullStep(*bot)) << "the host's bot, on the host";
+    EXPECT_TRUE(RunsFullStep(*botOnClient)) << "the host's bot, on the client";
+    // The ground check runs on the host's copy all the same.
+    EXPECT_TRUE(mineOnHost->grounded);
+}
+
+}  // namespace
