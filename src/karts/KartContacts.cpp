@@ -87,10 +87,19 @@ void Kart::OnCollisionEnter(const Engine::Collision& collision) {
     const float impact = v.Magnitude();
     bool rammed = false, hitRaised = false, hitWasObstacle = false;
     Engine::GameObject* obstacle = nullptr;
+    // The points of a report nearly always share one collider: what it belongs to is looked up
+    // once per collider, not per point (the hierarchy walks are most of a report's cost).
+    const Engine::Collider* seen = nullptr;
+    Kart* target = nullptr;
+    int projectile = -1;  // unknown until the hit test asks
     for (const Engine::ContactPoint& contact : collision.contacts) {
         const Engine::Collider* other = contact.otherCollider ? contact.otherCollider : collision.collider;
-        Kart* target = other ? F::GetTopmostParentComponent<Kart>(other->transform()) : nullptr;
-        if (target == this) target = nullptr;
+        if (other != seen) {
+            seen = other;
+            target = other ? F::GetTopmostParentComponent<Kart>(other->transform()) : nullptr;
+            if (target == this) target = nullptr;
+            projectile = -1;
+        }
         if (target) {
             const auto* gameplay = _gameplayManager;
             const bool pushOn = gameplay ? gameplay->Settings().useCollisionForce : true;
@@ -113,7 +122,9 @@ void Kart::OnCollisionEnter(const Engine::Collision& collision) {
             }
         }
         // A projectile's collider is never a wall, nor an obstacle hit.
-        if (wallHitTime == 0 && impact > minWallHitSpeed && other && !F::IsSpawnedProjectileItem(*other)) {
+        const bool hitTest = wallHitTime == 0 && impact > minWallHitSpeed && other;
+        if (hitTest && projectile < 0) projectile = F::IsSpawnedProjectileItem(*other) ? 1 : 0;
+        if (hitTest && projectile == 0) {
             bool wall = false;
             if (!hitRaised && wallDetector) {
                 const Vector3 up = localUpWallDotComparison ? upDir : Vector3::Up();
