@@ -37,7 +37,7 @@ public:
     void Dispose() override;
 
     // The platform game-services sign-in; none before Init.
-    UI::Contexts::AccountSettings::GoogleLogin* GoogleLogin() const { return _googleLogin.get(); }
+    ::UI::Contexts::AccountSettings::GoogleLogin* GoogleLogin() const { return _googleLogin.get(); }
     // Signs the platform account out, then forgets the session and starts sign-in again. When
     // the platform account stays signed in, the session stays and an error popup says so.
     void Logout();
@@ -110,7 +110,7 @@ public:
     void UpdateUser(const GameBackend::GetPlayerCombinedInfoResultPayload& info, const GameBackend::LoginResult& result);
 
 private:
-    std::unique_ptr<UI::Contexts::AccountSettings::GoogleLogin> _googleLogin;
+    std::unique_ptr<::UI::Contexts::AccountSettings::GoogleLogin> _googleLogin;
     int _loginAttempt = 0;
     Tweening::SequenceHandle _loginAttemptSequence;
     bool _isUpdatingEntityToken = false;

@@ -66,8 +66,8 @@ private:
     Vector2 _lastReported;
     bool _hasReported = false;
     EventToken _hToken = 0, _vToken = 0;
-    Engine::Ref<Scrollbar> _hConnected;
-    Engine::Ref<Scrollbar> _vConnected;
+    Ref<Scrollbar> _hConnected;
+    Ref<Scrollbar> _vConnected;
 };
 
 }  // namespace Engine::UI
