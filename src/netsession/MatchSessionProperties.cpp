@@ -1,6 +1,8 @@
 #include "netsession/MatchSessionProperties.h"
 
-#include <random>
+#include <array>
+
+#include "platform/crypto/SecureRandom.h"
 
 #include "netsession/ClientProtocolToken.h"
 #include "netsession/DisconnectProtocolToken.h"
@@ -25,18 +27,12 @@ std::optional<std::int32_t> MatchSessionProperties::ReadRandomSeed(const Net::Se
     return property->IntValue;
 }
 
-std::int32_t MatchSessionProperties::NewRandomSeed() {
-    static thread_local std::mt19937_64 engine{[] {
-        std::random_device device;
-        std::seed_seq seed{device(), device(), device(), device()};
-        return std::mt19937_64(seed);
-    }()};
-    std::uint64_t high = engine();
-    std::uint64_t low = engine();
-    // Folding the identifier's four 32-bit words, as an identifier's hash code does.
-    std::uint32_t hash = static_cast<std::uint32_t>(high >> 32) ^ static_cast<std::uint32_t>(high) ^
-                         static_cast<std::uint32_t>(low >> 32) ^ static_cast<std::uint32_t>(low);
-    return static_cast<std::int32_t>(hash);
+std::optional<std::int32_t> MatchSessionProperties::NewRandomSeed() {
+    std::array<std::uint8_t, 4> bytes{};
+    if (!Crypto::SecureRandom::Fill(bytes)) return std::nullopt;
+    std::uint32_t value = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+                          std::uint32_t{bytes[3]} << 24;
+    return static_cast<std::int32_t>(value);
 }
 
 bool MatchSessionProperties::RegisterTokens(Net::TokenRegistry& tokens) {

@@ -22,8 +22,8 @@ struct MatchSessionProperties {
     static Net::SessionProperties Build(SceneName map, std::int32_t randomSeed);
     // The session's "randomSeed" when it carries one as a number.
     static std::optional<std::int32_t> ReadRandomSeed(const Net::SessionProperties& properties);
-    // A fresh seed: the hash of a new random 128-bit identifier.
-    static std::int32_t NewRandomSeed();
+    // A fresh seed from the system's secure random source; none when that source fails.
+    static std::optional<std::int32_t> NewRandomSeed();
 
     // Registers ClientProtocolToken, DisconnectProtocolToken, PowerupProtocolToken and
     // ProjectileProtocolToken (the runtime needs every class it carries registered on both ends).

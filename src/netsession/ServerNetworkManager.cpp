@@ -129,15 +129,22 @@ void ServerNetworkManager::CreateSessionInternal() {
     PlayersAwaiting = initialPlayers ? static_cast<int>(initialPlayers->size()) : UnknownPlayersAwaiting;
     Engine::Debug::Log("<color=magenta>Matchmaking players count = " + std::to_string(PlayersAwaiting) + "</color>");
     auto sessionId = AgentSessionId();
+    std::optional<std::int32_t> nameNumber = sessionId ? std::optional<std::int32_t>(0)
+                                                       : MatchSessionProperties::NewRandomSeed();
+    std::optional<std::int32_t> drawn = MatchSessionProperties::NewRandomSeed();
     std::string sessionName = sessionId ? *sessionId
-                                        : Engine::SystemInfo::DeviceName() + " " +
-                                              std::to_string(MatchSessionProperties::NewRandomSeed());
+                                        : Engine::SystemInfo::DeviceName() + " " + std::to_string(nameNumber.value_or(0));
     _sessionName = sessionName;
+    if (!nameNumber || !drawn) {
+        // No guessable stand-in: without secure random bytes there is no session to offer.
+        runtime.FailSessionCreation(sessionName, "no random seed: the system's secure random source failed");
+        return;
+    }
 
     GameplayScene = ChooseGameplayScene();
     Engine::Debug::Log("<color=magenta>Selected Map: " + ToString(GameplayScene) + "</color>");
 
-    std::int32_t seed = MatchSessionProperties::NewRandomSeed();
+    std::int32_t seed = *drawn;
     RoomProperties = MatchSessionProperties::Build(GameplayScene, seed);
     Tools::WzRandom::SetSeed(seed);
     Engine::Debug::Log("randomSeed = " + std::to_string(seed));

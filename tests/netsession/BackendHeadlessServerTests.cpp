@@ -22,6 +22,7 @@
 #include "platform/net/Connection.h"
 #include "platform/net/NetworkRuntime.h"
 #include "platform/net/RuntimeLog.h"
+#include "support/RandomSourceFailure.h"
 
 namespace {
 
@@ -427,6 +428,20 @@ TEST_F(HeadlessServer, AFailedRuntimeStartOrSessionCreationQuitsAtOnce) {
     ASSERT_TRUE(RunUntil([] { return Engine::Application::QuitRequested(); }, 1.0));
     EXPECT_EQ(Engine::Application::ExitCode(), 1);
     EXPECT_TRUE(logs->Contains("The host session could not be created: the directory is full"));
+}
+
+// Without secure random bytes there is no seed and no session name to guess: it quits too.
+TEST_F(HeadlessServer, NoSecureRandomBytesMeansNoSessionAndAQuit) {
+    StartServer();
+    GiveUsualConnectionInfo();
+    {
+        MarvaneTest::RandomSourceFailure failing;
+        agent->OnServerActive.Raise();
+        ASSERT_TRUE(RunUntil([] { return Engine::Application::QuitRequested(); }, 1.0));
+    }
+    EXPECT_EQ(Engine::Application::ExitCode(), 1);
+    EXPECT_TRUE(logs->Contains("The host session could not be created: no random seed"));
+    EXPECT_FALSE(logs->Contains("randomSeed = ")) << "no match was prepared";
 }
 
 // The program's core scene under a process's command line, with a fake agent whose log folder is

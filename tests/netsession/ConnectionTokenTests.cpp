@@ -10,6 +10,7 @@
 #include "netsession/MatchSessionProperties.h"
 #include "netsession/PowerupProtocolToken.h"
 #include "netsession/ProjectileProtocolToken.h"
+#include "support/RandomSourceFailure.h"
 
 using namespace Marvane;
 
@@ -247,9 +248,13 @@ TEST(MatchSessionProperties, BuildsTheThreePropertiesAndTheSeedReadsBack) {
     EXPECT_EQ(MatchSessionProperties::ReadRandomSeed(none), std::nullopt) << "a text seed is not a seed";
 }
 
-TEST(MatchSessionProperties, FreshSeedsDiffer) {
-    std::int32_t first = MatchSessionProperties::NewRandomSeed();
+TEST(MatchSessionProperties, FreshSeedsDifferAndNeedTheSecureSource) {
+    std::optional<std::int32_t> first = MatchSessionProperties::NewRandomSeed();
+    ASSERT_TRUE(first.has_value());
     bool differs = false;
     for (int i = 0; i < 8 && !differs; ++i) differs = MatchSessionProperties::NewRandomSeed() != first;
     EXPECT_TRUE(differs);
+
+    MarvaneTest::RandomSourceFailure failing;
+    EXPECT_EQ(MatchSessionProperties::NewRandomSeed(), std::nullopt) << "no clock-seeded stand-in";
 }

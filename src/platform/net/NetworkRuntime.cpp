@@ -953,7 +953,7 @@ void NetworkRuntime::CreateSession(const std::string& name, const SessionPropert
     }
     std::optional<std::string> id = Crypto::SecureRandom::UuidText();
     if (!id) {
-        RuntimeLog::Error("No session id: the system's secure random source failed");
+        FailSessionCreation(name, "no session id: the system's secure random source failed");
         return;
     }
     UnpublishSession();
@@ -975,6 +975,14 @@ void NetworkRuntime::CreateSession(const std::string& name, const SessionPropert
     _session = info;
     RuntimeLog::Info("Creating session \"" + name + "\" (" + info.Id + ") at " + info.HostEndpoint.ToString());
     PublishSession(true);
+}
+
+void NetworkRuntime::FailSessionCreation(const std::string& name, const std::string& reason) {
+    RuntimeLog::Error("Creating session \"" + name + "\" failed: " + reason);
+    SessionInfo info;
+    info.HostName = name;
+    info.Region = _settings.Region;
+    RaiseLater([info, reason](RuntimeCallbacks& l) { l.SessionCreationFailed(info, reason); });
 }
 
 void NetworkRuntime::UpdateSession(const SessionProperties& properties) {

@@ -136,6 +136,9 @@ public:
     // (at most the start's MaxConnections; -1 takes that), and publishes it in the directory.
     // Session created (or creation failed) follows.
     void CreateSession(const std::string& name, const SessionProperties& properties, int capacity = -1);
+    // On the host: the game could not prepare the session named `name`; its listeners hear the
+    // creation failed with `reason`, as they would from the runtime itself.
+    void FailSessionCreation(const std::string& name, const std::string& reason);
     // On the host: new properties for the created session.
     void UpdateSession(const SessionProperties& properties);
     // The host's created session, or the session a client joined.

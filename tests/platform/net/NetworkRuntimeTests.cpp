@@ -2,6 +2,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/net/support/SimNetFixture.h"
+#include "support/RandomSourceFailure.h"
 
 using namespace MarvaneTest;
 using Marvane::EventTargets;
@@ -590,6 +591,18 @@ TEST_F(NetworkRuntimeTest, FailedPublishReportsSessionCreationFailed) {
     Frame();
     EXPECT_EQ(host.Listener->CountCalls("SessionCreationFailed doomed directory unreachable"), 1);
     EXPECT_FALSE(host->CurrentSession().has_value());
+}
+
+TEST_F(NetworkRuntimeTest, NoRandomBytesMeansNoSession) {
+    TestPeer& host = StartHost();
+    {
+        MarvaneTest::RandomSourceFailure failing;
+        host->CreateSession("unlucky", GameProperties());
+    }
+    Frame();
+    EXPECT_EQ(host.Listener->CountCalls("SessionCreationFailed unlucky no session id: the system's secure random source failed"), 1);
+    EXPECT_FALSE(host->CurrentSession().has_value());
+    EXPECT_EQ(directory->Count("eu"), 0u);
 }
 
 TEST_F(NetworkRuntimeTest, ClientCannotCreateASession) {
