@@ -174,6 +174,14 @@ void AnalyticsManager::SetConsent(bool telemetry, bool playerEvents) {
     flags.IsActivePlayerEvents = playerEvents;
     flags.SendAnalyticsSettingsToServer();
     if (_pool) _pool->Forget(!telemetry, !playerEvents);
+    PassConsentToAttribution();
+}
+
+void AnalyticsManager::PassConsentToAttribution() {
+    // Attribution identifies the player to a third party: it needs both of the player's flags.
+    if (!_attribution || CurrentUser() == nullptr) return;
+    _attribution->SetConsent(IsActiveTelemetry() && IsActivePlayerEvents() ? AttributionConsent::Given
+                                                                           : AttributionConsent::Refused);
 }
 
 bool AnalyticsManager::CanStoreEvents() const {
@@ -404,6 +412,7 @@ void AnalyticsManager::OnLogout() {
 void AnalyticsManager::OnUserUpdated() {
     _isSignedIn = true;
     if (::Model::User* user = CurrentUser()) _eventCustomTags = DefineCustomTags(*user);
+    PassConsentToAttribution();
     LastSessionFinished(false);
     if (_firstUpdatePending) {
         _firstUpdatePending = false;

@@ -207,6 +207,8 @@ private:
     void RacesAtSessionEnd();
     // The attribution custom event with the pairs that follow its template's.
     void Attribution(AttributionEventsNames event, std::vector<std::pair<std::string, std::string>> pairs);
+    // Tells the attribution service what the current player's flags allow.
+    void PassConsentToAttribution();
     std::string PlayerName() const;
     void StoreLanding();
     void OnLoginSucceded();

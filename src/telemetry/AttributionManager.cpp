@@ -41,11 +41,16 @@ void AttributionManager::Init() {
     if (_authentication) {
         _loginToken = _authentication->OnLoginSucceded.Subscribe(
             [this] {
-                auto* data = OptionalService<DataManager>();
-                if (data && data->CurrentUser()) _service->SetIdentity(data->CurrentUser()->Name);
+                if (_consent == AttributionConsent::Given) SetIdentityFromPlayer();
             },
             this);
-        _logoutToken = _authentication->OnLogout.Subscribe([this] { _service->Logout(); }, this);
+        _logoutToken = _authentication->OnLogout.Subscribe(
+            [this] {
+                _service->Logout();
+                // The next player's own flags decide again.
+                _consent = AttributionConsent::Unknown;
+            },
+            this);
     }
     InitSession();
 }
@@ -59,6 +64,7 @@ void AttributionManager::Dispose() {
     _loginToken = _logoutToken = 0;
     _sessionInited = false;
     _sessionStarting = false;
+    _consent = AttributionConsent::Unknown;
     _alive = std::make_shared<int>(0);
 }
 
@@ -79,6 +85,25 @@ void AttributionManager::InitSession() {
     });
 }
 
+void AttributionManager::SetIdentityFromPlayer() {
+    auto* data = OptionalService<DataManager>();
+    if (data && data->CurrentUser()) _service->SetIdentity(data->CurrentUser()->Name);
+}
+
+void AttributionManager::SetConsent(AttributionConsent consent) {
+    if (consent == _consent) return;
+    _consent = consent;
+    if (consent == AttributionConsent::Refused) {
+        _customCache.clear();
+        _defaultCache.clear();
+        return;
+    }
+    if (consent == AttributionConsent::Given) {
+        SetIdentityFromPlayer();
+        if (_sessionInited) SendCaches();
+    }
+}
+
 void AttributionManager::SendCaches() {
     auto custom = std::move(_customCache);
     _customCache.clear();
@@ -93,7 +118,8 @@ void AttributionManager::SendCustomEvent(const AttributionCustomEventData& custo
         Engine::Debug::LogError("Attribution: a custom event named None was refused");
         return;
     }
-    if (!_sessionInited) {
+    if (_consent == AttributionConsent::Refused) return;
+    if (!_sessionInited || _consent == AttributionConsent::Unknown) {
         _customCache.push_back(customEventData);
         return;
     }
@@ -106,7 +132,8 @@ void AttributionManager::SendEvent(const std::optional<AttributionDefaultEventDa
         Engine::Debug::LogError("Attribution: the event data is null");
         return;
     }
-    if (!_sessionInited) {
+    if (_consent == AttributionConsent::Refused) return;
+    if (!_sessionInited || _consent == AttributionConsent::Unknown) {
         _defaultCache.push_back(*eventData);
         return;
     }

@@ -87,6 +87,10 @@ struct AttributionEventsAsset {
     std::optional<AttributionDefaultEventData> GetDefaultEventData(Mobile::AttributionStandardEvent eventType) const;
 };
 
+// Whether the player lets attribution events leave the device. Until the player's flags are
+// known, events wait; once refused, they are dropped.
+enum class AttributionConsent { Unknown, Given, Refused };
+
 // Reports install and engagement events to the attribution service. Events raised before its
 // session has started (or after the connection was lost) wait in two caches, custom events and
 // standard events, and go out in that order once it starts. Ties the attribution identity to the
@@ -104,6 +108,10 @@ public:
     void SendCustomEvent(const AttributionCustomEventData& customEventData);
     void SendEvent(const std::optional<AttributionDefaultEventData>& eventData);
     void UpdateState(ApplicationState state) override;
+    // The analytics service's reading of the player's consent flags. Given sends what waited and
+    // ties the identity to the player; Refused forgets what waited.
+    void SetConsent(AttributionConsent consent);
+    AttributionConsent Consent() const { return _consent; }
 
     bool SessionInited() const { return _sessionInited; }
     // Raised with an event's name right after it was handed to the service.
@@ -123,6 +131,8 @@ private:
     UserAuthenticationManager* _authentication = nullptr;
     Engine::EventToken _loginToken = 0;
     Engine::EventToken _logoutToken = 0;
+    void SetIdentityFromPlayer();
+    AttributionConsent _consent = AttributionConsent::Unknown;
     bool _sessionInited = false;
     bool _sessionStarting = false;
     std::deque<AttributionCustomEventData> _customCache;

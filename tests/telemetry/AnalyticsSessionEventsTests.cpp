@@ -272,6 +272,41 @@ TEST_F(AnalyticsSessionEventsTest, TheConsentSwitchStoresTheFlagsAndForgetsWhatW
     EXPECT_EQ(Telemetry(), std::vector<std::string>{"StoreOpened {}"});
 }
 
+// Attribution names the player to a third party: nothing goes before the player's flags are
+// known, nothing while either is off, and what waited is sent or forgotten by the flags.
+TEST_F(AnalyticsSessionEventsTest, AttributionFollowsThePlayersConsentFlags) {
+    auto pairs = R"( PlayerName=Ann PurchaseItemData={"ItemID":"SoftBundle1","CurrencyType":"HC","Price":"50"})";
+    analytics.SetConsent(true, false);
+    EXPECT_EQ(attribution->Consent(), Marvane::AttributionConsent::Refused);
+    analytics.ItemPurchased("SoftBundle1", "HC", "50", {});
+    analytics.OnRegistryInitialized();
+    EXPECT_TRUE(recorder->sent.empty());
+    EXPECT_TRUE(attribution->CachedCustomEvents().empty());
+    EXPECT_TRUE(attribution->CachedEvents().empty());
+
+    // A new player: unknown until the first full update reads the flags, so events wait.
+    authentication.OnLogout.Raise();
+    EXPECT_EQ(attribution->Consent(), Marvane::AttributionConsent::Unknown);
+    authentication.OnLoginSucceded.Raise();
+    analytics.ItemPurchased("SoftBundle1", "HC", "50", {});
+    EXPECT_TRUE(recorder->sent.empty());
+    user().AnalyticsSettingsContainer().IsActivePlayerEvents = true;
+    user().OnUpdated.Raise(user());
+    EXPECT_EQ(Attributions("ItemPurchasedVC"), std::vector<std::string>{std::string("ItemPurchasedVC") + pairs});
+    EXPECT_EQ(Attributions("Purchase"), std::vector<std::string>{std::string("Purchase") + pairs});
+
+    authentication.OnLogout.Raise();  // the consenting player's session end goes out under that consent
+    recorder->sent.clear();
+    authentication.OnLoginSucceded.Raise();
+    analytics.ItemPurchased("SoftBundle1", "HC", "50", {});
+    user().AnalyticsSettingsContainer().IsActiveTelemetry = false;
+    user().OnUpdated.Raise(user());
+    EXPECT_TRUE(recorder->sent.empty()) << "what waited is forgotten when the flags say no";
+    user().AnalyticsSettingsContainer().IsActiveTelemetry = true;
+    user().OnUpdated.Raise(user());
+    EXPECT_TRUE(Attributions("ItemPurchasedVC").empty());
+}
+
 TEST(DesktopAttributionTest, TheFileStaysBelowItsBoundByDroppingTheOlderHalf) {
     auto file = std::filesystem::temp_directory_path() / ("attribution-" + std::to_string(::getpid()) + ".jsonl");
     std::filesystem::remove(file);

@@ -17,10 +17,12 @@
 #include "backend/model/User.h"
 #include "progression/QuestManager.h"
 #include "standin/StandinDatabase.h"
+#include "platform/mobile/Attribution.h"
 #include "support/AgentAllocation.h"
 #include "support/StandinClientFixture.h"
 #include "telemetry/AnalyticsCurrencyChangedRecord.h"
 #include "telemetry/AnalyticsManager.h"
+#include "telemetry/AttributionManager.h"
 
 namespace MarvaneTest {
 namespace {
@@ -41,6 +43,9 @@ protected:
         data = MakeObject("DataManager")->AddComponent<Marvane::DataManager>();
         registry->Add<Marvane::DataManager>(data);
         registry->Add<Marvane::QuestManager>(&quests);
+        attribution = std::make_unique<Marvane::AttributionManager>(
+            std::make_unique<Mobile::DesktopAttributionService>(AttributionFile()));
+        registry->Add<Marvane::AttributionManager>(attribution.get());
         registry->Add<Marvane::AnalyticsManager>(&analytics);
         registry->InitServices();
     }
@@ -128,6 +133,14 @@ protected:
         for (std::string line; std::getline(file, line);) lines.push_back(ordered_json::parse(line));
         return lines;
     }
+    std::filesystem::path AttributionFile() const { return folder / Mobile::DesktopAttributionService::FILE_NAME; }
+    // The names of the attribution events written so far.
+    std::vector<std::string> AttributionNames() const {
+        std::vector<std::string> names;
+        std::ifstream file(AttributionFile());
+        for (std::string line; std::getline(file, line);) names.push_back(json::parse(line).value("name", std::string()));
+        return names;
+    }
     // "<event> <payload>" of every line.
     std::vector<std::string> Events() const {
         std::vector<std::string> events;
@@ -152,6 +165,7 @@ protected:
     Marvane::UserAuthenticationManager authentication;
     Marvane::DataManager* data = nullptr;
     Marvane::QuestManager quests;
+    std::unique_ptr<Marvane::AttributionManager> attribution;
     Marvane::AnalyticsManager analytics;
 };
 
@@ -181,6 +195,8 @@ TEST_F(AnalyticsStandinTest, APurchaseAndAQuestClaimReachTheLogWithTheirPayloads
         EXPECT_EQ(line["tags"]["BackendPlayerId"], account.playerId);
         EXPECT_EQ(line["tags"].size(), 10u);
     }
+    std::vector<std::string> attributed = AttributionNames();
+    EXPECT_NE(std::find(attributed.begin(), attributed.end(), "ItemPurchasedVC"), attributed.end());
     ExpectNoCredentialLeaked();
 }
 
@@ -191,6 +207,7 @@ TEST_F(AnalyticsStandinTest, WithBothFlagsOffNothingIsWritten) {
     WaitForReplies();
     EXPECT_TRUE(LogLines().empty());
     EXPECT_TRUE(analytics.Pool().Empty());
+    EXPECT_TRUE(AttributionNames().empty()) << "no attribution event leaves either";
 }
 
 TEST_F(AnalyticsStandinTest, EventsRaisedWhileTheBackendIsDownAreSentOnceAfterItIsBackPlayerEventsFirst) {
