@@ -209,20 +209,20 @@ void KartCardsContainerContext::ReorderItems(const KartCardsFilter& filter) {
 }
 
 void KartCardsContainerContext::ApplyFilters() {
-    if (!_filter.kartTypeIds.empty()) {
-        for (const auto& item : *_baseItems) item->SetIsActive(false);
-        for (Enumerators::KartTypeId type : _filter.kartTypeIds)
-            for (const auto& item : *_baseItems)
-                if (auto* card = dynamic_cast<KartCartItemContext*>(item.get());
-                    card && card->KartStaticData() && card->KartStaticData()->type == type)
-                    card->SetIsActive(true);
-    } else {
-        for (const auto& item : *_baseItems) item->SetIsActive(true);
-    }
+    // Each item is told its final state once: a card view switched off and on again on every
+    // wallet change would run its whole enable path for nothing.
     SetIsFavourite(_filter.isFavourite);
+    const auto& types = _filter.kartTypeIds;
+    auto typeShown = [&](const KartCartItemContext& card) {
+        if (types.empty()) return true;
+        return card.KartStaticData() && std::find(types.begin(), types.end(), card.KartStaticData()->type) != types.end();
+    };
+    for (const auto& item : *_baseItems) {
+        auto* card = dynamic_cast<KartCartItemContext*>(item.get());
+        if (!card) continue;
+        card->SetIsActive(typeShown(*card) && (!_isFavourite || card->UserKartData().favourite));
+    }
     if (_isFavourite) {
-        for (const auto& card : _kartItems)
-            if (card->IsActive() && !card->UserKartData().favourite) card->SetIsActive(false);
         LayoutSquadSlots();
     } else {
         for (const auto& slot : _squadItems) slot->SetIsActive(false);
@@ -231,16 +231,16 @@ void KartCardsContainerContext::ApplyFilters() {
 
 void KartCardsContainerContext::LayoutSquadSlots() {
     ::Model::User* user = CurrentUser();
-    if (!user) return;
+    if (!user) {
+        // Without a player the slots stay as the type filter leaves every non-card item.
+        for (const auto& slot : _squadItems) slot->SetIsActive(_filter.kartTypeIds.empty());
+        return;
+    }
     const int squad = KartCartItemContext::SquadCount(*user);
     const int size = user->NumberOfStationKartSlots;
-    for (const auto& slot : _squadItems) slot->SetIsActive(false);
-    if (squad >= size) return;
-    for (int i = 0; i < size - squad; ++i) {
-        if (i < _squadItems.Count()) {
-            _squadItems[i]->SetIsActive(true);
-            continue;
-        }
+    const int free = std::max(0, size - squad);
+    for (int i = 0; i < _squadItems.Count(); ++i) _squadItems[i]->SetIsActive(i < free);
+    for (int i = _squadItems.Count(); i < free; ++i) {
         auto slot = std::make_shared<SquadCardItemContext>(_filter, i, cardSettings);
         slot->SetIsActive(true);
         _squadItems.Add(slot);

@@ -1,6 +1,7 @@
 #include "platform/binding/MemberBinding.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -143,13 +144,44 @@ void CollectionBinding::Disconnect() {
 void CollectionBinding::Rebind() {
     if (_list && _listToken) _list->CollectionChanged.Unsubscribe(_listToken);
     _listToken = 0;
-    while (!_views.empty()) DestroyView(_views.size() - 1);
     _list = _source.entry->list();
-    if (!_list) return;
+    if (!_list) {
+        while (!_views.empty()) DestroyView(_views.size() - 1);
+        return;
+    }
     _listToken = _list->CollectionChanged.Subscribe([this](const CollectionChange& change) {
         if (IsAlive()) OnChange(change);
     });
-    for (int i = 0; i < _list->Count(); ++i) _views.emplace_back(MakeView(i));
+    RebuildViews();
+}
+
+void CollectionBinding::RebuildViews() {
+    // A list laid out again mostly holds the items it held: their views are kept (with whatever
+    // state they have), so only the items new to the list pay for a view.
+    std::unordered_map<INotifyPropertyChanged*, Engine::Ref<Engine::GameObject>> kept;
+    for (auto& ref : _views) {
+        Engine::GameObject* view = ref.Get();
+        if (!view) continue;
+        auto* context = view->GetComponent<TemplateContext>();
+        if (context && context->GetViewModel()) kept.emplace(context->GetViewModel(), ref);
+    }
+    std::vector<Engine::Ref<Engine::GameObject>> views;
+    views.reserve(static_cast<std::size_t>(_list->Count()));
+    for (int i = 0; i < _list->Count(); ++i) {
+        INotifyPropertyChanged* vm = _list->ViewModelAt(i);
+        auto it = vm ? kept.find(vm) : kept.end();
+        if (it == kept.end()) {
+            views.emplace_back(MakeView(i));
+            continue;
+        }
+        // The new list's handle keeps the item alive from now on.
+        it->second.Get()->GetComponent<TemplateContext>()->Set(vm, _list->KeepAlive(i));
+        views.push_back(it->second);
+        kept.erase(it);
+    }
+    for (auto& [vm, ref] : kept)
+        if (Engine::GameObject* view = ref.Get()) Engine::Object::Destroy(view);
+    _views = std::move(views);
     Reorder();
 }
 
@@ -179,9 +211,8 @@ void CollectionBinding::OnChange(const CollectionChange& change) {
             break;
         }
         case CollectionChange::Kind::Reset:
-            while (!_views.empty()) DestroyView(_views.size() - 1);
-            for (int i = 0; i < _list->Count(); ++i) _views.emplace_back(MakeView(i));
-            break;
+            RebuildViews();
+            return;
     }
     Reorder();
 }

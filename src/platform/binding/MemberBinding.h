@@ -110,6 +110,8 @@ public:
 
 private:
     void Rebind();
+    // Views for the list's items in its order, keeping the views of items that had one.
+    void RebuildViews();
     void OnChange(const CollectionChange& change);
     Engine::GameObject* MakeView(int index);
     void DestroyView(std::size_t index);

@@ -314,4 +314,43 @@ TEST_F(Bindings, CollectionBindingBuildsAViewPerItemByViewModelType) {
     EXPECT_EQ(labels(), (std::vector<std::string>{"z@BindingTestCard(Clone)"}));
 }
 
+// Laying a list out again hands the binding a new list of mostly the same items: their views are
+// kept and moved, only new items get a view, and the views of items that left go.
+TEST_F(Bindings, CollectionBindingKeepsTheViewsOfItemsAnewListStillHolds) {
+    Engine::UI::ViewTemplates::Register("BindingTestPlainCard", [](GameObject&) {});
+    auto* root = GameObject::Create("Garage", nullptr, true);
+    auto* vm = root->AddComponent<GarageContext>();
+    auto a = std::make_shared<CardContext>("a");
+    auto b = std::make_shared<CardContext>("b");
+    auto c = std::make_shared<CardContext>("c");
+    for (const auto& card : {a, b, c}) vm->Cards()->Add(card);
+    auto* list = GameObject::Create("List", root->transform(), true);
+    auto* binding = list->AddComponent<CollectionBinding>();
+    binding->viewModelPropertyName = "Cards";
+    binding->templates = {{"CardContext", "BindingTestPlainCard"}};
+    binding->Connect();
+    std::vector<GameObject*> before;
+    for (auto& v : binding->Views()) before.push_back(v.Get());
+
+    auto fresh = std::make_shared<GarageContext::List>();
+    auto d = std::make_shared<CardContext>("d");
+    for (const auto& card : {c, d, a}) fresh->Add(card);
+    vm->SetCards(fresh);
+    ASSERT_EQ(binding->Views().size(), 3u);
+    EXPECT_EQ(binding->Views()[0].Get(), before[2]);
+    EXPECT_NE(binding->Views()[1].Get(), nullptr);
+    EXPECT_EQ(binding->Views()[2].Get(), before[0]);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(binding->Views()[i]->transform()->GetSiblingIndex(), i);
+    Frame();
+    EXPECT_EQ(list->transform()->childCount(), 3) << "b's view went";
+
+    // The kept view now lives on the new list's handle: the item outlives the list that made it.
+    std::weak_ptr<CardContext> watched = a;
+    a.reset();
+    vm->Cards()->Clear();
+    vm->SetCards(std::make_shared<GarageContext::List>());
+    Frame();
+    EXPECT_TRUE(watched.expired()) << "no view holds an item its list let go";
+}
+
 }  // namespace
