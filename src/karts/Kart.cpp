@@ -4,13 +4,25 @@
 #include <cmath>
 #include <string>
 
+#include "app/DataManager.h"
 #include "app/ServiceLocator.h"
+#include "app/sound/SoundManager.h"
 #include "backend/GameConfigManager.h"
 #include "backend/staticdata/KartStaticData.h"
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
+#include "combat/ExplodingEnvironmentalObject.h"
+#include "combat/ItemCaster.h"
+#include "karts/KartEffectsController.h"
 #include "karts/KartWheel.h"
 #include "match/GameplayManager.h"
+#include "netsession/NetworkGameplayManager.h"
+#include "netsession/NetworkKartBehaviour.h"
+#include "netsession/NetworkManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Transform.h"
+#include "platform/net/NetworkEntity.h"
 #include "progression/PerksManager.h"
 
 namespace TarnwellKartPhysics {
@@ -25,12 +37,25 @@ Kart::Kart() {
     OnKill.Subscribe([](Kart*, Kart*) {});
 }
 
-Kart::~Kart() = default;
+Kart::~Kart() { Marvane::NetworkKartBehaviour::PlayerChanged.Unsubscribe(_playerChangedToken); }
 
 void Kart::Initialize(const Marvane::StaticDatas::Karts::KartStaticData& props, const std::vector<int>& perks) {
     using Marvane::ServiceLocator;
     _gameplayManager = ServiceLocator::TryGet<Marvane::GameplayManager>();
     _perksManager = ServiceLocator::TryGet<Marvane::PerksManager>();
+    if (_playerChangedToken == 0) {
+        Engine::Ref<Kart> self(this);
+        _playerChangedToken = Marvane::NetworkKartBehaviour::PlayerChanged.Subscribe([self](Kart*) {
+            if (Kart* kart = self.Get()) kart->OnPlayerChanged();
+        });
+    }
+
+    // A kart without a network entity (a test's, the benchmark's) keeps the ownership it was given.
+    if (auto* network = GetComponent<Marvane::NetworkKartBehaviour>()) {
+        IsOwner = network->IsOwner();
+        NetworkId = network->Id().Value;
+        NetworkEntity = network->Entity();
+    }
 
     KartId = props.id;
     KartType = props.type;
@@ -60,6 +85,12 @@ void Kart::Initialize(const Marvane::StaticDatas::Karts::KartStaticData& props, 
                                   "</color>");
     }
 
+    auto* caster = GetComponent<ItemCaster>();
+    _weapon = std::make_unique<Marvane::KartWeapon>(caster, IsMyVehicle);
+    _booster = std::make_unique<Marvane::KartBooster>(caster, IsMyVehicle);
+    Weapon = _weapon.get();
+    Booster = _booster.get();
+
     _maxBaseSpeed = 150;
     _offroadSurfaceMultiplier = KartType == KartTypeId::Offroad ? 1.2f : 1.0f;
 
@@ -82,6 +113,24 @@ void Kart::Initialize(const Marvane::StaticDatas::Karts::KartStaticData& props, 
     UpdateDebugStats();
 
     Buffs.InitByKart(this);
+
+    if (!Marvane::NetworkManager::IsMatchmakingServer())
+        EffectsController = std::make_unique<Marvane::KartEffectsController>(this);
+    // The world-space info panel, the own kart's landing shake and its ram analytics join here
+    // once they exist.
+    Statistics = Marvane::KartStatistics();
+
+    if (auto* data = ServiceLocator::TryGet<Marvane::DataManager>(); data && data->CurrentUser())
+        SelectedCustomization.suit = data->CurrentUser()->Customization().SelectedSettings.suit;
+
+    // The second and fourth wheels throw the surface particles.
+    if (const auto* staticData = ::Model::StaticDatas::StaticDataLoader::Current()) {
+        const auto& surface = staticData->VFXData().surface;
+        for (std::size_t i : {1u, 3u})
+            if (i < wheels.size() && wheels[i])
+                wheels[i]->InitializeParticles(surface.mudPrefab, surface.sandPrefab, surface.groundPrefab,
+                                               surface.grassPrefab);
+    }
 
     KartPerks.clear();
     for (int perk : perks) KartPerks.insert(static_cast<Marvane::Enumerators::Perk>(perk));
@@ -209,6 +258,7 @@ void Kart::SetActive(bool value, bool localUpdate) {
 
 void Kart::StartNitro(float duration, float boostForce) {
     _needNotifyNitroFinish = true;
+    if (EffectsController) EffectsController->SetNitroState(true);
     AddBoost(duration, boostForce);
     boostStartEvent.Raise();
 }
@@ -231,6 +281,47 @@ void Kart::FixedUpdate() {
     }
 }
 
+void Kart::Visit(Marvane::ExplodingEnvironmentalObject& exploding) {
+    if (!IsOwner || !Health) return;
+    Marvane::DamageParameters parameters(exploding.GetDamage(),
+                                         Marvane::DamageReason(Marvane::DamageReasonId::CollisionWithEnvironment));
+    parameters.IgnoreDamageReduction = true;
+    Health->TakeDamage(parameters);
+    if (auto* network = Marvane::NetworkGameplayManager::Current()) network->SendDamageEvent(this, parameters);
+    if (auto* sound = Marvane::ServiceLocator::TryGet<Marvane::SoundManager>())
+        sound->PlaySound3D(exploding.GetSound(), tr ? tr->position() : transform()->position());
+}
+
+void Kart::Start() {
+    _gyroscope = GetComponentInChildren<Gyroscope>(true);
+    if (Gyroscope* guard = _gyroscope.Get()) {
+        Engine::Ref<Kart> self(this);
+        _gyroscopeToken = guard->OnChangedMaximumAngleCallback.Subscribe([self](float value) {
+            if (Kart* kart = self.Get()) kart->OnSlopeGuard(value);
+        });
+    }
+}
+
+// Beyond the guard's angle the kart stops driving and slides back; level again, it gets both
+// back.
+void Kart::OnSlopeGuard(float value) {
+    if (value != 1.0f) {
+        slopeFriction = -0.5f;
+        acceleration = 0.0f;
+    } else {
+        acceleration = _maxAcceleration;
+        slopeFriction = _maxSlopeFriction;
+    }
+    OnAngleChanged.Raise(value);
+}
+
+// Listens once, whichever kart was bound. The Firefighter perk's heal starts here once the heal
+// exists.
+void Kart::OnPlayerChanged() {
+    Marvane::NetworkKartBehaviour::PlayerChanged.Unsubscribe(_playerChangedToken);
+    _playerChangedToken = 0;
+}
+
 void Kart::OnEnable() { OnActiveStateChanged.Raise(true); }
 
 void Kart::OnDisable() {
@@ -239,7 +330,16 @@ void Kart::OnDisable() {
 }
 
 void Kart::OnDestroy() {
-    if (IsMyVehicle && Health) Health->Dispose();
+    if (Gyroscope* guard = _gyroscope.Get()) guard->OnChangedMaximumAngleCallback.Unsubscribe(_gyroscopeToken);
+    _gyroscopeToken = 0;
+    Marvane::NetworkKartBehaviour::PlayerChanged.Unsubscribe(_playerChangedToken);
+    _playerChangedToken = 0;
+    if (EffectsController) EffectsController->Dispose();
+    if (IsMyVehicle) {
+        if (Health) Health->Dispose();
+        if (_weapon) _weapon->Dispose();
+        if (_booster) _booster->Dispose();
+    }
     Vehicle::OnDestroy();
     OnDestroyed.Raise(this);
     _disposed = true;

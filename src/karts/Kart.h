@@ -7,16 +7,25 @@
 
 #include "app/Enumerators.h"
 #include "backend/BackendEnumerators.h"
+#include "backend/model/CustomizationSettingsContainer.h"
 #include "backend/staticdata/StaticDataEnumerators.h"
 #include "combat/BuffController.h"
+#include "combat/IEnvironmentDamagableObjectVisitor.h"
+#include "combat/IEnvironmentObjectDestructor.h"
 #include "combat/KartBooster.h"
 #include "combat/KartWeapon.h"
+#include "karts/Gyroscope.h"
 #include "karts/Vehicle.h"
 #include "match/KartHealth.h"
 #include "match/KartStatistics.h"
 #include "match/MatchPlayerData.h"
 
+namespace Net {
+class NetworkEntity;
+}
+
 namespace Marvane {
+class KartEffectsController;
 class MatchPlayerBehaviour;
 class PerksManager;
 namespace StaticDatas::Karts {
@@ -66,7 +75,9 @@ struct TestKartStats {
 // The game's kart: the vehicle body with what a match needs of one car — driving numbers from
 // the kart's record and buffs, health, the item slots, its network identity and the life-cycle
 // notices the rest of the match listens to.
-class Kart : public Vehicle {
+class Kart : public Vehicle,
+             public Marvane::IEnvironmentObjectDestructor,
+             public Marvane::IEnvironmentDamagableObjectVisitor {
 public:
     using VehicleStat = Marvane::VehicleStat;
     using KartTypeId = Marvane::Enumerators::KartTypeId;
@@ -90,22 +101,24 @@ public:
     // Victim's health raises it when this kart is the killer: victim, killer.
     Engine::Event<Kart*, Kart*> OnKill;
     Engine::Event<const KartRammingParam&> OnVehicleRammed;
-    // Where the network layer picks up what this copy must tell the other peers: a ram's damage
-    // request (target, parameters), and a reported contact (0 kart, 1 obstacle; |v| rounded).
-    Engine::Event<Kart&, const Marvane::DamageParameters&> RamDealt;
-    Engine::Event<int, int> ContactReported;
 
     // ---- State ----------------------------------------------------------------------------
     std::map<VehicleStat, int> CurrentStats;
     std::set<Marvane::Enumerators::Perk> KartPerks;
     bool IsBot = false;
     std::uint64_t NetworkId = 0;
+    // The kart's network entity; none for a kart without one.
+    Net::NetworkEntity* NetworkEntity = nullptr;
     std::unique_ptr<Marvane::KartHealth> Health;
-    // The kart's weapon and booster slots; none until combat gives the kart its slots.
+    // The kart's weapon and booster slots, made by Initialize around the kart's item caster.
     Marvane::KartWeapon* Weapon = nullptr;
     Marvane::KartBooster* Booster = nullptr;
+    // Only the suit: the local player's, or the connect token's for another player's kart.
+    ::Model::SelectedCustomizationSettings SelectedCustomization;
     KartTypeId KartType = KartTypeId::Sport;
     Marvane::Enumerators::KartId KartId = Marvane::Enumerators::KartId::SportKart1;
+    // None on the match server.
+    std::unique_ptr<Marvane::KartEffectsController> EffectsController;
     // What this kart did in the match; its player's record lists it.
     Marvane::KartStatistics Statistics;
     // The per-match record of the kart's player (victory points, perks); none without a player.
@@ -155,8 +168,11 @@ public:
     // ---- Actions --------------------------------------------------------------------------
     void SetActive(bool value, bool localUpdate);
     void StartNitro(float duration, float boostForce);
-    bool CanDestroyEnvironmentObject(float speedToDestroy) const { return speedToDestroy <= targetSpeed; }
+    bool CanDestroyEnvironmentObject(float speedToDestroy) const override { return speedToDestroy <= targetSpeed; }
     void OnEnvironmentObjectDestroy(int) {}
+    // An exploding prop's blast: the owner copy takes the prop's damage (no reduction), tells the
+    // other peers and plays the prop's sound where the kart is.
+    void Visit(Marvane::ExplodingEnvironmentalObject& exploding) override;
 
     // ---- Fixed step and contacts -----------------------------------------------------------
     void FixedUpdate() override;
@@ -166,11 +182,16 @@ public:
     bool IsDamageTarget(const Kart* kart) const;
     bool CollisionForceReady() const { return _collisionForceReady; }
 
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
+    // The slope guard's notice: |cos(pitch)| while steeper than its angle, 1 once level again.
+    void OnSlopeGuard(float value);
+
 private:
+    void OnPlayerChanged();
     void PruneDamageTargets();
     bool CanRam(const Kart& target, float impact) const;
     int Ram(Kart& target);
@@ -187,8 +208,13 @@ private:
     bool _collisionForceReady = true;
     bool _disposed = false;
     Tweening::SequenceHandle _collisionForceSequence;
+    std::unique_ptr<Marvane::KartWeapon> _weapon;
+    std::unique_ptr<Marvane::KartBooster> _booster;
     CurrentStatsDisplay* _statsDisplay = nullptr;
     Marvane::PerksManager* _perksManager = nullptr;
+    Engine::Ref<Gyroscope> _gyroscope;
+    Engine::EventToken _gyroscopeToken = 0;
+    Engine::EventToken _playerChangedToken = 0;
 };
 
 }  // namespace TarnwellKartPhysics

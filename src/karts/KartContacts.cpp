@@ -7,6 +7,7 @@
 #include "karts/Kart.h"
 #include "match/GameplayManager.h"
 #include "match/MatchPlayerData.h"
+#include "netsession/NetworkGameplayManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
@@ -65,7 +66,7 @@ int Kart::Ram(Kart& target) {
     parameters.DamageDealer = this;
     parameters.ProjectyleType = Marvane::PowerupType::None;
     const int taken = target.Health->TakeDamage(parameters);
-    RamDealt.Raise(target, parameters);
+    if (auto* network = Marvane::NetworkGameplayManager::Current()) network->SendDamageEvent(&target, parameters);
     _damageTargets.emplace_back(&target);
     const bool killed = !target.Health->IsAlive();
     if (killed)
@@ -142,13 +143,16 @@ void Kart::OnCollisionEnter(const Engine::Collision& collision) {
         }
     }
 
+    // The own kart's zoom on a hit (and its bump notice) comes with the in-match feedback.
     if (rammed) {
         OnKartCollision.Raise(v);
-        ContactReported.Raise(0, Engine::Mathf::RoundToInt(impact));
+        Marvane::NetworkGameplayManager::SendCollisionEvent(*this, Marvane::CollisionType::Kart,
+                                                            Engine::Mathf::RoundToInt(impact));
         OnSoundAction.Raise(this);
     } else if (hitRaised && hitWasObstacle) {
         OnObstacleCollision.Raise(v, obstacle);
-        ContactReported.Raise(1, Engine::Mathf::RoundToInt(impact));
+        Marvane::NetworkGameplayManager::SendCollisionEvent(*this, Marvane::CollisionType::Obstacle,
+                                                            Engine::Mathf::RoundToInt(impact));
         OnSoundAction.Raise(this);
     }
 }

@@ -2,12 +2,18 @@
 
 #include <memory>
 
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
+#include "combat/ItemCaster.h"
+#include "karts/Gyroscope.h"
 #include "karts/Kart.h"
+#include "karts/KartInput.h"
 #include "karts/KartVisual.h"
 #include "karts/KartWheel.h"
 #include "karts/Rotator.h"
 #include "karts/TireMarkMaker.h"
 #include "netschema/SpawnableEntityIds.h"
+#include "netsession/NetworkKartBehaviour.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/LayerMask.h"
@@ -83,12 +89,27 @@ void KartTemplate::Build(GameObject& root) {
     kart->weaponSlotBack = visual->weaponSlotBack;
 }
 
-void KartTemplate::BuildContainer(GameObject& root) { Build(root); }
+void KartTemplate::BuildContainer(GameObject& root) {
+    Build(root);
+    root.AddComponent<ItemCaster>();
+    root.AddComponent<KartInput>();
+    root.AddComponent<Marvane::NetworkKartBehaviour>();
+    auto* kart = root.GetComponent<Kart>();
+    auto* guard = kart->rotator->gameObject()->AddComponent<Gyroscope>();
+    guard->rotator = kart->rotator;
+}
 
 void KartTemplate::Register(Engine::SceneSystem& scenes) {
     if (!scenes.HasTemplate(kName)) scenes.RegisterTemplate(kName, [](GameObject& root) { Build(root); });
     if (!scenes.HasTemplate(kContainerName))
         scenes.RegisterTemplate(kContainerName, [](GameObject& root) { BuildContainer(root); });
+    // The wheels' surface particles, by the names the effects data gives them.
+    if (const auto* data = ::Model::StaticDatas::StaticDataLoader::Current()) {
+        const auto& surface = data->VFXData().surface;
+        for (const std::string* name : {&surface.mudPrefab, &surface.sandPrefab, &surface.groundPrefab, &surface.grassPrefab})
+            if (!name->empty() && !scenes.HasTemplate(*name))
+                scenes.RegisterTemplate(*name, [](GameObject& root) { root.AddComponent<Engine::ParticleSystem>(); });
+    }
 }
 
 }  // namespace TarnwellKartPhysics

@@ -1,10 +1,12 @@
 #include "support/GameKartFixture.h"
 
 #include "app/ServiceLocator.h"
+#include "karts/KartInput.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
 #include "netschema/MatchSchema.h"
 #include "netschema/SpawnableEntityIds.h"
+#include "netsession/NetworkKartBehaviour.h"
 #include "platform/net/NetworkEntity.h"
 
 namespace MarvaneTest {
@@ -18,14 +20,26 @@ const Marvane::StaticDatas::Karts::KartStaticData& KartRecord(Marvane::Enumerato
     return record ? *record : none;
 }
 
+namespace {
+// What the kart's set-up will read from its entity; a kart without one keeps what it was given.
+bool OwnedHere(const Kart& kart) {
+    const auto* network = kart.GetComponent<Marvane::NetworkKartBehaviour>();
+    return network != nullptr ? network->IsOwner() : kart.IsOwner;
+}
+}  // namespace
+
 Kart* SetUpGameKart(Kart& kart, const GameKartSpec& spec) {
     kart.gameObject()->SetName(spec.name);
     kart.SetKartName(spec.name);
     kart.IsMyVehicle = spec.myVehicle;
     kart.Initialize();
+    // Only the own kart keeps the player's input bridge; a bot's driver brings its own.
+    if (!spec.myVehicle)
+        if (auto* input = kart.GetComponent<TarnwellKartPhysics::KartInput>()) Engine::Object::Destroy(input);
+    // Marked before the game kart's set-up, which reads the flag (the bots' test health).
+    kart.IsBot = !spec.myVehicle && OwnedHere(kart);
     kart.Initialize(KartRecord(spec.kart), spec.perks);
     kart.rotator->SetRotation(Engine::Quaternion::Euler(0, spec.heading, 0));
-    if (!spec.myVehicle && kart.IsOwner) kart.IsBot = true;
     return &kart;
 }
 
@@ -36,9 +50,7 @@ Kart* CreateGameKart(Net::NetworkRuntime& runtime, const GameKartSpec& spec) {
     Net::NetworkEntity* entity = runtime.Instantiate(Marvane::SpawnableEntityIds::Kart_Container, nullptr, at);
     EXPECT_NE(entity, nullptr) << "the runtime made no kart entity";
     if (entity == nullptr) return nullptr;
-    Kart* kart = entity->gameObject()->GetComponent<Kart>();
-    kart->IsOwner = entity->IsOwner();
-    return SetUpGameKart(*kart, spec);
+    return SetUpGameKart(*entity->gameObject()->GetComponent<Kart>(), spec);
 }
 
 void GameKartFixture::SetUp() {
@@ -63,5 +75,14 @@ void GameKartFixture::TearDown() {
 }
 
 Kart* GameKartFixture::AddKart(const GameKartSpec& spec) { return CreateGameKart(*runtime, spec); }
+
+void GameKartFixture::Drive(Kart* kart, Inputs inputs) {
+    auto* input = kart->GetComponent<TarnwellKartPhysics::KartInput>();
+    if (input == nullptr) return Hold(kart, inputs);
+    input->targetAccel = inputs.accel;
+    input->targetBrake = inputs.brake;
+    input->targetSteer = inputs.steer;
+    input->drifting = inputs.drift;
+}
 
 }  // namespace MarvaneTest

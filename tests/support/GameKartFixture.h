@@ -33,8 +33,9 @@ struct GameKartSpec {
 const Marvane::StaticDatas::Karts::KartStaticData& KartRecord(Marvane::Enumerators::KartId id);
 
 // Sets a kart copy up as the kart creator does: its name, IsMyVehicle, the vehicle's set-up, the
-// game kart's initialisation from its record and perks, the heading on the rotator, and IsBot for
-// a kart this peer owns that is not the local player's. Works on any peer's copy.
+// input bridge removed from every kart but the own one, IsBot for a kart this peer owns that is
+// not the local player's, the game kart's initialisation from its record and perks, and the
+// heading on the rotator. Works on any peer's copy.
 TarnwellKartPhysics::Kart* SetUpGameKart(TarnwellKartPhysics::Kart& kart, const GameKartSpec& spec);
 
 // Creates a Kart_Container entity on `runtime` at the spec's marker (in the loaded map) and sets
@@ -52,6 +53,9 @@ protected:
 
     // Creates and sets up one kart (see CreateGameKart).
     TarnwellKartPhysics::Kart* AddKart(const GameKartSpec& spec = {});
+    // From the next frame on the kart drives with these inputs: the own kart through its input
+    // bridge's targets, any other as Hold does.
+    void Drive(TarnwellKartPhysics::Kart* kart, Inputs inputs);
     // The round starts on this peer: the network role is read from the runtime.
     void StartRound() { gameplay.StartRound(); }
 
