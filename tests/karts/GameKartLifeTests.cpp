@@ -11,7 +11,6 @@
 #include "match/KartHealth.h"
 #include "netsession/NetworkKartBehaviour.h"
 #include "netsession/NetworkManager.h"
-#include "platform/engine/Rendering.h"
 #include "support/GameKartFixture.h"
 
 namespace KartTest {
@@ -141,25 +140,6 @@ TEST_F(GameKartLifeTest, SetActiveByCase) {
     Engine::Object::DestroyImmediate(kart->gameObject());
     EXPECT_EQ(logs->Count("The kart already disposed."), 1);
     EXPECT_EQ(logs->Lines(Engine::LogType::Error).size(), 1u);
-}
-
-TEST_F(GameKartLifeTest, NitroBoostsLightsTheFlamesAndAnnouncesItsEnd) {
-    StartRound();
-    Kart* kart = AddKart({.myVehicle = true});
-    auto* flame = MakeObject("Flame", kart->transform())->AddComponent<Engine::Animator>();
-    kart->EffectsController->InitializeNitro({flame});
-    int started = 0, finished = 0;
-    kart->boostStartEvent.Subscribe([&] { ++started; });
-    kart->NitroFinished.Subscribe([&] { ++finished; });
-
-    kart->StartNitro(1.0f, 0.0f);
-    EXPECT_EQ(started, 1);
-    EXPECT_GT(kart->boostReserve, 0.0f);
-    EXPECT_TRUE(kart->EffectsController->IsNitroActive());
-    ASSERT_TRUE(StepUntil([&] { return finished > 0; }, 500));
-    EXPECT_EQ(finished, 1);
-    Steps(30);  // past the flames' closing animation
-    EXPECT_FALSE(kart->EffectsController->IsNitroActive());
 }
 
 TEST_F(GameKartLifeTest, AnExplodingPropHurtsOnlyTheOwnerCopyAndIgnoresReductions) {

@@ -7,7 +7,9 @@
 #include "backend/GameConfigManager.h"
 #include "backend/staticdata/KartStaticData.h"
 #include "karts/KartTestSupport.h"
+#include "karts/KartEffectsController.h"
 #include "match/GameplayManager.h"
+#include "platform/engine/Rendering.h"
 #include "progression/PerksManager.h"
 
 namespace KartTest {
@@ -332,19 +334,25 @@ TEST_F(GameKartTest, DestroyingTheKartAnnouncesItAfterTheBodyStep) {
     EXPECT_FALSE(disposedAtNotice);
 }
 
-TEST_F(GameKartTest, NitroBoostsAndAnnouncesItsEnd) {
+TEST_F(GameKartTest, NitroBoostsLightsTheFlamesAndAnnouncesItsEnd) {
     LoadMap("testground");
     gameplay.SetRoundStarted(true);
     Kart* kart = GameKart(Record(3, 3, 3));
     kart->tr->SetPosition(MarkerPosition("SpawnStraight"));
+    ASSERT_NE(kart->EffectsController, nullptr);
+    auto* flame = MakeObject("Flame", kart->transform())->AddComponent<Engine::Animator>();
+    kart->EffectsController->InitializeNitro({flame});
     int started = 0, finished = 0;
     kart->boostStartEvent.Subscribe([&] { ++started; });
     kart->NitroFinished.Subscribe([&] { ++finished; });
     kart->StartNitro(1.0f, 0.0f);
     EXPECT_EQ(started, 1);
     EXPECT_GT(kart->boostReserve, 0.0f);
+    EXPECT_TRUE(kart->EffectsController->IsNitroActive());
     EXPECT_TRUE(StepUntil([&] { return finished > 0; }, 500));
     EXPECT_EQ(finished, 1);
+    Steps(30);  // past the flames' closing animation
+    EXPECT_FALSE(kart->EffectsController->IsNitroActive());
 }
 
 TEST_F(GameKartTest, EnvironmentObjectsBreakOnlyUnderTheKartsTargetSpeed) {
