@@ -17,8 +17,9 @@
 // since it times its own acknowledgements and throttle by it).
 //
 // --callgrind (run under valgrind --tool=callgrind --collect-atstart=no; bench/callgrind-netentities
-// does so): the host's hooks are counted alone, inside the steady window only (10 s measured), and
-// the run prints its fixed steps, so the instructions per fixed step can be read from the profile.
+// does so): the host's hooks are counted alone, inside the steady window only (10 s measured after
+// 20 s of warm-up), and the run prints its fixed steps, so the instructions per fixed step can be
+// read from the profile.
 // Instruction counts repeat from run to run where times on a shared machine do not.
 
 #include <benchmark/benchmark.h>
@@ -66,6 +67,9 @@ constexpr float FrameSeconds = 1.0f / 30.0f;
 constexpr double WarmUpSeconds = 5.0;
 constexpr double MeasuredSeconds = 60.0;
 constexpr double CallgrindMeasuredSeconds = 10.0;
+// Long enough that every connection has gone round its window of packet records (256 at 15 a
+// second), whose first use grows them: the counted window is the steady one.
+constexpr double CallgrindWarmUpSeconds = 20.0;
 bool g_callgrind = false;
 // ENet's header on each of these datagrams: the peer field, then an unsequenced send command
 // (command header, unsequenced group, data length).
@@ -280,7 +284,7 @@ Figures Run(int clientRate, int hostRate, int stateBytesPerTick, bool enet) {
     players.back()->TakeControl();
     host.Instantiate("Kart_Container");
     for (auto& c : clients) c->Instantiate("Kart_Container");
-    frames(WarmUpSeconds);
+    frames(g_callgrind ? CallgrindWarmUpSeconds : WarmUpSeconds);
 
     auto bytes = [&](bool down) {
         std::uint64_t total = 0, datagrams = 0;

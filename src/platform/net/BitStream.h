@@ -207,16 +207,25 @@ inline void BitWriter::WriteBitsFrom(std::span<const std::uint8_t> data, std::si
         return;
     }
     // Whole words go through the scratch word as WriteBits would put them (fewer than 32 bits
-    // ever wait there between calls), the capacity checked once above.
+    // ever wait there between calls), the capacity checked once above. Kept in locals: a store
+    // through a byte pointer could alias the members, which the compiler would then reload.
     std::size_t words = bits / 32;
     const std::uint8_t* in = data.data();
-    for (std::size_t w = 0; w < words; ++w, in += 4) {
+    std::uint8_t* out = _bytes.data() + _stored;
+    std::uint64_t scratch = _scratch;
+    const int waiting = _scratchBits;
+    for (std::size_t w = 0; w < words; ++w, in += 4, out += 4) {
         std::uint32_t word = static_cast<std::uint32_t>(in[0]) | static_cast<std::uint32_t>(in[1]) << 8 |
                              static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[3]) << 24;
-        _scratch |= static_cast<std::uint64_t>(word) << _scratchBits;
-        StoreWord(static_cast<std::uint32_t>(_scratch));
-        _scratch >>= 32;
+        scratch |= static_cast<std::uint64_t>(word) << waiting;
+        out[0] = static_cast<std::uint8_t>(scratch);
+        out[1] = static_cast<std::uint8_t>(scratch >> 8);
+        out[2] = static_cast<std::uint8_t>(scratch >> 16);
+        out[3] = static_cast<std::uint8_t>(scratch >> 24);
+        scratch >>= 32;
     }
+    _scratch = scratch;
+    _stored += words * 4;
     _bitsWritten += words * 32;
     std::size_t rest = bits - words * 32;
     if (rest == 0) return;

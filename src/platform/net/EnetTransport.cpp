@@ -195,6 +195,10 @@ void EnetTransport::Poll(std::vector<TransportEvent>& events) {
     if (_host == nullptr) return;
     ENetEvent event;
     while (true) {
+        // One service pass sends what waits and reads every datagram that has come (up to the 256
+        // ENet reads in one pass); the events it queued are then taken without touching the socket
+        // again. A pass that stopped at a link event, or at that limit, may have left some unread.
+        enet_uint32 receivedBefore = _host->totalReceivedPackets;
         int result = enet_host_service(_host, &event, 0);
         if (result < 0) {
             // A socket error on one receive (an ICMP port-unreachable, say): ENet stops this round.
@@ -202,48 +206,60 @@ void EnetTransport::Poll(std::vector<TransportEvent>& events) {
             break;
         }
         if (result == 0) break;
-        TransportEvent out;
-        auto handle = static_cast<PeerHandle>(reinterpret_cast<std::uintptr_t>(event.peer->data));
-        switch (event.type) {
-        case ENET_EVENT_TYPE_CONNECT: {
-            if (handle == 0) {
-                handle = ++_nextHandle;
-                event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(handle));
-                _links[handle] = Link{event.peer, FromEnet(event.peer->address), true};
-            } else if (auto it = _links.find(handle); it != _links.end()) {
-                it->second.Up = true;
-            }
-            out.Type = TransportEvent::Kind::Connected;
-            out.Peer = handle;
-            out.Remote = FromEnet(event.peer->address);
-            events.push_back(std::move(out));
-            break;
+        bool linkEvent = event.type != ENET_EVENT_TYPE_RECEIVE;
+        HandleEvent(event, events);
+        while (true) {
+            int queued = enet_host_check_events(_host, &event);
+            if (queued <= 0) break;
+            linkEvent = linkEvent || event.type != ENET_EVENT_TYPE_RECEIVE;
+            HandleEvent(event, events);
         }
-        case ENET_EVENT_TYPE_DISCONNECT: {
-            auto it = _links.find(handle);
-            if (it == _links.end()) break;
-            out.Type = it->second.Up ? TransportEvent::Kind::Disconnected : TransportEvent::Kind::ConnectFailed;
+        if (!linkEvent && _host->totalReceivedPackets - receivedBefore < 256) break;
+    }
+}
+
+void EnetTransport::HandleEvent(_ENetEvent& event, std::vector<TransportEvent>& events) {
+    TransportEvent out;
+    auto handle = static_cast<PeerHandle>(reinterpret_cast<std::uintptr_t>(event.peer->data));
+    switch (event.type) {
+    case ENET_EVENT_TYPE_CONNECT: {
+        if (handle == 0) {
+            handle = ++_nextHandle;
+            event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(handle));
+            _links[handle] = Link{event.peer, FromEnet(event.peer->address), true};
+        } else if (auto it = _links.find(handle); it != _links.end()) {
+            it->second.Up = true;
+        }
+        out.Type = TransportEvent::Kind::Connected;
+        out.Peer = handle;
+        out.Remote = FromEnet(event.peer->address);
+        events.push_back(std::move(out));
+        break;
+    }
+    case ENET_EVENT_TYPE_DISCONNECT: {
+        auto it = _links.find(handle);
+        if (it == _links.end()) break;
+        out.Type = it->second.Up ? TransportEvent::Kind::Disconnected : TransportEvent::Kind::ConnectFailed;
+        out.Peer = handle;
+        out.Remote = it->second.Remote;
+        event.peer->data = nullptr;
+        _links.erase(it);
+        events.push_back(std::move(out));
+        break;
+    }
+    case ENET_EVENT_TYPE_RECEIVE: {
+        auto it = _links.find(handle);
+        if (it != _links.end() && it->second.Up) {
+            out.Type = TransportEvent::Kind::Received;
             out.Peer = handle;
             out.Remote = it->second.Remote;
-            event.peer->data = nullptr;
-            _links.erase(it);
+            out.Data.assign(event.packet->data, event.packet->data + event.packet->dataLength);
             events.push_back(std::move(out));
-            break;
         }
-        case ENET_EVENT_TYPE_RECEIVE: {
-            auto it = _links.find(handle);
-            if (it != _links.end() && it->second.Up) {
-                out.Type = TransportEvent::Kind::Received;
-                out.Peer = handle;
-                out.Remote = it->second.Remote;
-                out.Data.assign(event.packet->data, event.packet->data + event.packet->dataLength);
-                events.push_back(std::move(out));
-            }
-            enet_packet_destroy(event.packet);
-            break;
-        }
-        case ENET_EVENT_TYPE_NONE: break;
-        }
+        enet_packet_destroy(event.packet);
+        break;
+    }
+    case ENET_EVENT_TYPE_NONE: break;
     }
 }
 

@@ -9,6 +9,7 @@
 
 struct _ENetHost;
 struct _ENetPeer;
+struct _ENetEvent;
 
 namespace Net {
 
@@ -52,6 +53,8 @@ private:
     };
 
     void UpdateStats() const;
+    // One event ENet gave: a link's change or a datagram, as the runtime hears it.
+    void HandleEvent(_ENetEvent& event, std::vector<TransportEvent>& events);
 
     _ENetHost* _host = nullptr;
     PeerHandle _nextHandle = 0;

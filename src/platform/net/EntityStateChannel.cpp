@@ -57,6 +57,43 @@ bool ReadPartFields(BitReader& reader, const CommandPartLayout& layout, ValueCel
     return true;
 }
 
+// The writing side of ReadPartFields: the same bits SerializeValue would write, with its clamp,
+// gathered into one run when they fit in 64 bits.
+void WritePartFields(BitWriter& writer, const CommandPartLayout& layout, const ValueCell* cells) {
+    const int totalBits = layout.FieldBits;
+    std::uint64_t run = 0;
+    int at = 0;
+    for (const CommandPartLayout::Field& f : layout.Fields) {
+        const ValueCell& cell = cells[f.Cell];
+        std::uint32_t packed = 0;
+        if (f.Flag) {
+            packed = cell.Bool ? 1u : 0u;
+        } else if (f.Raw) {
+            packed = static_cast<std::uint32_t>(cell.Int);
+        } else {
+            std::int64_t clamped = cell.Int < f.Min ? f.Min : (cell.Int > f.Max ? f.Max : cell.Int);
+            std::int64_t value = clamped + f.Offset;
+            if (value < 0 || value > static_cast<std::int64_t>(LowMask(f.Bits))) {
+                writer.MarkFailed();
+                return;
+            }
+            packed = static_cast<std::uint32_t>(value);
+        }
+        if (totalBits <= 64) {
+            run |= static_cast<std::uint64_t>(packed) << at;
+            at += f.Bits;
+        } else {
+            writer.WriteBits(packed, f.Bits);
+        }
+    }
+    if (totalBits > 64 || totalBits == 0) return;
+    writer.WriteBits(static_cast<std::uint32_t>(run), std::min(totalBits, 32));
+    if (totalBits > 32) writer.WriteBits(static_cast<std::uint32_t>(run >> 32), totalBits - 32);
+}
+
+// An entry's "more" bit and handle in one write.
+std::uint32_t MoreAndHandle(std::uint16_t handle) { return 1u | static_cast<std::uint32_t>(handle) << 1; }
+
 std::uint32_t LowMask32(std::size_t count) { return count >= 32 ? ~0u : (1u << count) - 1u; }
 
 }  // namespace
@@ -304,12 +341,19 @@ void EntityStateChannel::WriteCommands(BitWriter& writer, int& budget, SentRecor
         int bits = 1 + HandleBits + 32 + CommandCountBits + count * _runtime._inputLayout.WireBits;
         if (bits > budget) break;
         budget -= bits;
-        writer.WriteBool(true);
-        writer.WriteBits(handle, HandleBits);
+        writer.WriteBits(MoreAndHandle(handle), 1 + HandleBits);
         writer.WriteBits(first->Sequence, 32);
         writer.WriteBits(static_cast<std::uint32_t>(count - 1), CommandCountBits);
+        const CommandPartLayout& layout = _runtime._inputLayout;
         WriteStream stream(writer);
-        for (int i = 0; i < count; ++i) (first + i)->Command->SerializeInput(stream);
+        for (int i = 0; i < count; ++i) {
+            NetworkCommand& command = *(first + i)->Command;
+            if (layout.Fields.empty()) {
+                command.SerializeInput(stream);
+            } else {
+                WritePartFields(writer, layout, command.InputPart().Cells().data());
+            }
+        }
         record.Commands.push_back({handle, (first + count - 1)->Sequence});
     }
 }
@@ -322,12 +366,16 @@ void EntityStateChannel::WriteResults(BitWriter& writer, int& budget, SentRecord
         int bits = 1 + HandleBits + 32 + CommandCountBits + _runtime._resultLayout.WireBits;
         if (bits > budget) break;
         budget -= bits;
-        writer.WriteBool(true);
-        writer.WriteBits(link->Handle, HandleBits);
+        writer.WriteBits(MoreAndHandle(link->Handle), 1 + HandleBits);
         writer.WriteBits(newest.Sequence, 32);
         writer.WriteBits(0, CommandCountBits);
-        WriteStream stream(writer);
-        newest.Command->SerializeResult(stream);
+        const CommandPartLayout& layout = _runtime._resultLayout;
+        if (layout.Fields.empty()) {
+            WriteStream stream(writer);
+            newest.Command->SerializeResult(stream);
+        } else {
+            WritePartFields(writer, layout, newest.Command->ResultPart().Cells().data());
+        }
         record.Results.push_back({link->Handle, newest.Sequence});
     }
 }
@@ -354,15 +402,13 @@ void EntityStateChannel::WriteUpdates(BitWriter& writer, int& budget, SentRecord
             mask = encoded->Mask;
             if (mask == 0) continue;
             bits = 1 + HandleBits + encoded->Bits;
-            writer.WriteBool(true);
-            writer.WriteBits(link->Handle, HandleBits);
+            writer.WriteBits(MoreAndHandle(link->Handle), 1 + HandleBits);
             writer.WriteBitsFrom(encoded->Bytes, static_cast<std::size_t>(encoded->Bits));
         } else {
             mask = state.FitUpdate(due, static_cast<std::size_t>(room));
             if (mask == 0) continue;
             bits = 1 + HandleBits + state.UpdateBits(mask);
-            writer.WriteBool(true);
-            writer.WriteBits(link->Handle, HandleBits);
+            writer.WriteBits(MoreAndHandle(link->Handle), 1 + HandleBits);
             WriteStream stream(writer);
             std::uint32_t written = mask;
             state.SerializeUpdate(stream, written, UpdateCells(e));
@@ -575,7 +621,13 @@ void EntityStateChannel::ApplyCommands(const StagedCommands& staged) {
         if (sequence <= e->_lastReceivedCommand) continue;
         auto* command = static_cast<NetworkCommand*>(_runtime._commands.Command->Take());
         const std::size_t cells = static_cast<std::size_t>(i * _runtime._inputLayout.Cells);
-        command->InputPart().StoreFields(_stagedCells.data() + staged.FirstCell + cells);
+        const ValueCell* arrived = _stagedCells.data() + staged.FirstCell + cells;
+        // A flat part's cells were range-checked as they were read.
+        if (_runtime._inputLayout.Fields.empty()) {
+            command->InputPart().StoreFields(arrived);
+        } else {
+            command->InputPart().StoreCheckedFlatFields(arrived);
+        }
         e->_toExecute.push_back({sequence, command, true});
         e->_lastReceivedCommand = sequence;
         while (e->_toExecute.size() > limit) {

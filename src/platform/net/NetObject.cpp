@@ -169,8 +169,25 @@ void NetObject::StoreFields(const ValueCell* cells) {
     }
 }
 
+void NetObject::StoreCheckedFlatFields(const ValueCell* cells) {
+    for (const PropertyDescriptor& p : _descriptor->Properties()) {
+        const ValueCell& from = cells[p.FirstCell];
+        ValueCell& cell = _cells[p.FirstCell];
+        bool differs = false;
+        if (p.Kind == PropertyKind::Flag) {
+            differs = cell.Bool != from.Bool;
+            cell.Bool = from.Bool;
+        } else {
+            differs = cell.Int != from.Int;
+            cell.Int = from.Int;
+        }
+        Store(p.Index, differs);
+    }
+}
+
 void NetObject::ResetValues() {
-    for (int i = 0; i < _descriptor->CellCount(); ++i) _cells[i] = ValueCell{};
+    // The count read once: a store to a cell could otherwise be taken to change it.
+    std::fill_n(_cells, static_cast<std::size_t>(_descriptor->CellCount()), ValueCell{});
     for (std::string& text : _texts) text.clear();
     _markedRotations.clear();
     _changed = 0;

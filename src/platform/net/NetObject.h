@@ -63,6 +63,9 @@ public:
     // Every field but texts and transforms from cells laid out as this type's (as a decoder read
     // them), through the setters: clamped, and marked where they change.
     void StoreFields(const ValueCell* cells);
+    // The same for an object whose fields are all integers and flags, from cells a decoder has
+    // already checked against each field's range: nothing to clamp, so each is stored as it came.
+    void StoreCheckedFlatFields(const ValueCell* cells);
 
     // ---- Lifetime ----------------------------------------------------------------------------
     // An instance taken from its pool holds one reference; the last Release returns it there.

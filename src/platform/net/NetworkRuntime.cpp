@@ -430,12 +430,15 @@ const RuntimeStats& NetworkRuntime::Stats() const {
 void NetworkRuntime::PumpTransport() {
     _transportEvents.clear();
     _transport->Poll(_transportEvents);
-    auto events = std::move(_transportEvents);
-    _transportEvents.clear();
+    // Handled from a list of their own (a handler may stop the runtime), swapped rather than moved,
+    // so both lists keep their room from frame to frame. Poll does not nest.
+    std::vector<TransportEvent>& events = _handledEvents;
+    events.swap(_transportEvents);
     for (TransportEvent& e : events) {
         if (!IsRunning() || !_transport) break;
         HandleTransportEvent(e);
     }
+    events.clear();
 }
 
 void NetworkRuntime::HandleTransportEvent(TransportEvent& e) {

@@ -422,6 +422,7 @@ private:
 
     std::deque<std::function<void()>> _pending;
     std::vector<TransportEvent> _transportEvents;
+    std::vector<TransportEvent> _handledEvents;
     BitWriter _scratch;
     mutable RuntimeStats _stats;
     bool _polling = false;
