@@ -177,6 +177,25 @@ float DequantizeFloat(std::uint32_t packed, float offset, float step);
 
 // ---- The per-value calls, inline: they run for every property of every packet ------------------
 
+// Eight bytes, least significant first, whatever the machine's byte order.
+inline std::uint64_t LoadLittle64(const std::uint8_t* in) {
+    std::uint64_t value = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, in, 8);
+    } else {
+        for (int b = 0; b < 8; ++b) value |= static_cast<std::uint64_t>(in[b]) << (8 * b);
+    }
+    return value;
+}
+
+inline void StoreLittle64(std::uint8_t* out, std::uint64_t value) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &value, 8);
+    } else {
+        for (int b = 0; b < 8; ++b) out[b] = static_cast<std::uint8_t>(value >> (8 * b));
+    }
+}
+
 inline void BitWriter::StoreWord(std::uint32_t word) {
     std::uint8_t out[4] = {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
                            static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
@@ -206,32 +225,31 @@ inline void BitWriter::WriteBitsFrom(std::span<const std::uint8_t> data, std::si
         _failed = true;
         return;
     }
-    // Whole words go through the scratch word as WriteBits would put them (fewer than 32 bits
-    // ever wait there between calls), the capacity checked once above. Kept in locals: a store
-    // through a byte pointer could alias the members, which the compiler would then reload.
-    std::size_t words = bits / 32;
+    // Eight bytes at a time go through the scratch word as WriteBits would put them (fewer than 32
+    // bits ever wait there between calls), the capacity checked once above; each store holds 64
+    // finished bits. Kept in locals: a store through a byte pointer could alias the members.
     const std::uint8_t* in = data.data();
     std::uint8_t* out = _bytes.data() + _stored;
     std::uint64_t scratch = _scratch;
     const int waiting = _scratchBits;
-    for (std::size_t w = 0; w < words; ++w, in += 4, out += 4) {
-        std::uint32_t word = static_cast<std::uint32_t>(in[0]) | static_cast<std::uint32_t>(in[1]) << 8 |
-                             static_cast<std::uint32_t>(in[2]) << 16 | static_cast<std::uint32_t>(in[3]) << 24;
-        scratch |= static_cast<std::uint64_t>(word) << waiting;
-        out[0] = static_cast<std::uint8_t>(scratch);
-        out[1] = static_cast<std::uint8_t>(scratch >> 8);
-        out[2] = static_cast<std::uint8_t>(scratch >> 16);
-        out[3] = static_cast<std::uint8_t>(scratch >> 24);
-        scratch >>= 32;
+    std::size_t chunks = bits / 64;
+    for (std::size_t c = 0; c < chunks; ++c, in += 8, out += 8) {
+        std::uint64_t chunk = LoadLittle64(in);
+        StoreLittle64(out, scratch | chunk << waiting);
+        scratch = waiting == 0 ? 0 : chunk >> (64 - waiting);
     }
     _scratch = scratch;
-    _stored += words * 4;
-    _bitsWritten += words * 32;
-    std::size_t rest = bits - words * 32;
-    if (rest == 0) return;
-    std::uint32_t last = 0;
-    for (std::size_t b = 0; b * 8 < rest; ++b) last |= static_cast<std::uint32_t>(in[b]) << (8 * b);
-    WriteBits(last, static_cast<int>(rest));
+    _stored += chunks * 8;
+    _bitsWritten += chunks * 64;
+    std::size_t rest = bits - chunks * 64;
+    while (rest > 0) {
+        int take = rest >= 32 ? 32 : static_cast<int>(rest);
+        std::uint32_t word = 0;
+        for (int b = 0; b * 8 < take; ++b) word |= static_cast<std::uint32_t>(in[b]) << (8 * b);
+        WriteBits(word, take);
+        in += 4;
+        rest -= static_cast<std::size_t>(take);
+    }
 }
 
 inline void BitWriter::WriteUInt64(std::uint64_t value) {

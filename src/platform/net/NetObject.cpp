@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
+#include <type_traits>
 
 namespace Marvane {
 
@@ -186,8 +188,10 @@ void NetObject::StoreCheckedFlatFields(const ValueCell* cells) {
 }
 
 void NetObject::ResetValues() {
-    // The count read once: a store to a cell could otherwise be taken to change it.
-    std::fill_n(_cells, static_cast<std::size_t>(_descriptor->CellCount()), ValueCell{});
+    // A fresh cell is all zero bits (zero numbers, false, no id, a zero rotation): one clear of
+    // the whole array (a command's parts hold dozens of cells).
+    static_assert(std::is_trivially_copyable_v<ValueCell>);
+    std::memset(static_cast<void*>(_cells), 0, static_cast<std::size_t>(_descriptor->CellCount()) * sizeof(ValueCell));
     for (std::string& text : _texts) text.clear();
     _markedRotations.clear();
     _changed = 0;
