@@ -252,4 +252,106 @@ TEST_F(KartNetworkTest, EachPeerRunsTheFullStepForWhatItSimulatesAndTheHostOnlyT
     EXPECT_TRUE(mineOnHost->grounded);
 }
 
+TEST_F(KartNetworkTest, AClientsRamOnTheBotReachesTheHostAsOneDamageAndOneCollisionFromItsConnection) {
+    Peer& host = StartKartHost();
+    Peer& client = JoinKartClient("A");
+    Kart* bot = Create(host, Spec("Bot", false));
+    Kart* mine = Create(client, Spec("Mine", true, {0, 0, -4}));
+    ASSERT_NE(bot, nullptr);
+    ASSERT_NE(mine, nullptr);
+    Kart* botOnClient = CopyOn(client, IdOf(*bot), Spec("Bot", false));
+    CopyOn(host, IdOf(*mine), Spec("Mine", false));
+    ASSERT_NE(botOnClient, nullptr);
+    StartRounds();
+    Frames(5, kStep);
+    const int before = botOnClient->Health->CurrentValue();
+
+    // 180 km/h straight into the bot at rest.
+    mine->rb->SetVelocity(Vector3(0, 0, 30));
+    mine->velMag = 30;
+    // The kart's events go through its own peer, whichever runtime is current.
+    host->MakeCurrent();
+    mine->OnCollisionEnter(Contact(*mine, *botOnClient, Vector3(0, 0, 30)));
+    EXPECT_LT(botOnClient->Health->CurrentValue(), before);
+    host->MakeCurrent();
+    const std::uint32_t clientNumber = client->ServerConnection()->Id().Number;
+    ASSERT_TRUE(RunUntil([&] { return host.Heard().heard.size() >= 2; }, 2.0, kStep));
+    Frames(10, kStep);
+
+    CombatListener& heard = host.Heard();
+    EXPECT_EQ(heard.Count(Marvane::DamageEvent::TypeIdValue), 1);
+    EXPECT_EQ(heard.Count(Marvane::CollisionEvent::TypeIdValue), 1);
+    for (const auto& h : heard.heard) {
+        EXPECT_EQ(h.raisedBy, clientNumber);
+        EXPECT_EQ(h.actor, IdOf(*mine));
+    }
+    const auto damage = std::find_if(heard.heard.begin(), heard.heard.end(),
+                                     [](const auto& h) { return h.typeId == Marvane::DamageEvent::TypeIdValue; });
+    ASSERT_NE(damage, heard.heard.end());
+    EXPECT_EQ(damage->type, static_cast<int>(Marvane::DamageReasonId::RamKill));
+    EXPECT_EQ(host->Policy().RejectionCount(client->ServerConnection()->Id()), 0);
+}
+
+TEST_F(KartNetworkTest, AClientsHealthAboveItsKartsMaximumIsClampedOnTheHostAndRelayedClamped) {
+    Peer& host = StartKartHost();
+    Peer& a = JoinKartClient("A");
+    Peer& b = JoinKartClient("B");
+    Kart* mine = Create(a, Spec("Mine", true));
+    ASSERT_NE(mine, nullptr);
+    Kart* onHost = CopyOn(host, IdOf(*mine), Spec("Mine", false));
+    Kart* onB = CopyOn(b, IdOf(*mine), Spec("Mine", false));
+    ASSERT_NE(onHost, nullptr);
+    ASSERT_NE(onB, nullptr);
+    StartRounds();
+    Frames(10, kStep);
+    const int maximum = onHost->Health->MaxValue();
+    ASSERT_LT(maximum, 2000);
+
+    // A modified client: it writes its state itself. A health within the maximum passes as it came.
+    auto* behaviour = mine->GetComponent<Marvane::NetworkKartBehaviour>();
+    ASSERT_NE(behaviour, nullptr) << "the kart entity carries no network behaviour";
+    behaviour->invokeCallbacks = false;
+    StateOf(*mine)->SetHealth(maximum - 30);
+    ASSERT_TRUE(RunUntil([&] { return StateOf(*onB)->Health() == maximum - 30; }, 2.0, kStep));
+    EXPECT_EQ(StateOf(*onHost)->Health(), maximum - 30);
+
+    // Past what the kart can hold: the host keeps and relays its maximum.
+    StateOf(*mine)->SetHealth(2000);
+    ASSERT_TRUE(RunUntil([&] { return StateOf(*onB)->Health() != maximum - 30; }, 2.0, kStep));
+    Frames(20, kStep);
+    EXPECT_EQ(StateOf(*onHost)->Health(), maximum);
+    EXPECT_EQ(StateOf(*onB)->Health(), maximum);
+    EXPECT_EQ(StateOf(*mine)->Health(), 2000);
+}
+
+TEST_F(KartNetworkTest, TheOwnerWritesItsKartsValuesIntoTheStateTheOtherPeersSee) {
+    Peer& host = StartKartHost();
+    Peer& client = JoinKartClient("A");
+    Kart* mine = Create(client, Spec("Mine", true));
+    ASSERT_NE(mine, nullptr);
+    Kart* onHost = CopyOn(host, IdOf(*mine), Spec("Mine", false));
+    ASSERT_NE(onHost, nullptr);
+    StartRounds();
+    Frames(5, kStep);
+
+    Marvane::DamageParameters hit(40, Marvane::DamageReason(Marvane::DamageReasonId::RamKill));
+    mine->Health->TakeDamage(hit);
+    mine->Weapon->Id = 3;
+    mine->Booster->Id = 7;
+    mine->SetVehicleStatus(Kart::Status(true, true), 0);
+    mine->rotator->SetLocalRotation(Engine::Quaternion::Euler(0, 90, 0));
+    const Marvane::KartState& seen = *StateOf(*onHost);
+    ASSERT_TRUE(RunUntil([&] { return seen.Weapon() == 3 && seen.Invincible(); }, 2.0, kStep));
+    EXPECT_EQ(seen.Health(), mine->Health->CurrentValue());
+    EXPECT_EQ(seen.Booster(), 7);
+    EXPECT_TRUE(seen.Active());
+    EXPECT_TRUE(seen.CanMove());
+    EXPECT_GT(std::fabs(Engine::Quaternion::Dot(seen.Rotation(), mine->rotator->localRotation())), 0.999f);
+    EXPECT_NEAR(StateOf(*mine)->VelocityMagnitude(), mine->velMag, 1e-4f);
+
+    mine->Weapon->Id = -1;
+    mine->gameObject()->SetActive(false);
+    ASSERT_TRUE(RunUntil([&] { return seen.Weapon() == -1 && !seen.Active(); }, 2.0, kStep));
+}
+
 }  // namespace
