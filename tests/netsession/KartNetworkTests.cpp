@@ -210,7 +210,27 @@ protected:
         return c;
     }
 
-    Marvane::NetworkManager* network = nullptr;
+    // A host with its bot and one client with its own kart, each kart copied to the other peer
+    // and set up there, the round started on both.
+    struct BotAndClient {
+        Peer* host = nullptr;
+        Peer* client = nullptr;
+        Kart *bot = nullptr, *mine = nullptr, *botOnClient = nullptr, *mineOnHost = nullptr;
+        bool Complete() const { return bot && mine && botOnClient && mineOnHost; }
+    };
+    BotAndClient StartBotAndClient(Vector3 mineOffset) {
+        BotAndClient m;
+        m.host = &StartKartHost();
+        m.client = &JoinKartClient("A");
+        m.bot = Create(*m.host, Spec("Bot", false));
+        m.mine = Create(*m.client, Spec("Mine", true, mineOffset));
+        if (m.bot == nullptr || m.mine == nullptr) return m;
+        m.botOnClient = CopyOn(*m.client, IdOf(*m.bot), Spec("Bot", false));
+        m.mineOnHost = CopyOn(*m.host, IdOf(*m.mine), Spec("Mine", false));
+        StartRounds();
+        return m;
+    }
+    static     Marvane::NetworkManager* network = nullptr;
     std::vector<std::unique_ptr<Peer>> kartPeers;
 };
 
@@ -227,20 +247,12 @@ MarvaneTest::GameKartSpec Spec(const std::string& name, bool mine, Vector3 offse
 bool RunsFullStep(Kart& kart) { return kart.wallHitTime < 1.0f; }
 
 TEST_F(KartNetworkTest, EachPeerRunsTheFullStepForWhatItSimulatesAndTheHostOnlyTheGroundCheckOfAClientsKart) {
-    Peer& host = StartKartHost();
-    Peer& client = JoinKartClient("A");
-    Kart* bot = Create(host, Spec("Bot", false));
-    Kart* mine = Create(client, Spec("Mine", true, {0, 0, -8}));
-    ASSERT_NE(bot, nullptr);
-    ASSERT_NE(mine, nullptr);
-    Kart* botOnClient = CopyOn(client, IdOf(*bot), Spec("Bot", false));
-    Kart* mineOnHost = CopyOn(host, IdOf(*mine), Spec("Mine", false));
-    ASSERT_NE(botOnClient, nullptr);
-    ASSERT_NE(mineOnHost, nullptr);
-    EXPECT_TRUE(bot->IsBot);
-    EXPECT_FALSE(mineOnHost->IsOwner);
-    StartRounds();
+    BotAndClient m = StartBotAndClient({0, 0, -8});
+    ASSERT_TRUE(m.Complete());
+    EXPECT_TRUE(m.bot->IsBot);
+    EXPECT_FALSE(m.mineOnHost->IsOwner);
     Frames(10, kStep);
+    Kart *bot = m.bot, *mine = m.mine, *botOnClient = m.botOnClient, *mineOnHost = m.mineOnHost;
 
     for (Kart* kart : {bot, mine, botOnClient, mineOnHost}) kart->wallHitTime = 1.0f;
     Frames(5, kStep);
@@ -253,16 +265,11 @@ TEST_F(KartNetworkTest, EachPeerRunsTheFullStepForWhatItSimulatesAndTheHostOnlyT
 }
 
 TEST_F(KartNetworkTest, AClientsRamOnTheBotReachesTheHostAsOneDamageAndOneCollisionFromItsConnection) {
-    Peer& host = StartKartHost();
-    Peer& client = JoinKartClient("A");
-    Kart* bot = Create(host, Spec("Bot", false));
-    Kart* mine = Create(client, Spec("Mine", true, {0, 0, -4}));
-    ASSERT_NE(bot, nullptr);
-    ASSERT_NE(mine, nullptr);
-    Kart* botOnClient = CopyOn(client, IdOf(*bot), Spec("Bot", false));
-    CopyOn(host, IdOf(*mine), Spec("Mine", false));
-    ASSERT_NE(botOnClient, nullptr);
-    StartRounds();
+    BotAndClient m = StartBotAndClient({0, 0, -4});
+    ASSERT_TRUE(m.Complete());
+    Peer& host = *m.host;
+    Peer& client = *m.client;
+    Kart *mine = m.mine, *botOnClient = m.botOnClient;
     Frames(5, kStep);
     const int before = botOnClient->Health->CurrentValue();
 
@@ -273,7 +280,6 @@ TEST_F(KartNetworkTest, AClientsRamOnTheBotReachesTheHostAsOneDamageAndOneCollis
     host->MakeCurrent();
     mine->OnCollisionEnter(Contact(*mine, *botOnClient, Vector3(0, 0, 30)));
     EXPECT_LT(botOnClient->Health->CurrentValue(), before);
-    host->MakeCurrent();
     const std::uint32_t clientNumber = client->ServerConnection()->Id().Number;
     ASSERT_TRUE(RunUntil([&] { return host.Heard().heard.size() >= 2; }, 2.0, kStep));
     Frames(10, kStep);
