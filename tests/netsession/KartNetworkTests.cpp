@@ -210,6 +210,13 @@ protected:
         return c;
     }
 
+    static MarvaneTest::GameKartSpec Spec(const std::string& name, bool mine, Vector3 offset = {}) {
+        MarvaneTest::GameKartSpec spec;
+        spec.name = name;
+        spec.myVehicle = mine;
+        spec.offset = offset;
+        return spec;
+    }
     // A host with its bot and one client with its own kart, each kart copied to the other peer
     // and set up there, the round started on both.
     struct BotAndClient {
@@ -230,17 +237,9 @@ protected:
         StartRounds();
         return m;
     }
-    static     Marvane::NetworkManager* network = nullptr;
+    Marvane::NetworkManager* network = nullptr;
     std::vector<std::unique_ptr<Peer>> kartPeers;
 };
-
-MarvaneTest::GameKartSpec Spec(const std::string& name, bool mine, Vector3 offset = {}) {
-    MarvaneTest::GameKartSpec spec;
-    spec.name = name;
-    spec.myVehicle = mine;
-    spec.offset = offset;
-    return spec;
-}
 
 // The wall-hit timer counts down only in the vehicle's full step: a copy that only keeps its
 // ground contact leaves it where it was.
