@@ -15,6 +15,7 @@
 #include "platform/ui/ViewTemplates.h"
 #include "progression/BattlePassDialogContext.h"
 #include "progression/BattlePassOffer.h"
+#include "progression/SeasonEventPassDialogContext.h"
 
 namespace Marvane::Contexts {
 
@@ -185,6 +186,55 @@ void BuildBanner(GameObject& root) {
     dot->SetActive(false);
 }
 
+void BuildSeasonCell(GameObject& root) { BattlePassViews::BuildRewardCell(root, *root.AddComponent<SeasonEventPassReward>()); }
+
+// A seasonal pass: the background with its season's look, the level with its bar, the bar over all
+// levels, one cell and one dot per level in a horizontal scroll.
+template <typename Screen>
+Screen* BuildSeasonPassDialog(GameObject& root, Enumerators::CalendarEventType type) {
+    Rect(&root)->Stretch();
+    GameObject* background = Child(root, "Background", {0, 0}, {1920, 1080});
+    background->AddComponent<UI::Image>()->raycastTarget = false;
+    auto* look = background->AddComponent<SeasonEventBackground>();
+    look->eventType = type;
+    auto* screen = root.AddComponent<Screen>();
+    screen->rewardTemplate = BattlePassViews::SeasonRewardCell;
+    screen->dotTemplate = BattlePassViews::ProgressDot;
+    GameObject* header = Child(root, "Header", {0, 440}, {700, 120});
+    UI::Text* level = Label(*header, "Level", {-280, 0}, {120, 120}, 52);
+    Bind(level->gameObject(), "LevelText", "text");
+    look->primaryText = level;
+    screen->levelBar = Bar(*header, "LevelBar", {80, 0}, {440, 30});
+    UI::Text* progress = Label(*header, "LevelProgressText", {80, 0}, {440, 40}, 26);
+    Bind(progress->gameObject(), "LevelProgressText", "text");
+    look->secondaryText = progress;
+    GameObject* all = Child(root, "RewardsBar", {0, 340}, {1400, 30});
+    screen->rewardsBar = Bar(*all, "Fill", {0, 0}, {1400, 30});
+    // The event's points along the level curve, beside the screen's own bar.
+    auto* curve = Bar(root, "CurveBar", {0, 300}, {1400, 16})->gameObject()->template AddComponent<EventPassProgressBar>();
+    curve->seasonEvent = type;
+    GameObject* view = Child(root, "Scroll View", {0, -60}, {1700, 700});
+    screen->scrollView = view->AddComponent<UI::ScrollRect>();
+    screen->scrollView->vertical = false;
+    GameObject* content = Child(*view, "Content", {0, 0}, {1700, 700});
+    screen->scrollView->content = Rect(content);
+    screen->canvasGroup = content->AddComponent<UI::CanvasGroup>();
+    screen->rewardsContainer = Row(*content, "Rewards", 120, 300)->transform();
+    screen->dotsContainer = Row(*content, "Dots", -120, 60)->transform();
+    Marvane::Views::Button(root, "BackButton", {-860, 460}, {120, 90}, screen, &Screen::BackButtonHandler);
+    return screen;
+}
+
+void BuildEasterPassDialog(GameObject& root) {
+    auto* screen = BuildSeasonPassDialog<EasterPassDialogContext>(root, Enumerators::CalendarEventType::Easter);
+    screen->defaultBackground = Child(root, "DefaultBackground", {0, 0}, {1920, 1080});
+    screen->tabsBackground = Hidden(Child(root, "TabsBackground", {0, 0}, {1920, 1080}));
+}
+
+void BuildChristmasPassDialog(GameObject& root) {
+    BuildSeasonPassDialog<ChristmasPassDialogContext>(root, Enumerators::CalendarEventType::Christmas);
+}
+
 }  // namespace
 
 void BattlePassViews::RegisterAll() {
@@ -198,6 +248,9 @@ void BattlePassViews::RegisterAll() {
     UI::ViewTemplates::Register(RewardCell, BuildBattlePassCell);
     UI::ViewTemplates::Register(ProgressDot, BuildDot);
     UI::ViewTemplates::Register(Banner, BuildBanner);
+    UI::ViewTemplates::Register(SeasonRewardCell, BuildSeasonCell);
+    UI::ViewTemplates::Register(ToString(DialogTypeId::EasterPassDialog), BuildEasterPassDialog);
+    UI::ViewTemplates::Register(ToString(DialogTypeId::ChristmasPassDialog), BuildChristmasPassDialog);
 }
 
 }  // namespace Marvane::Contexts

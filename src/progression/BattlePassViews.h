@@ -10,12 +10,13 @@ class EventPassReward;
 
 namespace Marvane::Contexts {
 
-// The view templates of the battle pass screen, its cells and dots, the star-pass offer and the
-// lobby's battle-pass banner.
+// The view templates of the pass screens (battle pass, Easter, Christmas), their cells and dots,
+// the star-pass offer and the lobby's battle-pass banner.
 struct BattlePassViews {
     static constexpr const char* RewardCell = "BattlePassReward";
     static constexpr const char* ProgressDot = "BattlePassProgressDot";
     static constexpr const char* Banner = "BattlePassBanner";
+    static constexpr const char* SeasonRewardCell = "SeasonEventPassReward";
     static constexpr float CellWidth = 220;
     static constexpr float ColumnSpacing = 20;
 

@@ -20,6 +20,7 @@
 #include "backend/staticdata/PerksSettings.h"
 #include "backend/staticdata/ShopItemSettingObject.h"
 #include "backend/staticdata/SkinBoxesSettingsObject.h"
+#include "backend/staticdata/SeasonEventsContainer.h"
 #include "backend/staticdata/StaticDataAssets.h"
 #include "backend/staticdata/VFXStaticDataContainer.h"
 
