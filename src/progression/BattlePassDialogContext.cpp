@@ -42,18 +42,9 @@ using Enumerators::CalendarEventType;
 
 namespace {
 
-::Model::User* CurrentUser() {
-    auto* data = OptionalService<DataManager>();
-    return data != nullptr ? data->CurrentUser() : nullptr;
-}
-
-const GameBackend::CatalogItem* FindBundle(const std::vector<GameBackend::CatalogItem>* bundles, const std::string& id) {
-    if (bundles == nullptr) return nullptr;
-    for (const auto& bundle : *bundles) {
-        if (bundle.ItemId == id) return &bundle;
-    }
-    return nullptr;
-}
+using EventPasses::CurrentUser;
+using EventPasses::FindBundle;
+using EventPasses::Translate;
 
 // Widens a row to its laid-out columns: the track's fill is measured against its width.
 void FitRow(Engine::Transform* row) {
@@ -72,11 +63,6 @@ void FitRow(Engine::Transform* row) {
     if (columns > 1) width += layout->spacing * static_cast<float>(columns - 1);
     rect->sizeDelta = {width, rect->sizeDelta.y};
     Engine::UI::LayoutRebuilder::ForceRebuildLayoutImmediate(rect);
-}
-
-std::string Translate(const std::string& key) {
-    auto* localization = OptionalService<LocalizationManager>();
-    return localization != nullptr ? localization->GetTranslation(key) : key;
 }
 
 void OpenError(const std::string& key) {
@@ -375,14 +361,8 @@ void BattlePassDialogContext::SetupCell(BattlePassReward& cell, const std::vecto
                                 ", level: " + std::to_string(cell.Data.level));
         return;
     }
-    std::optional<EventPassRewardCustomData> custom;
-    if (!item->CustomData.empty()) {
-        custom = StaticDatas::ReadCustomData<EventPassRewardCustomData>(item->CustomData);
-        if (!custom) {
-            Engine::Debug::LogError("Wrong custom data: " + item->CustomData + " for the Battle Pass Reward: " +
-                                    cell.RewardId + ", level: " + std::to_string(cell.Data.level));
-        }
-    }
+    std::optional<EventPassRewardCustomData> custom =
+        EventPasses::ReadRewardCustomData(*item, "Battle", cell.RewardId, cell.Data.level);
     EventPassRewardData data;
     if (custom) {
         data.icon = GetSprite(*custom);
@@ -587,16 +567,7 @@ void BattlePassDialogContext::OnClaimingStatusChanged(bool isLoading) {
 }
 
 void BattlePassDialogContext::OnCantClaimedRewardHandler(BattlePassReward& cell) {
-    if (_shopManager == nullptr) return;
-    const GameBackend::CatalogItem* item = _shopManager->GetCatalogItem(cell.RewardId);
-    if (item == nullptr || !item->Bundle || !item->Bundle->BundledItems || item->Bundle->BundledItems->empty()) return;
-    const GameBackend::CatalogItem* first = _shopManager->GetBundleItem(item->Bundle->BundledItems->front());
-    if (first == nullptr) return;
-    if (auto* popups = OptionalService<NotificationManager>()) {
-        popups->Open(DialogTypeId::InfoNotificationDialog,
-                     std::make_shared<Dialogs::InfoNotificationDialogState>(nullptr, *first, std::nullopt,
-                                                                            Dialogs::InfoDialogType::Info));
-    }
+    EventPasses::ShowRewardItemInfo(cell.RewardId);
 }
 
 void BattlePassDialogContext::BuyPassButtonHandler() {

@@ -30,15 +30,8 @@ using Enumerators::CalendarEventType;
 
 namespace {
 
-::Model::User* CurrentUser() {
-    auto* data = OptionalService<DataManager>();
-    return data != nullptr ? data->CurrentUser() : nullptr;
-}
-
-std::string Translate(const std::string& key) {
-    auto* localization = OptionalService<LocalizationManager>();
-    return localization != nullptr ? localization->GetTranslation(key) : key;
-}
+using EventPasses::CurrentUser;
+using EventPasses::Translate;
 
 DTO::BattlePassEvent* PassEvent() {
     auto* events = OptionalService<CalendarEventsManager>();

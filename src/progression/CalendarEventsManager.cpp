@@ -211,14 +211,10 @@ bool CalendarEventsManager::IsSeasonReward(const StaticDatas::Drivers::DriverIte
     return IsSeasonReward(item.RewardForSeason(), window);
 }
 
-void CalendarEventsManager::ClaimBattlePassReward(bool free, int level, const std::string& itemId,
-                                                  EventRewardClaimBehaviorPtr behaviour, ClaimCallback callback) {
-    CalendarEventRewardData claim{itemId, CalendarEventType::BattlePass, level, free, std::move(behaviour)};
-    DTO::ClaimBattlePassRewardRequest request{kCatalogVersion, level, !free};
+void CalendarEventsManager::SendClaim(CalendarEventRewardData claim, ClaimSender send, ClaimCallback callback) {
     std::weak_ptr<int> alive = _alive;
-    BackendHelper::CheckEntityTokenAndDoAction([this, alive, claim, request, callback] {
-        BackendDirectAPI::ClaimBattlePassReward(
-            request,
+    BackendHelper::CheckEntityTokenAndDoAction([this, alive, claim, send, callback] {
+        send(
             [this, alive, claim, callback](const DTO::PurchaseItemResult& result) {
                 if (alive.expired()) return;
                 if (callback) callback(true);
@@ -232,28 +228,27 @@ void CalendarEventsManager::ClaimBattlePassReward(bool free, int level, const st
     });
 }
 
+void CalendarEventsManager::ClaimBattlePassReward(bool free, int level, const std::string& itemId,
+                                                  EventRewardClaimBehaviorPtr behaviour, ClaimCallback callback) {
+    DTO::ClaimBattlePassRewardRequest request{kCatalogVersion, level, !free};
+    SendClaim({itemId, CalendarEventType::BattlePass, level, free, std::move(behaviour)},
+              [request](auto onResult, auto onError) {
+                  BackendDirectAPI::ClaimBattlePassReward(request, std::move(onResult), std::move(onError));
+              },
+              std::move(callback));
+}
+
 void CalendarEventsManager::ClaimEventPassReward(EventRewardClaimBehaviorPtr behaviour, CalendarEventType type,
                                                  int level, const std::string& itemId, ClaimCallback callback) {
-    CalendarEventRewardData claim{itemId, type, level, true, std::move(behaviour)};
     DTO::ClaimEventRewardRequest request;
     request.CatalogVersion = kCatalogVersion;
     request.Level = level;
     request.SetEventType(type);
-    std::weak_ptr<int> alive = _alive;
-    BackendHelper::CheckEntityTokenAndDoAction([this, alive, claim, request, callback] {
-        BackendDirectAPI::ClaimEventReward(
-            request,
-            [this, alive, claim, callback](const DTO::PurchaseItemResult& result) {
-                if (alive.expired()) return;
-                if (callback) callback(true);
-                OnClaimSucceeded(claim, result);
-            },
-            [this, alive, callback](const BackendError& error) {
-                if (alive.expired()) return;
-                if (callback) callback(false);
-                OnClaimFailed(error);
-            });
-    });
+    SendClaim({itemId, type, level, true, std::move(behaviour)},
+              [request](auto onResult, auto onError) {
+                  BackendDirectAPI::ClaimEventReward(request, std::move(onResult), std::move(onError));
+              },
+              std::move(callback));
 }
 
 void CalendarEventsManager::OnClaimSucceeded(const CalendarEventRewardData& claim,

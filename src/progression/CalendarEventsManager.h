@@ -102,6 +102,10 @@ public:
                               const std::string& itemId, ClaimCallback callback);
 
 private:
+    using ClaimSender = std::function<void(std::function<void(const DTO::PurchaseItemResult&)>,
+                                           std::function<void(const BackendError&)>)>;
+    // Sends one claim once the entity token is good and routes its answer.
+    void SendClaim(CalendarEventRewardData claim, ClaimSender send, ClaimCallback callback);
     void OnClaimSucceeded(const CalendarEventRewardData& claim, const DTO::PurchaseItemResult& result);
     void OnClaimFailed(const BackendError& error);
 

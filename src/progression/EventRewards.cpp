@@ -1,12 +1,16 @@
 #include "progression/EventRewards.h"
 
 #include "app/DataManager.h"
+#include "app/LocalizationManager.h"
 #include "app/OptionalService.h"
 #include "app/dialogs/DialogManager.h"
+#include "app/dialogs/InfoNotificationDialogState.h"
+#include "app/dialogs/NotificationManager.h"
 #include "app/extensions/AnalyticSourceExtensions.h"
 #include "app/extensions/GameResourceIdExtensions.h"
 #include "backend/CatalogItemContentExtractor.h"
 #include "backend/Constants.h"
+#include "backend/ShopManager.h"
 #include "backend/commands/AddCurrencyUserCommand.h"
 #include "backend/model/User.h"
 #include "backend/staticdata/CatalogCustomData.h"
@@ -41,6 +45,53 @@ Dialogs::BaseDialogContext* OpenDialog(DialogTypeId type, Dialogs::DialogStatePt
 std::string ResultText(const DTO::PurchaseItemResult& result) { return JsonRecords::Write(result).dump(); }
 
 }  // namespace
+
+namespace EventPasses {
+
+::Model::User* CurrentUser() {
+    auto* data = OptionalService<DataManager>();
+    return data != nullptr ? data->CurrentUser() : nullptr;
+}
+
+std::string Translate(const std::string& key) {
+    auto* localization = OptionalService<LocalizationManager>();
+    return localization != nullptr ? localization->GetTranslation(key) : key;
+}
+
+const GameBackend::CatalogItem* FindBundle(const std::vector<GameBackend::CatalogItem>* bundles, const std::string& id) {
+    if (bundles == nullptr) return nullptr;
+    for (const auto& bundle : *bundles)
+        if (bundle.ItemId == id) return &bundle;
+    return nullptr;
+}
+
+void ShowRewardItemInfo(const std::string& rewardId) {
+    auto* shop = OptionalService<Core::Managers::ShopManager>();
+    if (shop == nullptr) return;
+    const GameBackend::CatalogItem* item = shop->GetCatalogItem(rewardId);
+    if (item == nullptr || !item->Bundle || !item->Bundle->BundledItems || item->Bundle->BundledItems->empty()) return;
+    const GameBackend::CatalogItem* first = shop->GetBundleItem(item->Bundle->BundledItems->front());
+    if (first == nullptr) return;
+    if (auto* popups = OptionalService<NotificationManager>()) {
+        popups->Open(DialogTypeId::InfoNotificationDialog,
+                     std::make_shared<Dialogs::InfoNotificationDialogState>(nullptr, *first, std::nullopt,
+                                                                            Dialogs::InfoDialogType::Info));
+    }
+}
+
+std::optional<EventPassRewardCustomData> ReadRewardCustomData(const GameBackend::CatalogItem& item,
+                                                              const std::string& passName,
+                                                              const std::string& rewardId, int level) {
+    if (item.CustomData.empty()) return std::nullopt;
+    auto custom = StaticDatas::ReadCustomData<EventPassRewardCustomData>(item.CustomData);
+    if (!custom) {
+        Engine::Debug::LogError("Wrong custom data: " + item.CustomData + " for the " + passName + " Pass Reward: " +
+                                rewardId + ", level: " + std::to_string(level));
+    }
+    return custom;
+}
+
+}  // namespace EventPasses
 
 void KartBoxClaimBehavior::Claim(const GameBackend::CatalogItem* item, const DTO::PurchaseItemResult& result,
                                  const Contents& contents) {

@@ -14,7 +14,28 @@
 #include "platform/json/JsonRecord.h"
 #include "platform/ui/Sprite.h"
 
+namespace Model {
+class User;
+}
+
 namespace Marvane {
+
+struct EventPassRewardCustomData;
+
+// What the pass screens share.
+namespace EventPasses {
+::Model::User* CurrentUser();
+std::string Translate(const std::string& key);
+// The bundle item with that id; none without one.
+const GameBackend::CatalogItem* FindBundle(const std::vector<GameBackend::CatalogItem>* bundles, const std::string& id);
+// The item-info popup of the first item in the reward's bundle; nothing for a reward without items.
+void ShowRewardItemInfo(const std::string& rewardId);
+// The reward bundle's custom data; none when it has none, and none (logged with the pass's name,
+// "Battle" or the event's) when it does not read.
+std::optional<EventPassRewardCustomData> ReadRewardCustomData(const GameBackend::CatalogItem& item,
+                                                              const std::string& passName,
+                                                              const std::string& rewardId, int level);
+}  // namespace EventPasses
 
 // One level of a pass as the screens show it: its threshold and the reward ids of its rows.
 struct BattlePassProgress {

@@ -35,21 +35,12 @@ using Enumerators::CalendarEventType;
 
 namespace {
 
-::Model::User* CurrentUser() {
-    auto* data = OptionalService<DataManager>();
-    return data != nullptr ? data->CurrentUser() : nullptr;
-}
+using EventPasses::CurrentUser;
+using EventPasses::FindBundle;
 
 const DTO::SeasonEvent* SeasonEventOf(CalendarEventType type) {
     auto* events = OptionalService<CalendarEventsManager>();
     return events != nullptr ? events->GetAs<DTO::SeasonEvent>(type) : nullptr;
-}
-
-const GameBackend::CatalogItem* FindBundle(const std::vector<GameBackend::CatalogItem>* bundles, const std::string& id) {
-    if (bundles == nullptr) return nullptr;
-    for (const auto& bundle : *bundles)
-        if (bundle.ItemId == id) return &bundle;
-    return nullptr;
 }
 
 }  // namespace
@@ -277,14 +268,7 @@ void SeasonEventPassDialogContext::BuildCell(const DTO::SeasonEvent& event, int 
                                 std::to_string(level));
         return;
     }
-    std::optional<EventPassRewardCustomData> custom;
-    if (!item->CustomData.empty()) {
-        custom = StaticDatas::ReadCustomData<EventPassRewardCustomData>(item->CustomData);
-        if (!custom) {
-            Engine::Debug::LogError("Wrong custom data: " + item->CustomData + " for the " + typeName +
-                                    " Pass Reward: " + rewardId + ", level: " + std::to_string(level));
-        }
-    }
+    std::optional<EventPassRewardCustomData> custom = EventPasses::ReadRewardCustomData(*item, typeName, rewardId, level);
     EventPassRewardData data;
     if (custom) {
         data.icon = GetSprite(custom->spriteId);
@@ -356,17 +340,7 @@ void EasterPassDialogContext::OnClaimingStatusChanged(bool isLoading) {
 }
 
 void EasterPassDialogContext::OnCannotClaimRewardHandler(SeasonEventPassReward& cell) {
-    auto* shop = OptionalService<Core::Managers::ShopManager>();
-    if (shop == nullptr) return;
-    const GameBackend::CatalogItem* item = shop->GetBundleItem(cell.RewardId);
-    if (item == nullptr || !item->Bundle || !item->Bundle->BundledItems || item->Bundle->BundledItems->empty()) return;
-    const GameBackend::CatalogItem* first = shop->GetBundleItem(item->Bundle->BundledItems->front());
-    if (first == nullptr) return;
-    if (auto* popups = OptionalService<NotificationManager>()) {
-        popups->Open(DialogTypeId::InfoNotificationDialog,
-                     std::make_shared<Dialogs::InfoNotificationDialogState>(nullptr, *first, std::nullopt,
-                                                                            Dialogs::InfoDialogType::Info));
-    }
+    EventPasses::ShowRewardItemInfo(cell.RewardId);
 }
 
 void EasterPassDialogContext::Destroy() {
