@@ -435,5 +435,35 @@ TEST_F(BattlePassScreensTest, ASeasonalClaimSendsTheEventByNameAndAMissingBehavi
     EXPECT_NE(dynamic_cast<Marvane::Contexts::LootboxOpeningContext*>(dialogs->GetLast()), nullptr);
 }
 
+TEST_F(BattlePassScreensTest, AKartBoxWithoutAKartAndACharacterBoxWithoutASuitShowNothing) {
+    GameBackend::CatalogItem box;
+    box.ItemId = "OddBox";
+    box.Bundle = GameBackend::CatalogItemBundleInfo{};
+    box.Bundle->BundledItems = std::vector<std::string>{"LootboxSmall", "SoftBundle1"};
+    Marvane::DTO::PurchaseItemResult result;
+    MarvaneTest::LogCapture logs;
+    Marvane::KartBoxClaimBehavior().Claim(&box, result, {});
+    EXPECT_TRUE(logs.Contains("ItemId = SoftBundle1, failed to parse kart data from the bundle."));
+    ReplyRefresh();
+    Marvane::CharacterBoxClaimBehavior().Claim(&box, result, {});
+    ReplyRefresh();
+    EXPECT_EQ(dialogs->GetLast(), nullptr) << "neither the skin box nor the success popup opened";
+    EXPECT_EQ(notifications->GetLast(), nullptr);
+    // The factory picks by the item's class, exactly.
+    Marvane::SeasonEventsClaimBehaviorFactory factory;
+    box.ItemClass = "FullSkinBox";
+    EXPECT_NE(dynamic_cast<Marvane::KartBoxClaimBehavior*>(factory.CreateClaimBehavior(&box, {}).get()), nullptr);
+    box.ItemClass = "CharacterBox";
+    EXPECT_NE(dynamic_cast<Marvane::CharacterBoxClaimBehavior*>(factory.CreateClaimBehavior(&box, {}).get()), nullptr);
+    box.ItemClass = "skinbox";
+    auto* loot = dynamic_cast<Marvane::LootBoxClaimBehavior*>(
+        factory.CreateClaimBehavior(&box, Marvane::Enumerators::CalendarEventType::Easter).get());
+    ASSERT_NE(loot, nullptr);
+    EXPECT_EQ(loot->EventType(), Marvane::Enumerators::CalendarEventType::Easter);
+    auto* currencies = dynamic_cast<Marvane::LootBoxClaimBehavior*>(factory.CreateCurrenciesClaimBehavior({}).get());
+    ASSERT_NE(currencies, nullptr);
+    EXPECT_EQ(currencies->EventType(), Marvane::Enumerators::CalendarEventType::None);
+}
+
 }  // namespace
 }  // namespace RewardScreensTest
