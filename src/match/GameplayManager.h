@@ -9,6 +9,7 @@
 #include "match/GameplaySettings.h"
 #include "match/LeaderboardsItemModel.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Time.h"
 
 namespace Marvane {
 
@@ -65,6 +66,8 @@ public:
     void SetRoundStarted(bool started) { _roundStarted = started; }
     void SetRoundFinishedRecently(bool finished) { _roundFinishedRecently = finished; }
 
+    // Set when the round's start countdown ends (UTC); play times count from it.
+    Engine::WallTime MatchStartTime{};
     // Raised at the end of a match, after the results screen (or the tutorial's follow-up).
     Engine::Event<> OnRaceResultsShown;
     // Raised when a match ends on a client or in single player (never on the match server), with
