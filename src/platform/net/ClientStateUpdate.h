@@ -43,6 +43,15 @@ public:
     void SetBoolValue(int property, bool value) {
         if (Carries(property)) Cell(property).Bool = value;
     }
+    // Adds a flag property the update does not carry, with that value: the host holds a value
+    // its owner keeps but no longer sends. A property it carries just takes the value.
+    void PutBoolValue(int property, bool value) {
+        if (property < 0 || property >= 32) return;
+        _mask |= 1u << property;
+        Cell(property).Bool = value;
+    }
+    // The properties the update carries once the check is done.
+    std::uint32_t Mask() const { return _mask; }
 
 private:
     Marvane::ValueCell& Cell(int property) const {

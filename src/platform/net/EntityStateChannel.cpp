@@ -566,8 +566,9 @@ void EntityStateChannel::CommitRead(std::uint16_t sequence, double now) {
         }
         NetworkEntity* entity = FindRemote(update.Handle);
         if (entity == nullptr || entity->_detached) continue;
-        if (_hostSide) _runtime.CheckClientState(_connection, *entity, update.Mask, _stagedCells.data() + update.FirstCell);
-        ApplyUpdate(*entity, update, remoteTime);
+        StagedUpdate checked = update;
+        if (_hostSide) checked.Mask = _runtime.CheckClientState(_connection, *entity, update.Mask, _stagedCells.data() + update.FirstCell);
+        ApplyUpdate(*entity, checked, remoteTime);
     }
     AbortRead();
 }

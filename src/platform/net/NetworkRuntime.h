@@ -325,8 +325,9 @@ private:
     void DetachAllEntities();
     void LoseEntitiesOf(Connection& connection);
     void RejectEntityMessage(Connection& connection, EntityRejection kind, const std::string& what);
-    // Host: hands a client entity's arriving update (its cells as read) to the game's check of its state type.
-    void CheckClientState(Connection& sender, NetworkEntity& entity, std::uint32_t mask, Marvane::ValueCell* cells);
+    // Host: hands a client entity's arriving update (its cells as read) to the game's check of its
+    // state type; gives the properties the update carries after the check.
+    std::uint32_t CheckClientState(Connection& sender, NetworkEntity& entity, std::uint32_t mask, Marvane::ValueCell* cells);
     // The entity with this id, attached or arrived and about to attach; none otherwise.
     NetworkEntity* Lookup(Marvane::NetworkId id) const;
     // The time the states sent at `now` stand for: that of the last fixed step, in which bodies

@@ -164,13 +164,17 @@ void NetworkRuntime::RejectEntityMessage(Connection& c, EntityRejection kind, co
                      EntityRejectionName(kind) + " (further drops of this kind from this connection are only counted)");
 }
 
-void NetworkRuntime::CheckClientState(Connection& sender, NetworkEntity& entity, std::uint32_t mask,
-                                      Marvane::ValueCell* cells) {
-    if (_clientStateChecks.empty() || mask == 0) return;
+std::uint32_t NetworkRuntime::CheckClientState(Connection& sender, NetworkEntity& entity, std::uint32_t mask,
+                                               Marvane::ValueCell* cells) {
+    if (_clientStateChecks.empty() || mask == 0) return mask;
     auto check = _clientStateChecks.find(entity._state->TypeId());
-    if (check == _clientStateChecks.end()) return;
+    if (check == _clientStateChecks.end()) return mask;
     ClientStateUpdate update(sender, entity, *entity._state, mask, cells);
     check->second(update);
+    // Only properties the state has.
+    int count = entity._state->Descriptor().PropertyCount();
+    std::uint32_t known = count >= 32 ? ~0u : (1u << count) - 1u;
+    return update.Mask() & known;
 }
 
 // ---- Scenes ---------------------------------------------------------------------------------

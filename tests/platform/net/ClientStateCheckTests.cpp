@@ -101,4 +101,35 @@ TEST_F(ClientStateCheckTest, TheHostsOwnEntitiesAndClientsCopiesAreNotChecked) {
     EXPECT_EQ(checks, 0);
 }
 
+// A check may hold a flag its owner set earlier and no longer sends: it adds the flag to an
+// update that does not carry it, and the host applies and relays it like any other value.
+TEST_F(ClientStateCheckTest, ACheckCanPutAFlagTheUpdateDoesNotCarry) {
+    EntityPeer& host = StartEntityHost();
+    EntityPeer& a = JoinEntityClient("A");
+    EntityPeer& b = JoinEntityClient("B");
+    bool hold = false;
+    std::vector<bool> carried;
+    host->SetClientStateCheck(CarState::TypeIdValue, [&](Net::ClientStateUpdate& update) {
+        carried.push_back(update.Carries(CarState::InvincibleProperty));
+        if (hold) update.PutBoolValue(CarState::InvincibleProperty, false);
+    });
+    Net::NetworkEntity* car = a->Instantiate("Car");
+    NetworkId id = car->NetworkId();
+    ASSERT_TRUE(RunUntil([&] { return b.Find(id) != nullptr; }, 3.0));
+    auto* own = car->GetState<CarState>();
+    own->SetInvincible(true);
+    ASSERT_TRUE(RunUntil([&] { return b.Find(id)->GetState<CarState>()->Invincible(); }, 2.0));
+
+    hold = true;
+    carried.clear();
+    own->SetHealth(40);
+    ASSERT_TRUE(RunUntil([&] { return b.Find(id)->GetState<CarState>()->Health() == 40; }, 2.0));
+    Simulate(0.3);
+    ASSERT_FALSE(carried.empty());
+    EXPECT_FALSE(carried.front()) << "the owner sent only its health";
+    EXPECT_FALSE(host.Find(id)->GetState<CarState>()->Invincible());
+    EXPECT_FALSE(b.Find(id)->GetState<CarState>()->Invincible());
+    EXPECT_TRUE(own->Invincible());
+}
+
 }  // namespace
