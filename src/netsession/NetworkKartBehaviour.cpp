@@ -4,6 +4,7 @@
 #include "combat/KartWeapon.h"
 #include "karts/Kart.h"
 #include "match/KartHealth.h"
+#include "match/KartStateGuard.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -22,7 +23,11 @@ void NetworkKartBehaviour::Attached() {
     if (Kart* kart = _kart.Get()) _rotator = kart->rotator;
     _runtime = CurrentNetworkRuntime();
     auto* runtime = dynamic_cast<Net::NetworkRuntime*>(_runtime);
-    if (runtime != nullptr && runtime->IsServer()) runtime->SetClientStateCheck(KartState::TypeIdValue, &CheckClientState);
+    if (runtime == nullptr || !runtime->IsServer()) return;
+    runtime->SetClientStateCheck(KartState::TypeIdValue, &CheckClientState);
+    // A client's kart: what it came with is what the host holds it to, and its spawn window opens.
+    if (entity() != nullptr && !IsOwner() && !entity()->OwnerConnection().IsNone())
+        KartStateGuard::Of(*runtime).KartAttached(*entity());
 }
 
 void NetworkKartBehaviour::SimulateOwner() {
@@ -48,14 +53,16 @@ void NetworkKartBehaviour::OnPlayerChanged(MatchPlayerBehaviour* player) {
 }
 
 void NetworkKartBehaviour::CheckClientState(Net::ClientStateUpdate& update) {
-    if (!update.Carries(KartState::HealthProperty)) return;
     Engine::GameObject* object = update.Entity().gameObject();
     auto* behaviour = object != nullptr ? object->GetComponent<NetworkKartBehaviour>() : nullptr;
     Kart* kart = behaviour != nullptr ? behaviour->GetKart() : nullptr;
     // Before the host has set its copy of the kart up there is no maximum to hold it to.
-    if (kart == nullptr || !kart->Health) return;
-    const int maximum = kart->Health->MaxValue();
-    if (update.IntValue(KartState::HealthProperty) > maximum) update.SetIntValue(KartState::HealthProperty, maximum);
+    if (update.Carries(KartState::HealthProperty) && kart != nullptr && kart->Health) {
+        const int maximum = kart->Health->MaxValue();
+        if (update.IntValue(KartState::HealthProperty) > maximum) update.SetIntValue(KartState::HealthProperty, maximum);
+    }
+    auto* runtime = behaviour != nullptr ? dynamic_cast<Net::NetworkRuntime*>(behaviour->Runtime()) : nullptr;
+    if (KartStateGuard* guard = KartStateGuard::Find(runtime)) guard->Check(update);
 }
 
 }  // namespace Marvane

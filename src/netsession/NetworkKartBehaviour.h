@@ -57,7 +57,7 @@ public:
     bool WantsUpdate() const override { return false; }
 
     // The host's check of a client's kart state update: a Health above the host copy's maximum
-    // comes down to that maximum.
+    // comes down to that maximum, then the host's guard judges the owner's claims.
     static void CheckClientState(Net::ClientStateUpdate& update);
 
 private:

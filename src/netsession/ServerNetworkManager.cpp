@@ -12,12 +12,16 @@
 #include "app/WzRandom.h"
 #include "backend/BackendDirectAPI.h"
 #include "backend/TitleDataManager.h"
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
 #include "karts/Kart.h"
 #include "match/GameplayManager.h"
 #include "match/KartManager.h"
+#include "match/KartStateGuard.h"
 #include "match/PlayerStatistics.h"
 #include "netschema/LoadSceneRequest.h"
 #include "netschema/MatchStarted.h"
+#include "netschema/SpawnableEntityIds.h"
 #include "netsession/ClientProtocolToken.h"
 #include "netsession/DisconnectProtocolToken.h"
 #include "netsession/MatchSessionProperties.h"
@@ -101,8 +105,46 @@ void ServerNetworkManager::Dispose() {
 // ---- Session ------------------------------------------------------------------------------------
 
 void ServerNetworkManager::OnStartDone() {
+    InstallClientEntityCheck(Runtime());
     // The headless match server creates its session when the hosting agent has activated it.
     if (!IsHeadless()) CreateSession();
+}
+
+void ServerNetworkManager::InstallClientEntityCheck(Net::NetworkRuntime& runtime) {
+    // A fresh session: nothing any earlier one's clients did counts.
+    KartStateGuard::Release(runtime);
+    runtime.SetClientEntityCheck(
+        [&runtime](const Net::ClientEntityRequest& request) { return CheckClientEntity(runtime, request); });
+}
+
+bool ServerNetworkManager::CheckClientEntity(Net::NetworkRuntime& runtime, const Net::ClientEntityRequest& request) {
+    // Projectiles are judged elsewhere.
+    if (request.SpawnableId != SpawnableEntityIds::Kart_Container) return true;
+    KartStateGuard& guard = KartStateGuard::Of(runtime);
+    const ConnectionId client = request.Sender.Id();
+    auto token = std::dynamic_pointer_cast<ClientProtocolToken>(request.Token);
+    if (token == nullptr) {
+        guard.RefuseKart(client, KartStateGuard::KartRefusal::NoToken, request.Id.ToString());
+        return false;
+    }
+    const int seat = static_cast<int>(client.Number) - FirstClientConnection;
+    if (token->playerId != seat) {
+        guard.RefuseKart(client, KartStateGuard::KartRefusal::OtherSeat,
+                         "player " + std::to_string(token->playerId) + ", its seat is " + std::to_string(seat));
+        return false;
+    }
+    const auto* loader = ::Model::StaticDatas::StaticDataLoader::Current();
+    const auto* kart = loader != nullptr ? loader->KartsData().Get(static_cast<Enumerators::KartId>(token->kartId)) : nullptr;
+    if (kart == nullptr || !kart->availableInGame) {
+        guard.RefuseKart(client, KartStateGuard::KartRefusal::UnknownKart, "kart " + std::to_string(token->kartId));
+        return false;
+    }
+    if (kart->FindSkin(token->skinId) == nullptr) {
+        guard.RefuseKart(client, KartStateGuard::KartRefusal::UnknownSkin,
+                         "kart " + std::to_string(token->kartId) + ", skin " + std::to_string(token->skinId));
+        return false;
+    }
+    return guard.AdmitKart(client, request.Id);
 }
 
 void ServerNetworkManager::CreateSession() {

@@ -17,6 +17,7 @@
 namespace Net {
 class Connection;
 class NetworkRuntime;
+struct ClientEntityRequest;
 }  // namespace Net
 
 namespace Marvane {
@@ -101,8 +102,16 @@ public:
     void Dispose();
 
     // ---- Session --------------------------------------------------------------------------------
-    // The runtime has started: outside the headless server the session is created at once.
+    // The runtime has started: the host's check of the clients' new entities is installed, and
+    // outside the headless server the session is created at once.
     void OnStartDone();
+    // From now on the runtime asks CheckClientEntity about every client's new entity, with a
+    // fresh guard of the clients' karts.
+    static void InstallClientEntityCheck(Net::NetworkRuntime& runtime);
+    // A client's new kart needs its own seat's attach token (player id = connection id - 2), a
+    // kart that is in the game and a skin of that kart, and no other live kart of that client
+    // unless a switch window of it is open. Other entities pass.
+    static bool CheckClientEntity(Net::NetworkRuntime& runtime, const Net::ClientEntityRequest& request);
     // Refreshes the title data first (except in single player), then creates the session.
     void CreateSession();
     void CreateSessionInternal();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/ServiceLocator.h"
@@ -11,14 +13,19 @@
 #include "karts/KartTemplate.h"
 #include "karts/MapLoader.h"
 #include "match/GameplayManager.h"
+#include "match/KartHealth.h"
+#include "match/KartStateGuard.h"
 #include "netschema/CollisionEvent.h"
 #include "netschema/DamageEvent.h"
 #include "netschema/GlobalEventListener.h"
 #include "netschema/KartState.h"
 #include "netschema/SpawnableEntityIds.h"
+#include "netsession/ClientProtocolToken.h"
+#include "netsession/MatchSessionProperties.h"
 #include "netsession/MatchSimNetFixture.h"
 #include "netsession/NetworkKartBehaviour.h"
 #include "netsession/NetworkManager.h"
+#include "netsession/ServerNetworkManager.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Collider.h"
@@ -98,6 +105,7 @@ protected:
     void TearDown() override {
         for (auto& peer : kartPeers) peer->net->Runtime->Shutdown();
         Frame(kStep);
+        for (auto& peer : kartPeers) Marvane::KartStateGuard::Release(*peer->net->Runtime);
         if (Marvane::ServiceLocator::Exists()) Marvane::ServiceLocator::Instance()->Dispose();
         kartPeers.clear();
         Engine::Physics::IgnoreLayerCollision(Engine::LayerMask::Kart, ClientLayer, false);
@@ -108,6 +116,8 @@ protected:
         kartPeers.push_back(std::make_unique<Peer>());
         Peer& peer = *kartPeers.back();
         peer.net = std::make_unique<KartPeer>(name);
+        // The game's tokens, among them the karts' attach token.
+        Marvane::MatchSessionProperties::RegisterTokens(peer.net->Runtime->Tokens());
         peer.client = client;
         return peer;
     }
@@ -358,5 +368,197 @@ TEST_F(KartNetworkTest, TheOwnerWritesItsKartsValuesIntoTheStateTheOtherPeersSee
     mine->gameObject()->SetActive(false);
     ASSERT_TRUE(RunUntil([&] { return seen.Weapon() == -1 && !seen.Active(); }, 2.0, kStep));
 }
+
+// ---- The host's checks of client karts ------------------------------------------------------------
+
+using Guard = Marvane::KartStateGuard;
+
+std::shared_ptr<Marvane::ClientProtocolToken> KartToken(int playerId, int kartId = 1, int skinId = 0) {
+    auto token = std::make_shared<Marvane::ClientProtocolToken>();
+    token->playerId = playerId;
+    token->kartId = kartId;
+    token->skinId = skinId;
+    token->name = "A";
+    return token;
+}
+
+class ClientKartCheckTest : public KartNetworkTest {
+protected:
+    static MarvaneTest::GameKartSpec TokenSpec(const std::string& name, std::shared_ptr<Net::IProtocolToken> token,
+                                               Vector3 offset = {}) {
+        MarvaneTest::GameKartSpec spec = Spec(name, false, offset);
+        spec.token = std::move(token);
+        return spec;
+    }
+    // A host whose session checks the clients' new entities, and two clients.
+    void StartSession() {
+        host = &StartKartHost();
+        Marvane::ServerNetworkManager::InstallClientEntityCheck(**host);
+        a = &JoinKartClient("A");
+        b = &JoinKartClient("B");
+        aId = (*host)->Connections().front()->Id();
+        seat = static_cast<int>(aId.Number) - Marvane::ServerNetworkManager::FirstClientConnection;
+    }
+    Guard& HostGuard() { return Guard::Of(**host); }
+    // The client A's kart of its own seat, with its copies on the host and on B.
+    void SpawnAKart() {
+        mine = Create(*a, TokenSpec("Mine", KartToken(seat)));
+        ASSERT_NE(mine, nullptr);
+        id = IdOf(*mine);
+        onHost = CopyOn(*host, id, Spec("Mine", false));
+        onB = CopyOn(*b, id, Spec("Mine", false));
+        ASSERT_NE(onHost, nullptr);
+        ASSERT_NE(onB, nullptr);
+    }
+    Marvane::KartState* HostState() { return (*host)->FindEntity(id)->GetState<Marvane::KartState>(); }
+    Marvane::KartState* BState() { return (*b)->FindEntity(id)->GetState<Marvane::KartState>(); }
+    // The owner's claims, as its kart holds them; its owner step writes them into the state.
+    void Claim(int health, bool invincible, bool canMove) {
+        mine->Health->UpdateFromNetwork(health);
+        mine->VehicleStatus = {invincible, canMove};
+        // A heading change, so that an update goes out whatever else changed.
+        mine->rotator->SetLocalRotation(Engine::Quaternion::Euler(0, static_cast<float>(++turns), 0));
+        Frames(15, kStep);
+    }
+    // The values every peer but the owner shows.
+    void ExpectHeld(int health, bool invincible, bool canMove, const std::string& what) {
+        for (Marvane::KartState* state : {HostState(), BState()}) {
+            EXPECT_EQ(state->Health(), health) << what;
+            EXPECT_EQ(state->Invincible(), invincible) << what;
+            EXPECT_EQ(state->CanMove(), canMove) << what;
+        }
+    }
+
+    Peer* host = nullptr;
+    Peer* a = nullptr;
+    Peer* b = nullptr;
+    Marvane::ConnectionId aId;
+    int seat = 0;
+    Kart* mine = nullptr;
+    Kart* onHost = nullptr;
+    Kart* onB = nullptr;
+    NetworkId id;
+    int turns = 0;
+};
+
+TEST_F(ClientKartCheckTest, TheHostAdmitsOneKartOfTheClientsOwnSeatAndRefusesAndCountsTheRest) {
+    StartSession();
+    using R = Guard::KartRefusal;
+    struct Case {
+        const char* what;
+        std::shared_ptr<Net::IProtocolToken> token;
+        std::optional<R> refused;
+        bool openSwitch = false;
+        bool destroyLive = false;
+    };
+    const Case cases[] = {
+        {"its own kart", KartToken(seat), std::nullopt},
+        {"a second kart", KartToken(seat), R::SecondKart},
+        {"a kart for another seat", KartToken(seat + 1), R::OtherSeat},
+        {"a kart of an unknown id", KartToken(seat, 999), R::UnknownKart},
+        {"a skin the kart does not have", KartToken(seat, 1, 999), R::UnknownSkin},
+        {"a kart without a token", nullptr, R::NoToken},
+        {"a switch inside its window", KartToken(seat), std::nullopt, true},
+        {"a second switch in the same window", KartToken(seat), R::SecondKart},
+        {"a fresh kart once the live one is gone", KartToken(seat), std::nullopt, false, true},
+    };
+    std::map<R, int> expected;
+    int refusedTotal = 0;
+    Kart* live = nullptr;
+    int i = 0;
+    for (const Case& c : cases) {
+        if (c.openSwitch) HostGuard().OpenSwitchWindow(aId, 5.0f);
+        if (c.destroyLive) {
+            ASSERT_NE(live, nullptr);
+            EntityOf(*live)->Destroy();
+            Frames(25, kStep);
+        }
+        Kart* kart = Create(*a, TokenSpec(c.what, c.token, {4.0f * static_cast<float>(++i), 0, 0}));
+        ASSERT_NE(kart, nullptr) << c.what;
+        NetworkId kartId = IdOf(*kart);
+        Frames(25, kStep);
+        EXPECT_EQ((*host)->FindEntity(kartId) != nullptr, !c.refused) << c.what << ", on the host";
+        EXPECT_EQ((*b)->FindEntity(kartId) != nullptr, !c.refused) << c.what << ", on B";
+        if (c.refused) {
+            ++expected[*c.refused];
+            ++refusedTotal;
+        } else {
+            live = kart;
+        }
+        for (R why : {R::NoToken, R::OtherSeat, R::UnknownKart, R::UnknownSkin, R::SecondKart})
+            EXPECT_EQ(HostGuard().Refusals(aId, why), expected[why]) << c.what;
+    }
+    EXPECT_EQ((*host)->EntityRejections(aId, Net::EntityRejection::RefusedByGame), refusedTotal);
+}
+
+TEST_F(ClientKartCheckTest, AClaimedHealthRiseOrStatusPastTheSpawnWindowIsHeldAtTheHostsValueOnEveryOtherPeer) {
+    StartSession();
+    SpawnAKart();
+    const int max = onHost->Health->MaxValue();
+    ASSERT_TRUE(HostGuard().WindowOpen(id, Guard::WindowKind::Spawn));
+
+    // Inside the spawn window the owner is frozen and invincible as it says.
+    Claim(max, true, false);
+    ExpectHeld(max, true, false, "inside the spawn window");
+    Claim(max - 40, true, false);
+    ExpectHeld(max - 40, true, false, "a hit inside the spawn window");
+
+    // The owner never lets go of its protection: once the window is over the host takes it away.
+    ASSERT_TRUE(RunUntil([&] { return !HostGuard().WindowOpen(id, Guard::WindowKind::Spawn); }, 8.0, kStep));
+    Claim(max - 40, true, false);
+    ExpectHeld(max - 40, false, true, "protection kept past the spawn window");
+    Claim(max - 40, false, true);
+    Claim(max - 40, true, false);
+    ExpectHeld(max - 40, false, true, "protection claimed again");
+
+    // A health rise the match does not explain.
+    Claim(max, false, true);
+    ExpectHeld(max - 40, false, true, "a health rise");
+    Claim(max - 10, false, true);
+    ExpectHeld(max - 40, false, true, "a smaller health rise");
+
+    // The host's own downward fix of its copy is not what the owner said: the owner may still
+    // report any value up to its own last one.
+    HostState()->SetHealth(max - 70);
+    Claim(max - 50, false, true);
+    ExpectHeld(max - 50, false, true, "the owner's fall after the host's fix");
+
+    EXPECT_EQ(HostGuard().Refusals(aId, Guard::Judged::Health), 2);
+    EXPECT_EQ(HostGuard().Refusals(aId, Guard::Judged::Invincible), 2);
+    EXPECT_EQ(HostGuard().Refusals(aId, Guard::Judged::CanMove), 2);
+}
+
+TEST_F(ClientKartCheckTest, EachKindOfWindowExplainsItsOwnChanges) {
+    StartSession();
+    SpawnAKart();
+    const int max = onHost->Health->MaxValue();
+    ASSERT_TRUE(RunUntil([&] { return !HostGuard().WindowOpen(id, Guard::WindowKind::Spawn); }, 8.0, kStep));
+    using K = Guard::WindowKind;
+    struct Case {
+        K kind;
+        bool health;  // a rise to full health
+        bool status;  // frozen and invincible
+    };
+    const Case cases[] = {
+        {K::Death, false, true}, {K::Station, true, true}, {K::Revive, true, true},
+        {K::Heal, true, false},  {K::Pickup, true, false},
+    };
+    int low = max - 20;
+    for (const Case& c : cases) {
+        const std::string what = "window " + std::to_string(static_cast<int>(c.kind));
+        // A plain hit first, so that there is something to heal.
+        Claim(low, false, true);
+        ExpectHeld(low, false, true, what + ", before");
+        HostGuard().OpenWindow(id, c.kind, 1.0f);
+        Claim(max, true, false);
+        ExpectHeld(c.health ? max : low, c.status, !c.status, what);
+        // Past the window, the status goes back to the host's value.
+        ASSERT_TRUE(RunUntil([&] { return !HostGuard().WindowOpen(id, c.kind); }, 3.0, kStep));
+        Claim(max, true, false);
+        ExpectHeld(c.health ? max : low, false, true, what + ", after");
+        low -= 10;
+    }
+}
+
 
 }  // namespace

@@ -47,7 +47,7 @@ Kart* CreateGameKart(Net::NetworkRuntime& runtime, const GameKartSpec& spec) {
     Engine::GameObject* marker = Engine::GameObject::Find(spec.marker);
     EXPECT_NE(marker, nullptr) << "no marker " << spec.marker;
     const Engine::Vector3 at = (marker ? marker->transform()->position() : Engine::Vector3{}) + spec.offset;
-    Net::NetworkEntity* entity = runtime.Instantiate(Marvane::SpawnableEntityIds::Kart_Container, nullptr, at);
+    Net::NetworkEntity* entity = runtime.Instantiate(Marvane::SpawnableEntityIds::Kart_Container, spec.token, at);
     EXPECT_NE(entity, nullptr) << "the runtime made no kart entity";
     if (entity == nullptr) return nullptr;
     return SetUpGameKart(*entity->gameObject()->GetComponent<Kart>(), spec);

@@ -26,6 +26,8 @@ struct GameKartSpec {
     bool myVehicle = false;
     // The kart's name (log lines, the info panel).
     std::string name = "Kart";
+    // The entity's attach token, as the kart creator gives it; none by default.
+    std::shared_ptr<Net::IProtocolToken> token{};
 };
 
 // The kart's record in the game's static data (content/staticdata/karts.json); the test fails

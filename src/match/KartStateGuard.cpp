@@ -1,0 +1,229 @@
+#include "match/KartStateGuard.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "netschema/KartState.h"
+#include "platform/engine/Log.h"
+#include "platform/net/ClientStateUpdate.h"
+#include "platform/net/Connection.h"
+#include "platform/net/NetworkEntity.h"
+#include "platform/net/NetworkRuntime.h"
+
+namespace Marvane {
+
+namespace {
+
+std::vector<std::unique_ptr<KartStateGuard>>& Guards() {
+    static std::vector<std::unique_ptr<KartStateGuard>> guards;
+    return guards;
+}
+// Which runtime each guard of Guards() belongs to, in the same order.
+std::vector<const Net::NetworkRuntime*>& GuardRuntimes() {
+    static std::vector<const Net::NetworkRuntime*> runtimes;
+    return runtimes;
+}
+
+const char* JudgedName(KartStateGuard::Judged what) {
+    switch (what) {
+        case KartStateGuard::Judged::Health: return "a health rise";
+        case KartStateGuard::Judged::Invincible: return "invincibility";
+        case KartStateGuard::Judged::CanMove: return "a frozen kart";
+    }
+    return "?";
+}
+
+const char* RefusalName(KartStateGuard::KartRefusal why) {
+    switch (why) {
+        case KartStateGuard::KartRefusal::NoToken: return "no kart token";
+        case KartStateGuard::KartRefusal::OtherSeat: return "another seat";
+        case KartStateGuard::KartRefusal::UnknownKart: return "a kart not in the game";
+        case KartStateGuard::KartRefusal::UnknownSkin: return "a skin the kart does not have";
+        case KartStateGuard::KartRefusal::SecondKart: return "a second kart";
+    }
+    return "?";
+}
+
+// What each kind of window lets the owner change.
+bool KindExplains(KartStateGuard::WindowKind kind, KartStateGuard::Judged what) {
+    using K = KartStateGuard::WindowKind;
+    using J = KartStateGuard::Judged;
+    switch (kind) {
+        // A fresh kart is set up to full health, frozen and invincible.
+        case K::Spawn: return true;
+        // The wreck stays frozen and invincible; its health only falls.
+        case K::Death: return what != J::Health;
+        case K::Station: return true;
+        case K::Revive: return true;
+        case K::Heal: return what == J::Health;
+        case K::Pickup: return what == J::Health;
+    }
+    return false;
+}
+
+std::string Id(ConnectionId client) { return std::to_string(client.Number); }
+
+}  // namespace
+
+KartStateGuard& KartStateGuard::Of(Net::NetworkRuntime& runtime) {
+    if (KartStateGuard* found = Find(&runtime)) return *found;
+    Guards().push_back(std::make_unique<KartStateGuard>(runtime));
+    GuardRuntimes().push_back(&runtime);
+    return *Guards().back();
+}
+
+KartStateGuard* KartStateGuard::Find(const Net::NetworkRuntime* runtime) {
+    auto& runtimes = GuardRuntimes();
+    auto it = std::find(runtimes.begin(), runtimes.end(), runtime);
+    return it == runtimes.end() ? nullptr : Guards()[static_cast<std::size_t>(it - runtimes.begin())].get();
+}
+
+void KartStateGuard::Release(const Net::NetworkRuntime& runtime) {
+    auto& runtimes = GuardRuntimes();
+    auto it = std::find(runtimes.begin(), runtimes.end(), &runtime);
+    if (it == runtimes.end()) return;
+    Guards().erase(Guards().begin() + (it - runtimes.begin()));
+    runtimes.erase(it);
+}
+
+double KartStateGuard::Now() const { return _runtime.Now(); }
+
+// ---- Windows ------------------------------------------------------------------------------------
+
+void KartStateGuard::OpenWindow(NetworkId kart, WindowKind kind, float seconds) {
+    double& closes = _windows[{kart.Value, kind}];
+    closes = std::max(closes, Now() + std::max(0.0f, seconds));
+}
+
+bool KartStateGuard::WindowOpen(NetworkId kart, WindowKind kind) const {
+    auto it = _windows.find({kart.Value, kind});
+    return it != _windows.end() && Now() < it->second;
+}
+
+void KartStateGuard::OpenSwitchWindow(ConnectionId client, float seconds) {
+    double& closes = _switchWindows[client.Number];
+    closes = std::max(closes, Now() + std::max(0.0f, seconds));
+}
+
+bool KartStateGuard::SwitchWindowOpen(ConnectionId client) const {
+    auto it = _switchWindows.find(client.Number);
+    return it != _switchWindows.end() && Now() < it->second;
+}
+
+bool KartStateGuard::Explains(NetworkId kart, Judged what) const {
+    for (WindowKind kind : {WindowKind::Spawn, WindowKind::Death, WindowKind::Station, WindowKind::Revive,
+                            WindowKind::Heal, WindowKind::Pickup}) {
+        if (KindExplains(kind, what) && WindowOpen(kart, kind)) return true;
+    }
+    return false;
+}
+
+// ---- New karts ----------------------------------------------------------------------------------
+
+bool KartStateGuard::AdmitKart(ConnectionId client, NetworkId kart) {
+    auto live = _liveKarts.find(client.Number);
+    // A kart that was admitted but has not attached yet counts as live all the same.
+    bool hasLive = live != _liveKarts.end() &&
+                   (!live->second.attached || _runtime.FindEntity(live->second.kart) != nullptr);
+    if (hasLive) {
+        if (!SwitchWindowOpen(client)) {
+            RefuseKart(client, KartRefusal::SecondKart, live->second.kart.ToString() + " is still live");
+            return false;
+        }
+        // One replacement per window.
+        _switchWindows.erase(client.Number);
+    }
+    _liveKarts[client.Number] = ClientKart{kart, false};
+    return true;
+}
+
+void KartStateGuard::RefuseKart(ConnectionId client, KartRefusal why, const std::string& detail) {
+    if (++_kartRefusals[{client.Number, why}] == 1) {
+        Engine::Debug::LogWarning("Refused a new kart of connection " + Id(client) + ": " + RefusalName(why) + " (" +
+                                  detail + "); further ones are only counted");
+    }
+}
+
+// ---- Kart values --------------------------------------------------------------------------------
+
+void KartStateGuard::KartAttached(Net::NetworkEntity& entity) {
+    const Marvane::NetworkState* state = entity.State();
+    if (state == nullptr || state->TypeId() != KartState::TypeIdValue) return;
+    _accepted[entity.NetworkId().Value] = Accepted{state->IntValue(KartState::HealthProperty),
+                                                   state->BoolValue(KartState::InvincibleProperty),
+                                                   state->BoolValue(KartState::CanMoveProperty)};
+    auto live = _liveKarts.find(entity.OwnerConnection().Number);
+    if (live != _liveKarts.end() && live->second.kart == entity.NetworkId()) live->second.attached = true;
+    // The owner's protection ends its own 4.2 s after its set-up; its word of that reaches us up
+    // to a round trip later.
+    Net::Connection* owner = _runtime.FindConnection(entity.OwnerConnection());
+    float roundTrip = owner != nullptr ? owner->RoundTripTime() : 0.0f;
+    OpenWindow(entity.NetworkId(), WindowKind::Spawn, SpawnProtectionSeconds + roundTrip + SpawnWindowMargin);
+}
+
+void KartStateGuard::Check(Net::ClientStateUpdate& update) {
+    const NetworkId kart = update.Entity().NetworkId();
+    const ConnectionId client = update.Sender().Id();
+    const Marvane::NetworkState& current = update.Current();
+    auto found = _accepted.find(kart.Value);
+    if (found == _accepted.end()) {
+        found = _accepted
+                    .emplace(kart.Value, Accepted{current.IntValue(KartState::HealthProperty),
+                                                  current.BoolValue(KartState::InvincibleProperty),
+                                                  current.BoolValue(KartState::CanMoveProperty)})
+                    .first;
+    }
+    Accepted& accepted = found->second;
+
+    // Against the owner's own last value: the host's downward fix of its copy is not the owner's.
+    if (update.Carries(KartState::HealthProperty)) {
+        int claimed = update.IntValue(KartState::HealthProperty);
+        if (claimed > accepted.health && !Explains(kart, Judged::Health)) {
+            update.SetIntValue(KartState::HealthProperty, accepted.health);
+            Refuse(client, Judged::Health, kart);
+        } else {
+            accepted.health = claimed;
+        }
+    }
+    // A flag the owner set inside a window and never cleared is held off once the window closes,
+    // on the next update the owner sends.
+    bool invincible = update.Carries(KartState::InvincibleProperty) ? update.BoolValue(KartState::InvincibleProperty)
+                                                                     : accepted.invincible;
+    if (invincible && !Explains(kart, Judged::Invincible)) {
+        update.PutBoolValue(KartState::InvincibleProperty, false);
+        accepted.invincible = false;
+        Refuse(client, Judged::Invincible, kart);
+    } else {
+        accepted.invincible = invincible;
+    }
+    bool canMove = update.Carries(KartState::CanMoveProperty) ? update.BoolValue(KartState::CanMoveProperty)
+                                                              : accepted.canMove;
+    if (!canMove && !Explains(kart, Judged::CanMove)) {
+        update.PutBoolValue(KartState::CanMoveProperty, true);
+        accepted.canMove = true;
+        Refuse(client, Judged::CanMove, kart);
+    } else {
+        accepted.canMove = canMove;
+    }
+}
+
+void KartStateGuard::Refuse(ConnectionId client, Judged what, NetworkId kart) {
+    if (++_valueRefusals[{client.Number, what}] == 1) {
+        Engine::Debug::LogWarning("Held the kart " + kart.ToString() + " of connection " + Id(client) +
+                                  " at the host's value: it claimed " + JudgedName(what) +
+                                  " no window explains; further ones are only counted");
+    }
+}
+
+int KartStateGuard::Refusals(ConnectionId client, Judged what) const {
+    auto it = _valueRefusals.find({client.Number, what});
+    return it == _valueRefusals.end() ? 0 : it->second;
+}
+
+int KartStateGuard::Refusals(ConnectionId client, KartRefusal why) const {
+    auto it = _kartRefusals.find({client.Number, why});
+    return it == _kartRefusals.end() ? 0 : it->second;
+}
+
+}  // namespace Marvane

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <set>
+#include <utility>
+
+#include "platform/net/NetworkId.h"
+
+namespace Net {
+class ClientStateUpdate;
+class NetworkEntity;
+class NetworkRuntime;
+}  // namespace Net
+
+namespace Marvane {
+
+// The host's bounds on what a client may claim about its own kart. A client owns and simulates
+// its kart, so every peer applies the health and status flags it writes; the host holds those
+// claims to what the match can explain: health never rises, the kart never turns invincible and
+// never freezes itself, unless an open window of that kart explains it (its spawn, a death, a
+// station stay, a revive, a heal or a pickup). Inside a window the owner keeps its authority.
+// It also keeps each client to one live kart, a second one only inside an open switch window.
+//
+// One guard per host runtime; a refused value keeps the last accepted one, which is also what
+// the host relays to the other clients.
+class KartStateGuard {
+public:
+    // Why a kart may change a judged value for a while.
+    enum class WindowKind : std::uint8_t { Spawn, Death, Station, Revive, Heal, Pickup };
+    // The values judged here (weapon and booster ids are not).
+    enum class Judged : std::uint8_t { Health, Invincible, CanMove };
+    // Why a client's new kart was refused.
+    enum class KartRefusal : std::uint8_t { NoToken, OtherSeat, UnknownKart, UnknownSkin, SecondKart };
+
+    // A fresh kart stays frozen and invincible this long from its set-up.
+    static constexpr float SpawnProtectionSeconds = 4.2f;
+    // What the spawn window allows beyond that and the owner's round trip.
+    static constexpr float SpawnWindowMargin = 0.5f;
+
+    explicit KartStateGuard(Net::NetworkRuntime& runtime) : _runtime(runtime) {}
+
+    // The guard of that host runtime, made on first use; Find gives none instead.
+    static KartStateGuard& Of(Net::NetworkRuntime& runtime);
+    static KartStateGuard* Find(const Net::NetworkRuntime* runtime);
+    // Forgets the guard of that runtime (the session is over).
+    static void Release(const Net::NetworkRuntime& runtime);
+
+    // ---- Windows ----
+    // From now on, for that many seconds, the kart may make the changes the kind explains; a
+    // window already open of that kind is only ever lengthened.
+    void OpenWindow(NetworkId kart, WindowKind kind, float seconds);
+    bool WindowOpen(NetworkId kart, WindowKind kind) const;
+    // For that many seconds the client may replace its kart with one new kart.
+    void OpenSwitchWindow(ConnectionId client, float seconds);
+    bool SwitchWindowOpen(ConnectionId client) const;
+
+    // ---- The host's hooks ----
+    // A client's new kart that passed the token checks: whether it may have it (none live, or
+    // an open switch window, which it uses up). Counts a refusal.
+    bool AdmitKart(ConnectionId client, NetworkId kart);
+    // Counts and logs (once per connection and reason) a refused new kart.
+    void RefuseKart(ConnectionId client, KartRefusal why, const std::string& detail);
+    // The host's copy of a client's kart attached: the values it came with are the first
+    // accepted ones, and its spawn window opens.
+    void KartAttached(Net::NetworkEntity& entity);
+    // A client's state update of its kart, before the host applies and relays it.
+    void Check(Net::ClientStateUpdate& update);
+
+    int Refusals(ConnectionId client, Judged what) const;
+    int Refusals(ConnectionId client, KartRefusal why) const;
+
+private:
+    struct Accepted {
+        int health = 0;
+        bool invincible = false;
+        bool canMove = true;
+    };
+    struct ClientKart {
+        NetworkId kart;
+        bool attached = false;
+    };
+
+    bool Explains(NetworkId kart, Judged what) const;
+    void Refuse(ConnectionId client, Judged what, NetworkId kart);
+    double Now() const;
+
+    Net::NetworkRuntime& _runtime;
+    std::map<std::uint64_t, Accepted> _accepted;
+    // Per kart and window kind, when the window closes.
+    std::map<std::pair<std::uint64_t, WindowKind>, double> _windows;
+    std::map<std::uint32_t, double> _switchWindows;
+    std::map<std::uint32_t, ClientKart> _liveKarts;
+    std::map<std::pair<std::uint32_t, Judged>, int> _valueRefusals;
+    std::map<std::pair<std::uint32_t, KartRefusal>, int> _kartRefusals;
+};
+
+}  // namespace Marvane
