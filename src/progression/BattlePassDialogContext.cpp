@@ -34,6 +34,7 @@
 #include "progression/BattlePassOffer.h"
 #include "progression/CalendarEventsManager.h"
 #include "progression/ResourcePanelManager.h"
+#include "telemetry/AnalyticsManager.h"
 
 namespace Marvane {
 
@@ -248,10 +249,8 @@ void BattlePassDialogContext::InitImpl(Dialogs::DialogStatePtr state) {
 
 void BattlePassDialogContext::OnDialogOpened(const DTO::CalendarEvent* event) {
     if (event == nullptr) return;
-    static bool logged = false;
-    if (!logged) {
-        logged = true;
-        Engine::Debug::LogWarning("AnalyticsManager.SpecialEventUI is not available in this build; skipped");
+    if (auto* analytics = OptionalService<AnalyticsManager>()) {
+        analytics->SpecialEventUI(*event, CalendarEventPopupAction::EventScreen);
     }
 }
 

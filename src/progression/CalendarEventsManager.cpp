@@ -64,7 +64,6 @@ const GameBackend::CatalogItem* ShownRewardItem(Core::Managers::ShopManager& sho
 }  // namespace
 
 void CalendarEventsManager::Init() {
-    Engine::Debug::LogWarning("AnalyticsManager.SpecialEventClaimedReward is not available in this build; skipped");
     _titleDataManager = OptionalService<TitleDataManager>();
     if (_titleDataManager != nullptr) {
         _titleDataToken = _titleDataManager->OnGetTitleData.Subscribe(

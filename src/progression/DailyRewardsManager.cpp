@@ -18,6 +18,7 @@
 #include "backend/model/User.h"
 #include "backend/staticdata/StaticData.h"
 #include "platform/engine/Log.h"
+#include "telemetry/AnalyticsManager.h"
 
 namespace Marvane {
 
@@ -44,12 +45,6 @@ void DailyRewardsManager::Init() {
     if (_authentication && _loginToken == 0) {
         _loginToken = _authentication->OnLoginSucceded.Subscribe([this] { OnLoginSucceded(); }, this);
         _logoutToken = _authentication->OnLogout.Subscribe([this] { Unsubscribe(); }, this);
-    }
-    // The claim report subscribes here once the analytics service offers it.
-    static bool logged = false;
-    if (!logged) {
-        logged = true;
-        Engine::Debug::LogWarning("AnalyticsManager.DailyRewardClaimed is not available in this build; skipped");
     }
 }
 
@@ -146,6 +141,14 @@ void DailyRewardsManager::Subscribe() {
             OnClaimedRewardHandler(item, contents);
         },
         this);
+    // The analytics service comes last in the registry, so it is looked up at sign-in.
+    if (auto* analytics = OptionalService<AnalyticsManager>()) {
+        _analyticsToken = OnClaimedReward.Subscribe(
+            [analytics](const GameBackend::CatalogItem* item, int trophies, const Contents& contents) {
+                analytics->DailyRewardClaimed(item, trophies, contents);
+            },
+            this);
+    }
 }
 
 void DailyRewardsManager::Unsubscribe() {
@@ -154,7 +157,8 @@ void DailyRewardsManager::Unsubscribe() {
     ::Model::User* user = data ? data->CurrentUser() : nullptr;
     if (user && user == _subscribedUser) user->DailyRewards().OnDailyRewardsUpdated.Unsubscribe(_recordToken);
     OnClaimedReward.Unsubscribe(_claimedToken);
-    _recordToken = _claimedToken = 0;
+    OnClaimedReward.Unsubscribe(_analyticsToken);
+    _recordToken = _claimedToken = _analyticsToken = 0;
     _subscribedUser = nullptr;
 }
 

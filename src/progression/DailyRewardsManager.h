@@ -81,6 +81,7 @@ private:
     Engine::EventToken _logoutToken = 0;
     Engine::EventToken _recordToken = 0;
     Engine::EventToken _claimedToken = 0;
+    Engine::EventToken _analyticsToken = 0;
     // The user whose record _recordToken follows.
     void* _subscribedUser = nullptr;
     bool _isAllRewardsClaimed = false;

@@ -27,6 +27,7 @@
 #include "progression/BattlePassDialogContext.h"
 #include "progression/CalendarEventsManager.h"
 #include "progression/ResourcePanelManager.h"
+#include "telemetry/AnalyticsManager.h"
 
 namespace Marvane {
 
@@ -175,11 +176,8 @@ void SeasonEventPassDialogContext::InitImpl(Dialogs::DialogStatePtr state) {
         Engine::Debug::LogError("Battle Pass Title Data was not loaded!");
     }
     AdaptContent();
-    static bool logged = false;
-    if (!logged) {
-        logged = true;
-        Engine::Debug::LogWarning("AnalyticsManager.SpecialEventUI is not available in this build; skipped");
-    }
+    auto* analytics = OptionalService<AnalyticsManager>();
+    if (analytics != nullptr && event != nullptr) analytics->SpecialEventUI(*event, CalendarEventPopupAction::EventScreen);
 }
 
 void SeasonEventPassDialogContext::Enable() {

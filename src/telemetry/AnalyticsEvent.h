@@ -85,4 +85,21 @@ inline constexpr Enumerators::EnumEntry<AnalyticsEvent> AnalyticsEventNames[] = 
 };
 constexpr std::span<const Enumerators::EnumEntry<AnalyticsEvent>> EnumTable(AnalyticsEvent) { return AnalyticsEventNames; }
 
+// Where a calendar event's screen or popup was seen (the SpecialEventUI report).
+enum class CalendarEventPopupAction : int {
+    None = 0,
+    AnnouncementPopup = 1,
+    EventButton = 2,
+    EventScreen = 3,
+};
+inline constexpr Enumerators::EnumEntry<CalendarEventPopupAction> CalendarEventPopupActionNames[] = {
+    {CalendarEventPopupAction::None, "None"},
+    {CalendarEventPopupAction::AnnouncementPopup, "AnnouncementPopup"},
+    {CalendarEventPopupAction::EventButton, "EventButton"},
+    {CalendarEventPopupAction::EventScreen, "EventScreen"},
+};
+constexpr std::span<const Enumerators::EnumEntry<CalendarEventPopupAction>> EnumTable(CalendarEventPopupAction) {
+    return CalendarEventPopupActionNames;
+}
+
 }  // namespace Marvane

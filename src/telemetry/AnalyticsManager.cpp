@@ -84,6 +84,13 @@ void AnalyticsManager::Init() {
                    const std::vector<RewardItemContent>& content) { ItemPurchased(itemId, currency, price, content); },
             this);
     }
+    if (auto* calendar = OptionalService<CalendarEventsManager>()) {
+        _rewardClaimedToken = calendar->OnRewardClaimed.Subscribe(
+            [this](const std::vector<RewardItemContent>& content, const CalendarEventRewardData& reward) {
+                SpecialEventClaimedReward(content, reward);
+            },
+            this);
+    }
     _initializedToken = ServiceLocator::Initialized().Subscribe([this] { OnRegistryInitialized(); }, this);
     if (_tutorial && _tutorial->StepsController()) {
         _stepsToken = _tutorial->StepsController()->OnStepsCompleted.Subscribe([this] { OnTutorialStepsCompleted(); }, this);
@@ -103,6 +110,8 @@ void AnalyticsManager::Dispose() {
     }
     if (_dialogs) _dialogs->OnOpened.Unsubscribe(_dialogToken);
     if (auto* shop = OptionalService<Core::Managers::ShopManager>()) shop->OnBoughtStoreItem.UnsubscribeOwner(this);
+    if (auto* calendar = OptionalService<CalendarEventsManager>()) calendar->OnRewardClaimed.Unsubscribe(_rewardClaimedToken);
+    _rewardClaimedToken = 0;
     if (_watch && NoInternetController::InstanceIfAny() == _watch) _watch->OnStateChanged.Unsubscribe(_watchToken);
     if (auto* user = CurrentUser()) {
         user->OnUpdated.UnsubscribeOwner(this);
@@ -588,6 +597,97 @@ void AnalyticsManager::TutorialStageCompleted(TutorialManager* tutorial, std::op
     if (tutorial) Telemetry(AnalyticsEvent::TutorialStageCompleted, TutorialStageData(*tutorial, section, step));
     if (section == TutorialSectionType::SetNickname && !step) {
         Attribution(AttributionEventsNames::SessionStarted, {{"PlayerName", PlayerName()}});
+    }
+}
+
+void AnalyticsManager::DailyRewardClaimed(const GameBackend::CatalogItem* item, int trophiesCost,
+                                          const std::vector<RewardItemContent>& content) {
+    OrderedJson payload;
+    payload["ItemId"] = item ? OrderedJson(item->ItemId) : OrderedJson(nullptr);
+    payload["trophies"] = trophiesCost;
+    Telemetry(AnalyticsEvent::DailyRewardClaimed, payload.dump());
+    for (const auto& entry : content) {
+        if (entry.type != Enumerators::StoreItemContentType::KartParts) continue;
+        AnalyticsResourceReceiveRecord parts("KartParts", entry.kartId ? Name(*entry.kartId) : std::string(),
+                                             entry.quantity, Enumerators::AnalyticsSource::DailyRewardClaimed);
+        ResourcesReceive(parts);
+    }
+}
+
+void AnalyticsManager::SpecialEventUI(const DTO::CalendarEvent& calendarEvent, CalendarEventPopupAction action) {
+    OrderedJson payload;
+    payload["type"] = Name(calendarEvent.Type());
+    payload["action"] = Name(action);
+    Telemetry(AnalyticsEvent::SpecialEventUI, payload.dump());
+}
+
+namespace {
+
+struct SpecialEventRewardContent {
+    // One entry per kart: a second entry for the same kart replaces the first.
+    std::map<std::string, int> KartParts;
+    std::map<std::string, std::string> KartSkins;
+    int SC = 0;
+    int HC = 0;
+};
+
+SpecialEventRewardContent SortRewardContent(const std::vector<RewardItemContent>& content) {
+    using Enumerators::StoreItemContentType;
+    SpecialEventRewardContent sorted;
+    for (const auto& entry : content) {
+        std::string kart = entry.kartId ? Name(*entry.kartId) : std::string();
+        switch (entry.type) {
+            case StoreItemContentType::Coins: sorted.SC = entry.quantity; break;
+            case StoreItemContentType::Keys: sorted.HC = entry.quantity; break;
+            case StoreItemContentType::KartParts: sorted.KartParts[kart] = entry.quantity; break;
+            case StoreItemContentType::KartSkin:
+                sorted.KartSkins[kart] = entry.item ? entry.item->ItemId : std::string();
+                break;
+            default: break;
+        }
+    }
+    return sorted;
+}
+
+}  // namespace
+
+std::string AnalyticsManager::SpecialEventRewardClaimedPayload(const std::vector<RewardItemContent>& content,
+                                                               const CalendarEventRewardData& reward) {
+    SpecialEventRewardContent sorted = SortRewardContent(content);
+    OrderedJson payload;
+    payload["type"] = Name(reward.EventType);
+    payload["level"] = reward.RewardLevel;
+    payload["rewardId"] = reward.ItemId;
+    payload["SC"] = sorted.SC;
+    payload["HC"] = sorted.HC;
+    payload["kartParts"] = OrderedJson::object();
+    for (const auto& [kart, quantity] : sorted.KartParts) payload["kartParts"][kart] = quantity;
+    payload["kartSkins"] = OrderedJson::object();
+    for (const auto& [kart, skin] : sorted.KartSkins) payload["kartSkins"][kart] = skin;
+    return payload.dump(4);
+}
+
+void AnalyticsManager::SpecialEventClaimedReward(const std::vector<RewardItemContent>& content,
+                                                 const CalendarEventRewardData& reward) {
+    Telemetry(AnalyticsEvent::SpecialEventRewardClaimed, SpecialEventRewardClaimedPayload(content, reward));
+    using Enumerators::AnalyticsSource;
+    using Enumerators::CalendarEventType;
+    AnalyticsSource source = AnalyticsSource::None;
+    switch (reward.EventType) {
+        case CalendarEventType::BattlePass: source = AnalyticsSource::StarPass; break;
+        case CalendarEventType::Christmas: source = AnalyticsSource::ChristmasEvent; break;
+        case CalendarEventType::Thanksgiving: source = AnalyticsSource::ThanksgivingEvent; break;
+        case CalendarEventType::Easter: source = AnalyticsSource::EasterEvent; break;
+        default: break;
+    }
+    SpecialEventRewardContent sorted = SortRewardContent(content);
+    for (const auto& [kart, quantity] : sorted.KartParts) {
+        AnalyticsResourceReceiveRecord parts("KartParts", kart, quantity, source);
+        ResourcesReceive(parts);
+    }
+    for (const auto& [kart, skin] : sorted.KartSkins) {
+        AnalyticsResourceReceiveRecord skinRecord("Skin", skin, 1, source);
+        ResourcesReceive(skinRecord);
     }
 }
 

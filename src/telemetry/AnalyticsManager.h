@@ -26,6 +26,9 @@
 namespace Model {
 class User;
 }
+namespace GameBackend {
+struct CatalogItem;
+}
 namespace Model::StaticDatas::LevelProgress {
 struct LevelProgressData;
 }
@@ -48,6 +51,7 @@ struct QuestProgress;
 class TutorialManager;
 class UserAuthenticationManager;
 struct RewardItemContent;
+struct CalendarEventRewardData;
 namespace StaticDatas::Karts {
 struct KartStaticData;
 }
@@ -125,6 +129,10 @@ public:
     // The reward screens' events: a loot box's contents were shown (its item id and contents),
     // and a level-up reward was claimed (the level reached and the karts it unlocks).
     virtual void LootBoxOpened(const std::string& lootboxId, const std::vector<RewardItemContent>& content);
+    // A daily trophy road reward was claimed (its catalogue item, the trophies it asked for, what it
+    // granted): the report, then one ResourceReceive per kart-parts entry.
+    virtual void DailyRewardClaimed(const GameBackend::CatalogItem* item, int trophiesCost,
+                                    const std::vector<RewardItemContent>& content);
     virtual void LevelUpRewardClaimed(const ::Model::StaticDatas::LevelProgress::LevelProgressData& level,
                                       const std::vector<const StaticDatas::Karts::KartStaticData*>& karts) {}
     // The tutorial's events: a skip, replay or closed tutorial, and each start and completion
@@ -159,6 +167,14 @@ public:
     // The registry's Initialized notice: the first start on this device is reported once (the
     // preference "FirstGameOpen" goes 0 while its attribution event waits, 1 once it was sent).
     void OnRegistryInitialized();
+    // A calendar event's popup, button or screen was seen.
+    virtual void SpecialEventUI(const DTO::CalendarEvent& calendarEvent, CalendarEventPopupAction action);
+    // A calendar event's reward was claimed: the indented report, then one ResourceReceive per
+    // kart-parts entry and one per skin, with the event's source.
+    virtual void SpecialEventClaimedReward(const std::vector<RewardItemContent>& content,
+                                           const CalendarEventRewardData& reward);
+    static std::string SpecialEventRewardClaimedPayload(const std::vector<RewardItemContent>& content,
+                                                        const CalendarEventRewardData& reward);
     // The battle-pass banner was pressed while the pass is open.
     void SendBattlePassClickedEvent();
 
@@ -233,6 +249,7 @@ private:
     Engine::EventToken _initializedToken = 0;
     Engine::EventToken _stepsToken = 0;
     Engine::EventToken _firstOpenToken = 0;
+    Engine::EventToken _rewardClaimedToken = 0;
     TutorialManager* _tutorial = nullptr;
     AttributionManager* _attribution = nullptr;
     std::unique_ptr<PostponedEventsPool> _pool;

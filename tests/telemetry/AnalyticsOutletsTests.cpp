@@ -13,12 +13,14 @@
 #include "app/ServiceLocator.h"
 #include "app/dialogs/DialogTypeId.h"
 #include "backend/RewardItemContent.h"
+#include "backend/dto/CalendarEvent.h"
 #include "backend/UserAuthenticationManager.h"
 #include "backend/dto/FunctionResults.h"
 #include "backend/model/User.h"
 #include "telemetry/AnalyticsCurrencyChangedRecord.h"
 #include "telemetry/AnalyticsManager.h"
 #include "telemetry/AnalyticsResourceReceiveRecord.h"
+#include "progression/CalendarEventsManager.h"
 
 namespace MarvaneTest {
 namespace {
@@ -104,6 +106,7 @@ protected:
     }
 
     Marvane::UserAuthenticationManager authentication;
+    Marvane::CalendarEventsManager calendar;
     Marvane::DataManager* data = nullptr;
     AnalyticsManager analytics;
 };
@@ -275,6 +278,51 @@ TEST_F(AnalyticsOutletsTest, PayloadsMatchTheirGoldenTexts) {
     std::string all;
     for (const auto& write : writes) all += write + "\n";
     EXPECT_EQ(all, Golden("catalogue.txt") + "\n");
+}
+
+// The pass screens' report and a claimed calendar reward as the calendar service raises it: the
+// indented report, then the parts and skins with the event's source (coins and keys only counted).
+TEST_F(AnalyticsOutletsTest, CalendarEventReportsMatchTheirGoldenTexts) {
+    analytics.Dispose();
+    Marvane::ServiceLocator::Instance()->Add<Marvane::CalendarEventsManager>(&calendar);
+    std::size_t handlers = calendar.OnRewardClaimed.Count();
+    analytics.Init();
+    SignIn();
+    using Marvane::Enumerators::KartId;
+    using Marvane::Enumerators::StoreItemContentType;
+    Marvane::DTO::CrazyDealsEvent event;
+    analytics.SpecialEventUI(event, Marvane::CalendarEventPopupAction::EventScreen);
+
+    std::vector<Marvane::RewardItemContent> content(5);
+    content[0].type = StoreItemContentType::KartParts;
+    content[0].kartId = KartId::SportKart2;
+    content[0].quantity = 4;
+    content[1].type = StoreItemContentType::KartSkin;
+    content[1].kartId = KartId::SportKart1;
+    content[1].item = GameBackend::ItemInstance{};
+    content[1].item->ItemId = "SportKart1_Skin2";
+    content[1].quantity = 1;
+    content[2].type = StoreItemContentType::Coins;
+    content[2].quantity = 200;
+    content[3].type = StoreItemContentType::Keys;
+    content[3].quantity = 5;
+    content[4].type = StoreItemContentType::XP;
+    content[4].quantity = 90;
+    Marvane::CalendarEventRewardData reward;
+    reward.ItemId = "bp_reward_7";
+    reward.EventType = Marvane::Enumerators::CalendarEventType::BattlePass;
+    reward.RewardLevel = 7;
+    calendar.OnRewardClaimed.Raise(content, reward);
+    // Another event type counts for no source; a claim without skins reports an empty object.
+    reward.EventType = Marvane::Enumerators::CalendarEventType::TripleCoins;
+    content.resize(1);
+    calendar.OnRewardClaimed.Raise(content, reward);
+
+    std::string all;
+    for (const auto& write : Writes()) all += write + "\n";
+    EXPECT_EQ(all, Golden("calendar_events.txt") + "\n");
+    analytics.Dispose();
+    EXPECT_EQ(calendar.OnRewardClaimed.Count(), handlers);
 }
 
 }  // namespace
