@@ -21,6 +21,7 @@
 #include "telemetry/AnalyticsManager.h"
 #include "telemetry/AnalyticsResourceReceiveRecord.h"
 #include "progression/CalendarEventsManager.h"
+#include "progression/DailyRewardsManager.h"
 
 namespace MarvaneTest {
 namespace {
@@ -107,6 +108,7 @@ protected:
 
     Marvane::UserAuthenticationManager authentication;
     Marvane::CalendarEventsManager calendar;
+    Marvane::DailyRewardsManager dailyRewards;
     Marvane::DataManager* data = nullptr;
     AnalyticsManager analytics;
 };
@@ -323,6 +325,33 @@ TEST_F(AnalyticsOutletsTest, CalendarEventReportsMatchTheirGoldenTexts) {
     EXPECT_EQ(all, Golden("calendar_events.txt") + "\n");
     analytics.Dispose();
     EXPECT_EQ(calendar.OnRewardClaimed.Count(), handlers);
+}
+
+// A trophy road claim as the trophy road raises it: the coins are credited (one currency event),
+// the report names the item and its trophies, then one ResourceReceive per kart-parts entry.
+TEST_F(AnalyticsOutletsTest, ADailyRewardClaimMatchesItsGoldenText) {
+    Marvane::ServiceLocator::Instance()->Add<Marvane::DailyRewardsManager>(&dailyRewards);
+    dailyRewards.Init();
+    SignIn();
+    SignIn();
+    using Marvane::Enumerators::KartId;
+    using Marvane::Enumerators::StoreItemContentType;
+    std::vector<Marvane::RewardItemContent> content(3);
+    content[0].type = StoreItemContentType::KartParts;
+    content[0].kartId = KartId::BattleKart1;
+    content[0].quantity = 3;
+    content[1].type = StoreItemContentType::Coins;
+    content[1].quantity = 150;
+    content[2].type = StoreItemContentType::KartParts;
+    content[2].quantity = 2;
+    GameBackend::CatalogItem item;
+    item.ItemId = "trophy_road_4";
+    dailyRewards.OnClaimedReward.Raise(&item, 300, content);
+    dailyRewards.OnClaimedReward.Raise(nullptr, 0, {});
+
+    std::string all;
+    for (const auto& write : Writes()) all += write + "\n";
+    EXPECT_EQ(all, Golden("daily_rewards.txt") + "\n") << "a second sign-in reports each claim once";
 }
 
 }  // namespace
