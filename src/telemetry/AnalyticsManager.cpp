@@ -23,6 +23,8 @@
 #include "backend/dto/FunctionResults.h"
 #include "backend/model/User.h"
 #include "backend/staticdata/StaticDataLoader.h"
+#include "backend/staticdata/LevelProgressTable.h"
+#include "backend/staticdata/KartStaticData.h"
 #include "telemetry/AnalyticsSettings.h"
 #include "matchui/tutorial/TutorialManager.h"
 #include "matchui/tutorial/TutorialReplayCounter.h"
@@ -481,6 +483,17 @@ std::string AnalyticsManager::ItemPurchasedPayload(const std::string& itemId, co
 
 namespace {
 
+// One ResourceReceive per kart-parts entry (a kart-less entry names no kart).
+void ReportKartParts(AnalyticsManager& analytics, const std::vector<RewardItemContent>& content,
+                     Enumerators::AnalyticsSource source) {
+    for (const auto& entry : content) {
+        if (entry.type != Enumerators::StoreItemContentType::KartParts) continue;
+        AnalyticsResourceReceiveRecord parts("KartParts", entry.kartId ? Name(*entry.kartId) : std::string(),
+                                             entry.quantity, source);
+        analytics.ResourcesReceive(parts);
+    }
+}
+
 OrderedJson RewardItemsJson(const std::vector<RewardItemContent>& content) {
     OrderedJson items = OrderedJson::array();
     for (const auto& entry : content) {
@@ -532,12 +545,7 @@ void AnalyticsManager::ItemPurchased(const std::string& itemId, const std::strin
             break;
         }
     }
-    for (const auto& entry : content) {
-        if (entry.type != Enumerators::StoreItemContentType::KartParts) continue;
-        AnalyticsResourceReceiveRecord parts("KartParts", entry.kartId ? Name(*entry.kartId) : std::string(),
-                                             entry.quantity, source);
-        ResourcesReceive(parts);
-    }
+    ReportKartParts(*this, content, source);
     std::string purchase = ItemPurchasedPayload(itemId, currencyType, price);
     Attribution(AttributionEventsNames::ItemPurchasedVC, {{"PlayerName", PlayerName()}, {"PurchaseItemData", purchase}});
     if (_attribution && !NetworkManager::IsMatchmakingServer()) {
@@ -606,10 +614,24 @@ void AnalyticsManager::DailyRewardClaimed(const GameBackend::CatalogItem* item, 
     payload["ItemId"] = item ? OrderedJson(item->ItemId) : OrderedJson(nullptr);
     payload["trophies"] = trophiesCost;
     Telemetry(AnalyticsEvent::DailyRewardClaimed, payload.dump());
-    for (const auto& entry : content) {
-        if (entry.type != Enumerators::StoreItemContentType::KartParts) continue;
-        AnalyticsResourceReceiveRecord parts("KartParts", entry.kartId ? Name(*entry.kartId) : std::string(),
-                                             entry.quantity, Enumerators::AnalyticsSource::DailyRewardClaimed);
+    ReportKartParts(*this, content, Enumerators::AnalyticsSource::DailyRewardClaimed);
+}
+
+void AnalyticsManager::LevelUpRewardClaimed(const ::Model::StaticDatas::LevelProgress::LevelProgressData& level,
+                                            const std::vector<const StaticDatas::Karts::KartStaticData*>& karts) {
+    OrderedJson payload;
+    payload["LevelIndex"] = level.LevelIndex;
+    payload["XP"] = level.ReachXPBorder;
+    payload["SC"] = level.RewardSC;
+    payload["KartParts"] = OrderedJson::object();
+    for (const auto& [kart, count] : level.KartParts) payload["KartParts"][Name(kart)] = count;
+    payload["UnlockedKarts"] = OrderedJson::array();
+    for (const auto* kart : karts) {
+        if (kart) payload["UnlockedKarts"].push_back(Name(kart->id));
+    }
+    Telemetry(AnalyticsEvent::LevelUpRewardClaimed, payload.dump());
+    for (const auto& [kart, count] : level.KartParts) {
+        AnalyticsResourceReceiveRecord parts("KartParts", Name(kart), count, Enumerators::AnalyticsSource::LevelUp);
         ResourcesReceive(parts);
     }
 }

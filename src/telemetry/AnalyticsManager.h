@@ -134,7 +134,7 @@ public:
     virtual void DailyRewardClaimed(const GameBackend::CatalogItem* item, int trophiesCost,
                                     const std::vector<RewardItemContent>& content);
     virtual void LevelUpRewardClaimed(const ::Model::StaticDatas::LevelProgress::LevelProgressData& level,
-                                      const std::vector<const StaticDatas::Karts::KartStaticData*>& karts) {}
+                                      const std::vector<const StaticDatas::Karts::KartStaticData*>& karts);
     // The tutorial's events: a skip, replay or closed tutorial, and each start and completion
     // of a section (no step) or of a step.
     virtual void TutorialAction(TutorialAnalyticsAction action);

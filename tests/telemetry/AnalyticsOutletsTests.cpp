@@ -17,6 +17,8 @@
 #include "backend/UserAuthenticationManager.h"
 #include "backend/dto/FunctionResults.h"
 #include "backend/model/User.h"
+#include "backend/staticdata/KartStaticData.h"
+#include "backend/staticdata/LevelProgressTable.h"
 #include "telemetry/AnalyticsCurrencyChangedRecord.h"
 #include "telemetry/AnalyticsManager.h"
 #include "telemetry/AnalyticsResourceReceiveRecord.h"
@@ -352,6 +354,23 @@ TEST_F(AnalyticsOutletsTest, ADailyRewardClaimMatchesItsGoldenText) {
     std::string all;
     for (const auto& write : Writes()) all += write + "\n";
     EXPECT_EQ(all, Golden("daily_rewards.txt") + "\n") << "a second sign-in reports each claim once";
+}
+
+// A level-up with parts reports them after the level; one without reports an empty object and
+// no resources.
+TEST_F(AnalyticsOutletsTest, LevelUpRewardsMatchTheirGoldenText) {
+    SignIn();
+    using Marvane::Enumerators::KartId;
+    ::Model::StaticDatas::LevelProgress::LevelProgressData level(5, 2400, 500);
+    level.KartParts = {{KartId::SportKart2, 3}, {KartId::BattleKart1, 1}};
+    Marvane::StaticDatas::Karts::KartStaticData unlocked;
+    unlocked.id = KartId::OffTrackKart1;
+    analytics.LevelUpRewardClaimed(level, {&unlocked});
+    analytics.LevelUpRewardClaimed(::Model::StaticDatas::LevelProgress::LevelProgressData(6, 3000, 750), {});
+
+    std::string all;
+    for (const auto& write : Writes()) all += write + "\n";
+    EXPECT_EQ(all, Golden("level_up.txt") + "\n");
 }
 
 }  // namespace
