@@ -7,8 +7,6 @@
 
 namespace JsonRecords {
 
-namespace {
-
 bool Digits(std::string_view text, std::size_t at, std::size_t count, int& out) {
     if (at + count > text.size()) return false;
     out = 0;
@@ -18,8 +16,6 @@ bool Digits(std::string_view text, std::size_t at, std::size_t count, int& out) 
     }
     return true;
 }
-
-}  // namespace
 
 std::string FormatUtc(Engine::WallTime time) {
     using namespace std::chrono;

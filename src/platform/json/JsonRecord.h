@@ -141,6 +141,9 @@ struct IsMap : std::false_type {};
 template <typename K, typename V>
 struct IsMap<std::map<K, V>> : std::true_type {};
 
+// The `count` decimal digits of `text` from `at` as a number; false when they are not all digits
+// or the text is shorter.
+bool Digits(std::string_view text, std::size_t at, std::size_t count, int& out);
 // The ISO 8601 text of a UTC instant, "2026-01-01T12:00:00.000Z".
 std::string FormatUtc(Engine::WallTime time);
 // Reads "YYYY-MM-DDTHH:MM:SS" with optional fraction and "Z" or "+hh:mm" / "-hh:mm" (none: UTC).

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/json/BoundedJson.h"
+#include "platform/json/JsonRecord.h"
 
 #include "platform/engine/Log.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -16,15 +17,7 @@ namespace Mobile {
 
 namespace {
 
-bool Digits(std::string_view text, std::size_t at, std::size_t count, int& out) {
-    if (at + count > text.size()) return false;
-    out = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        out = out * 10 + (text[i] - '0');
-    }
-    return true;
-}
+using JsonRecords::Digits;
 
 }  // namespace
 
