@@ -22,6 +22,12 @@ public:
     static inline Engine::Event<TarnwellKartPhysics::Kart*> BoosterUsed;
 
     PowerupType Type = PowerupType::None;
+
+    // The owner's replicated slot id, on a copy another peer drives: a booster kind becomes the
+    // slot's id and kind, nothing is equipped; any other value (-1 included: such a copy's slot
+    // empties through the replayed use or the kart's death), and any value on the owner's copy, is
+    // ignored.
+    void UpdateFromNetwork(int id);
 };
 
 }  // namespace Marvane

@@ -15,6 +15,8 @@ public:
 
     TarnwellKartPhysics::ItemCaster* Caster() const { return _caster; }
     bool IsMyVehicle() const { return _isMyVehicle; }
+    // The caster's kart is a copy another peer drives: the only copies replicated ids reach.
+    bool OnProxy() const;
     // Called when the own kart is destroyed; the slot takes no more input afterwards.
     void Dispose() { _disposed = true; }
     bool IsDisposed() const { return _disposed; }

@@ -22,6 +22,11 @@ public:
     static inline Engine::Event<TarnwellKartPhysics::Kart*> WeaponEquipped;
 
     PowerupType Type = PowerupType::None;
+
+    // The owner's replicated slot id, on a copy another peer drives: -1 empties the slot, a
+    // weapon kind becomes the held one; any other value, and any value on the owner's copy, is
+    // ignored. The held weapon's model and charges come with combat.
+    void UpdateFromNetwork(int id);
 };
 
 }  // namespace Marvane

@@ -14,6 +14,7 @@
 #include "karts/TireMarkMaker.h"
 #include "netschema/SpawnableEntityIds.h"
 #include "netsession/NetworkKartBehaviour.h"
+#include "netsession/NetworkKartEntityEventListener.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/LayerMask.h"
@@ -94,6 +95,7 @@ void KartTemplate::BuildContainer(GameObject& root) {
     root.AddComponent<ItemCaster>();
     root.AddComponent<KartInput>();
     root.AddComponent<Marvane::NetworkKartBehaviour>();
+    root.AddComponent<Marvane::NetworkKartEntityEventListener>();
     auto* kart = root.GetComponent<Kart>();
     auto* guard = kart->rotator->gameObject()->AddComponent<Gyroscope>();
     guard->rotator = kart->rotator;

@@ -20,8 +20,8 @@ namespace TarnwellKartPhysics {
 // box's lower face is 0.05 above them, so only the wheels carry the kart.
 //
 // The match's kart entity, "Kart_Container", is the same kart as a network entity of the kart
-// state, with its item caster, its input bridge and its network behaviour on the body and the
-// slope guard on the rotator; the bare "Kart" stays for driving without a network.
+// state, with its item caster, its input bridge, its network behaviour and its entity event
+// listener on the body and the slope guard on the rotator; the bare "Kart" stays for driving without a network.
 class KartTemplate {
 public:
     static constexpr const char* kName = "Kart";

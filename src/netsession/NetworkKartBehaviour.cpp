@@ -1,12 +1,21 @@
 #include "netsession/NetworkKartBehaviour.h"
 
+#include <exception>
+#include <string>
+
+#include "app/ServiceLocator.h"
+#include "backend/GameConfigManager.h"
 #include "combat/KartBooster.h"
 #include "combat/KartWeapon.h"
 #include "karts/Kart.h"
+#include "match/GameplayManager.h"
 #include "match/KartHealth.h"
+#include "match/KartManager.h"
 #include "match/KartStateGuard.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/net/ClientStateUpdate.h"
 #include "platform/net/NetworkEntity.h"
@@ -14,14 +23,46 @@
 
 namespace Marvane {
 
+namespace {
+constexpr const char* kRotation = "Rotation";
+constexpr const char* kHealth = "Health";
+constexpr const char* kWeapon = "Weapon";
+constexpr const char* kBooster = "Booster";
+constexpr const char* kActive = "Active";
+constexpr const char* kInvincible = "Invincible";
+constexpr const char* kCanMove = "CanMove";
+constexpr const char* kVelocityMagnitude = "VelocityMagnitude";
+}  // namespace
+
 bool NetworkKartBehaviour::IsOwner() const { return entity() != nullptr && entity()->IsOwner(); }
 
 NetworkId NetworkKartBehaviour::Id() const { return entity() != nullptr ? entity()->NetworkId() : NetworkId{}; }
 
+bool NetworkKartBehaviour::OnProxy() const { return entity() != nullptr && !entity()->IsOwner(); }
+
 void NetworkKartBehaviour::Attached() {
+    _runtime = CurrentNetworkRuntime();
+    _gameplayManager = ServiceLocator::TryGet<GameplayManager>();
+    _kartManager = ServiceLocator::TryGet<KartManager>();
+    if (auto* config = ServiceLocator::TryGet<::Core::Managers::GameConfigManager>()) {
+        HEALTH_CHECK_INTERVAL = config->HealthFixInterval;
+        _healthFixEnabled = config->HealthFixEnabled;
+    }
+    IKartState* s = state();
+    // The runtime moves a copy's object from here and reads the owner's position from it.
+    if (s != nullptr) s->Transform().SetTransforms(transform());
+    if (s != nullptr) RegisterCallbacks(*s);
     _kart = GetComponent<Kart>();
     if (Kart* kart = _kart.Get()) _rotator = kart->rotator;
-    _runtime = CurrentNetworkRuntime();
+    _detached = false;
+
+    Engine::Ref<NetworkKartBehaviour> self(this);
+    if (_gameplayManager != nullptr)
+        _roundFinishedToken = _gameplayManager->OnRoundFinished.Subscribe(
+            [self](const LeaderboardsItemModel&, const std::vector<LeaderboardsItemModel>&) {
+                if (NetworkKartBehaviour* behaviour = self.Get()) behaviour->RemoveCallbacks();
+            });
+
     auto* runtime = dynamic_cast<Net::NetworkRuntime*>(_runtime);
     if (runtime == nullptr || !runtime->IsServer()) return;
     runtime->SetClientStateCheck(KartState::TypeIdValue, &CheckClientState);
@@ -30,18 +71,133 @@ void NetworkKartBehaviour::Attached() {
         KartStateGuard::Of(*runtime).KartAttached(*entity());
 }
 
-void NetworkKartBehaviour::SimulateOwner() {
-    IKartState* s = state();
+void NetworkKartBehaviour::RegisterCallbacks(IKartState& s) {
+    Engine::Ref<NetworkKartBehaviour> self(this);
+    auto bind = [&](const char* property, void (NetworkKartBehaviour::*handler)()) {
+        s.AddCallback(property, [self, handler] {
+            if (NetworkKartBehaviour* behaviour = self.Get()) (behaviour->*handler)();
+        }, this);
+    };
+    bind(kRotation, &NetworkKartBehaviour::OnRotationChanged);
+    bind(kHealth, &NetworkKartBehaviour::OnHealthChanged);
+    bind(kWeapon, &NetworkKartBehaviour::OnWeaponChanged);
+    bind(kBooster, &NetworkKartBehaviour::OnBoosterChanged);
+    bind(kActive, &NetworkKartBehaviour::OnActiveChanged);
+    bind(kInvincible, &NetworkKartBehaviour::OnVehicleStatusChanged);
+    bind(kCanMove, &NetworkKartBehaviour::OnVehicleStatusChanged);
+    // The engine pitch goes to the kart's audio, which karts do not carry yet.
+    bind(kVelocityMagnitude, &NetworkKartBehaviour::OnVelocityMagnitudeChanged);
+}
+
+void NetworkKartBehaviour::RemoveCallbacks() {
+    if (_detached) return;
+    _detached = true;
+    try {
+        // A service the registry no longer holds is gone, and so is what it raised.
+        if (_gameplayManager != nullptr && ServiceLocator::TryGet<GameplayManager>() == _gameplayManager)
+            _gameplayManager->OnRoundFinished.Unsubscribe(_roundFinishedToken);
+        _roundFinishedToken = 0;
+        if (IKartState* s = state()) {
+            for (const char* property : {kHealth, kWeapon, kBooster, kActive, kInvincible, kCanMove})
+                s->RemoveCallback(property, this);
+        }
+    } catch (const std::exception& error) {
+        Engine::Debug::LogWarning(std::string("RemoveCallbacks failed, exception: ") + error.what());
+    }
+}
+
+void NetworkKartBehaviour::OnDestroy() {
+    RemoveCallbacks();
+    try {
+        if (IKartState* s = state()) s->RemoveAllCallbacks(this);
+    } catch (const std::exception& error) {
+        Engine::Debug::LogWarning(std::string("RemoveCallbacks failed, exception: ") + error.what());
+    }
+}
+
+// ---- Property callbacks -----------------------------------------------------------------------
+
+void NetworkKartBehaviour::OnRotationChanged() {
+    if (IKartState* s = state()) _targetRotation = s->Rotation();
+}
+
+void NetworkKartBehaviour::OnHealthChanged() {
     Kart* kart = _kart.Get();
-    if (s == nullptr || kart == nullptr) return;
-    if (Engine::Transform* rotator = _rotator.Get()) s->SetRotation(rotator->localRotation());
-    if (kart->Health) s->SetHealth(kart->Health->CurrentValue());
-    s->SetWeapon(kart->Weapon != nullptr ? kart->Weapon->Id : -1);
-    s->SetBooster(kart->Booster != nullptr ? kart->Booster->Id : -1);
-    s->SetActive(kart->gameObject()->activeSelf());
-    s->SetInvincible(kart->VehicleStatus.Invincible);
-    s->SetCanMove(kart->VehicleStatus.CanMove);
-    s->SetVelocityMagnitude(kart->velMag);
+    IKartState* s = state();
+    if (kart == nullptr || !kart->Health || s == nullptr) {
+        Engine::Debug::LogWarning("Something equal to null! Kart: " + std::to_string(kart == nullptr) +
+                                  ", _kart.Health " + std::to_string(kart == nullptr || !kart->Health) +
+                                  ", state: " + std::to_string(s == nullptr));
+        return;
+    }
+    if (IsOwner() && kart->Health->CurrentValue() != _ownerHealthWritten) return;
+    kart->Health->UpdateFromNetwork(s->Health());
+}
+
+void NetworkKartBehaviour::OnWeaponChanged() {
+    Kart* kart = _kart.Get();
+    IKartState* s = state();
+    if (!OnProxy() || kart == nullptr || kart->Weapon == nullptr || s == nullptr) return;
+    kart->Weapon->UpdateFromNetwork(s->Weapon());
+}
+
+void NetworkKartBehaviour::OnBoosterChanged() {
+    Kart* kart = _kart.Get();
+    IKartState* s = state();
+    if (!OnProxy() || kart == nullptr || kart->Booster == nullptr || s == nullptr) return;
+    kart->Booster->UpdateFromNetwork(s->Booster());
+}
+
+void NetworkKartBehaviour::OnActiveChanged() {
+    Kart* kart = _kart.Get();
+    IKartState* s = state();
+    if (!OnProxy() || kart == nullptr || s == nullptr) return;
+    kart->SetActive(s->Active(), false);
+}
+
+void NetworkKartBehaviour::OnVehicleStatusChanged() {
+    Kart* kart = _kart.Get();
+    IKartState* s = state();
+    if (!OnProxy() || kart == nullptr || s == nullptr) return;
+    kart->SetVehicleStatus(Kart::Status(s->Invincible(), s->CanMove()), 0);
+}
+
+void NetworkKartBehaviour::OnVelocityMagnitudeChanged() {
+    Kart* kart = _kart.Get();
+    IKartState* s = state();
+    if (!OnProxy() || kart == nullptr || s == nullptr) return;
+    kart->velMag = s->VelocityMagnitude();
+}
+
+// ---- Frames -------------------------------------------------------------------------------------
+
+void NetworkKartBehaviour::Update() {
+    if (!OnProxy()) return;
+    if (Engine::Transform* rotator = _rotator.Get())
+        rotator->SetRotation(Engine::Quaternion::Lerp(rotator->rotation(), _targetRotation, ROTATION_LERP_VALUE));
+    if (_healthFixEnabled && _runtime != nullptr && _runtime->IsServer()) CheckHealth();
+}
+
+// The host's copy takes every hit its peers report, the owner's word on them comes a round trip
+// later: in the meantime the host passes on the lower health it already knows.
+void NetworkKartBehaviour::CheckHealth() {
+    if (_healthCheckInterval > 0) {
+        _healthCheckInterval -= Engine::Time::DeltaTime();
+        return;
+    }
+    _healthCheckInterval = HEALTH_CHECK_INTERVAL;
+    Kart* kart = _kart.Get();
+    IKartState* s = state();
+    if (kart == nullptr || !kart->Health || s == nullptr) return;
+    const int health = kart->Health->CurrentValue();
+    if (health < s->Health()) s->SetHealth(health);
+}
+
+void NetworkKartBehaviour::FixedUpdate() {
+    if (_detached || !IsOwner()) return;
+    Kart* kart = _kart.Get();
+    IKartState* s = state();
+    if (kart != nullptr && s != nullptr) s->SetVelocityMagnitude(kart->velMag);
 }
 
 void NetworkKartBehaviour::OnPlayerChanged(MatchPlayerBehaviour* player) {

@@ -10,6 +10,7 @@
 #include "app/ServiceLocator.h"
 #include "backend/GameConfigManager.h"
 #include "karts/Kart.h"
+#include "karts/KartInput.h"
 #include "karts/KartTemplate.h"
 #include "karts/MapLoader.h"
 #include "match/GameplayManager.h"
@@ -18,14 +19,18 @@
 #include "netschema/CollisionEvent.h"
 #include "netschema/DamageEvent.h"
 #include "netschema/GlobalEventListener.h"
+#include "netschema/BoosterUsedEvent.h"
 #include "netschema/KartState.h"
+#include "netschema/WeaponUsedEvent.h"
 #include "netschema/SpawnableEntityIds.h"
 #include "netsession/ClientProtocolToken.h"
 #include "netsession/MatchSessionProperties.h"
 #include "netsession/MatchSimNetFixture.h"
 #include "netsession/NetworkKartBehaviour.h"
+#include "netsession/NetworkKartEntityEventListener.h"
 #include "netsession/NetworkManager.h"
 #include "netsession/ServerNetworkManager.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Collider.h"
@@ -168,12 +173,14 @@ protected:
         return kart;
     }
     // This peer's copy of another peer's kart, once it has arrived, set up as the kart creator does.
+    // The peer's services are the registry's while the copy arrives: its entity's behaviours
+    // look theirs up when it attaches.
     Kart* CopyOn(Peer& peer, NetworkId id, const MarvaneTest::GameKartSpec& spec) {
+        UseServicesOf(peer);
         EXPECT_TRUE(RunUntil([&] { return peer->FindEntity(id) != nullptr; }, 3.0, kStep)) << id.ToString();
         Net::NetworkEntity* entity = peer->FindEntity(id);
         if (entity == nullptr) return nullptr;
         Kart* kart = entity->gameObject()->GetComponent<Kart>();
-        UseServicesOf(peer);
         kart->IsOwner = entity->IsOwner();
         MarvaneTest::SetUpGameKart(*kart, spec);
         PutOnPeerLayer(peer, *kart);
@@ -324,8 +331,11 @@ TEST_F(KartNetworkTest, AClientsHealthAboveItsKartsMaximumIsClampedOnTheHostAndR
 
     // A modified client: it writes its state itself. A health within the maximum passes as it came.
     auto* behaviour = mine->GetComponent<Marvane::NetworkKartBehaviour>();
+    auto* listener = mine->GetComponent<Marvane::NetworkKartEntityEventListener>();
     ASSERT_NE(behaviour, nullptr) << "the kart entity carries no network behaviour";
+    ASSERT_NE(listener, nullptr) << "the kart entity carries no entity event listener";
     behaviour->invokeCallbacks = false;
+    listener->invokeCallbacks = false;
     StateOf(*mine)->SetHealth(maximum - 30);
     ASSERT_TRUE(RunUntil([&] { return StateOf(*onB)->Health() == maximum - 30; }, 2.0, kStep));
     EXPECT_EQ(StateOf(*onHost)->Health(), maximum - 30);
@@ -367,6 +377,277 @@ TEST_F(KartNetworkTest, TheOwnerWritesItsKartsValuesIntoTheStateTheOtherPeersSee
     mine->Weapon->Id = -1;
     mine->gameObject()->SetActive(false);
     ASSERT_TRUE(RunUntil([&] { return seen.Weapon() == -1 && !seen.Active(); }, 2.0, kStep));
+}
+
+// ---- The copies on the other peers -----------------------------------------------------------------
+
+float AngleBetween(Engine::Quaternion a, Engine::Quaternion b) {
+    return 2.0f * std::acos(std::min(1.0f, std::fabs(Engine::Quaternion::Dot(a, b)))) * 57.29578f;
+}
+
+TEST_F(KartNetworkTest, ACopyTakesEveryReplicatedValueAndTheOwnerOnlyTheHealth) {
+    BotAndClient m = StartBotAndClient({0, 0, -8});
+    ASSERT_TRUE(m.Complete());
+    Frames(10, kStep);
+    Kart *bot = m.bot, *copy = m.botOnClient;
+    // The bot's state written as a remote owner's would arrive: its own writes stay out of it.
+    m.bot->GetComponent<Marvane::NetworkKartEntityEventListener>()->invokeCallbacks = false;
+    m.bot->GetComponent<Marvane::NetworkKartBehaviour>()->SetEnabled(false);
+    const int health = bot->Health->CurrentValue() - 25;
+    Marvane::KartState& state = *StateOf(*bot);
+    state.SetHealth(health);
+    state.SetWeapon(static_cast<int>(Marvane::PowerupType::RollerGrillArtillery));
+    state.SetBooster(static_cast<int>(Marvane::PowerupType::Invincibility));
+    state.SetActive(false);
+    state.SetInvincible(true);
+    state.SetCanMove(false);
+    ASSERT_TRUE(RunUntil([&] { return !StateOf(*copy)->CanMove() && StateOf(*copy)->Health() == health; }, 2.0, kStep));
+    // The speed is smoothed on the copy: it follows a speed that keeps coming.
+    for (int frame = 0; frame < 30; ++frame) {
+        state.SetVelocityMagnitude(frame % 2 == 0 ? 33.0f : 33.1f);
+        Frame(kStep);
+    }
+
+    struct Side {
+        const char* what;
+        Kart* kart;
+        bool follows;
+    };
+    for (const Side& side : {Side{"the owner's kart", bot, false}, Side{"the copy", copy, true}}) {
+        EXPECT_EQ(side.kart->Health->CurrentValue(), health) << side.what << ": health, on every peer";
+        EXPECT_EQ(side.kart->Weapon->Id == 3, side.follows) << side.what << ": weapon";
+        EXPECT_EQ(side.kart->Weapon->Type == Marvane::PowerupType::RollerGrillArtillery, side.follows) << side.what;
+        EXPECT_EQ(side.kart->Booster->Id == 102, side.follows) << side.what << ": booster";
+        EXPECT_EQ(side.kart->Booster->Type == Marvane::PowerupType::Invincibility, side.follows) << side.what;
+        EXPECT_EQ(!side.kart->gameObject()->activeSelf(), side.follows) << side.what << ": active";
+        EXPECT_EQ(side.kart->VehicleStatus.Invincible, side.follows) << side.what << ": invincible";
+        EXPECT_EQ(!side.kart->VehicleStatus.CanMove, side.follows) << side.what << ": can move";
+        EXPECT_EQ(std::fabs(side.kart->velMag - 33.0f) < 0.5f, side.follows) << side.what << ": speed " << side.kart->velMag;
+    }
+}
+
+TEST_F(KartNetworkTest, ACopyFollowsItsOwnersPositionAndHeadingUnderLossAndJitter) {
+    MatchSimNetFixture::network.SetConditions(Net::LinkConditions{0.05, 0.1, 0.1, 0.0});
+    BotAndClient m = StartBotAndClient({0, 0, -8});
+    ASSERT_TRUE(m.Complete());
+    Kart *mine = m.mine, *copy = m.mineOnHost;
+    Frames(30, kStep);
+    const Vector3 start = copy->transform()->position();
+    auto* input = mine->GetComponent<TarnwellKartPhysics::KartInput>();
+    ASSERT_NE(input, nullptr);
+    input->targetAccel = 1.0f;
+    input->targetSteer = 0.3f;
+    float farthest = 0;
+    for (int frame = 0; frame < 200; ++frame) {
+        Frame(kStep);
+        // Behind by the playout delay, never by more than the owner covers in about half a second.
+        const float behind = (copy->transform()->position() - mine->transform()->position()).Magnitude();
+        farthest = std::max(farthest, behind);
+    }
+    EXPECT_GT((mine->transform()->position() - start).Magnitude(), 10.0f) << "the owner hardly moved";
+    EXPECT_LT(farthest, std::max(4.0f, mine->velMag * 0.6f));
+    // Held where it is: the copy comes to rest on the owner.
+    input->targetAccel = 0.0f;
+    input->targetSteer = 0.0f;
+    mine->SetVehicleStatus(Kart::Status(false, false), 0);
+    Frames(100, kStep);
+    EXPECT_LT((copy->transform()->position() - mine->transform()->position()).Magnitude(), 0.3f);
+    EXPECT_LT(AngleBetween(copy->rotator->rotation(), mine->rotator->rotation()), 2.0f);
+}
+
+// The owner's health comes back to it through the state's callback a frame after its step wrote
+// it; a hit that lands in between (a damage event delivered before the callbacks run) must stay.
+TEST_F(KartNetworkTest, OnTheOwnerAHitLandingBeforeItsOwnHealthComesBackStays) {
+    BotAndClient m = StartBotAndClient({0, 0, -8});
+    ASSERT_TRUE(m.Complete());
+    Frames(10, kStep);
+    Kart* bot = m.bot;
+    const int health = bot->Health->CurrentValue();
+    bot->Health->UpdateFromNetwork(health - 10);
+    Frame(kStep);
+    ASSERT_EQ(StateOf(*bot)->Health(), health - 10);
+    bot->Health->UpdateFromNetwork(health - 30);
+    Frames(3, kStep);
+    EXPECT_EQ(bot->Health->CurrentValue(), health - 30);
+    EXPECT_EQ(StateOf(*bot)->Health(), health - 30);
+    ASSERT_TRUE(RunUntil([&] { return StateOf(*m.botOnClient)->Health() == health - 30; }, 2.0, kStep));
+    EXPECT_EQ(m.botOnClient->Health->CurrentValue(), health - 30);
+}
+
+TEST_F(KartNetworkTest, TheSlotsTakeOnlyTheirOwnKindsFromTheStateAndOnlyOnACopy) {
+    BotAndClient m = StartBotAndClient({0, 0, -8});
+    ASSERT_TRUE(m.Complete());
+    struct Case {
+        bool weapon;
+        int id;
+        int heldAfter;  // on the copy, from a slot holding 3 (weapon) or 101 (booster)
+    };
+    const Case cases[] = {
+        {true, 5, 5},      {true, 99, 99},   {true, -1, -1},    {true, 0, 3},
+        {true, 100, 3},    {true, 255, 3},   {false, 104, 104}, {false, 100, 100},
+        {false, 255, 255}, {false, -1, 101}, {false, 7, 101},   {false, 0, 101},
+    };
+    for (const Case& c : cases) {
+        for (Kart* kart : {m.bot, m.botOnClient}) {
+            const bool copy = kart == m.botOnClient;
+            Marvane::KartItemSlot& slot = c.weapon ? static_cast<Marvane::KartItemSlot&>(*kart->Weapon)
+                                                   : static_cast<Marvane::KartItemSlot&>(*kart->Booster);
+            const int held = c.weapon ? 3 : 101;
+            slot.Id = held;
+            if (c.weapon) kart->Weapon->UpdateFromNetwork(c.id);
+            else kart->Booster->UpdateFromNetwork(c.id);
+            const int type = static_cast<int>(c.weapon ? kart->Weapon->Type : kart->Booster->Type);
+            const std::string what = std::string(c.weapon ? "weapon " : "booster ") + std::to_string(c.id) +
+                                     (copy ? " on the copy" : " on the owner");
+            EXPECT_EQ(slot.Id, copy ? c.heldAfter : held) << what;
+            if (copy && c.heldAfter == c.id) EXPECT_EQ(type, c.id) << what;
+        }
+    }
+}
+
+TEST_F(KartNetworkTest, ACopysHeadingTurnsAFifthOfTheWayTowardsTheOwnersEachFrame) {
+    BotAndClient m = StartBotAndClient({0, 0, -8});
+    ASSERT_TRUE(m.Complete());
+    Frames(10, kStep);
+    Kart *mine = m.mine, *copy = m.mineOnHost;
+    auto* behaviour = copy->GetComponent<Marvane::NetworkKartBehaviour>();
+    const Engine::Quaternion heading = Engine::Quaternion::Euler(0, 120, 0);
+    mine->rotator->SetLocalRotation(heading);
+    ASSERT_TRUE(RunUntil([&] { return AngleBetween(behaviour->TargetRotation(), heading) < 0.1f; }, 2.0, kStep));
+
+    for (int frame = 0; frame < 6; ++frame) {
+        const Engine::Quaternion before = copy->rotator->rotation();
+        Frame(kStep);
+        const Engine::Quaternion expected = Engine::Quaternion::Lerp(before, heading, 0.2f);
+        EXPECT_LT(AngleBetween(copy->rotator->rotation(), expected), 0.05f) << "frame " << frame;
+        EXPECT_GT(AngleBetween(before, heading), AngleBetween(copy->rotator->rotation(), heading)) << "frame " << frame;
+    }
+    Frames(40, kStep);
+    EXPECT_LT(AngleBetween(copy->rotator->rotation(), heading), 0.5f);
+    // The owner's own heading is what it steers, never the replicated one.
+    EXPECT_LT(AngleBetween(mine->rotator->localRotation(), heading), 0.01f);
+}
+
+// What takes the callbacks that change a kart copy off: the round's end, the kart's death.
+enum class CopyEnd { RoundFinished };
+class CopyEndTest : public KartNetworkTest, public ::testing::WithParamInterface<CopyEnd> {};
+
+TEST_P(CopyEndTest, AfterItACopyTakesNoMoreHealthSlotsOrStatusButStillTurns) {
+    BotAndClient m = StartBotAndClient({0, 0, -8});
+    ASSERT_TRUE(m.Complete());
+    Frames(10, kStep);
+    Kart *bot = m.bot, *copy = m.botOnClient;
+    auto* behaviour = copy->GetComponent<Marvane::NetworkKartBehaviour>();
+    ASSERT_FALSE(behaviour->CallbacksRemoved());
+    switch (GetParam()) {
+        case CopyEnd::RoundFinished: m.client->services.gameplay.OnRoundFinished.Raise({}, {}); break;
+    }
+    EXPECT_TRUE(behaviour->CallbacksRemoved());
+
+    const int health = copy->Health->CurrentValue();
+    bot->Health->UpdateFromNetwork(bot->Health->CurrentValue() - 40);
+    bot->Weapon->Id = 3;
+    bot->SetVehicleStatus(Kart::Status(true, false), 0);
+    const Engine::Quaternion heading = Engine::Quaternion::Euler(0, 75, 0);
+    bot->rotator->SetLocalRotation(heading);
+    ASSERT_TRUE(RunUntil([&] { return StateOf(*copy)->Health() == health - 40; }, 2.0, kStep));
+    Frames(60, kStep);
+    EXPECT_EQ(copy->Health->CurrentValue(), health);
+    EXPECT_EQ(copy->Weapon->Id, -1);
+    EXPECT_FALSE(copy->VehicleStatus.Invincible);
+    EXPECT_TRUE(copy->VehicleStatus.CanMove);
+    EXPECT_LT(AngleBetween(copy->rotator->rotation(), heading), 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, CopyEndTest, ::testing::Values(CopyEnd::RoundFinished),
+                         [](const auto& info) { return std::string("RoundFinished"); });
+
+struct HealthFixCase {
+    const char* what;
+    bool enabled;
+    bool onHost;  // the host's copy of the client's kart, else the client's copy of the host's bot
+    bool fixes;
+};
+class HealthFixTest : public KartNetworkTest, public ::testing::WithParamInterface<HealthFixCase> {};
+
+TEST_P(HealthFixTest, OnlyTheHostBringsACopysHealthDownAtMostOncePerIntervalAndNeverUp) {
+    const HealthFixCase& c = GetParam();
+    Peer& host = StartKartHost();
+    Peer& client = JoinKartClient("A");
+    for (Peer* peer : {&host, &client}) {
+        peer->services.config.HealthFixEnabled = c.enabled;
+        peer->services.config.HealthFixInterval = 0.2f;
+    }
+    Kart* bot = Create(host, Spec("Bot", false));
+    Kart* mine = Create(client, Spec("Mine", true, {0, 0, -8}));
+    ASSERT_TRUE(bot && mine);
+    Kart* copy = c.onHost ? CopyOn(host, IdOf(*mine), Spec("Mine", false)) : CopyOn(client, IdOf(*bot), Spec("Bot", false));
+    ASSERT_NE(copy, nullptr);
+    StartRounds();
+    Frames(20, kStep);
+    auto* behaviour = copy->GetComponent<Marvane::NetworkKartBehaviour>();
+    EXPECT_EQ(behaviour->HealthFixEnabled(), c.enabled);
+    EXPECT_FLOAT_EQ(behaviour->HealthCheckInterval(), 0.2f);
+    Marvane::KartState& state = *StateOf(*copy);
+    const int replicated = state.Health();
+
+    // This peer's copy loses a point a frame for 2 s, as reported hits would lower it.
+    std::vector<int> written;
+    state.AddCallback("Health", [&] { written.push_back(state.Health()); }, &written);
+    for (int frame = 0; frame < 100; ++frame) {
+        copy->Health->UpdateFromNetwork(copy->Health->CurrentValue() - 1);
+        Frame(kStep);
+    }
+    if (c.fixes) {
+        // A fix per 0.2 s countdown and the frame that restarts it: every 11 frames of 0.02 s.
+        EXPECT_GE(written.size(), 8u);
+        EXPECT_LE(written.size(), 10u);
+        for (std::size_t i = 1; i < written.size(); ++i) EXPECT_LT(written[i], written[i - 1]);
+        EXPECT_LE(state.Health(), copy->Health->CurrentValue() + 11);
+    } else {
+        EXPECT_TRUE(written.empty()) << written.size() << " writes";
+        EXPECT_EQ(state.Health(), replicated);
+    }
+
+    // Never upwards: a copy healed above the replicated health leaves the state as it is.
+    Frame(kStep);
+    written.clear();
+    const int before = state.Health();
+    copy->Health->UpdateFromNetwork(before + 20);
+    Frames(40, kStep);
+    EXPECT_TRUE(written.empty()) << written.size() << " writes";
+    EXPECT_EQ(state.Health(), before);
+    state.RemoveAllCallbacks(&written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, HealthFixTest,
+                         ::testing::Values(HealthFixCase{"HostEnabled", true, true, true},
+                                           HealthFixCase{"HostDisabled", false, true, false},
+                                           HealthFixCase{"Client", true, false, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(KartNetworkTest, AWeaponOrBoosterUseOfAKartIsReplayedOnlyWhereItIsACopy) {
+    BotAndClient m = StartBotAndClient({0, 0, -8});
+    ASSERT_TRUE(m.Complete());
+    Frames(10, kStep);
+    std::vector<std::string> lines;
+    const Engine::EventToken token = Engine::Debug::MessageReceived().Subscribe(
+        [&](const std::string& text, const std::string&, Engine::LogType) {
+            if (text.find("UsedEvent of ") != std::string::npos) lines.push_back(text);
+        });
+    const NetworkId mine = IdOf(*m.mine);
+    // The owner raises both for every peer, itself included, twice.
+    (*m.client)->MakeCurrent();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(Marvane::WeaponUsedEvent::Post(mine, Marvane::EntityEventTargets::Everyone, mine));
+        EXPECT_TRUE(Marvane::BoosterUsedEvent::Post(mine, Marvane::EntityEventTargets::Everyone, mine, 4.0f));
+    }
+    Frames(30, kStep);
+    Engine::Debug::MessageReceived().Unsubscribe(token);
+    // The host's copy heard each kind (once logged); the owner played them already and took none.
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("WeaponUsedEvent of Mine"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("BoosterUsedEvent of Mine"), std::string::npos) << lines[1];
 }
 
 // ---- The host's checks of client karts ------------------------------------------------------------

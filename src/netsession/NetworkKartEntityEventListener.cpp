@@ -1,0 +1,70 @@
+#include "netsession/NetworkKartEntityEventListener.h"
+
+#include "app/ServiceLocator.h"
+#include "combat/KartBooster.h"
+#include "combat/KartWeapon.h"
+#include "karts/Kart.h"
+#include "match/KartHealth.h"
+#include "match/KartManager.h"
+#include "netsession/NetworkKartBehaviour.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Transform.h"
+#include "platform/net/NetworkEntity.h"
+#include "platform/net/NetworkRuntime.h"
+
+namespace Marvane {
+
+void NetworkKartEntityEventListener::Attached() {
+    _runtime = CurrentNetworkRuntime();
+    _kartManager = ServiceLocator::TryGet<KartManager>();
+    _kart = GetComponent<Kart>();
+    if (Kart* kart = _kart.Get()) _rotator = kart->rotator;
+}
+
+void NetworkKartEntityEventListener::Detached() {
+    _runtime = nullptr;
+}
+
+void NetworkKartEntityEventListener::SimulateOwner() {
+    IKartState* s = state();
+    Kart* kart = _kart.Get();
+    if (s == nullptr || kart == nullptr) return;
+    if (Engine::Transform* rotator = _rotator.Get()) s->SetRotation(rotator->localRotation());
+    if (kart->Health) {
+        const int health = kart->Health->CurrentValue();
+        s->SetHealth(health);
+        if (auto* behaviour = kart->GetComponent<NetworkKartBehaviour>()) behaviour->OwnerHealthWritten(health);
+    }
+    s->SetWeapon(kart->Weapon != nullptr ? kart->Weapon->Id : -1);
+    s->SetBooster(kart->Booster != nullptr ? kart->Booster->Id : -1);
+    s->SetActive(kart->gameObject()->activeSelf());
+    s->SetInvincible(kart->VehicleStatus.Invincible);
+    s->SetCanMove(kart->VehicleStatus.CanMove);
+    // The engine pitch comes from the kart's audio, which karts do not carry yet.
+}
+
+NetworkKartEntityEventListener::Kart* NetworkKartEntityEventListener::ReplayedKart(NetworkId id) const {
+    auto* runtime = dynamic_cast<Net::NetworkRuntime*>(_runtime);
+    Net::NetworkEntity* user = runtime != nullptr ? runtime->FindEntity(id) : nullptr;
+    if (user == nullptr || user->IsOwner() || user->gameObject() == nullptr) return nullptr;
+    return user->gameObject()->GetComponent<Kart>();
+}
+
+// The slots' replays (KartWeapon's use, KartBooster's use with the event's duration) come with
+// combat; until then each kart copy says once that it had one to play.
+void NetworkKartEntityEventListener::OnEvent(const WeaponUsedEvent& evnt) {
+    Kart* kart = ReplayedKart(evnt.weaponUser());
+    if (kart == nullptr || kart->Weapon == nullptr || _weaponReplayLogged) return;
+    _weaponReplayLogged = true;
+    Engine::Debug::Log("WeaponUsedEvent of " + kart->KartName() + ": the weapon's replay does not exist yet");
+}
+
+void NetworkKartEntityEventListener::OnEvent(const BoosterUsedEvent& evnt) {
+    Kart* kart = ReplayedKart(evnt.boosterUser());
+    if (kart == nullptr || kart->Booster == nullptr || _boosterReplayLogged) return;
+    _boosterReplayLogged = true;
+    Engine::Debug::Log("BoosterUsedEvent of " + kart->KartName() + ": the booster's replay does not exist yet");
+}
+
+}  // namespace Marvane
