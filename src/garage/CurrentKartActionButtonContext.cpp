@@ -13,7 +13,6 @@
 #include "app/dialogs/NotificationManager.h"
 #include "app/dialogs/PopUpNotificationDialogContext.h"
 #include "app/dialogs/ResourcePanelContext.h"
-#include "backend/ShopManager.h"
 #include "backend/commands/KartBuyCommand.h"
 #include "backend/commands/OpenShopPopupCommand.h"
 #include "backend/model/User.h"
@@ -23,6 +22,7 @@
 #include "garage/KartCardUpgraderContext.h"
 #include "garage/KartCardsContainerContext.h"
 #include "garage/PerksInfoDialogState.h"
+#include "garage/PurchaseConfirmation.h"
 #include "matchui/tutorial/TutorialManager.h"
 #include "menus/GuestWarningPopup.h"
 #include "platform/engine/Log.h"
@@ -250,25 +250,17 @@ void CurrentKartActionButtonContext::ShowInfo() {
 
 void CurrentKartActionButtonContext::BuyKart() {
     const std::string itemId(Enumerators::EnumName(*_kartId));
-    auto* shop = OptionalService<Core::Managers::ShopManager>();
-    const GameBackend::CatalogItem* found = shop ? shop->GetCatalogItem(itemId) : nullptr;
-    GameBackend::CatalogItem item;
-    if (found) {
-        item = *found;
-    } else {
-        Engine::Debug::LogWarning("CurrentKartActionButtonContext: no catalogue item " + itemId);
-        item.ItemId = itemId;
-    }
+    Engine::Ref<CurrentKartActionButtonContext> self(this);
+    auto state = Garage::ConfirmPurchaseState(
+        itemId,
+        [self] {
+            if (CurrentKartActionButtonContext* button = self.Get()) button->ConfirmPurchase();
+        },
+        "CurrentKartActionButtonContext");
     if (InTutorial() || !_notificationManager) {
         ConfirmPurchase();
         return;
     }
-    Engine::Ref<CurrentKartActionButtonContext> self(this);
-    auto state = std::make_shared<Dialogs::InfoNotificationDialogState>(
-        [self] {
-            if (CurrentKartActionButtonContext* button = self.Get()) button->ConfirmPurchase();
-        },
-        item, std::nullopt, Dialogs::InfoDialogType::ConfirmPurchase);
     state->kartStaticData = _kartStaticData;
     _notificationManager->Open(DialogTypeId::InfoNotificationDialog, state, true);
 }
