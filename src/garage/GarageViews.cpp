@@ -25,6 +25,7 @@
 #include "garage/KartCartItemContext.h"
 #include "garage/KartTypeToggle.h"
 #include "garage/KartVehicleStatContainerContext.h"
+#include "garage/SkinViews.h"
 #include "garage/UIKartRotator.h"
 #include "garage/PerksGroup.h"
 #include "garage/PerksInfoDialogContext.h"
@@ -270,17 +271,7 @@ void BuildCurrentKartDialog(GameObject& root) {
     auto* screen = root.AddComponent<Contexts::CurrentKartDialogContext>();
 
     // The drag surface lies beneath everything else, so presses reach the widgets first.
-    GameObject* rotatorObject = Marvane::Views::Stretched(root, "Rotator");
-    rotatorObject->AddComponent<Engine::UI::Image>()->color = Engine::Color(1, 1, 1, 0);
-    auto* rotator = rotatorObject->AddComponent<Contexts::UIKartRotator>();
-    GameObject* background = Child(*rotatorObject, "Background", {0, 0}, {1920, 1080});
-    auto* preview = background->AddComponent<Engine::UI::RawImage>();
-    preview->raycastTarget = false;
-    auto* apply = background->AddComponent<AutoApplyRenderTextureToImage>();
-    apply->_renderTexture = Engine::AssetReference(GarageViews::KartRenderTexture);
-    apply->_rawImage = preview;
-    rotator->_background = Rect(background);
-    screen->kartRotator = rotator;
+    screen->kartRotator = GarageViews::AddKartRotator(root, GarageViews::KartRenderTexture);
 
     GameObject* header = Child(root, "Header", {-560, 380}, {700, 200});
     Bind(Marvane::Views::Label(*header, "KartName", {0, 50}, {680, 110}, 46)->gameObject(), "KartName", "text");
@@ -470,6 +461,20 @@ void BuildKartModel(GameObject& root) {
 
 }  // namespace
 
+Contexts::UIKartRotator* GarageViews::AddKartRotator(GameObject& root, const char* renderTexture) {
+    GameObject* rotatorObject = Marvane::Views::Stretched(root, "Rotator");
+    rotatorObject->AddComponent<Engine::UI::Image>()->color = Engine::Color(1, 1, 1, 0);
+    auto* rotator = rotatorObject->AddComponent<Contexts::UIKartRotator>();
+    GameObject* background = Child(*rotatorObject, "Background", {0, 0}, {1920, 1080});
+    auto* preview = background->AddComponent<Engine::UI::RawImage>();
+    preview->raycastTarget = false;
+    auto* apply = background->AddComponent<AutoApplyRenderTextureToImage>();
+    apply->_renderTexture = Engine::AssetReference(renderTexture);
+    apply->_rawImage = preview;
+    rotator->_background = Rect(background);
+    return rotator;
+}
+
 Binding::CollectionBinding* GarageViews::AddCardList(GameObject& container) {
     RegisterTemplates();
     auto* list = container.AddComponent<Binding::CollectionBinding>();
@@ -491,6 +496,7 @@ void GarageViews::RegisterTemplates() {
     RegisterPerksScreen();
     Engine::UI::ViewTemplates::Register(Dialogs::DialogsTypes::ToString(DialogTypeId::UpgradeKartPopupDialog),
                                         BuildUpgradeKartPopupDialog);
+    SkinViews::RegisterTemplates();
 }
 
 void GarageViews::RegisterPerksScreen() {
@@ -534,7 +540,9 @@ GameObject* GarageViews::BuildPreviewStage(Engine::Transform* parent) {
     auto* renderer = kartRoot->AddComponent<Contexts::Kart3dRendererContext>();
     renderer->parent = kartParent->transform();
     Engine::UI::Camera* main = PreviewCamera(*stage, "KartCamera", {0, 2, -9}, 40, KartRenderTexture);
-    Engine::UI::Camera* skins = PreviewCamera(*stage, "SkinsCamera", {0, 2, -9}, 40, SkinsRenderTexture);
+    // The skins camera looks at the showroom's centre slot as the kart camera looks at the model.
+    Engine::UI::Camera* skins =
+        PreviewCamera(*SkinViews::BuildShowroom(*stage), "SkinsCamera", {0, 2, -9}, 40, SkinsRenderTexture);
     GameObject* fitObject = GameObject::Create("CameraFit", stage->transform());
     auto* fit = fitObject->AddComponent<Contexts::CameraVirtualBox>();
     fit->rendererContext = renderer;

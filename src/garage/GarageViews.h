@@ -8,6 +8,9 @@ class GameObject;
 class SceneSystem;
 class Transform;
 }  // namespace Engine
+namespace Marvane::Contexts {
+class UIKartRotator;
+}
 
 namespace Marvane::Garage {
 
@@ -23,6 +26,9 @@ public:
     // Shows a card list's "BaseItems" under `container`: kart cards and squad slots by their
     // view-model types.
     static Binding::CollectionBinding* AddCardList(Engine::GameObject& container);
+    // The full-screen drag surface that spins the previewed kart, first under `root` so every
+    // other widget lies above it, with the preview of `renderTexture` sliding behind.
+    static Contexts::UIKartRotator* AddKartRotator(Engine::GameObject& root, const char* renderTexture);
 
     // The stage the menus' 3D previews are shot on, far from anything else in the scene.
     static Engine::GameObject* BuildPreviewStage(Engine::Transform* parent = nullptr);
