@@ -46,8 +46,6 @@ public:
     const std::shared_ptr<KartSkinModel>& CurrentKartModel() const { return _currentKartModel; }
     // The skin whose record the button shows: the centre's, at first the kart's current skin.
     int PreviewedSkinId() const { return _previewedSkinId; }
-    Enumerators::KartId KartId() const { return _kartId; }
-    KartSkinsScene* RendererContext() const { return _rendererContext.Get(); }
 
     void OnPreviousClick();
     void OnNextClick();
