@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "MatchBenchNet.h"
 #include "app/AppModel.h"
 #include "app/ServiceLocator.h"
 #include "backend/GameConfigManager.h"
@@ -77,7 +78,9 @@ constexpr double WarmUpSeconds = 5.0;
 constexpr double MeasuredSeconds = 60.0;
 constexpr std::size_t EnetDatagramHeaderBytes = 10;
 
-double Now() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+using MatchBench::BenchPlayer;
+using MatchBench::TimedTransport;
+double Now() { return MatchBench::CpuSeconds(); }
 
 // The application root without its start-up: it only hosts the routines and delayed calls.
 class BenchRoot : public Marvane::Model::AppModel {
@@ -109,57 +112,6 @@ private:
             if (side == Side::End) g_spans.client += now - g_spans.mark;
         }
         g_spans.mark = now;
-    }
-};
-
-// Seconds inside a transport, so that the simulated network's own work can be left out.
-class TimedTransport final : public Net::ITransport {
-public:
-    TimedTransport(std::unique_ptr<Net::ITransport> inner, double& seconds) : _inner(std::move(inner)), _seconds(seconds) {}
-    bool Open(const Net::Endpoint& local, int maxIncoming) override { return _inner->Open(local, maxIncoming); }
-    void Close() override { _inner->Close(); }
-    bool IsOpen() const override { return _inner->IsOpen(); }
-    Net::Endpoint LocalEndpoint() const override { return _inner->LocalEndpoint(); }
-    Net::PeerHandle Connect(const Net::Endpoint& remote) override { return _inner->Connect(remote); }
-    void Disconnect(Net::PeerHandle peer) override { _inner->Disconnect(peer); }
-    void Send(Net::PeerHandle peer, std::span<const std::uint8_t> datagram) override {
-        const double t0 = Now();
-        _inner->Send(peer, datagram);
-        _seconds += Now() - t0;
-    }
-    void Flush() override {
-        const double t0 = Now();
-        _inner->Flush();
-        _seconds += Now() - t0;
-    }
-    void Poll(std::vector<Net::TransportEvent>& events) override {
-        const double t0 = Now();
-        _inner->Poll(events);
-        _seconds += Now() - t0;
-    }
-    const Net::TransportStats& Stats() const override { return _inner->Stats(); }
-    std::string LastError() const override { return _inner->LastError(); }
-
-private:
-    std::unique_ptr<Net::ITransport> _inner;
-    double& _seconds;
-};
-
-// The match player's traffic: the controller sends its counters every fixed step, the owner takes
-// them into the state.
-class BenchPlayer : public Net::EntityBehaviour<Marvane::IMatchPlayerState> {
-public:
-    void SimulateController() override {
-        Marvane::IMatchPlayerCommandInput* input = Marvane::MatchPlayerCommand::Create();
-        input->SetDeathCount(0);
-        input->SetMaxDeathCount(3);
-        Marvane::QueueInput(*entity(), input);
-    }
-    void ExecuteCommand(Marvane::NetObject* command, bool resetState) override {
-        auto* c = static_cast<Marvane::MatchPlayerCommand*>(command);
-        if (resetState || !c->IsFirstExecution()) return;
-        c->Result().SetMaxDeathCount(c->Input().MaxDeathCount());
-        if (entity()->IsOwner()) state()->SetMaxDeathCount(c->Result().MaxDeathCount());
     }
 };
 
