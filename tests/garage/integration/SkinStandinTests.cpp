@@ -2,6 +2,7 @@
 
 #include "GarageStandinFixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,8 @@ using Marvane::Enumerators::GameResourceId;
 // soft currency, 3 for 250 hard currency. The guest holds 15000 soft and 500 hard currency.
 class SkinStandinTest : public GarageStandinTest {
 protected:
-    void StartWithSkins() {
-        fundedHardCurrency = 500;
+    void StartWithSkins(std::int64_t hardCurrency = 500) {
+        fundedHardCurrency = hardCurrency;
         ASSERT_NO_FATAL_FAILURE(Fund("skins", 0, "SportKart2", {"OffTrackKart1"}));
         ASSERT_NO_FATAL_FAILURE(Start());
         ASSERT_NO_FATAL_FAILURE(Load("skins"));
@@ -144,6 +145,29 @@ TEST_F(SkinStandinTest, SkinsBoughtInEitherCurrencyAreOwnedAndDebitedOnceAndTheS
     EXPECT_TRUE(http.To("PurchaseItem").empty());
     EXPECT_EQ(StoredCurrency("SC"), 13000);
     EXPECT_EQ(StoredCurrency("HC"), 250);
+}
+
+// The stand-in holds no hard currency while the mirror believes it holds 500: the refused purchase
+// only closes its confirmation, and nothing is bought or debited on either side.
+TEST_F(SkinStandinTest, ARefusedPurchaseOnlyClosesTheConfirmation) {
+    ASSERT_NO_FATAL_FAILURE(StartWithSkins(0));
+    User().GameResourceContainer().Add(GameResourceId::HardCurrency, 500);
+    ASSERT_NO_FATAL_FAILURE(ShowSkin(3));
+    ASSERT_EQ(screen->actionButtonContext->State(), SkinActionState::Buy);
+    Press(screen, "ActionButton/Body");
+    auto* confirm = dynamic_cast<Marvane::Dialogs::InfoNotificationDialogContext*>(notifications->GetLast());
+    ASSERT_NE(confirm, nullptr);
+    confirm->OnConfirmClick();
+    WaitForReplies();
+    ExpectLastPurchase(1, "OffTrackKart1_Skin3", "HC", 250);
+    const std::vector<DialogTypeId> popups = Popups();
+    EXPECT_EQ(std::find(popups.begin(), popups.end(), DialogTypeId::InfoNotificationDialog), popups.end());
+    EXPECT_EQ(Screens().front(), DialogTypeId::SkinDialog);
+    EXPECT_FALSE(User().KartsDataContainer().Get(KartId::OffTrackKart1).skinData.Get(3).bought);
+    EXPECT_EQ(Wallet(GameResourceId::HardCurrency), 500);
+    EXPECT_EQ(StoredItems("OffTrackKart1_Skin3"), 0);
+    EXPECT_EQ(StoredCurrency("SC"), 15000);
+    EXPECT_EQ(screen->actionButtonContext->State(), SkinActionState::Buy);
 }
 
 }  // namespace
