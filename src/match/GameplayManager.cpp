@@ -1,64 +1,545 @@
 #include "match/GameplayManager.h"
 
+#include <algorithm>
+#include <chrono>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "app/DataManager.h"
 #include "app/OptionalService.h"
+#include "app/SceneInfo.h"
 #include "app/SceneManager.h"
-#include "platform/net/INetworkRuntime.h"
+#include "app/Utilities.h"
+#include "app/dialogs/DialogManager.h"
+#include "app/extensions/GameMath.h"
+#include "app/sound/SoundManager.h"
+#include "backend/model/User.h"
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
+#include "karts/Kart.h"
+#include "match/KartManager.h"
+#include "match/KartStatistics.h"
+#include "match/MatchPlayerData.h"
+#include "match/PauseController.h"
+#include "match/TrophiesGainController.h"
+#include "match/WorldObjects.h"
+#include "matchui/RaceDialogStates.h"
+#include "matchui/tutorial/TutorialManager.h"
+#include "netschema/MatchEnded.h"
+#include "netsession/DisconnectManager.h"
+#include "netsession/MatchPlayerBehaviour.h"
+#include "netsession/NetworkManager.h"
 #include "netsession/PlayersRegistry.h"
 #include "platform/engine/AssetDelivery.h"
 #include "platform/engine/Log.h"
+#include "platform/net/INetworkRuntime.h"
+#include "platform/net/NetworkRuntime.h"
+#include "progression/DailyRewardsDialogContext.h"
+#include "progression/DailyRewardsManager.h"
 
 namespace Marvane {
 
-GameplayManager::GameplayManager() = default;
-GameplayManager::~GameplayManager() = default;
+namespace {
 
-void GameplayManager::Init() {
-    _playersRegistry = std::make_unique<Marvane::PlayersRegistry>();
-    _sceneManager = OptionalService<SceneManager>();
-    if (_sceneManager) _sceneChangedToken = _sceneManager->OnSceneChanged.Subscribe([this] { OnSceneChanged(); }, this);
+using Dialogs::DialogTypeId;
 
-    if (!Engine::AssetDelivery::HasLoader<GameplaySettings>())
-        Engine::AssetDelivery::RegisterLoader<GameplaySettings>(GameplaySettings::FromJson);
-    auto load = Engine::AssetDelivery::LoadAssetAsync<GameplaySettings>(GameplaySettings::Address);
-    std::weak_ptr<int> alive = _alive;
-    load->OnCompleted([this, alive](Engine::AssetOperation& done) {
+// Match parts this build does not have yet: their steps are skipped, said once per process.
+void LogAbsentOnce(const std::string& part) {
+    static std::set<std::string> logged;
+    if (logged.insert(part).second) Engine::Debug::LogWarning("GameplayManager: " + part + " is not in this build; skipped");
+}
+
+std::string Bool(bool value) { return value ? "True" : "False"; }
+
+// {"myPlayerTemplate": "...", "opponentTemplate": "...", "delimeterTemplate": "..."}; every
+// member is optional, an unknown one or one that is not a text refuses the whole.
+std::shared_ptr<LeaderboardsSettings> LeaderboardsSettingsFromJson(const std::string& text, std::string& error) {
+    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_object()) {
+        error = "the leaderboards settings must be a JSON object";
+        return nullptr;
+    }
+    auto settings = std::make_shared<LeaderboardsSettings>();
+    for (const auto& [name, value] : json.items()) {
+        std::string* member = name == "myPlayerTemplate"    ? &settings->myPlayerTemplate
+                              : name == "opponentTemplate"  ? &settings->opponentTemplate
+                              : name == "delimeterTemplate" ? &settings->delimeterTemplate
+                                                            : nullptr;
+        if (member == nullptr || !value.is_string()) {
+            error = "\"" + name + "\" is not a leaderboards setting of text";
+            return nullptr;
+        }
+        *member = value.get<std::string>();
+    }
+    return settings;
+}
+
+template <typename T, typename Loader, typename Done>
+void LoadFromContent(const char* address, Loader loader, std::weak_ptr<int> alive, Done done) {
+    if (!Engine::AssetDelivery::HasLoader<T>()) Engine::AssetDelivery::RegisterLoader<T>(loader);
+    auto load = Engine::AssetDelivery::LoadAssetAsync<T>(address);
+    load->OnCompleted([alive, done, address](Engine::AssetOperation& operation) {
         if (alive.expired()) return;
-        auto result = static_cast<Engine::AssetLoadOperation<GameplaySettings>&>(done).Result();
+        auto result = static_cast<Engine::AssetLoadOperation<T>&>(operation).Result();
         if (result)
-            _settings = std::move(result);
+            done(std::move(result));
         else
-            Engine::Debug::LogError("Gameplay settings not loaded, the defaults are used: " + done.Error());
+            Engine::Debug::LogError(std::string(address) + " not loaded, the defaults are used: " + operation.Error());
     });
 }
 
+bool IsRunning(const Tweening::SequenceHandle& handle) { return handle && handle->IsActive(); }
+
+}  // namespace
+
+GameplayManager::GameplayManager() = default;
+GameplayManager::~GameplayManager() { KillTimers(); }
+
+// ---- Service ------------------------------------------------------------------------------------
+
+void GameplayManager::Init() {
+    _sceneManager = OptionalService<SceneManager>();
+
+    // The controllers, in the order the match needs them.
+    LogAbsentOnce("SpectatorModeController");
+    _trophiesGainController = std::make_unique<Marvane::TrophiesGainController>();
+    LogAbsentOnce("WZStationsController");
+    _playersRegistry = std::make_unique<Marvane::PlayersRegistry>();
+    LogAbsentOnce("BuffRegistry");
+    LogAbsentOnce("MatchRewardsController");
+    LogAbsentOnce("UnstuckController");
+    _pauseController = std::make_unique<Marvane::PauseController>(this);
+    _worldObjects = std::make_unique<Marvane::WorldObjects>();
+
+    if (_sceneManager) _sceneChangedToken = _sceneManager->OnSceneChanged.Subscribe([this] { OnSceneChanged(); }, this);
+    LogAbsentOnce("the match analytics (TropheysGranted, MatchEndedPlayersData, KartsUsingInMatch)");
+
+    LoadFromContent<GameplaySettings>(GameplaySettings::Address, GameplaySettings::FromJson, _alive,
+                                      [this](std::shared_ptr<GameplaySettings> settings) { _settings = std::move(settings); });
+    LoadFromContent<Marvane::LeaderboardsSettings>(
+        LeaderboardsSettingsAddress, LeaderboardsSettingsFromJson, _alive,
+        [this](std::shared_ptr<Marvane::LeaderboardsSettings> settings) { _leaderboardsSettings = *settings; });
+}
+
 void GameplayManager::Dispose() {
+    KillTimers();
     if (_playersRegistry) _playersRegistry->Dispose();
-    if (_sceneManager) _sceneManager->OnSceneChanged.Unsubscribe(_sceneChangedToken);
+    if (_leaderboards) _leaderboards->Dispose();
+    if (_pauseController) _pauseController->Dispose();
+    if (_trophiesGainController) _trophiesGainController->Dispose();
+    if (_sceneManager) {
+        _sceneManager->OnSceneChanged.Unsubscribe(_sceneChangedToken);
+        if (_sceneLoadedToken) _sceneManager->OnSceneChangeComplete.Unsubscribe(_sceneLoadedToken);
+    }
     _sceneChangedToken = 0;
+    _sceneLoadedToken = 0;
     _sceneManager = nullptr;
 }
+
+void GameplayManager::KillTimers() {
+    _roundTimer = Utilities::KillSequence(_roundTimer);
+    _raceEndSequence = Utilities::KillSequence(_raceEndSequence);
+}
+
+bool GameplayManager::IsRoundTimerRunning() const { return IsRunning(_roundTimer); }
+bool GameplayManager::IsRaceEndSequenceRunning() const { return IsRunning(_raceEndSequence); }
 
 void GameplayManager::SetMode(Enumerators::GameplayMode mode) {
     _gameplayMode = mode;
     OnModeChanged.Raise(mode);
 }
 
+std::vector<MatchPlayerBehaviour*> GameplayManager::Players() const {
+    std::vector<MatchPlayerBehaviour*> players;
+    if (_playersRegistry == nullptr) return players;
+    for (const auto& ref : _playersRegistry->Players())
+        if (MatchPlayerBehaviour* player = ref.Get()) players.push_back(player);
+    return players;
+}
+
+GameplayManager::Role GameplayManager::NetworkRole() const {
+    Role role;
+    if (INetworkRuntime* runtime = CurrentNetworkRuntime()) {
+        role.running = true;
+        role.singlePlayer = runtime->LocalRole() == PeerRole::SinglePlayer;
+        role.server = runtime->IsServer();
+        role.client = runtime->IsClient();
+    } else if (NetworkManager* network = NetworkManager::Instance()) {
+        role.running = network->IsRunning();
+        role.singlePlayer = role.running && network->IsSinglePlayer();
+        role.server = role.running && network->IsServer();
+        role.client = role.running && !role.server;
+    }
+    return role;
+}
+
+// ---- Scene entry and round start ------------------------------------------------------------------
+
+void GameplayManager::OnSceneChanged() {
+    if (_sceneManager == nullptr || _sceneManager->CurrentScene() != SceneType::Gameplay) return;
+    if (auto* sounds = OptionalService<SoundManager>()) sounds->StopSound(SoundType::MenuBackground, 0.65f);
+    InitializeControllers();
+    LogAbsentOnce("KartCameraManager");
+}
+
+void GameplayManager::InitializeControllers() {
+    LogAbsentOnce("ObjectivesController");
+    if (_leaderboards) _leaderboards->Dispose();
+    _leaderboards = MakeLeaderboards(_gameplayMode);
+}
+
 void GameplayManager::StartRound() {
+    _roundTimer = Utilities::KillSequence(_roundTimer);
+    _ignoreServerRoundFinishEvent = false;
+    _roundFinishedByServer = false;
     _roundFinishedRecently = false;
     _roundStarted = true;
-    INetworkRuntime* runtime = CurrentNetworkRuntime();
-    if (runtime == nullptr || runtime->LocalRole() == PeerRole::SinglePlayer)
+    // The last match's results are gone from the screens by now.
+    _leaderboardsList.clear();
+    _myResults = {};
+    _keptRecords.clear();
+    _keptKartStatistics.clear();
+    LogAbsentOnce("MatchState");
+
+    if (_pauseController) _pauseController->Init();
+    if (_leaderboards) _leaderboards->Init(_leaderboardsSettings);
+
+    std::weak_ptr<int> alive = _alive;
+    _roundTimer = Utilities::DoActionDelayed(
+        [this, alive] {
+            if (alive.expired()) return;
+            _roundTimer = {};
+            MatchStartTime = Engine::Time::UtcNow();
+            OnRoundStartCountdownFinished.Raise();
+            if (_trophiesGainController) _trophiesGainController->Init();
+            if (auto* sounds = OptionalService<SoundManager>()) sounds->PlayGameplayMusic();
+        },
+        ROUND_START_COUNTDOWN);
+
+    if (auto* sounds = OptionalService<SoundManager>()) {
+        int priority = sounds->Settings() ? sounds->Settings()->priorities.ambientPriority : SoundPriorities{}.ambientPriority;
+        auto ambient = std::make_shared<SoundParameters>();
+        ambient->Loop = true;
+        ambient->Priority = priority;
+        sounds->PlaySound(SoundType::GameplayAmbient, ambient, true);
+        auto countdown = std::make_shared<SoundParameters>();
+        countdown->Priority = priority;
+        sounds->PlaySound(SoundType::Countdown, countdown, true);
+    }
+
+    const Role role = NetworkRole();
+    if (!role.running || role.singlePlayer)
         _networkState = Enumerators::NetworkState::SinglePlayer;
-    else if (runtime->IsServer())
+    else if (role.server)
         _networkState = Enumerators::NetworkState::Server;
     else
         _networkState = Enumerators::NetworkState::Client;
+    if (_worldObjects) _worldObjects->FixPowerupsPosition();
     OnRoundStarted.Raise();
 }
 
-void GameplayManager::FinishRound() {
+// ---- The finish ---------------------------------------------------------------------------------
+
+bool GameplayManager::FinishAndShowResults(bool globalFinish, bool finishOnBtn, bool force,
+                                           bool leaderboardUpdatedFromServer, bool skipResultsScreen,
+                                           bool skipFading) {
+    const Role role = NetworkRole();
+    if (!force && !leaderboardUpdatedFromServer && role.client) {
+        Engine::Debug::LogWarning("Client forbidden to finish the game");
+        return false;
+    }
+    const bool inGameplay = _sceneManager != nullptr && _sceneManager->CurrentScene() == SceneType::Gameplay;
+    if ((!force && !_roundStarted) || !inGameplay) return false;
+    if (globalFinish && _ignoreServerRoundFinishEvent) {
+        Engine::Debug::LogWarning("IgnoreServerRoundFinishEvent set to true, only manual finish is allowed!");
+        return false;
+    }
+
+    ResetUI();
+    _skipResultsScreen = skipResultsScreen;
+    _roundFinishedRecently = true;
     _roundStarted = false;
+    _roundFinishedByServer = globalFinish;
+    _finishedMatch = !finishOnBtn;
+    MatchFinishTime = Engine::Time::UtcNow();
+
+    const bool dedicated = NetworkManager::IsMatchmakingServer() && role.running && !role.singlePlayer && !role.client;
+    const bool resultsSide = !dedicated;
+    const std::string sessionId = SessionId();
+    if (_leaderboards) _leaderboards->StopScheduleUpdate();
+
+    if (resultsSide) {
+        if (finishOnBtn && _playersRegistry && _playersRegistry->MyPlayerData() && _playersRegistry->MyPlayer())
+            _playersRegistry->MyPlayer()->Leave();
+        UpdateLeaderboards(leaderboardUpdatedFromServer);
+        GenerateMyResults();
+        Engine::Debug::Log("<color=green>My Leaderboards Placement: " + std::to_string(_myResults.rank) + "</color>");
+        OnRoundFinished.Raise(_myResults, _leaderboardsList);
+    } else {
+        UpdateLeaderboards(leaderboardUpdatedFromServer);
+        FillInfoForDisconnectedPlayer();
+    }
+
+    const bool replayed = TutorialReplayed();
+    if (!replayed) {
+        LogAbsentOnce("MatchRewardsController.RewardAllUsers");
+        if (globalFinish && (dedicated || role.server)) SendMatchEndEvent();
+        if (role.client && !role.singlePlayer)
+            OnRewarded.Raise(sessionId, _playersRegistry ? _playersRegistry->MyPlayerData() : nullptr);
+    }
+
+    FinishRound();
+    if (dedicated) return true;  // the automatic shutdown ends the process
+
+    if (role.client && !role.singlePlayer && !replayed)
+        OnMatchEnd.Raise(AnalyticsMatchData(sessionId, MatchStartTime, MatchFinishTime), _leaderboardsList);
+    if (!WasDisconnected()) PickRaceEndDialogState(finishOnBtn);
+
+    std::weak_ptr<int> alive = _alive;
+    _raceEndSequence = Utilities::DoActionDelayed(
+        [this, alive, finishOnBtn] {
+            if (alive.expired()) return;
+            _raceEndSequence = {};
+            PickRaceResultScreen(finishOnBtn);
+        },
+        skipFading ? 0.0f : RACE_END_DELAY);
+
+    if (auto* sounds = OptionalService<SoundManager>()) {
+        for (SoundType sound : {SoundType::GameplayBackground, SoundType::GameplayAmbient, SoundType::Countdown,
+                                SoundType::ObjectiveRunningOut})
+            sounds->StopSound(sound, 0);
+    }
+    return true;
+}
+
+void GameplayManager::ResetUI() {
+    if (auto* dialogs = OptionalService<Dialogs::DialogManager>()) {
+        dialogs->CloseSpecificDialog(DialogTypeId::GameOverDialog);
+        dialogs->CloseSpecificDialog(DialogTypeId::DeathRecapDialog);
+        dialogs->SetVisibility(true);
+    }
+    LogAbsentOnce("KartCameraManager's death post-processing");
+}
+
+void GameplayManager::FinishRound() {
+    KillTimers();
+    _roundStarted = false;
+    LogAbsentOnce("SpectatorModeController.Dispose");
+    StopAllKarts();
+    LogAbsentOnce("ObjectivesController.Stop");
     if (_playersRegistry) _playersRegistry->Dispose();
+    if (auto* karts = OptionalService<KartManager>()) karts->Dispose();
+    if (_trophiesGainController) _trophiesGainController->Dispose();
+    if (_worldObjects) _worldObjects->Dispose();
+    if (_pauseController) _pauseController->Dispose();
+    if (NetworkManager* network = NetworkManager::Instance()) network->FinishGameSession();
+}
+
+void GameplayManager::StopAllKarts() {
+    auto* karts = OptionalService<KartManager>();
+    if (karts == nullptr) return;
+    for (const auto& ref : karts->Karts()) {
+        TarnwellKartPhysics::Kart* kart = ref.Get();
+        if (kart == nullptr) continue;
+        kart->SetVehicleStatus(TarnwellKartPhysics::Scripts::Kart::VehicleStatus(true, false), 0);
+        LogAbsentOnce("the kart audio's mute");
+    }
+}
+
+std::string GameplayManager::SessionId() const {
+    NetworkManager* network = NetworkManager::Instance();
+    if (network != nullptr && network->LastSessionId() && !network->LastSessionId()->empty())
+        return *network->LastSessionId();
+    Engine::Debug::LogWarning("LastSessionId was null, falling back to 0!");
+    if (network != nullptr && network->Runtime().CurrentSession()) return network->Runtime().CurrentSession()->Id;
+    return "0";
+}
+
+bool GameplayManager::TutorialReplayed() const {
+    auto* tutorial = OptionalService<TutorialManager>();
+    return tutorial != nullptr && tutorial->CurrentTutorialStage().CurrentState() == TutorialStageState::Replayed;
+}
+
+bool GameplayManager::WasDisconnected() const {
+    auto* watchdog = OptionalService<DisconnectManager>();
+    return watchdog != nullptr && watchdog->WasDisconnected();
+}
+
+std::string GameplayManager::MyName() const {
+    auto* data = OptionalService<DataManager>();
+    ::Model::User* user = data != nullptr ? data->CurrentUser() : nullptr;
+    return user != nullptr && !user->Name.empty() ? user->Name : "My Player";
+}
+
+int GameplayManager::MyPreviousXp() const {
+    auto* data = OptionalService<DataManager>();
+    ::Model::User* user = data != nullptr ? data->CurrentUser() : nullptr;
+    return user != nullptr ? user->ProgressContainer().ProgressData.XP : 0;
+}
+
+MatchPlayerData* GameplayManager::KeepRecord(const MatchPlayerData& source) {
+    auto record = std::make_unique<MatchPlayerData>(source);
+    // The karts own their statistics and go with the match; the results keep their own copies.
+    for (KartStatistics*& statistics : record->KartStatistics) {
+        if (statistics == nullptr) continue;
+        _keptKartStatistics.push_back(std::make_unique<KartStatistics>(*statistics));
+        statistics = _keptKartStatistics.back().get();
+    }
+    _keptRecords.push_back(std::move(record));
+    return _keptRecords.back().get();
+}
+
+void GameplayManager::UpdateLeaderboards(bool leaderboardUpdatedFromServer) {
+    _leaderboardsList.clear();
+    if (_leaderboards == nullptr) return;
+    if (!leaderboardUpdatedFromServer) _leaderboards->UpdateList();
+    for (LeaderboardsItemModel row : _leaderboards->List) {
+        if (row.playerData != nullptr) row.playerData = KeepRecord(*row.playerData);
+        _leaderboardsList.push_back(std::move(row));
+    }
+}
+
+void GameplayManager::GenerateMyResults() {
+    auto mine = std::find_if(_leaderboardsList.begin(), _leaderboardsList.end(), [](const LeaderboardsItemModel& row) {
+        return row.playerData != nullptr && row.playerData->IsMyPlayer;
+    });
+    if (mine == _leaderboardsList.end()) {
+        FillInfoForDisconnectedPlayer();
+        return;
+    }
+    if (_playersRegistry && _playersRegistry->MyPlayerData()) mine->playerData = KeepRecord(*_playersRegistry->MyPlayerData());
+    mine->playerData->PlayerStatistics.xp =
+        XPFromTrophiesClamped(mine->playerData->PlayerStatistics.victoryPoints, MyPreviousXp());
+    mine->playerData->Name = MyName();
+    _myResults = *mine;
+}
+
+void GameplayManager::FillInfoForDisconnectedPlayer() {
+    MatchPlayerData blank;
+    MatchPlayerData* record = KeepRecord(blank);
+    record->IsMyPlayer = true;
+    record->Name = MyName();
+    record->PlayerStatistics = Marvane::PlayerStatistics{};
+    record->PlayerStatistics.xp = XPFromTrophiesClamped(0, MyPreviousXp());
+    record->PlayerStatistics.Defeat(false);
+    LeaderboardsItemModel row;
+    row.playerData = record;
+    row.rank = PlayersRegistry::MaxPlayers;
+    auto played = std::chrono::duration_cast<std::chrono::seconds>(record->PlayerStatistics.defeatTime - MatchStartTime);
+    row.playTime = static_cast<float>(played.count());
+    row.score = Utilities::GetFormattedTime(static_cast<int>(played.count()), true);
+    _myResults = row;
+}
+
+int GameplayManager::XPFromTrophiesClamped(int victoryPoints, int previousXp) {
+    ::Model::StaticDatas::StaticData* data = ::Model::StaticDatas::StaticDataLoader::Current();
+    const auto* rows = data != nullptr ? &data->LevelProgressContainer().LevelProgress.progressLevelDatas : nullptr;
+    if (rows == nullptr || rows->empty()) {
+        Engine::Debug::LogError("The XP level table is empty: a match gives no XP");
+        return 0;
+    }
+    return XPFromTrophiesClamped(victoryPoints, previousXp, rows->back().ReachXPBorder);
+}
+
+int GameplayManager::XPFromTrophiesClamped(int victoryPoints, int previousXp, int lastLevelBorder) {
+    const int room = std::max(0, lastLevelBorder - previousXp);
+    return std::min(room, GameMath::XPFromTrophies(static_cast<std::int64_t>(victoryPoints)));
+}
+
+void GameplayManager::SendMatchEndEvent() {
+    std::string text = _leaderboards ? _leaderboards->Helper.Convert(_leaderboards->List) : std::string("[]");
+    Engine::Debug::Log("<color=green>LEAD: send server leaderbord: " + text + "</color>");
+    if (!MatchEnded::Post(EventTargets::AllClients, std::string_view(text)))
+        Engine::Debug::LogError("MatchEnded could not be sent: no running runtime");
+}
+
+// ---- The way back ---------------------------------------------------------------------------------
+
+void GameplayManager::PickRaceEndDialogState(bool finishOnBtn) {
+    auto* dialogs = OptionalService<Dialogs::DialogManager>();
+    if (dialogs == nullptr) return;
+    MatchPlayerData* mine = _playersRegistry ? _playersRegistry->MyPlayerData() : nullptr;
+    Dialogs::DialogStatePtr state;
+    if (finishOnBtn || mine == nullptr || mine->PlayerStatistics.isDefeated)
+        state = std::make_shared<Dialogs::RaceDefeatedEndDialogState>(true, RACE_END_DELAY);
+    else
+        state = std::make_shared<Dialogs::RaceCompletedEndDialogState>(true, RACE_END_DELAY);
+    dialogs->Open(DialogTypeId::RaceEndDialog, state);
+}
+
+void GameplayManager::PickRaceResultScreen(bool finishOnBtn) {
+    MatchPlayerData* mine = _playersRegistry ? _playersRegistry->MyPlayerData() : nullptr;
+    _showDefeatScreen = finishOnBtn || mine == nullptr || mine->PlayerStatistics.isDefeated;
+    ShutdownNetwork();
+    if (_sceneManager == nullptr) return;
+    if (_sceneLoadedToken) _sceneManager->OnSceneChangeComplete.Unsubscribe(_sceneLoadedToken);
+    _sceneLoadedToken = _sceneManager->OnSceneChangeComplete.Subscribe([this] { OnSceneLoadedHandler(); }, this);
+    _sceneManager->TryLoadMainMenu();
+}
+
+void GameplayManager::ShutdownNetwork() {
+    Engine::Debug::Log("<color=red>The match is over: the network shuts down now</color>");
+    if (NetworkManager* network = NetworkManager::Instance()) {
+        network->Shutdown();
+    } else if (auto* runtime = dynamic_cast<Net::NetworkRuntime*>(CurrentNetworkRuntime())) {
+        runtime->Shutdown();
+    }
+}
+
+void GameplayManager::OnSceneLoadedHandler() {
+    _roundFinishedRecently = false;
+    if (_sceneManager == nullptr) return;
+    _sceneManager->OnSceneChangeComplete.Unsubscribe(_sceneLoadedToken);
+    _sceneLoadedToken = 0;
+    if (_sceneManager->CurrentScene() != SceneType::Main) return;
+
+    auto* tutorial = OptionalService<TutorialManager>();
+    auto* dialogs = OptionalService<Dialogs::DialogManager>();
+    if (tutorial == nullptr || !tutorial->IsTutorial()) {
+        OpenResultsDialog();
+    } else if (tutorial->CurrentTutorialStage().CurrentState() == TutorialStageState::Replayed) {
+        tutorial->Stop();
+        if (dialogs) dialogs->Open(DialogTypeId::LobbyDialog);
+    } else if (tutorial->ClaimedDailyRewards()) {
+        tutorial->Stop();
+    } else if (dialogs) {
+        auto* daily = OptionalService<DailyRewardsManager>();
+        int trophies = daily != nullptr ? daily->GetFirstContainerTrophies() : 0;
+        dialogs->Open(DialogTypeId::DailyRewardsDialog,
+                      std::make_shared<Contexts::DailyRewards::DailyRewardsDialogState>(true, true, trophies, true));
+    }
+    OnRaceResultsShown.Raise();
+    if (_leaderboards) _leaderboards->Dispose();
+    _leaderboards.reset();
+}
+
+void GameplayManager::OpenResultsDialog() {
+    auto* dialogs = OptionalService<Dialogs::DialogManager>();
+    if (dialogs == nullptr) return;
+    const bool internet = Utilities::HasInternet();
+    const bool disconnected = WasDisconnected();
+    if (!internet || disconnected) {
+        Engine::Debug::Log("Open lobby! Has internet: " + Bool(internet) + ", was disconnected: " + Bool(disconnected));
+        dialogs->Open(DialogTypeId::LobbyDialog);
+        return;
+    }
+    if (_skipResultsScreen) {
+        dialogs->Open(DialogTypeId::LobbyDialog);
+        return;
+    }
+    dialogs->Open(_showDefeatScreen ? DialogTypeId::RaceResultsDefeatDialog : DialogTypeId::RaceResultsDialog,
+                  std::make_shared<Dialogs::RaceResultsDialogState>(_myResults, _leaderboardsList, !_showDefeatScreen,
+                                                                    _finishedMatch));
+}
+
+void GameplayManager::ShowSpectatorDefeatScreen() {
+    if (!Utilities::HasInternet() || WasDisconnected()) return;
+    GenerateMyResults();
+    UpdateLeaderboards(false);
+    if (auto* dialogs = OptionalService<Dialogs::DialogManager>())
+        dialogs->Open(DialogTypeId::RaceResultsDefeatDialog,
+                      std::make_shared<Dialogs::RaceResultsDialogState>(_myResults, _leaderboardsList, false, true));
 }
 
 }  // namespace Marvane

@@ -2,19 +2,29 @@
 
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "app/IService.h"
 #include "match/GameplayMode.h"
 #include "match/GameplaySettings.h"
+#include "match/Leaderboards.h"
 #include "match/LeaderboardsItemModel.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Time.h"
+#include "platform/tween/Tween.h"
 
 namespace Marvane {
 
+class KartStatistics;
+class Leaderboards;
+class MatchPlayerBehaviour;
+class MatchPlayerData;
+class PauseController;
 class PlayersRegistry;
 class SceneManager;
+class TrophiesGainController;
+class WorldObjects;
 
 namespace Enumerators {
 // The network role of this process in the current round, set at round start.
@@ -27,16 +37,33 @@ inline constexpr EnumEntry<NetworkState> NetworkStateNames[] = {
 constexpr std::span<const EnumEntry<NetworkState>> EnumTable(NetworkState) { return NetworkStateNames; }
 }  // namespace Enumerators
 
-// The match service. This much is what the application frame and the match session read: the
-// match mode, the match settings from content, the players registry of the match, the network
-// role and the round state; the controllers of the match rules come with the match lifecycle.
+// What the analytics of a finished networked match are told of it.
+struct AnalyticsMatchData {
+    AnalyticsMatchData(std::string id, Engine::WallTime start, Engine::WallTime finish)
+        : matchID(std::move(id)), matchStartTime(start), matchFinishTime(finish) {}
+    std::string matchID;
+    Engine::WallTime matchStartTime{};
+    Engine::WallTime matchFinishTime{};
+};
+
+// The match service: carries one match from the gameplay scene's entry to the results in the
+// main scene. It holds the match mode, the network role and the settings, owns the per-match
+// controllers, starts the round, decides when and how it ends, sends the host's final ranking and
+// drives the client's way back (race-end dialog, scene change, results or lobby).
 class GameplayManager : public Marvane::IService {
 public:
+    // Seconds between a finish and the scene change.
+    static constexpr float RACE_END_DELAY = 4.0f;
+    // Seconds from the round's start to the end of its start countdown.
+    static constexpr float ROUND_START_COUNTDOWN = 3.5f;
+    // Address of the ranking panel's settings in content.
+    static constexpr const char* LeaderboardsSettingsAddress = "gameplay/LeaderboardsSettings";
+
     GameplayManager();
     ~GameplayManager() override;
 
-    // Loads the settings (defaults until they arrive), creates the players registry and follows
-    // the scene changes.
+    // Takes the services, loads the settings (defaults until they arrive), creates the
+    // controllers and follows the scene changes.
     void Init() override;
     void Dispose() override;
 
@@ -47,44 +74,141 @@ public:
 
     const GameplaySettings& Settings() const { return *_settings; }
     void SetSettings(GameplaySettings settings) { _settings = std::make_shared<GameplaySettings>(std::move(settings)); }
+    const Marvane::LeaderboardsSettings& LeaderboardsSettings() const { return _leaderboardsSettings; }
 
     // The 20 players of the match; none before Init and after Dispose.
     Marvane::PlayersRegistry* PlayersRegistry() const { return _playersRegistry.get(); }
+    // The live match players of the registry, in player id order: the one read of them that the
+    // ranking and the automatic points share.
+    std::vector<MatchPlayerBehaviour*> Players() const;
     // The network role, as the runtime reported it at the last round start.
     Enumerators::NetworkState NetworkState() const { return _networkState; }
 
-    // Every peer, when the match starts: the round runs from now on, the network role is taken
-    // from the runtime and OnRoundStarted is raised.
+    // The controllers; none before Init. The ranking is made at every gameplay scene entry.
+    Marvane::PauseController* PauseController() const { return _pauseController.get(); }
+    Marvane::TrophiesGainController* TrophiesGainController() const { return _trophiesGainController.get(); }
+    Marvane::WorldObjects* WorldObjects() const { return _worldObjects.get(); }
+    Marvane::Leaderboards* Leaderboards() const { return _leaderboards.get(); }
+
+    // Gameplay scene entry: the mode's ranking (and, later, objectives).
+    void InitializeControllers();
+
+    // Every peer, when the match starts: the round runs from now on, the controllers are
+    // initialised, the network role is taken from the runtime and OnRoundStarted is raised; the
+    // start countdown ends 3.5 s later.
     void StartRound();
     Engine::Event<> OnRoundStarted;
-    // The end of a round: it stops running and the players registry is emptied for the next match.
-    void FinishRound();
+    Engine::Event<> OnRoundStartCountdownFinished;
 
-    // A round is running; a round has just finished.
+    // Ends the round (see the six flags' callers). A client may not end a match on its own, a
+    // finish outside a running round needs force, none outside the gameplay scene runs, and a
+    // global one is refused while IgnoreServerRoundFinishEvent is set. Returns whether it ran.
+    bool FinishAndShowResults(bool globalFinish, bool finishOnBtn, bool force, bool leaderboardUpdatedFromServer,
+                              bool skipResultsScreen, bool skipFading);
+    void IgnoreRoundFinishedServerEvent(bool value) { _ignoreServerRoundFinishEvent = value; }
+    bool IgnoreServerRoundFinishEvent() const { return _ignoreServerRoundFinishEvent; }
+    // The match's controllers and karts stop and the network session's bookkeeping ends.
+    void FinishRound();
+#ifdef MARVANE_DEV_TOOLS
+    // The developer dialog's finish: a forced global finish with the ranking as it stands.
+    void DevFinishRound() { FinishAndShowResults(true, false, true, true, false, false); }
+#endif
+
+    // The XP a match's victory points give, capped so that the player's XP never passes the
+    // last level's border; 0 once it has reached it. The border is the level table's last.
+    static int XPFromTrophiesClamped(int victoryPoints, int previousXp);
+    static int XPFromTrophiesClamped(int victoryPoints, int previousXp, int lastLevelBorder);
+
+    // A spectator's own defeat results, with the ranking as it stands (internet and no
+    // disconnect only).
+    void ShowSpectatorDefeatScreen();
+
+    // A round is running; a round has just finished (until the main scene has loaded).
     bool RoundStarted() const { return _roundStarted; }
     bool RoundFinishedRecently() const { return _roundFinishedRecently; }
+    bool RoundFinishedByServer() const { return _roundFinishedByServer; }
     void SetRoundStarted(bool started) { _roundStarted = started; }
     void SetRoundFinishedRecently(bool finished) { _roundFinishedRecently = finished; }
 
     // Set when the round's start countdown ends (UTC); play times count from it.
     Engine::WallTime MatchStartTime{};
+    // Set by a finish (UTC).
+    Engine::WallTime MatchFinishTime{};
+
+    // The final ranking of the last finish and its own row. Their player records are the
+    // service's copies, valid until the next finish.
+    const std::vector<LeaderboardsItemModel>& LeaderboardsList() const { return _leaderboardsList; }
+    const LeaderboardsItemModel& MyResults() const { return _myResults; }
+
     // Raised at the end of a match, after the results screen (or the tutorial's follow-up).
     Engine::Event<> OnRaceResultsShown;
     // Raised when a match ends on a client or in single player (never on the match server), with
     // the player's own row and all rows.
     Engine::Event<const LeaderboardsItemModel&, const std::vector<LeaderboardsItemModel>&> OnRoundFinished;
+    // A networked match's end on a client: the session id and the own player's record.
+    Engine::Event<const std::string&, MatchPlayerData*> OnRewarded;
+    // A networked match's end on a client: its times and the final ranking.
+    Engine::Event<const AnalyticsMatchData&, const std::vector<LeaderboardsItemModel>&> OnMatchEnd;
+
+    // The pending start countdown and post-match wait.
+    bool IsRoundTimerRunning() const;
+    bool IsRaceEndSequenceRunning() const;
 
 private:
-    void OnSceneChanged() {}
+    struct Role {
+        bool running = false;
+        bool singlePlayer = false;
+        bool server = false;
+        bool client = false;
+    };
+    Role NetworkRole() const;
+
+    void OnSceneChanged();
+    void OnSceneLoadedHandler();
+    void ResetUI();
+    void UpdateLeaderboards(bool leaderboardUpdatedFromServer);
+    void GenerateMyResults();
+    void FillInfoForDisconnectedPlayer();
+    void SendMatchEndEvent();
+    void StopAllKarts();
+    void PickRaceEndDialogState(bool finishOnBtn);
+    void PickRaceResultScreen(bool finishOnBtn);
+    void ShutdownNetwork();
+    void OpenResultsDialog();
+    std::string SessionId() const;
+    bool TutorialReplayed() const;
+    bool WasDisconnected() const;
+    std::string MyName() const;
+    int MyPreviousXp() const;
+    // A copy of a player record (and its karts' statistics) that outlives the match.
+    MatchPlayerData* KeepRecord(const MatchPlayerData& source);
+    void KillTimers();
 
     Enumerators::GameplayMode _gameplayMode = Enumerators::GameplayMode::Immortal;
     Enumerators::NetworkState _networkState = Enumerators::NetworkState::SinglePlayer;
     std::unique_ptr<Marvane::PlayersRegistry> _playersRegistry;
+    std::unique_ptr<Marvane::TrophiesGainController> _trophiesGainController;
+    std::unique_ptr<Marvane::PauseController> _pauseController;
+    std::unique_ptr<Marvane::WorldObjects> _worldObjects;
+    std::unique_ptr<Marvane::Leaderboards> _leaderboards;
     std::shared_ptr<GameplaySettings> _settings = std::make_shared<GameplaySettings>();
+    Marvane::LeaderboardsSettings _leaderboardsSettings;
     bool _roundStarted = false;
     bool _roundFinishedRecently = false;
+    bool _roundFinishedByServer = false;
+    bool _ignoreServerRoundFinishEvent = false;
+    bool _skipResultsScreen = false;
+    bool _showDefeatScreen = false;
+    bool _finishedMatch = false;
+    std::vector<LeaderboardsItemModel> _leaderboardsList;
+    LeaderboardsItemModel _myResults;
+    std::vector<std::unique_ptr<MatchPlayerData>> _keptRecords;
+    std::vector<std::unique_ptr<KartStatistics>> _keptKartStatistics;
+    Tweening::SequenceHandle _roundTimer;
+    Tweening::SequenceHandle _raceEndSequence;
     SceneManager* _sceneManager = nullptr;
     Engine::EventToken _sceneChangedToken = 0;
+    Engine::EventToken _sceneLoadedToken = 0;
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 

@@ -14,7 +14,6 @@
 #include "match/MatchPlayerData.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkManager.h"
-#include "netsession/PlayersRegistry.h"
 #include "platform/engine/Log.h"
 
 namespace Marvane {
@@ -135,11 +134,8 @@ void Leaderboards::StopScheduleUpdate() {
 std::vector<LeaderboardsStanding> Leaderboards::Players() const {
     if (PlayersSource) return PlayersSource();
     std::vector<LeaderboardsStanding> players;
-    Marvane::PlayersRegistry* registry = _gameplayManager ? _gameplayManager->PlayersRegistry() : nullptr;
-    if (registry == nullptr) return players;
-    for (const auto& ref : registry->Players()) {
-        MatchPlayerBehaviour* player = ref.Get();
-        if (player == nullptr) continue;
+    if (_gameplayManager == nullptr) return players;
+    for (MatchPlayerBehaviour* player : _gameplayManager->Players()) {
         LeaderboardsStanding standing;
         standing.data = &player->Data();
         if (auto* kart = player->CurrentKart(); kart && kart->Health) standing.health = kart->Health->CurrentValue();
@@ -222,6 +218,11 @@ void Leaderboards::UpdateListFromServer(const std::vector<LeaderboardsItemModel>
     UpdateItems();
 }
 
+void Leaderboards::UpdateListFromServer(LeaderboardsHelper::Parsed parsed) {
+    _serverRecords = std::move(parsed.records);
+    UpdateListFromServer(parsed.rows);
+}
+
 void Leaderboards::UpdateDataForPlayer(MatchPlayerData& data) {
     for (const LeaderboardsRowSlot& row : _items)
         if (row.model.playerData == &data) ++_helmetRefreshes;
@@ -231,6 +232,7 @@ void Leaderboards::Dispose() {
     StopScheduleUpdate();
     _items.clear();
     List.clear();
+    _serverRecords.clear();
     _myRanking.reset();
     _delimeter.reset();
     _initializated = false;

@@ -71,6 +71,9 @@ public:
     virtual void UpdateList();
     // Merges the host's ranking: each local row takes its player's rank, score and defeat from it.
     virtual void UpdateListFromServer(const std::vector<LeaderboardsItemModel>& serverList);
+    // The same for a parsed wire text, whose player records the ranking then keeps: its rows
+    // are those records when it had none of its own.
+    void UpdateListFromServer(LeaderboardsHelper::Parsed parsed);
     virtual void UpdateDataForPlayer(MatchPlayerData& data);
     void Dispose();
 
@@ -119,6 +122,7 @@ protected:
 
 private:
 
+    std::vector<std::shared_ptr<MatchPlayerData>> _serverRecords;
     Engine::RoutineHandle _scheduledUpdate;
     bool _updatePending = false;
     std::shared_ptr<int> _alive = std::make_shared<int>(0);

@@ -8,7 +8,6 @@
 #include "match/MatchPlayerData.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkManager.h"
-#include "netsession/PlayersRegistry.h"
 
 namespace Marvane {
 
@@ -48,9 +47,8 @@ void TrophiesGainController::AddTrophiesToAllPlayers(int amount) {
     std::vector<MatchPlayerData*> players;
     if (PlayersSource) {
         players = PlayersSource();
-    } else if (Marvane::PlayersRegistry* registry = _gameplayManager ? _gameplayManager->PlayersRegistry() : nullptr) {
-        for (const auto& ref : registry->Players())
-            if (MatchPlayerBehaviour* player = ref.Get()) players.push_back(&player->Data());
+    } else if (_gameplayManager != nullptr) {
+        for (MatchPlayerBehaviour* player : _gameplayManager->Players()) players.push_back(&player->Data());
     }
     // Bots and players who left but are not defeated play on, so they score too.
     for (MatchPlayerData* player : players)

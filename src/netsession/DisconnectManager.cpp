@@ -414,13 +414,10 @@ void DisconnectManager::OpenDisconnectPopup(float hideAfter) {
 }
 
 void DisconnectManager::FinishMatch() {
-    // The match's own finish (results skipped, lobby instead) is not in the game yet: until it
-    // is, the way back is the main menu itself.
-    static bool logged = false;
-    if (!logged) {
-        logged = true;
-        Engine::Debug::LogWarning(Prefix + "no match finish to run; returning to the main menu directly");
-    }
+    // The match's own finish, with the lobby in place of the results.
+    auto* gameplay = OptionalService<GameplayManager>();
+    if (gameplay != nullptr && gameplay->FinishAndShowResults(false, true, true, false, true, false)) return;
+    // No match to finish here (not in a gameplay scene): the way back is the main menu itself.
     if (SceneManager* scenes = Scenes()) scenes->TryLoadMainMenu();
 }
 

@@ -6,6 +6,7 @@
 #include "app/OptionalService.h"
 #include "match/GameplayManager.h"
 #include "match/KartManager.h"
+#include "match/Leaderboards.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkManager.h"
 #include "netsession/PlayersRegistry.h"
@@ -73,6 +74,20 @@ void NetworkInGameEventListener::OnEvent(const PlayerKartChanged& evnt) {
     if (player == nullptr) return;
     Net::NetworkRuntime* runtime = Runtime();
     player->ChangeKart(runtime != nullptr ? runtime->FindEntity(evnt.Kart()) : nullptr);
+}
+
+void NetworkInGameEventListener::OnEvent(const MatchEnded& evnt) {
+    Engine::Debug::Log("<color=green>LEAD: get server leaderbord: " + evnt.Leaderboard() + "</color>");
+    if (_gameplayManager == nullptr) return;
+    if (Leaderboards* leaderboards = _gameplayManager->Leaderboards()) {
+        LeaderboardsHelper::Parsed parsed = leaderboards->Helper.Parse(evnt.Leaderboard());
+        // A text that is no ranking at all leaves the local one; the match still ends.
+        if (parsed.ok)
+            leaderboards->UpdateListFromServer(std::move(parsed));
+        else
+            leaderboards->UpdateList();
+    }
+    _gameplayManager->FinishAndShowResults(true, false, false, true, false, false);
 }
 
 }  // namespace Marvane

@@ -29,6 +29,8 @@ public:
     void OnEvent(const ClientLeaveEvent& evnt) override;
     void OnEvent(const PlayerStaticValuesInitialized& evnt) override;
     void OnEvent(const PlayerKartChanged& evnt) override;
+    // A client: the host's final ranking replaces the local one, then the match ends with it.
+    void OnEvent(const MatchEnded& evnt) override;
 
 private:
     // The match player the event names: the first registry entry whose record has that player
