@@ -535,8 +535,9 @@ void GameplayManager::OpenResultsDialog() {
 
 void GameplayManager::ShowSpectatorDefeatScreen() {
     if (!Utilities::HasInternet() || WasDisconnected()) return;
-    GenerateMyResults();
+    // The ranking first: the own row is read from it.
     UpdateLeaderboards(false);
+    GenerateMyResults();
     if (auto* dialogs = OptionalService<Dialogs::DialogManager>())
         dialogs->Open(DialogTypeId::RaceResultsDefeatDialog,
                       std::make_shared<Dialogs::RaceResultsDialogState>(_myResults, _leaderboardsList, false, true));

@@ -17,6 +17,7 @@
 #include "match/PauseController.h"
 #include "match/TrophiesGainController.h"
 #include "matchui/RaceDialogStates.h"
+#include "matchui/tutorial/TutorialManager.h"
 #include "netschema/FakeNetworkRuntime.h"
 #include "netschema/MatchEnded.h"
 #include "netsession/DisconnectManager.h"
@@ -117,6 +118,11 @@ protected:
         network->singlePlayer = role == Marvane::PeerRole::SinglePlayer;
         if (dedicated) network->SetModeId(Marvane::MultiplayerModeId::BackendMatchmakingServer);
         scenes->SetCurrentScene(SceneType::Gameplay);
+        // After an earlier match of the test the main scene is loaded: a map replaces it, as in the game.
+        if (scenes->LoadedScene() == SceneType::Main) {
+            scenes->LoadScene(Marvane::SceneName::BiomeDesert);
+            ASSERT_TRUE(FramesUntil([&] { return scenes->LoadedScene() == SceneType::Gameplay; }));
+        }
         gameplay->InitializeControllers();
         const int points[] = {30, 50, 10};
         for (int id = 0; id < 3; ++id) {
@@ -336,6 +342,21 @@ TEST_F(MatchFinish, AClientFinishesWithTheHostsRankingAndLandsOnItsResults) {
     EXPECT_EQ(resultsShown, 1);
 }
 
+TEST_F(MatchFinish, AMatchEndedThatIsNoRankingStillEndsTheMatchWithTheLocalOne) {
+    StartMatch(Marvane::PeerRole::Client);
+    auto* listener = MakeObject("Events")->AddComponent<Marvane::NetworkInGameEventListener>();
+    Marvane::MatchEnded ended;
+    ended.SetLeaderboard("{\"rows\": 3}");
+    listener->OnEvent(ended);
+    EXPECT_TRUE(logs->Contains("The match-end ranking is not a list of texts; the local ranking stays"));
+    EXPECT_FALSE(gameplay->RoundStarted());
+    const auto& rows = gameplay->LeaderboardsList();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].playerData->PlayerId, 1);
+    EXPECT_EQ(gameplay->MyResults().rank, 1);
+    EXPECT_EQ(OpenCount(DialogTypeId::RaceEndDialog), 1);
+}
+
 TEST_F(MatchFinish, AFinishWithinTheStartCountdownStopsTheCountdownForGood) {
     StartMatch(Marvane::PeerRole::SinglePlayer);
     ASSERT_TRUE(gameplay->IsRoundTimerRunning());
@@ -393,6 +414,61 @@ TEST_F(MatchFinish, WithoutInternetTheLobbyOpensInPlaceOfTheResults) {
     EXPECT_TRUE(logs->Contains("Open lobby! Has internet: False, was disconnected: False"));
     EXPECT_GE(OpenCount(DialogTypeId::LobbyDialog), 1);
     EXPECT_EQ(OpenCount(DialogTypeId::RaceResultsDialog) + OpenCount(DialogTypeId::RaceResultsDefeatDialog), 0);
+}
+
+TEST_F(MatchFinish, AfterATutorialMatchTheMainSceneOpensWhatTheTutorialStageAsks) {
+    using State = Marvane::Enumerators::TutorialStageState;
+    struct Case {
+        const char* what;
+        State state;
+        bool rewardsClaimed;
+        DialogTypeId opens;  // DebugDialog: nothing of the two
+        bool stopped;
+    };
+    const Case cases[] = {
+        {"a replay", State::Replayed, false, DialogTypeId::LobbyDialog, true},
+        {"the rewards already claimed", State::Finished, true, DialogTypeId::DebugDialog, true},
+        {"the first time", State::Finished, false, DialogTypeId::DailyRewardsDialog, false},
+    };
+    auto* tutorial = Marvane::ServiceLocator::Get<Marvane::TutorialManager>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartMatch(Marvane::PeerRole::SinglePlayer);
+        tutorial->SetIsTutorial(true);
+        tutorial->CurrentTutorialStage().SetCurrentTutorialState(c.state);
+        tutorial->SetClaimedDailyRewards(c.rewardsClaimed);
+        opened.clear();
+        const int shown = resultsShown;
+        // The tutorial's own end: every step done.
+        ASSERT_TRUE(gameplay->FinishAndShowResults(false, false, false, false, false, false));
+        ASSERT_TRUE(FramesUntil([&] { return resultsShown > shown; }, 400));
+        EXPECT_EQ(OpenCount(DialogTypeId::LobbyDialog), c.opens == DialogTypeId::LobbyDialog ? 1 : 0);
+        EXPECT_EQ(OpenCount(DialogTypeId::DailyRewardsDialog), c.opens == DialogTypeId::DailyRewardsDialog ? 1 : 0);
+        EXPECT_EQ(OpenCount(DialogTypeId::RaceResultsDialog) + OpenCount(DialogTypeId::RaceResultsDefeatDialog), 0);
+        EXPECT_EQ(tutorial->IsTutorial(), !c.stopped);
+        runtime.reset();
+        players.clear();
+    }
+}
+
+TEST_F(MatchFinish, ASpectatorsDefeatScreenShowsTheRankingAsItStands) {
+    StartMatch(Marvane::PeerRole::Client);
+    gameplay->ShowSpectatorDefeatScreen();
+    const OpenedDialog* results = LastOpened(DialogTypeId::RaceResultsDefeatDialog);
+    ASSERT_NE(results, nullptr);
+    auto* state = dynamic_cast<Marvane::Dialogs::RaceResultsDialogState*>(results->state.get());
+    ASSERT_NE(state, nullptr);
+    EXPECT_FALSE(state->IsVictory);
+    EXPECT_TRUE(state->HasFinishedMatch);
+    ASSERT_EQ(state->List.size(), 3u);
+    EXPECT_EQ(state->List[0].playerData->PlayerId, 1) << "the local ranking by points";
+    EXPECT_EQ(state->MyResults.rank, 1) << "the own row of that ranking";
+    EXPECT_TRUE(gameplay->RoundStarted()) << "the match goes on for the others";
+
+    Engine::Application::SetInternetReachability(Engine::NetworkReachability::NotReachable);
+    Opened().clear();
+    gameplay->ShowSpectatorDefeatScreen();
+    EXPECT_TRUE(Opened().empty()) << "nothing without internet";
 }
 
 TEST_F(MatchFinish, ADisconnectFinishesTheMatchAndOpensTheLobbyInsteadOfAnyRaceScreen) {
