@@ -198,6 +198,11 @@ TEST_F(AuthoredContentTest, PresentationRecordsHoldWhatTheirReadersExpect) {
     EXPECT_NE(data->CommonSpritesData().GetCurrencyItemSprite(E::GameResourceId::HardCurrency), nullptr);
     EXPECT_EQ(data->GamePlayProcess().victoryPointsForKill, 50);
     EXPECT_FALSE(data->VFXData().general.kartExplosion.empty());
+    const auto& customize = data->CustomizeDialogData();
+    EXPECT_GE(customize.generalSprites.size(), 2u);
+    for (const auto& sprites : customize.generalSprites) EXPECT_NE(sprites.active, nullptr);
+    EXPECT_NE(customize.priceSprites.hard, nullptr);
+    EXPECT_NE(customize.priceSprites.soft, nullptr);
 }
 
 TEST_F(AuthoredContentTest, EveryAchievementObjectiveHasOneDescribedRow) {

@@ -8,6 +8,7 @@
 #include "backend/staticdata/AchievementsDescriptions.h"
 #include "backend/staticdata/CameraVariationContainer.h"
 #include "backend/staticdata/ControlsContainer.h"
+#include "backend/staticdata/CustomizeDialogSettingsObject.h"
 #include "backend/staticdata/DailyQuestsDescriptions.h"
 #include "backend/staticdata/DailyRewardItemSettingObject.h"
 #include "backend/staticdata/DriverStaticDataContainer.h"

@@ -12,7 +12,6 @@ namespace Model::StaticDatas {
     }
 
 MARVANE_EMPTY_STATIC_ASSET(PowerupIconsContainer);
-MARVANE_EMPTY_STATIC_ASSET(CustomizeDialogSettingsObject);
 MARVANE_EMPTY_STATIC_ASSET(HUDSettingObject);
 MARVANE_EMPTY_STATIC_ASSET(DeathRecapSettings);
 MARVANE_EMPTY_STATIC_ASSET(WZStationSettingsObject);
