@@ -16,6 +16,7 @@
 #include "garage/Driver3DRendererContext.h"
 #include "garage/DriverAnimator.h"
 #include "garage/DriverObjectSelector.h"
+#include "garage/DriverViews.h"
 #include "garage/GainKartPartsAnimation.h"
 #include "garage/GarageDialogContext.h"
 #include "garage/Kart3dRendererContext.h"
@@ -497,6 +498,7 @@ void GarageViews::RegisterTemplates() {
     Engine::UI::ViewTemplates::Register(Dialogs::DialogsTypes::ToString(DialogTypeId::UpgradeKartPopupDialog),
                                         BuildUpgradeKartPopupDialog);
     SkinViews::RegisterTemplates();
+    DriverViews::RegisterTemplates();
 }
 
 void GarageViews::RegisterPerksScreen() {
