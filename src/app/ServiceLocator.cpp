@@ -111,6 +111,11 @@ ServiceLocator* ServiceLocator::Instance() {
 
 bool ServiceLocator::Exists() { return _instance != nullptr; }
 
+std::unique_ptr<ServiceLocator> ServiceLocator::Exchange(std::unique_ptr<ServiceLocator> registry) {
+    std::swap(registry, _instance);
+    return registry;
+}
+
 Engine::Event<>& ServiceLocator::Initialized() {
     // Never destroyed: static data records unsubscribe from it while the process exits.
     static auto* e = new Engine::Event<>();

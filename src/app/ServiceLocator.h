@@ -87,6 +87,9 @@ public:
     static ServiceLocator* Instance();
     // True while a registry exists.
     static bool Exists();
+    // Puts `registry` (may be none) in the place of the process's registry and hands back the one
+    // that was there. For tests that run several peers in one process, each with its services.
+    static std::unique_ptr<ServiceLocator> Exchange(std::unique_ptr<ServiceLocator> registry);
 
     // The service registered under exactly T; none when no registry exists. Throws when the
     // registry exists but has no T (a programming error).

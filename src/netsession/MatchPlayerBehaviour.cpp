@@ -153,6 +153,7 @@ void MatchPlayerBehaviour::RegisterStateCallbacks() {
 
 void MatchPlayerBehaviour::OnVictoryPointsChanged() {
     _data->PlayerStatistics.victoryPoints = state()->VictoryPoints();
+    if (_kartManager != nullptr) _kartManager->HighlightTopPlayer();
 }
 
 void MatchPlayerBehaviour::OnIsDefeatedChanged() {

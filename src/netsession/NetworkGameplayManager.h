@@ -1,7 +1,14 @@
 #pragma once
 
+#include <memory>
+
 #include "netschema/WireEnums.h"
+#include "platform/engine/Event.h"
 #include "platform/net/EventTargets.h"
+
+namespace Net {
+class NetworkEntity;
+}
 
 namespace TarnwellKartPhysics {
 class Kart;
@@ -9,19 +16,35 @@ class Kart;
 
 namespace Marvane {
 
+class ClientProtocolToken;
+class GameplayManager;
+class KartManager;
 class NetworkManager;
 struct DamageParameters;
 
 // The in-match network handler of a session (damage, kills, collisions, buffs, received
-// entities). Every role start makes one. It sends the hits and contacts this peer decided; the
-// receive handlers come with the networked gameplay events.
+// entities). Every role start makes one. It sends the hits and contacts this peer decided and
+// fits out the karts other peers spawned; the other receive handlers come with the networked
+// gameplay events.
 class NetworkGameplayManager {
 public:
     using Kart = TarnwellKartPhysics::Kart;
 
-    explicit NetworkGameplayManager(NetworkManager& network) : _network(network) {}
-    void Dispose() { _disposed = true; }
+    // Takes the kart and gameplay services and follows the network service's received entities.
+    explicit NetworkGameplayManager(NetworkManager& network);
+    ~NetworkGameplayManager();
+    NetworkGameplayManager(const NetworkGameplayManager&) = delete;
+    NetworkGameplayManager& operator=(const NetworkGameplayManager&) = delete;
+    void Dispose();
     bool Disposed() const { return _disposed; }
+
+    // An entity another peer created arrived here: a kart goes to SetupKart with its attach
+    // token; anything else waits for its own handler.
+    void OnEntityReceived(Net::NetworkEntity& entity);
+    // Fits another peer's kart out from its attach token and adds it to the kart list once. A
+    // token naming no kart of the game leaves the kart as it came (an error); an unknown skin id
+    // takes the kart's first skin.
+    void SetupKart(Kart* kart, const ClientProtocolToken* token);
 
     // The running network service's in-match handler; none without the service or outside a
     // session.
@@ -39,8 +62,12 @@ public:
     static void SendCollisionEvent(const Kart& source, CollisionType type, int relativeVelocityMagnitude);
 
 private:
-    [[maybe_unused]] NetworkManager& _network;
+    NetworkManager& _network;
+    KartManager* _kartManager = nullptr;
+    GameplayManager* _gameplayManager = nullptr;
+    Engine::EventToken _entityReceivedToken = 0;
     bool _disposed = false;
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 }  // namespace Marvane

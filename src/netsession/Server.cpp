@@ -7,6 +7,7 @@
 #include "app/SceneManager.h"
 #include "app/ServiceLocator.h"
 #include "match/GameplayManager.h"
+#include "match/KartManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 
@@ -71,8 +72,13 @@ void Server::StartRoundNow() {
         Engine::Debug::LogError("OnPlayersFoundHandler: no match service to start the round");
         return;
     }
-    // Kart spawning joins here when the kart manager learns it.
     gameplay->StartRound();
+    if (auto* karts = Marvane::ServiceLocator::TryGet<Marvane::KartManager>()) {
+        karts->StartRound();
+        karts->SpawnVehicles();
+    } else {
+        Engine::Debug::LogError("OnPlayersFoundHandler: no kart service to spawn the karts");
+    }
 }
 
 }  // namespace Core::Networking

@@ -2,16 +2,20 @@
 
 #include "app/CoreScene.h"
 #include "app/SceneLoadingSettings.h"
+#include "app/UIObjects.h"
 #include "app/dialogs/DialogViews.h"
 #include "app/dialogs/ResourcePanelViews.h"
 #include "app/scenes/BootScene.h"
 #include "garage/GarageViews.h"
 #include "karts/KartTemplate.h"
+#include "karts/MapLoader.h"
+#include "match/KartSpawnPoints.h"
 #include "netschema/SpawnableEntityIds.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkInGameEventListener.h"
 #include "netsession/PlayersRegistryBehaviour.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/ui/Camera.h"
 
@@ -32,9 +36,14 @@ void GameScenes::BuildMainScene() {
     Garage::GarageViews::BuildPreviewStage();
 }
 
-void GameScenes::BuildGameplayScene() {
+void GameScenes::BuildGameplayScene(const std::string& map) {
     CreateCamera();
     Dialogs::DialogViews::CreateDialogsCanvas();
+    UIObjects::Create();
+    // The map's ground and walls, and its spawn markers as the scene's spawn points.
+    Engine::GameObject* root = map.empty() ? nullptr : TarnwellKartPhysics::MapLoader::LoadAndBuild(map);
+    if (!map.empty() && root == nullptr) Engine::Debug::LogError("The map " + map + " of the gameplay scene did not load");
+    KartSpawnPoints::FromMapMarkers(root);
     // The match's players (the host creates them under this object) and the match event receiver.
     Engine::GameObject::Create("PlayersRegistry")->AddComponent<PlayersRegistryBehaviour>()->playerTemplate =
         SpawnableEntityIds::MatchPlayerEntity;
@@ -44,7 +53,7 @@ void GameScenes::BuildGameplayScene() {
 void GameScenes::Register(Engine::SceneSystem& scenes) {
     scenes.RegisterBuilder(ToString(SceneName::MainScene), [](Engine::Scene&) { BuildMainScene(); });
     for (SceneName map : {SceneName::Tutorial, SceneName::BiomeDesert, SceneName::BiomeCity})
-        scenes.RegisterBuilder(ToString(map), [](Engine::Scene&) { BuildGameplayScene(); });
+        scenes.RegisterBuilder(ToString(map), [map](Engine::Scene&) { BuildGameplayScene(std::string(ToString(map))); });
     const std::string player(SpawnableEntityIds::Names[SpawnableEntityIds::MatchPlayerEntity]);
     if (!scenes.HasTemplate(player))
         scenes.RegisterTemplate(player, [](Engine::GameObject& root) { root.AddComponent<MatchPlayerBehaviour>(); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/net/NetworkId.h"
 #include "platform/net/TypeDescriptor.h"
@@ -58,5 +59,8 @@ public:
 // The runtime now running on this peer; none while no runtime runs.
 INetworkRuntime* CurrentNetworkRuntime();
 void SetCurrentNetworkRuntime(INetworkRuntime* runtime);
+// Told of every change of the current runtime, with the new one (none: no observer). Tests that
+// run several peers in one process follow it to give each peer's code that peer's services.
+void SetCurrentNetworkRuntimeObserver(std::function<void(INetworkRuntime*)> observer);
 
 }  // namespace Marvane

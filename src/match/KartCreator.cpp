@@ -1,0 +1,161 @@
+#include "match/KartCreator.h"
+
+#include <memory>
+
+#include "app/DataManager.h"
+#include "app/OptionalService.h"
+#include "app/Utilities.h"
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
+#include "karts/Kart.h"
+#include "karts/KartInput.h"
+#include "match/GameplayManager.h"
+#include "match/KartSpawnPoints.h"
+#include "match/MissingParts.h"
+#include "netschema/SpawnableEntityIds.h"
+#include "netsession/ClientProtocolToken.h"
+#include "netsession/NetworkKartBehaviour.h"
+#include "netsession/NetworkManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/net/NetworkEntity.h"
+#include "platform/net/NetworkRuntime.h"
+
+namespace Marvane {
+
+namespace {
+
+const ::Model::StaticDatas::StaticData* StaticDataOf(DataManager* data) {
+    if (data != nullptr && data->StaticData() != nullptr) return data->StaticData();
+    return ::Model::StaticDatas::StaticDataLoader::Current();
+}
+
+// This peer created the kart's entity (the own kart, or a bot on the host).
+bool OwnedHere(const TarnwellKartPhysics::Kart& kart) {
+    const auto* network = kart.GetComponent<NetworkKartBehaviour>();
+    return network != nullptr ? network->IsOwner() : kart.IsOwner;
+}
+
+Enumerators::DriverSuit RandomSuit() {
+    auto suits = Enumerators::EnumValues<Enumerators::DriverSuit>();
+    return suits[static_cast<std::size_t>(Engine::Random::Range(0, static_cast<int>(suits.size())))].value;
+}
+
+}  // namespace
+
+const KartCreator::KartSkinStaticData* KartCreator::SkinOrFirst(const KartStaticData& kart, int skinId) {
+    if (const auto* skin = kart.FindSkin(skinId)) return skin;
+    if (kart.skins.empty()) return nullptr;
+    Engine::Debug::LogWarning("Kart " + std::string(Enumerators::EnumName(kart.id)) + " has no skin " +
+                              std::to_string(skinId) + "; its first skin is used");
+    return &kart.skins.front();
+}
+
+KartCreator::Kart* KartCreator::Create(Enumerators::KartId id, int playerId, const std::string& name, int skinId,
+                                       const VehicleSpawnPoint& spawnPoint, bool isMyPlayer) {
+    const auto* data = StaticDataOf(_data);
+    const KartStaticData* record = data != nullptr ? data->KartsData().Get(id) : nullptr;
+
+    std::vector<int> perks;
+    Enumerators::DriverSuit suit = Enumerators::DriverSuit::Suit1;
+    ::Model::User* user = _data != nullptr ? _data->CurrentUser() : nullptr;
+    if (isMyPlayer && user != nullptr) {
+        std::vector<std::int32_t> owned;
+        if (user->PerksDataContainer().TryGetArrayOfPerksForKart(id, owned)) perks.assign(owned.begin(), owned.end());
+        suit = user->Customization().SelectedSettings.suit;
+    } else {
+        suit = RandomSuit();
+    }
+    Engine::Debug::Log("-- suit for " + name + " is " + std::string(Enumerators::EnumName(suit)));
+    if (record == nullptr) return nullptr;
+    const KartSkinStaticData* skin = SkinOrFirst(*record, skinId);
+
+    auto token = std::make_shared<ClientProtocolToken>();
+    token->playerId = playerId;
+    token->kartId = static_cast<std::int32_t>(id);
+    token->name = name;
+    // Every peer sets the kart up from the token: it names the skin this kart really wears.
+    token->skinId = skin != nullptr ? skin->id : skinId;
+    token->perks.assign(perks.begin(), perks.end());
+    token->suit = static_cast<std::int32_t>(suit);
+
+    auto* runtime = dynamic_cast<Net::NetworkRuntime*>(CurrentNetworkRuntime());
+    if (runtime == nullptr) {
+        Engine::Debug::LogError("No running match runtime to create the kart of " + name);
+        return nullptr;
+    }
+    Engine::Transform* point = spawnPoint.point.Get();
+    Net::NetworkEntity* entity = runtime->Instantiate(SpawnableEntityIds::Kart_Container, token,
+                                                      point != nullptr ? point->position() : Engine::Vector3{});
+    if (entity == nullptr || entity->gameObject() == nullptr) return nullptr;
+    auto* kart = entity->gameObject()->GetComponent<Kart>();
+    Setup(kart, name, static_cast<int>(suit), isMyPlayer, skin, record, perks);
+    if (kart != nullptr && kart->rotator && point != nullptr) kart->rotator->SetRotation(point->rotation());
+    return kart;
+}
+
+KartCreator::Kart* KartCreator::Setup(Kart* vehicle, const std::string& name, int suitID, bool isMyPlayer,
+                                      const KartSkinStaticData* skin, const KartStaticData* staticData,
+                                      const std::vector<int>& perks) {
+    if (vehicle == nullptr || skin == nullptr || staticData == nullptr) {
+        Engine::Debug::LogError(std::string("Kart Setup failed! Need to destroy and disconnect this user to avoid further "
+                                            "errors. vehicle = ") +
+                                (vehicle != nullptr ? vehicle->gameObject()->name() : "null") +
+                                ", skin = " + (skin != nullptr ? skin->prefab : "null"));
+        auto* runtime = dynamic_cast<Net::NetworkRuntime*>(CurrentNetworkRuntime());
+        if (runtime != nullptr && runtime->IsRunning() && !runtime->IsServer()) runtime->Shutdown();
+        return vehicle;
+    }
+    Engine::Debug::Log("Setup " + name + ", suitId = " + std::to_string(suitID));
+    vehicle->gameObject()->SetName(name);
+    vehicle->SetKartName(name);
+    vehicle->SuitID = suitID;
+
+    if (KartSpawnPoints* points = KartSpawnPoints::Instance())
+        vehicle->transform()->SetParent(points->transform(), true);
+    else
+        Engine::Debug::LogError("KartSpawnPoints.Instance is null!");
+
+    // The kart's body and wheels come with its template; the skin names its look.
+    Engine::Debug::Log("<color=#c15ecc>Kart Setup: visual: " + skin->prefab + "</color>");
+    if (!NetworkManager::IsMatchmakingServer())
+        Engine::Debug::Log("<color=#c15ecc>Kart Setup: effects: " + skin->prefab + "</color>");
+    Engine::Debug::Log("<color=#c15ecc>Kart Setup: audio: " + skin->prefab + "</color>");
+    LogMissingPartOnce("KartAudio");
+
+    vehicle->IsMyVehicle = isMyPlayer;
+    vehicle->Initialize();
+    if (isMyPlayer) {
+        LogMissingPartOnce("KartCameraManager.Initialize");
+    } else if (auto* input = vehicle->GetComponent<TarnwellKartPhysics::KartInput>()) {
+        Engine::Object::Destroy(input);
+    }
+
+    // Marked before the game kart's set-up, which gives bots their health override.
+    vehicle->IsBot = !isMyPlayer && OwnedHere(*vehicle);
+    vehicle->Initialize(*staticData, perks);
+    if (vehicle->IsBot) {
+        Engine::Ref<Kart> bot = vehicle;
+        // A sequence rather than a routine: it needs no application root (the match server and
+        // tests run without one).
+        Utilities::DoActionDelayed(
+            [bot] {
+                if (!bot)
+                    Engine::Debug::LogError("Failed to attach bot scripts!!! Some kart was created and instantly destryoed?!");
+                else
+                    LogMissingPartOnce("KartAIController");
+            },
+            0.0f);
+    }
+    vehicle->SetVehicleStatus(TarnwellKartPhysics::Vehicle::Status(true, false), SpawnProtection);
+    return vehicle;
+}
+
+TarnwellKartPhysics::Kart* KartFactory::CreateVehicle(Enumerators::KartId id, int playerId, const std::string& name, int skinId,
+                                 const VehicleSpawnPoint& spawnPoint, bool isMyPlayer) {
+    KartCreator creator(OptionalService<GameplayManager>(), OptionalService<DataManager>());
+    return creator.Create(id, playerId, name, skinId, spawnPoint, isMyPlayer);
+}
+
+}  // namespace Marvane
