@@ -1,0 +1,368 @@
+#include "support/MatchFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/ApplicationExtensions.h"
+#include "app/SceneLoadingSettings.h"
+#include "app/Utilities.h"
+#include "app/scenes/GameScenes.h"
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
+#include "karts/Kart.h"
+#include "karts/MapLoader.h"
+#include "match/KartSpawnPoints.h"
+#include "match/KartStateGuard.h"
+#include "netschema/ClientReadyEvent.h"
+#include "netschema/LoadSceneRequest.h"
+#include "netschema/LoadSceneResponse.h"
+#include "netschema/MatchStarted.h"
+#include "netsession/MatchSessionProperties.h"
+#include "netsession/MatchmakingHelper.h"
+#include "netsession/NetworkInGameEventListener.h"
+#include "netsession/NetworkManager.h"
+#include "netsession/Server.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
+#include "platform/hosting/FakeHostingAgent.h"
+#include "platform/net/EventTargets.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/Physics.h"
+
+namespace MarvaneTest {
+
+using TarnwellKartPhysics::Kart;
+
+// ---- Listener ---------------------------------------------------------------------------------
+
+void MatchPeerListener::Connected(Net::Connection& connection) {
+    if (peer->session) peer->session->OnConnected(connection);
+    // A client reports a scene of its own first, so the host's load request reaches it.
+    if (peer->client) peer->runtime->SceneLoaded("Lobby");
+}
+
+void MatchPeerListener::Disconnected(Net::Connection& connection) {
+    if (peer->session) peer->session->OnDisconnected(&connection);
+}
+
+void MatchPeerListener::SceneLoadRemoteDone(Net::Connection& connection) {
+    if (!peer->session || !_asked.insert(connection.Id().Number).second) return;
+    peer->runtime->MakeCurrent();
+    Marvane::LoadSceneRequest::Post(connection.Id(), std::string_view(ToString(peer->session->GameplayScene)), true);
+}
+
+void MatchPeerListener::EntityReceived(Net::NetworkEntity& entity) {
+    if (entity.gameObject() != nullptr && entity.gameObject()->GetComponent<Kart>() != nullptr) ++kartsReceived;
+    if (peer->network) peer->network->OnEntityReceived(entity);
+}
+
+void MatchPeerListener::OnEvent(const Marvane::LoadSceneRequest& evnt) {
+    if (!peer->client || !evnt.Load()) return;
+    peer->runtime->SceneLoaded(evnt.SceneName());
+    peer->runtime->MakeCurrent();
+    Marvane::LoadSceneResponse::Post(Marvane::EventTargets::OnlyServer, std::string_view(evnt.SceneName()), true);
+}
+
+void MatchPeerListener::OnEvent(const Marvane::LoadSceneResponse& evnt) {
+    if (!peer->session) return;
+    auto* listed = peer->session->FindClientConnection(peer->runtime->FindConnection(evnt.RaisedBy()));
+    if (listed == nullptr) return;
+    listed->loadedScene = true;
+    // As the network service does: the gate closes once every awaited client has loaded.
+    int loaded = 0;
+    for (const auto& client : peer->session->Connections) loaded += client.loadedScene ? 1 : 0;
+    if (loaded >= peer->session->PlayersAwaiting) peer->session->InitPlayersRegistry();
+}
+
+void MatchPeerListener::OnEvent(const Marvane::ClientReadyEvent& evnt) {
+    if (peer->session) peer->session->OnClientReady(peer->runtime->FindConnection(evnt.RaisedBy()));
+}
+
+void MatchPeerListener::OnEvent(const Marvane::MatchStarted&) { ++matchStarted; }
+
+// ---- Host session -----------------------------------------------------------------------------
+
+Net::NetworkRuntime& MatchHostSession::Runtime() { return *_host.runtime; }
+
+void MatchHostSession::CheckTicket(const std::string& ticket, const std::string& playerId,
+                                   std::function<void(const Marvane::TicketCheckResult&)> done) {
+    ++ticketChecks;
+    // The backend answers a frame later, as an answer over the wire would.
+    auto owner = ticketOwners.find(ticket);
+    Marvane::TicketCheckResult result;
+    result.outcome = owner != ticketOwners.end() && owner->second == playerId ? Marvane::TicketCheckResult::Outcome::Verified
+                                                                              : Marvane::TicketCheckResult::Outcome::Refused;
+    result.playerId = playerId;
+    Marvane::Utilities::DoActionDelayed([done = std::move(done), result] { done(result); }, 0.0f, true);
+}
+
+Marvane::SceneName MatchHostSession::ChooseGameplayScene() {
+    Marvane::SceneName scene = Marvane::SceneName::BiomeCity;
+    Marvane::Enumerators::TryParseEnum(_fixture.MapName(), false, scene);
+    return scene;
+}
+
+std::string MatchHostSession::ExpectedBots() const {
+    auto* helper = _host.karts.MatchmakingHelper();
+    return helper != nullptr ? helper->ExpectedBots : std::string();
+}
+
+void MatchHostSession::SetExpectedBots(const std::string& roster) {
+    if (auto* helper = _host.karts.MatchmakingHelper()) helper->ExpectedBots = roster;
+}
+
+bool MatchHostSession::RoundStarted() const { return _host.gameplay.RoundStarted(); }
+
+bool MatchHostSession::IsTutorial() const {
+    return _host.gameplay.GameplayMode() == Marvane::Enumerators::GameplayMode::Tutorial;
+}
+
+void MatchHostSession::StartOwnRound() {
+    _fixture.Use(_host);
+    ServerNetworkManager::StartOwnRound();
+}
+
+// ---- Peers ------------------------------------------------------------------------------------
+
+Kart* MatchPeer::KartOf(int playerId) const {
+    for (const auto& kart : karts.Karts())
+        if (kart && kart->PlayerData != nullptr && kart->PlayerData->PlayerId == playerId) return kart.Get();
+    return nullptr;
+}
+
+void MatchFixture::SetUp() {
+    MatchSimNetFixture::SetUp();
+    Engine::Random::InitState(7);
+    Marvane::GameScenes::Register(engine->Scenes());
+    // The in-match handlers' network service; it listens to no runtime here, each peer's own
+    // listener hands it what that peer receives.
+    networkService = MakeObject("NetworkManager")->AddComponent<Marvane::NetworkManager>();
+    networkService->SetEnabled(false);
+    for (int layer : {FirstClientLayer, FirstClientLayer + 1}) {
+        Engine::Physics::IgnoreLayerCollision(Engine::LayerMask::Kart, layer, true);
+        for (int other : {FirstClientLayer, FirstClientLayer + 1})
+            if (other != layer) Engine::Physics::IgnoreLayerCollision(layer, other, true);
+    }
+    Marvane::SetCurrentNetworkRuntimeObserver([this](Marvane::INetworkRuntime* runtime) { SwitchServicesTo(runtime); });
+    // MARVANE_MATCH_LOG=1 prints the game's log lines, with the peer whose services are current.
+    if (std::getenv("MARVANE_MATCH_LOG") != nullptr)
+        _logToken = Engine::Debug::MessageReceived().Subscribe([this](const std::string& message, const std::string&, Engine::LogType) {
+            std::fprintf(stderr, "[%8.3f %s] %s\n", Engine::Time::RealtimeSinceStartup(),
+                         _servicesOf != nullptr ? _servicesOf->name.c_str() : "-", message.c_str());
+        });
+}
+
+void MatchFixture::TearDown() {
+    if (_logToken != 0) Engine::Debug::MessageReceived().Unsubscribe(_logToken);
+    _logToken = 0;
+    // Clients first, so the host hears of each loss while its services are still there.
+    for (auto it = matchPeers.rbegin(); it != matchPeers.rend(); ++it) (*it)->runtime->Shutdown();
+    Frame(kStep);
+    Marvane::SetCurrentNetworkRuntimeObserver(nullptr);
+    for (auto& peer : matchPeers) {
+        Marvane::KartStateGuard::Release(*peer->runtime);
+        if (peer->network) peer->network->Dispose();
+    }
+    if (_servicesOf != nullptr) _servicesOf->services = Marvane::ServiceLocator::Exchange(std::move(_outside));
+    _servicesOf = nullptr;
+    for (auto& peer : matchPeers) {
+        auto outside = Marvane::ServiceLocator::Exchange(std::move(peer->services));
+        Marvane::ServiceLocator::Instance()->Dispose();
+        Marvane::ServiceLocator::Exchange(std::move(outside));
+        peer->session.reset();
+    }
+    Core::Networking::Server::Reset();
+    Hosting::SetCurrentHostingAgent(nullptr);
+    for (int layer : {FirstClientLayer, FirstClientLayer + 1}) {
+        Engine::Physics::IgnoreLayerCollision(Engine::LayerMask::Kart, layer, false);
+        for (int other : {FirstClientLayer, FirstClientLayer + 1}) Engine::Physics::IgnoreLayerCollision(layer, other, false);
+    }
+    matchPeers.clear();
+    map = nullptr;
+    _clients = 0;
+    MatchSimNetFixture::TearDown();
+}
+
+MatchPeer* MatchFixture::PeerOf(const Marvane::INetworkRuntime* runtime) {
+    for (auto& peer : matchPeers)
+        if (peer->runtime.get() == runtime) return peer.get();
+    return nullptr;
+}
+
+void MatchFixture::SwitchServicesTo(Marvane::INetworkRuntime* runtime) {
+    MatchPeer* peer = PeerOf(runtime);
+    // Code that runs outside any runtime's callbacks (timers, frame updates) sees the host's.
+    if (peer == nullptr && !matchPeers.empty()) peer = matchPeers.front().get();
+    if (peer == nullptr || peer == _servicesOf || peer->services == nullptr) return;
+    std::unique_ptr<Marvane::ServiceLocator> previous = Marvane::ServiceLocator::Exchange(std::move(peer->services));
+    if (_servicesOf != nullptr)
+        _servicesOf->services = std::move(previous);
+    else
+        _outside = std::move(previous);
+    _servicesOf = peer;
+}
+
+void MatchFixture::Use(MatchPeer& peer) {
+    peer.runtime->MakeCurrent();
+    // The runtime may have been current already while another peer's services were put in.
+    if (_servicesOf != &peer && peer.services != nullptr) {
+        std::unique_ptr<Marvane::ServiceLocator> previous = Marvane::ServiceLocator::Exchange(std::move(peer.services));
+        if (_servicesOf != nullptr)
+            _servicesOf->services = std::move(previous);
+        else
+            _outside = std::move(previous);
+        _servicesOf = &peer;
+    }
+}
+
+MatchPeer& MatchFixture::NewPeer(const std::string& name, bool client) {
+    matchPeers.push_back(std::make_unique<MatchPeer>());
+    MatchPeer& peer = *matchPeers.back();
+    peer.name = name;
+    peer.client = client;
+    peer.services = std::make_unique<Marvane::ServiceLocator>();
+    peer.services->Add<Marvane::GameplayManager>(&peer.gameplay);
+    peer.services->Add<Marvane::KartManager>(&peer.karts);
+    peer.services->Add<Core::Managers::GameConfigManager>(&peer.config);
+    peer.services->Add<Marvane::PerksManager>(&peer.perks);
+    Use(peer);
+    peer.gameplay.Init();
+    peer.karts.Init();
+    peer.gameplay.SetMode(Marvane::Enumerators::GameplayMode::Immortal);
+    Marvane::MatchSessionProperties::RegisterTokens(peer.runtime->Tokens());
+
+    peer.scene = Engine::GameObject::Create(name + " PlayersRegistry")->AddComponent<PeerRegistryBehaviour>();
+    peer.scene->UseRegistry(peer.gameplay.PlayersRegistry());
+    peer.scene->UseRuntime(peer.runtime.get());
+    peer.events = Engine::GameObject::Create(name + " Events")->AddComponent<Marvane::NetworkInGameEventListener>();
+    peer.events->UseRuntime(peer.runtime.get());
+    peer.listener = Engine::GameObject::Create(name + " Listener")->AddComponent<MatchPeerListener>();
+    peer.listener->fixture = this;
+    peer.listener->peer = &peer;
+    peer.runtime->BindListener(*peer.listener);
+    peer.network = std::make_unique<Marvane::NetworkGameplayManager>(*networkService);
+    if (client) {
+        const int layer = FirstClientLayer + _clients++;
+        peer.karts.OnKartAdded.Subscribe([this, &peer, layer](Kart* kart) {
+            if (kart != nullptr) PutOnLayer(*kart, layer);
+        });
+    }
+    return peer;
+}
+
+void MatchFixture::PutOnLayer(Kart& kart, int layer) {
+    std::vector<Engine::Transform*> open{kart.transform()};
+    while (!open.empty()) {
+        Engine::Transform* t = open.back();
+        open.pop_back();
+        t->gameObject()->SetLayer(layer);
+        for (int i = 0; i < t->childCount(); ++i) open.push_back(t->GetChild(i));
+    }
+}
+
+void MatchFixture::LoadMap() {
+    if (map != nullptr) return;
+    map = TarnwellKartPhysics::MapLoader::LoadAndBuild(MapName());
+    ASSERT_NE(map, nullptr) << MapName();
+    Marvane::KartSpawnPoints::FromMapMarkers(map);
+}
+
+MatchPeer& MatchFixture::StartDedicatedHost(const std::vector<std::string>& initialPlayers) {
+    auto agent = std::make_shared<Hosting::FakeHostingAgent>();
+    agent->Configuration = std::map<std::string, std::string>{{"sessionId", "match-1"}};
+    agent->Players = initialPlayers;
+    Hosting::SetCurrentHostingAgent(agent);
+
+    MatchPeer& host = NewPeer("Host", false);
+    host.karts.dedicated = true;
+    host.scene->dedicated = true;
+    host.session = std::make_unique<MatchHostSession>(*this, host);
+    LoadMap();
+    host->StartHost(Settings());
+    Frame(kStep);
+    Use(host);
+    host.session->OnStartDone();
+    host.session->CreateSession();
+    Frame(kStep);
+    host->SceneLoaded(ToString(host.session->GameplayScene));
+    Use(host);
+    host.session->OnSceneLoadLocalDone();
+    return host;
+}
+
+MatchPeer& MatchFixture::JoinClient(const std::string& backendId, const std::string& roster) {
+    MatchPeer& client = NewPeer(backendId, true);
+    auto token = std::make_shared<Marvane::ClientProtocolToken>();
+    token->backendId = backendId;
+    token->backendClientSessionTicket = "ticket-of-" + backendId;
+    token->name = "Pilot " + backendId;
+    token->buildNumber = Marvane::ApplicationExtensions::BuildNumber();
+    token->environment = Marvane::ApplicationExtensions::Environment;
+    token->expectedBots = roster;
+    client.token = token;
+    if (Host().session) Host().session->ticketOwners[token->backendClientSessionTicket] = backendId;
+
+    client->StartClient(Settings());
+    Frame(kStep);
+    client->Connect(HostEndpoint(), token);
+    EXPECT_TRUE(RunUntil([&] { return client->ServerConnection() != nullptr; }, 5.0, kStep)) << backendId;
+    if (client->ServerConnection() != nullptr)
+        client.karts.connectionId = static_cast<int>(client->ServerConnection()->Id().Number);
+    return client;
+}
+
+bool MatchFixture::RunUntilSpawned(double seconds) {
+    return RunUntil(
+        [&] {
+            for (auto& peer : matchPeers) {
+                peer->karts.RemoveNulls();
+                if (peer->karts.Karts().size() != static_cast<std::size_t>(Marvane::PlayersRegistry::MaxPlayers))
+                    return false;
+            }
+            return true;
+        },
+        seconds, 1.0f / 30.0f);
+}
+
+MatchPeer& MatchFixture::StartSinglePlayer(Marvane::Enumerators::GameplayMode mode, const std::string& roster) {
+    MatchPeer& solo = NewPeer("Solo", false);
+    solo.gameplay.SetMode(mode);
+    solo.karts.MatchmakingHelper()->ExpectedBots = roster;
+    LoadMap();
+    solo->StartSinglePlayer(Settings());
+    Frame(kStep);
+    Use(solo);
+    solo.scene->Init();
+    EXPECT_TRUE(RunUntil([&] { return solo.Registry().Count() == Marvane::PlayersRegistry::MaxPlayers; }, 3.0, kStep));
+    Use(solo);
+    solo.scene->AssignControl();
+    EXPECT_TRUE(RunUntil([&] { return solo.Registry().MyPlayer() != nullptr; }, 3.0, kStep));
+    Use(solo);
+    Core::Networking::Server::Instance().OnPlayersFoundHandler();
+    Frame(kStep);
+    return solo;
+}
+
+std::string MatchFixture::Roster(int count, int offset) {
+    Marvane::MatchmakingHelper helper(nullptr);
+    const auto& names = helper.BotNames();
+    std::vector<const Marvane::StaticDatas::Karts::KartStaticData*> karts;
+    for (const auto& record : Model::StaticDatas::StaticDataLoader::Current()->KartsData().KartsCollection())
+        if (record.availableInGame && !record.skins.empty()) karts.push_back(&record);
+    std::vector<Marvane::MatchmakingBotData> bots;
+    for (int n = 0; n < count && !karts.empty() && !names.empty(); ++n) {
+        const auto i = static_cast<std::size_t>(n + offset);
+        const auto& kart = *karts[i % karts.size()];
+        Marvane::MatchmakingBotData bot;
+        bot.name = names[i % names.size()];
+        bot.kartId = static_cast<int>(kart.id);
+        bot.kartSkinId = kart.skins[i % kart.skins.size()].id;
+        bot.suitID = 0;
+        bots.push_back(bot);
+    }
+    return Marvane::MatchmakingHelper::Convert(bots);
+}
+
+}  // namespace MarvaneTest

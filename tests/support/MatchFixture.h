@@ -1,0 +1,210 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/ServiceLocator.h"
+#include "backend/GameConfigManager.h"
+#include "match/GameplayManager.h"
+#include "match/KartManager.h"
+#include "netschema/GlobalEventListener.h"
+#include "netsession/ClientProtocolToken.h"
+#include "netsession/MatchSimNetFixture.h"
+#include "netsession/NetworkGameplayManager.h"
+#include "netsession/PlayersRegistry.h"
+#include "netsession/PlayersRegistryBehaviour.h"
+#include "netsession/ServerNetworkManager.h"
+#include "platform/net/NetworkRuntime.h"
+#include "progression/PerksManager.h"
+
+namespace Marvane {
+class NetworkInGameEventListener;
+class NetworkManager;
+}  // namespace Marvane
+
+namespace MarvaneTest {
+
+class MatchFixture;
+
+// A peer's kart service with the peer's role given by the fixture.
+class PeerKartManager : public Marvane::KartManager {
+public:
+    bool dedicated = false;
+    int connectionId = 0;
+
+protected:
+    bool IsDedicatedServer() const override { return dedicated; }
+    int ClientConnectionId() const override { return connectionId; }
+};
+
+// The gameplay scene's registry object with the peer's role.
+class PeerRegistryBehaviour : public Marvane::PlayersRegistryBehaviour {
+public:
+    bool dedicated = false;
+
+protected:
+    bool IsDedicatedServer() const override { return dedicated; }
+};
+
+// What one peer hears of its runtime: the host's half of the scene-load handshake and its
+// session's callbacks, a client's answers to the host's load request, and, on every peer, the
+// kart entities other peers made.
+class MatchPeerListener : public Marvane::GlobalEventListener {
+public:
+    MatchFixture* fixture = nullptr;
+    struct MatchPeer* peer = nullptr;
+    int matchStarted = 0;
+    // Kart entities of other peers that arrived here.
+    int kartsReceived = 0;
+
+    bool PersistBetweenStartupAndShutdown() override { return true; }
+    void Connected(Net::Connection& connection) override;
+    void Disconnected(Net::Connection& connection) override;
+    void SceneLoadRemoteDone(Net::Connection& connection) override;
+    void EntityReceived(Net::NetworkEntity& entity) override;
+    void OnEvent(const Marvane::LoadSceneRequest& evnt) override;
+    void OnEvent(const Marvane::LoadSceneResponse& evnt) override;
+    void OnEvent(const Marvane::ClientReadyEvent& evnt) override;
+    void OnEvent(const Marvane::MatchStarted& evnt) override;
+
+private:
+    std::set<std::uint32_t> _asked;
+};
+
+// The dedicated server's host session: the real rules, with the hosting agent's answers, the
+// backend's ticket checks and the scene kept in the fixture.
+class MatchHostSession : public Marvane::ServerNetworkManager {
+public:
+    MatchHostSession(MatchFixture& fixture, MatchPeer& host) : _fixture(fixture), _host(host) {}
+
+    // Ticket -> the backend player id the check answers with; an unknown ticket is refused.
+    std::map<std::string, std::string> ticketOwners;
+    int ticketChecks = 0;
+
+protected:
+    Net::NetworkRuntime& Runtime() override;
+    // The host's own services, whichever peer's are current when a timer of the session runs.
+    std::string ExpectedBots() const override;
+    void SetExpectedBots(const std::string& roster) override;
+    bool RoundStarted() const override;
+    bool IsTutorial() const override;
+    float MatchStartLimit() const override { return 40.0f; }
+    void StartOwnRound() override;
+    bool IsDedicatedServer() const override { return true; }
+    bool IsHeadless() const override { return true; }
+    void CheckTicket(const std::string& ticket, const std::string& playerId,
+                     std::function<void(const Marvane::TicketCheckResult&)> done) override;
+    void ReportPlayerDisconnected(const std::string&) override {}
+    void RefreshTitleData(std::function<void()> done) override { done(); }
+    Marvane::SceneName ChooseGameplayScene() override;
+    void LoadGameplayScene(Marvane::SceneName) override {}
+    bool SceneIsLoading() const override { return false; }
+    std::string ActiveEventsText() override { return ""; }
+
+private:
+    MatchFixture& _fixture;
+    MatchPeer& _host;
+};
+
+// One peer of a match in this process: its runtime, its own match services (put in the
+// registry whenever its runtime is the current one), its players registry and the gameplay
+// scene's objects tied to its runtime.
+struct MatchPeer {
+    std::string name;
+    bool client = false;
+    std::unique_ptr<Net::NetworkRuntime> runtime = std::make_unique<Net::NetworkRuntime>();
+    Marvane::GameplayManager gameplay;
+    PeerKartManager karts;
+    Core::Managers::GameConfigManager config;
+    Marvane::PerksManager perks;
+    PeerRegistryBehaviour* scene = nullptr;
+    Marvane::NetworkInGameEventListener* events = nullptr;
+    MatchPeerListener* listener = nullptr;
+    std::unique_ptr<Marvane::NetworkGameplayManager> network;
+    // The host's session on a dedicated host; none elsewhere.
+    std::unique_ptr<MatchHostSession> session;
+    // The connect token a client joined with.
+    std::shared_ptr<Marvane::ClientProtocolToken> token;
+    // The peer's services while another peer's are in the registry.
+    std::unique_ptr<Marvane::ServiceLocator> services;
+
+    Net::NetworkRuntime* operator->() { return runtime.get(); }
+    // The peer's players of the match (the gameplay service's registry).
+    Marvane::PlayersRegistry& Registry() { return *gameplay.PlayersRegistry(); }
+    // This peer's kart of that player; none when it has none.
+    TarnwellKartPhysics::Kart* KartOf(int playerId) const;
+};
+
+// A match on the simulated network, on the manual clock, in one process: a dedicated-server
+// host with a fake hosting agent, or a single-player host, and clients that join it through the
+// host session's gates. Every peer has its own match services and players registry; the
+// gameplay scene's map (BiomeCity by default) is loaded once and shared, and each client's karts
+// sit on a physics layer of their own, as if each peer had the map to itself.
+//
+//   MatchPeer& host = StartDedicatedHost({"p1", "p2"});
+//   JoinClient("p1");  JoinClient("p2");
+//   ASSERT_TRUE(RunUntilSpawned());   // seated, MatchStarted, every peer's karts spawned
+//
+//   MatchPeer& solo = StartSinglePlayer();   // 20 places, the own one the last, round started
+//
+// Use(peer) makes a peer's runtime and services current for calls the test makes itself.
+class MatchFixture : public MatchSimNetFixture {
+protected:
+    static constexpr float kStep = 0.02f;
+    static constexpr int FirstClientLayer = 10;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The map of the gameplay scene; loaded at the first host start.
+    virtual std::string MapName() const { return "BiomeCity"; }
+
+    // A dedicated match server whose hosting agent names these initial players (backend ids),
+    // its session created and its gameplay scene loaded. Bots come from the first client's roster.
+    MatchPeer& StartDedicatedHost(const std::vector<std::string>& initialPlayers);
+    // A client whose token names that backend id (its ticket is known to the backend) and, for
+    // the first one, `roster` as the bots it expects; waits until it is connected.
+    MatchPeer& JoinClient(const std::string& backendId, const std::string& roster = "");
+    // Runs the host session's gates until every peer has its 20 karts (or `seconds` pass).
+    bool RunUntilSpawned(double seconds = 20.0);
+
+    // An in-app single-player host in that mode, with that bot roster (empty: a random one): 20
+    // places, the own player on the last, the round started and every kart spawned.
+    MatchPeer& StartSinglePlayer(Marvane::Enumerators::GameplayMode mode = Marvane::Enumerators::GameplayMode::Immortal,
+                                 const std::string& roster = "");
+
+    // That peer's runtime and services are current from now on.
+    void Use(MatchPeer& peer);
+    MatchPeer& Host() { return *matchPeers.front(); }
+
+    // A roster of `count` bots in the wire form, each a kart of the game and one of its skins;
+    // `offset` shifts the names, karts and skins drawn.
+    static std::string Roster(int count, int offset = 0);
+
+    friend class MatchPeerListener;
+    friend class MatchHostSession;
+
+    std::vector<std::unique_ptr<MatchPeer>> matchPeers;
+    Marvane::NetworkManager* networkService = nullptr;
+    Engine::GameObject* map = nullptr;
+
+private:
+    MatchPeer& NewPeer(const std::string& name, bool client);
+    void LoadMap();
+    static void PutOnLayer(TarnwellKartPhysics::Kart& kart, int layer);
+    void SwitchServicesTo(Marvane::INetworkRuntime* runtime);
+    MatchPeer* PeerOf(const Marvane::INetworkRuntime* runtime);
+
+    MatchPeer* _servicesOf = nullptr;
+    // The registry that was there before the first peer's services came in.
+    std::unique_ptr<Marvane::ServiceLocator> _outside;
+    int _clients = 0;
+    Engine::EventToken _logToken = 0;
+};
+
+}  // namespace MarvaneTest
