@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
+#include "app/AppConfig.h"
 #include "app/ApplicationExtensions.h"
 #include "app/SceneLoadingSettings.h"
 #include "app/Utilities.h"
@@ -27,6 +30,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/hosting/FakeHostingAgent.h"
+#include "platform/http/CurlHttpClient.h"
+#include "platform/http/HttpClient.h"
 #include "platform/net/EventTargets.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Physics.h"
@@ -89,6 +94,7 @@ Net::NetworkRuntime& MatchHostSession::Runtime() { return *_host.runtime; }
 void MatchHostSession::CheckTicket(const std::string& ticket, const std::string& playerId,
                                    std::function<void(const Marvane::TicketCheckResult&)> done) {
     ++ticketChecks;
+    if (checkWithBackend) return ServerNetworkManager::CheckTicket(ticket, playerId, std::move(done));
     // The backend answers a frame later, as an answer over the wire would.
     auto owner = ticketOwners.find(ticket);
     Marvane::TicketCheckResult result;
@@ -134,6 +140,13 @@ Kart* MatchPeer::KartOf(int playerId) const {
 
 void MatchFixture::SetUp() {
     MatchSimNetFixture::SetUp();
+    if (UsesStandin()) {
+        standin = std::make_unique<StandinProcess>();
+        ASSERT_TRUE(standin->Running()) << standin->Error();
+        Marvane::AppConfig::SetCurrent(standin->Config());
+        _http = std::make_unique<Http::CurlHttpClient>();
+        Http::HttpClient::Override(_http.get());
+    }
     Engine::Random::InitState(7);
     Marvane::GameScenes::Register(engine->Scenes());
     // The in-match handlers' network service; it listens to no runtime here, each peer's own
@@ -182,6 +195,13 @@ void MatchFixture::TearDown() {
     matchPeers.clear();
     map = nullptr;
     _clients = 0;
+    if (standin) {
+        Http::HttpClient::Override(nullptr);
+        _http.reset();
+        standin.reset();
+        Marvane::AppConfig::Reset();
+    }
+    accounts.clear();
     MatchSimNetFixture::TearDown();
 }
 
@@ -272,13 +292,17 @@ void MatchFixture::LoadMap() {
 MatchPeer& MatchFixture::StartDedicatedHost(const std::vector<std::string>& initialPlayers) {
     auto agent = std::make_shared<Hosting::FakeHostingAgent>();
     agent->Configuration = std::map<std::string, std::string>{{"sessionId", "match-1"}};
-    agent->Players = initialPlayers;
+    std::vector<std::string> players = initialPlayers;
+    if (UsesStandin())
+        for (std::string& player : players) player = BackendIdOf(player);
+    agent->Players = players;
     Hosting::SetCurrentHostingAgent(agent);
 
     MatchPeer& host = NewPeer("Host", false);
     host.karts.dedicated = true;
     host.scene->dedicated = true;
     host.session = std::make_unique<MatchHostSession>(*this, host);
+    host.session->checkWithBackend = UsesStandin();
     LoadMap();
     host->StartHost(Settings());
     Frame(kStep);
@@ -297,24 +321,64 @@ MatchPeer& MatchFixture::JoinClient(const std::string& backendId, const std::str
     auto token = std::make_shared<Marvane::ClientProtocolToken>();
     token->backendId = backendId;
     token->backendClientSessionTicket = "ticket-of-" + backendId;
+    if (UsesStandin()) {
+        BackendIdOf(backendId);
+        const TestAccount& account = accounts[backendId];
+        token->backendId = account.playerId;
+        token->backendClientSessionTicket = account.sessionTicket;
+    }
     token->name = "Pilot " + backendId;
     token->buildNumber = Marvane::ApplicationExtensions::BuildNumber();
     token->environment = Marvane::ApplicationExtensions::Environment;
     token->expectedBots = roster;
     client.token = token;
-    if (Host().session) Host().session->ticketOwners[token->backendClientSessionTicket] = backendId;
+    if (Host().session) Host().session->ticketOwners[token->backendClientSessionTicket] = token->backendId;
 
     client->StartClient(Settings());
     Frame(kStep);
     client->Connect(HostEndpoint(), token);
-    EXPECT_TRUE(RunUntil([&] { return client->ServerConnection() != nullptr; }, 5.0, kStep)) << backendId;
+    EXPECT_TRUE(Pump([&] { return client->ServerConnection() != nullptr; }, 5.0)) << backendId;
     if (client->ServerConnection() != nullptr)
         client.karts.connectionId = static_cast<int>(client->ServerConnection()->Id().Number);
+    if (UsesStandin() && Host().session) {
+        EXPECT_TRUE(Pump(
+            [&] {
+                for (auto& connection : Host()->Connections()) {
+                    auto* listed = Host().session->FindClientConnection(connection.get());
+                    if (listed == nullptr || listed->verification != Marvane::ClientConnection::Verification::Verified)
+                        return false;
+                }
+                return true;
+            },
+            15.0))
+            << "the stand-in did not vouch for " << backendId;
+    }
     return client;
 }
 
+std::string MatchFixture::BackendIdOf(const std::string& name) {
+    auto found = accounts.find(name);
+    if (found == accounts.end()) {
+        TestAccount account = standin->SignInTestAccount("match-" + name);
+        EXPECT_TRUE(account.SignedIn()) << name << ": " << account.error;
+        found = accounts.emplace(name, account).first;
+    }
+    return found->second.playerId;
+}
+
+bool MatchFixture::Pump(const std::function<bool()>& done, double seconds) {
+    double end = Engine::Time::RealtimeSinceStartup() + seconds;
+    while (Engine::Time::RealtimeSinceStartup() < end) {
+        if (done()) return true;
+        Frame(1.0f / 30.0f);
+        // The stand-in answers in real time.
+        if (standin) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
 bool MatchFixture::RunUntilSpawned(double seconds) {
-    return RunUntil(
+    return Pump(
         [&] {
             for (auto& peer : matchPeers) {
                 peer->karts.RemoveNulls();
@@ -323,7 +387,7 @@ bool MatchFixture::RunUntilSpawned(double seconds) {
             }
             return true;
         },
-        seconds, 1.0f / 30.0f);
+        seconds);
 }
 
 MatchPeer& MatchFixture::StartSinglePlayer(Marvane::Enumerators::GameplayMode mode, const std::string& roster) {

@@ -20,7 +20,9 @@
 #include "netsession/PlayersRegistryBehaviour.h"
 #include "netsession/ServerNetworkManager.h"
 #include "platform/net/NetworkRuntime.h"
+#include "platform/http/CurlHttpClient.h"
 #include "progression/PerksManager.h"
+#include "support/StandinFixture.h"
 
 namespace Marvane {
 class NetworkInGameEventListener;
@@ -84,6 +86,8 @@ public:
 
     // Ticket -> the backend player id the check answers with; an unknown ticket is refused.
     std::map<std::string, std::string> ticketOwners;
+    // The tickets go to the real backend (the stand-in) instead.
+    bool checkWithBackend = false;
     int ticketChecks = 0;
 
 protected:
@@ -163,13 +167,21 @@ protected:
 
     // The map of the gameplay scene; loaded at the first host start.
     virtual std::string MapName() const { return "BiomeCity"; }
+    // The host checks the clients' tickets with a marvane-standin the fixture starts, where each
+    // client signs in first; frames then also wait a little real time for its answers.
+    virtual bool UsesStandin() const { return false; }
 
     // A dedicated match server whose hosting agent names these initial players (backend ids),
     // its session created and its gameplay scene loaded. Bots come from the first client's roster.
     MatchPeer& StartDedicatedHost(const std::vector<std::string>& initialPlayers);
     // A client whose token names that backend id (its ticket is known to the backend) and, for
-    // the first one, `roster` as the bots it expects; waits until it is connected.
+    // the first one, `roster` as the bots it expects; waits until it is connected (with the
+    // stand-in: until the host has checked its ticket).
     MatchPeer& JoinClient(const std::string& backendId, const std::string& roster = "");
+    // With the stand-in: the backend player id its account of that name got.
+    std::string BackendIdOf(const std::string& name);
+    // Runs frames until `done` holds or `seconds` of the manual clock pass.
+    bool Pump(const std::function<bool()>& done, double seconds);
     // Runs the host session's gates until every peer has its 20 karts (or `seconds` pass).
     bool RunUntilSpawned(double seconds = 20.0);
 
@@ -190,6 +202,8 @@ protected:
     friend class MatchHostSession;
 
     std::vector<std::unique_ptr<MatchPeer>> matchPeers;
+    std::unique_ptr<StandinProcess> standin;
+    std::map<std::string, TestAccount> accounts;
     Marvane::NetworkManager* networkService = nullptr;
     Engine::GameObject* map = nullptr;
 
@@ -205,6 +219,7 @@ private:
     std::unique_ptr<Marvane::ServiceLocator> _outside;
     int _clients = 0;
     Engine::EventToken _logToken = 0;
+    std::unique_ptr<Http::CurlHttpClient> _http;
 };
 
 }  // namespace MarvaneTest
