@@ -4,21 +4,8 @@
 
 #include "karts/MapLoader.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Log.h"
 
 namespace Marvane {
-
-void KartSpawnPoints::Awake() {
-    if (_instance && _instance.Get() != this) {
-        Engine::Debug::LogError(gameObject()->name() + " - KartSpawnPoints component already exists in the scene.");
-        return;
-    }
-    _instance = this;
-}
-
-void KartSpawnPoints::OnDestroy() {
-    if (_instance.Get() == this) _instance.Reset();
-}
 
 KartSpawnPoints* KartSpawnPoints::FromMapMarkers(Engine::GameObject* mapRoot) {
     Engine::GameObject* holder = Engine::GameObject::Create("KartSpawnPoints");

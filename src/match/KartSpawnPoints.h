@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/engine/Component.h"
+#include "app/SceneInstance.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
 
@@ -25,20 +25,11 @@ struct VehicleSpawnPoint {
 
 // The gameplay scene's spawn points: each child object is one, in child order. Every kart of the
 // match is parented under it. One per scene: a second one logs an error and is not used.
-class KartSpawnPoints : public Engine::Component {
+class KartSpawnPoints : public SceneInstance<KartSpawnPoints> {
 public:
-    static KartSpawnPoints* Instance() { return _instance.Get(); }
-
-    void Awake() override;
-    void OnDestroy() override;
-    bool WantsUpdate() const override { return false; }
-
     // Gathers the "spawn" markers under `mapRoot` (the loaded map) into a new KartSpawnPoints
     // object, in the map's order; the object is made even without any marker.
     static KartSpawnPoints* FromMapMarkers(Engine::GameObject* mapRoot);
-
-private:
-    static inline Engine::Ref<KartSpawnPoints> _instance;
 };
 
 }  // namespace Marvane

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "app/UIObjects.h"
 #include "app/scenes/GameScenes.h"
+#include "match/KartSpawnPoints.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkInGameEventListener.h"
 #include "netsession/PlayersRegistryBehaviour.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Transform.h"
 #include "support/EngineFixture.h"
 
 namespace MarvaneTest {
@@ -28,6 +34,42 @@ TEST_F(GameplaySceneContentTest, EveryGameplaySceneHoldsThePlayersRegistryAndThe
     Engine::GameObject* player = engine->Scenes().Instantiate("MatchPlayerEntity");
     ASSERT_NE(player, nullptr);
     EXPECT_NE(player->GetComponent<Marvane::MatchPlayerBehaviour>(), nullptr);
+}
+
+TEST_F(GameplaySceneContentTest, EachMapBringsItsGroundWallsAndSpawnPointsAndTheSceneItsInterfaceAnchors) {
+    const struct {
+        const char* map;
+        int spawns;
+    } maps[] = {{"BiomeDesert", 20}, {"BiomeCity", 20}, {"Tutorial", 4}};
+    for (const auto& m : maps) {
+        SCOPED_TRACE(m.map);
+        Marvane::GameScenes::BuildGameplayScene(m.map);
+        Marvane::KartSpawnPoints* points = Marvane::KartSpawnPoints::Instance();
+        ASSERT_NE(points, nullptr);
+        Engine::Transform* holder = points->transform();
+        ASSERT_EQ(holder->childCount(), m.spawns);
+        for (int i = 0; i < holder->childCount(); ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "Spawn%02d", i);
+            EXPECT_EQ(holder->GetChild(i)->gameObject()->name(), name) << "in the map's order";
+        }
+        EXPECT_NE(Engine::GameObject::Find("Ground"), nullptr);
+        EXPECT_NE(Engine::GameObject::Find("WallNorth"), nullptr);
+        Marvane::UIObjects* ui = Marvane::UIObjects::Instance();
+        ASSERT_NE(ui, nullptr);
+        EXPECT_TRUE(ui->uiContainer);
+        EXPECT_TRUE(ui->leaderboardsContainer);
+
+        // One of each per scene: a second one is not used, and the first one's end clears it.
+        auto* second = Engine::GameObject::Create("Second")->AddComponent<Marvane::KartSpawnPoints>();
+        EXPECT_EQ(Marvane::KartSpawnPoints::Instance(), points);
+        Engine::Object::DestroyImmediate(second->gameObject());
+        EXPECT_EQ(Marvane::KartSpawnPoints::Instance(), points);
+        for (Engine::GameObject* root : engine->Scenes().GetActiveScene()->GetRootGameObjects())
+            Engine::Object::DestroyImmediate(root);
+        EXPECT_EQ(Marvane::KartSpawnPoints::Instance(), nullptr);
+        EXPECT_EQ(Marvane::UIObjects::Instance(), nullptr);
+    }
 }
 
 }  // namespace
