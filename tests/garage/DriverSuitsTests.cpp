@@ -10,6 +10,7 @@
 #include "app/OptionalService.h"
 #include "app/dialogs/ConfirmationDialogContext.h"
 #include "app/dialogs/DialogStates.h"
+#include "garage/DialogActionButton.h"
 #include "garage/DriverCustomizationItem.h"
 #include "garage/DriverItemActionButton.h"
 #include "garage/DriverItemsDialogContext.h"
@@ -344,6 +345,65 @@ TEST_F(DriverSuitsTest, AnEmoteTileShowsItsIconAndTintsItGreyWhileFocused) {
     item->SetSelected(false);
     EXPECT_EQ(icon->color, Marvane::Contexts::DriverMoveItem::DefaultColor);
     EXPECT_EQ(SpriteName(view), "tile1");
+}
+
+// The generic button with its state set from outside, counting the parts prices it is handed.
+class ProbeActionButton : public Marvane::Contexts::DialogActionButton {
+public:
+    using DialogActionButton::DialogActionButton;
+    using DialogActionButton::SetState;
+    int partsPrices = 0;
+    void SetPartsPrice(const Marvane::Model::Prices::Price&) override { ++partsPrices; }
+};
+
+TEST_F(DriverSuitsTest, TheGenericButtonDrawsEachStateWithItsBackgroundLabelAndPrice) {
+    using Marvane::Model::Prices::PartPrice;
+    using Marvane::Model::Prices::Price;
+    Engine::GameObject* view =
+        Engine::UI::ViewTemplates::Instantiate(DriverViews::ActionButtonTemplate, dialogs->Canvas()->transform());
+    ProbeActionButton probe(view->transform(), DriverViews::ActionButtonSprites());
+    const Price soft{250, 0, std::nullopt};
+    const Price hard{250, 40, std::nullopt};
+    const Price parts{0, 0, std::vector<PartPrice>{{KartId::SportKart2, 10}}};
+    struct Case {
+        const char* what;
+        DialogActionButtonState state;
+        Price price;
+        const char* background;
+        bool labelShown;
+        const char* label;  // a key, or "" for an empty label
+        const char* icon;   // "" for no price
+        const char* amount;
+    };
+    const Case cases[] = {
+        {"select shows no price", DialogActionButtonState::Select, soft, "button_blue", true, "customization_buttons_select", "", ""},
+        {"selected", DialogActionButtonState::Selected, soft, "button_grey", true, "customization_buttons_selected", "", ""},
+        {"hard currency comes first", DialogActionButtonState::CanBuy, hard, "button_green", true, "customization_buttons_buy", "icon_keys", "40"},
+        {"soft currency", DialogActionButtonState::CanBuy, soft, "button_green", true, "customization_buttons_buy", "icon_coins", "250"},
+        {"parts", DialogActionButtonState::CanBuy, parts, "button_green", true, "customization_buttons_buy", "icon_parts", "unset"},
+        {"cannot buy hides the label", DialogActionButtonState::CannotBuy, soft, "button_locked", false, "", "icon_coins", "250"},
+        {"free: no price", DialogActionButtonState::CanBuy, Price{}, "button_green", true, "customization_buttons_buy", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        probe.SetState(c.state);
+        probe.UpdateView(c.price);
+        EXPECT_EQ(probe.Background()->sprite->name, c.background);
+        EXPECT_EQ(probe.Label()->enabled(), c.labelShown);
+        EXPECT_EQ(probe.Label()->text, std::string(c.label).empty() ? std::string() : Text(c.label));
+        EXPECT_EQ(probe.PriceObject()->activeSelf(), std::string(c.icon) != "");
+        if (std::string(c.icon).empty()) continue;
+        EXPECT_EQ(probe.PriceIcon()->sprite->name, c.icon);
+        EXPECT_EQ(probe.PriceText()->text, c.amount);
+    }
+    EXPECT_EQ(probe.partsPrices, 1);
+    // Locked keeps the label its owner wrote.
+    probe.Label()->SetText("SEASON 3");
+    probe.SetState(DialogActionButtonState::Locked);
+    probe.UpdateView(soft);
+    EXPECT_EQ(probe.Label()->text, "SEASON 3");
+    EXPECT_EQ(probe.Background()->sprite->name, "button_locked");
+    EXPECT_FALSE(probe.PriceObject()->activeSelf());
 }
 
 // Keeps what the driver customisation screen was refreshed with.
