@@ -8,6 +8,7 @@
 #include "combat/KartBooster.h"
 #include "combat/KartWeapon.h"
 #include "karts/Kart.h"
+#include "match/DeathController.h"
 #include "match/GameplayManager.h"
 #include "match/KartHealth.h"
 #include "match/KartManager.h"
@@ -62,6 +63,12 @@ void NetworkKartBehaviour::Attached() {
             [self](const LeaderboardsItemModel&, const std::vector<LeaderboardsItemModel>&) {
                 if (NetworkKartBehaviour* behaviour = self.Get()) behaviour->RemoveCallbacks();
             });
+    _deathController = _kartManager != nullptr ? _kartManager->DeathController() : nullptr;
+    if (_deathController != nullptr)
+        _deathToken = _deathController->OnDeath.Subscribe([self](Kart* dead) {
+            NetworkKartBehaviour* behaviour = self.Get();
+            if (behaviour != nullptr && dead != nullptr && dead == behaviour->GetKart()) behaviour->RemoveCallbacks();
+        });
 
     auto* runtime = dynamic_cast<Net::NetworkRuntime*>(_runtime);
     if (runtime == nullptr || !runtime->IsServer()) return;
@@ -97,6 +104,12 @@ void NetworkKartBehaviour::RemoveCallbacks() {
         if (_gameplayManager != nullptr && ServiceLocator::TryGet<GameplayManager>() == _gameplayManager)
             _gameplayManager->OnRoundFinished.Unsubscribe(_roundFinishedToken);
         _roundFinishedToken = 0;
+        // The mode's death controller is replaced at a mode change: only the one still in use is unsubscribed.
+        if (_deathController != nullptr && _kartManager != nullptr &&
+            ServiceLocator::TryGet<KartManager>() == _kartManager && _kartManager->DeathController() == _deathController)
+            _deathController->OnDeath.Unsubscribe(_deathToken);
+        _deathController = nullptr;
+        _deathToken = 0;
         if (IKartState* s = state()) {
             for (const char* property : {kHealth, kWeapon, kBooster, kActive, kInvincible, kCanMove})
                 s->RemoveCallback(property, this);

@@ -23,6 +23,7 @@ class NetworkEntity;
 
 namespace Marvane {
 
+class DeathController;
 class GameplayManager;
 class KartManager;
 class MatchPlayerBehaviour;
@@ -111,6 +112,7 @@ private:
     bool _healthFixEnabled = true;
     GameplayManager* _gameplayManager = nullptr;
     KartManager* _kartManager = nullptr;
+    Marvane::DeathController* _deathController = nullptr;
     Engine::EventToken _roundFinishedToken = 0;
     Engine::EventToken _deathToken = 0;
     bool _detached = true;

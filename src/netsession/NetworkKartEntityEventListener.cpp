@@ -24,6 +24,7 @@ void NetworkKartEntityEventListener::Attached() {
 
 void NetworkKartEntityEventListener::Detached() {
     _runtime = nullptr;
+    if (_kartManager != nullptr && ServiceLocator::TryGet<KartManager>() == _kartManager) _kartManager->RemoveNulls();
 }
 
 void NetworkKartEntityEventListener::SimulateOwner() {

@@ -13,8 +13,10 @@
 #include "karts/KartInput.h"
 #include "karts/KartTemplate.h"
 #include "karts/MapLoader.h"
+#include "match/DeathController.h"
 #include "match/GameplayManager.h"
 #include "match/KartHealth.h"
+#include "match/KartManager.h"
 #include "match/KartStateGuard.h"
 #include "netschema/CollisionEvent.h"
 #include "netschema/DamageEvent.h"
@@ -84,12 +86,15 @@ protected:
 
     struct PeerServices {
         Marvane::GameplayManager gameplay;
+        Marvane::KartManager karts;
         Core::Managers::GameConfigManager config;
         Marvane::PerksManager perks;
     };
     struct Peer {
         std::unique_ptr<KartPeer> net;
         PeerServices services;
+        // The peer's registry while another peer's is the process's.
+        std::unique_ptr<Marvane::ServiceLocator> registry;
         bool client = false;
         Net::NetworkRuntime& operator*() { return *net->Runtime; }
         Net::NetworkRuntime* operator->() { return net->Runtime.get(); }
@@ -112,6 +117,8 @@ protected:
         Frame(kStep);
         for (auto& peer : kartPeers) Marvane::KartStateGuard::Release(*peer->net->Runtime);
         if (Marvane::ServiceLocator::Exists()) Marvane::ServiceLocator::Instance()->Dispose();
+        servicesOf = nullptr;
+        Marvane::ServiceLocator::Exchange(std::move(outsideRegistry));
         kartPeers.clear();
         Engine::Physics::IgnoreLayerCollision(Engine::LayerMask::Kart, ClientLayer, false);
         MatchSimNetFixture::TearDown();
@@ -124,6 +131,15 @@ protected:
         // The game's tokens, among them the karts' attach token.
         Marvane::MatchSessionProperties::RegisterTokens(peer.net->Runtime->Tokens());
         peer.client = client;
+        peer.registry = std::make_unique<Marvane::ServiceLocator>();
+        peer.registry->Add<Marvane::GameplayManager>(&peer.services.gameplay);
+        peer.registry->Add<Marvane::KartManager>(&peer.services.karts);
+        peer.registry->Add<Core::Managers::GameConfigManager>(&peer.services.config);
+        peer.registry->Add<Marvane::PerksManager>(&peer.services.perks);
+        // The kart service follows the match mode, which gives it the mode's death controller.
+        UseServicesOf(peer);
+        peer.services.karts.Init();
+        peer.services.gameplay.SetMode(Marvane::Enumerators::GameplayMode::Immortal);
         return peer;
     }
     Peer& StartKartHost() {
@@ -145,14 +161,13 @@ protected:
         return client;
     }
 
-    // The registry holds this peer's services from now on: what its karts take at their set-up.
+    // The process's registry is this peer's from now on: what its karts take at their set-up.
     void UseServicesOf(Peer& peer) {
-        if (Marvane::ServiceLocator::Exists()) Marvane::ServiceLocator::Instance()->Dispose();
-        auto* registry = Marvane::ServiceLocator::Instance();
-        registry->Add<Marvane::GameplayManager>(&peer.services.gameplay);
-        registry->Add<Core::Managers::GameConfigManager>(&peer.services.config);
-        registry->Add<Marvane::PerksManager>(&peer.services.perks);
         peer->MakeCurrent();
+        if (servicesOf == &peer) return;
+        std::unique_ptr<Marvane::ServiceLocator> previous = Marvane::ServiceLocator::Exchange(std::move(peer.registry));
+        (servicesOf != nullptr ? servicesOf->registry : outsideRegistry) = std::move(previous);
+        servicesOf = &peer;
     }
     void PutOnPeerLayer(Peer& peer, Kart& kart) {
         if (!peer.client) return;
@@ -256,6 +271,8 @@ protected:
     }
     Marvane::NetworkManager* network = nullptr;
     std::vector<std::unique_ptr<Peer>> kartPeers;
+    Peer* servicesOf = nullptr;
+    std::unique_ptr<Marvane::ServiceLocator> outsideRegistry;
 };
 
 // The wall-hit timer counts down only in the vehicle's full step: a copy that only keeps its
@@ -529,7 +546,7 @@ TEST_F(KartNetworkTest, ACopysHeadingTurnsAFifthOfTheWayTowardsTheOwnersEachFram
 }
 
 // What takes the callbacks that change a kart copy off: the round's end, the kart's death.
-enum class CopyEnd { RoundFinished };
+enum class CopyEnd { RoundFinished, Died };
 class CopyEndTest : public KartNetworkTest, public ::testing::WithParamInterface<CopyEnd> {};
 
 TEST_P(CopyEndTest, AfterItACopyTakesNoMoreHealthSlotsOrStatusButStillTurns) {
@@ -541,6 +558,15 @@ TEST_P(CopyEndTest, AfterItACopyTakesNoMoreHealthSlotsOrStatusButStillTurns) {
     ASSERT_FALSE(behaviour->CallbacksRemoved());
     switch (GetParam()) {
         case CopyEnd::RoundFinished: m.client->services.gameplay.OnRoundFinished.Raise({}, {}); break;
+        case CopyEnd::Died: {
+            Marvane::DeathController* deaths = m.client->services.karts.DeathController();
+            ASSERT_NE(deaths, nullptr);
+            // Another kart's death leaves this copy as it was.
+            deaths->OnDeath.Raise(m.mine);
+            EXPECT_FALSE(behaviour->CallbacksRemoved());
+            deaths->OnDeath.Raise(copy);
+            break;
+        }
     }
     EXPECT_TRUE(behaviour->CallbacksRemoved());
 
@@ -559,8 +585,10 @@ TEST_P(CopyEndTest, AfterItACopyTakesNoMoreHealthSlotsOrStatusButStillTurns) {
     EXPECT_LT(AngleBetween(copy->rotator->rotation(), heading), 0.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, CopyEndTest, ::testing::Values(CopyEnd::RoundFinished),
-                         [](const auto& info) { return std::string("RoundFinished"); });
+INSTANTIATE_TEST_SUITE_P(Ends, CopyEndTest, ::testing::Values(CopyEnd::RoundFinished, CopyEnd::Died),
+                         [](const auto& info) {
+                             return std::string(info.param == CopyEnd::Died ? "Died" : "RoundFinished");
+                         });
 
 struct HealthFixCase {
     const char* what;
