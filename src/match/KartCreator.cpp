@@ -26,11 +26,6 @@ namespace Marvane {
 
 namespace {
 
-const ::Model::StaticDatas::StaticData* StaticDataOf(DataManager* data) {
-    if (data != nullptr && data->StaticData() != nullptr) return data->StaticData();
-    return ::Model::StaticDatas::StaticDataLoader::Current();
-}
-
 // This peer created the kart's entity (the own kart, or a bot on the host).
 bool OwnedHere(const TarnwellKartPhysics::Kart& kart) {
     const auto* network = kart.GetComponent<NetworkKartBehaviour>();
@@ -44,6 +39,11 @@ Enumerators::DriverSuit RandomSuit() {
 
 }  // namespace
 
+const ::Model::StaticDatas::StaticData* KartCreator::GameData(DataManager* data) {
+    if (data != nullptr && data->StaticData() != nullptr) return data->StaticData();
+    return ::Model::StaticDatas::StaticDataLoader::Current();
+}
+
 const KartCreator::KartSkinStaticData* KartCreator::SkinOrFirst(const KartStaticData& kart, int skinId) {
     if (const auto* skin = kart.FindSkin(skinId)) return skin;
     if (kart.skins.empty()) return nullptr;
@@ -54,7 +54,7 @@ const KartCreator::KartSkinStaticData* KartCreator::SkinOrFirst(const KartStatic
 
 KartCreator::Kart* KartCreator::Create(Enumerators::KartId id, int playerId, const std::string& name, int skinId,
                                        const VehicleSpawnPoint& spawnPoint, bool isMyPlayer) {
-    const auto* data = StaticDataOf(_data);
+    const auto* data = GameData(_data);
     const KartStaticData* record = data != nullptr ? data->KartsData().Get(id) : nullptr;
 
     std::vector<int> perks;

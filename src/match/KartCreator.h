@@ -10,6 +10,10 @@ namespace TarnwellKartPhysics {
 class Kart;
 }
 
+namespace Model::StaticDatas {
+class StaticData;
+}
+
 namespace Marvane {
 
 class DataManager;
@@ -44,6 +48,8 @@ public:
 
     // The kart's skin of that id, else its first skin (with a warning); none when it has none.
     static const KartSkinStaticData* SkinOrFirst(const KartStaticData& kart, int skinId);
+    // The game's static data: the data service's, else the loader's.
+    static const ::Model::StaticDatas::StaticData* GameData(DataManager* data);
 
 private:
     GameplayManager* _gameplay;

@@ -34,11 +34,6 @@ constexpr const char* TutorialBotName = "Opponent";
 constexpr int TutorialBotHealth = 15;
 constexpr float TutorialBotStepDelay = 1.0f;
 
-const ::Model::StaticDatas::StaticData* GameStaticData(DataManager* data) {
-    if (data != nullptr && data->StaticData() != nullptr) return data->StaticData();
-    return ::Model::StaticDatas::StaticDataLoader::Current();
-}
-
 Net::NetworkRuntime* RunningRuntime() {
     auto* runtime = dynamic_cast<Net::NetworkRuntime*>(CurrentNetworkRuntime());
     return runtime != nullptr && runtime->IsRunning() ? runtime : nullptr;
@@ -249,7 +244,7 @@ void KartManager::SpawnBots(bool needSpawnMySelf) {
 bool KartManager::DrawFallbackKart(Enumerators::KartId& kart, int& skin) const {
     // Only karts of the game and skins of that kart: a made-up id would leave every client
     // without the kart's look.
-    const auto* data = GameStaticData(_data);
+    const auto* data = KartCreator::GameData(_data);
     std::vector<const StaticDatas::Karts::KartStaticData*> karts;
     if (data != nullptr)
         for (const auto& record : data->KartsData().KartsCollection())
@@ -435,7 +430,7 @@ void KartManager::HighlightTopPlayer() {
 StaticDatas::Karts::KartVehicleStats KartManager::GetCurrentVehicleStats() const {
     ::Model::User* user = User();
     ::Model::UserKartData* selected = user != nullptr ? user->KartsDataContainer().SelectedKart() : nullptr;
-    const auto* data = GameStaticData(_data);
+    const auto* data = KartCreator::GameData(_data);
     const auto* record = selected != nullptr && data != nullptr ? data->KartsData().Get(selected->id) : nullptr;
     return record != nullptr ? record->vehicleStats : StaticDatas::Karts::KartVehicleStats{};
 }

@@ -81,7 +81,7 @@ void NetworkGameplayManager::SetupKart(Kart* kart, const ClientProtocolToken* to
         Engine::Debug::LogError("SetupKart: " + kart->gameObject()->name() + " came without its kart token; not set up");
         return;
     }
-    const auto* data = ::Model::StaticDatas::StaticDataLoader::Current();
+    const auto* data = KartCreator::GameData(nullptr);
     const auto* record = data != nullptr ? data->KartsData().Get(static_cast<Enumerators::KartId>(token->kartId)) : nullptr;
     if (record == nullptr) {
         Engine::Debug::LogError("SetupKart: kart id " + std::to_string(token->kartId) + " of " + token->name +
