@@ -27,6 +27,7 @@
 #include "progression/LootboxOpeningContext.h"
 #include "progression/ResourcePanelManager.h"
 #include "progression/SkinBoxDialogContext.h"
+#include "telemetry/AnalyticsManager.h"
 
 namespace Marvane::Contexts {
 
@@ -111,6 +112,7 @@ void KartPartsItemContext::Init(const Marvane::ShopItemData& data) {
         }
     }
     SetKartPicture();
+    AnalyticsManager::ReportDailyDeals(OnMadePurchaseSuccess);
 }
 
 void KartPartsItemContext::SetUpDeal(const std::string& actualItemId) {
@@ -232,6 +234,7 @@ void DailyBonusItemContext::Init(const Marvane::ShopItemData& data) {
                                     _shopItemData.StoreItem.ItemId);
         }
     }
+    AnalyticsManager::ReportDailyDeals(OnMadePurchaseSuccess);
 }
 
 void DailyBonusItemContext::SetUpBonus(const std::string& actualItemId) {

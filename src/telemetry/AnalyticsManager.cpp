@@ -529,6 +529,31 @@ void AnalyticsManager::LootBoxOpened(const std::string& lootboxId, const std::ve
     PlayerEvent(AnalyticsEvent::LootBoxOpened, LootBoxOpenedPayload(lootboxId, content));
 }
 
+std::string AnalyticsManager::DailyDealsItemClaimedPayload(const std::string& itemId,
+                                                           const std::vector<RewardItemContent>& rewardItems) {
+    OrderedJson payload;
+    payload["itemId"] = itemId;
+    payload["rewardItems"] = RewardItemsJson(rewardItems);
+    return payload.dump();
+}
+
+void AnalyticsManager::DailyDealsItemClaimed(const std::string& itemId,
+                                             const std::vector<RewardItemContent>& rewardItems) {
+    Telemetry(AnalyticsEvent::DailyDealsItemClaimed, DailyDealsItemClaimedPayload(itemId, rewardItems));
+}
+
+void AnalyticsManager::ReportDailyDeals(DailyDealNotice& notice) {
+    // One tag for every tile's subscription, so a tile set up twice still reports once.
+    static const char tag = 0;
+    notice.UnsubscribeOwner(&tag);
+    notice.Subscribe(
+        [](const std::string& itemId, const std::vector<RewardItemContent>& content) {
+            // Looked up at each purchase: a tile may outlive the service it was set up with.
+            if (auto* analytics = OptionalService<AnalyticsManager>()) analytics->DailyDealsItemClaimed(itemId, content);
+        },
+        &tag);
+}
+
 void AnalyticsManager::ItemPurchased(const std::string& itemId, const std::string& currencyType, const std::string& price,
                                      const std::vector<RewardItemContent>& content) {
     PlayerEvent(AnalyticsEvent::ItemPurchased, ItemPurchasedPayload(itemId, currencyType, price));

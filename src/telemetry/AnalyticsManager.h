@@ -129,6 +129,16 @@ public:
     // The reward screens' events: a loot box's contents were shown (its item id and contents),
     // and a level-up reward was claimed (the level reached and the karts it unlocks).
     virtual void LootBoxOpened(const std::string& lootboxId, const std::vector<RewardItemContent>& content);
+    // A daily deal or the daily bonus was bought: the store item and what it granted.
+    virtual void DailyDealsItemClaimed(const std::string& itemId, const std::vector<RewardItemContent>& rewardItems);
+    static std::string DailyDealsItemClaimedPayload(const std::string& itemId,
+                                                    const std::vector<RewardItemContent>& rewardItems);
+    // The purchase notice of a daily-deals tile, (item id, granted content).
+    using DailyDealNotice = Engine::Event<const std::string&, const std::vector<RewardItemContent>&>;
+    // Reports the tile's purchases as DailyDealsItemClaimed through the registry's analytics
+    // service of the moment; listening to the same notice again keeps one report per purchase.
+    // The subscription goes with the tile's notice.
+    static void ReportDailyDeals(DailyDealNotice& notice);
     // A daily trophy road reward was claimed (its catalogue item, the trophies it asked for, what it
     // granted): the report, then one ResourceReceive per kart-parts entry.
     virtual void DailyRewardClaimed(const GameBackend::CatalogItem* item, int trophiesCost,

@@ -373,5 +373,34 @@ TEST_F(AnalyticsOutletsTest, LevelUpRewardsMatchTheirGoldenText) {
     EXPECT_EQ(all, Golden("level_up.txt") + "\n");
 }
 
+// A daily deal and the daily bonus as their tiles raise them: the store item and every granted
+// entry by its names; a tile set up twice reports once, and a tile that outlives the service
+// reports nothing.
+TEST_F(AnalyticsOutletsTest, DailyDealPurchasesMatchTheirGoldenText) {
+    SignIn();
+    using Marvane::Enumerators::StoreItemContentType;
+    AnalyticsManager::DailyDealNotice notice;
+    AnalyticsManager::ReportDailyDeals(notice);
+    AnalyticsManager::ReportDailyDeals(notice);
+    std::vector<Marvane::RewardItemContent> content(2);
+    content[0].type = StoreItemContentType::KartParts;
+    content[0].kartId = Marvane::Enumerators::KartId::SportKart3;
+    content[0].item = GameBackend::ItemInstance{};
+    content[0].item->ItemId = "SportKart3_Part";
+    content[0].quantity = 5;
+    content[1].type = StoreItemContentType::Coins;
+    content[1].quantity = 250;
+    notice.Raise("DailyDeal1", content);
+    notice.Raise("DailyBonusHC", {});
+
+    std::string all;
+    for (const auto& write : Writes()) all += write + "\n";
+    EXPECT_EQ(all, Golden("daily_deals.txt") + "\n");
+    std::size_t sent = http->sent.size();
+    Marvane::ServiceLocator::Instance()->Dispose();
+    notice.Raise("DailyDeal1", content);
+    EXPECT_EQ(http->sent.size(), sent);
+}
+
 }  // namespace
 }  // namespace MarvaneTest
