@@ -92,6 +92,8 @@ void AnalyticsManager::Init() {
                 SpecialEventClaimedReward(content, reward);
             },
             this);
+        _eventStartedToken = calendar->OnEventStarted.Subscribe(
+            [this](const DTO::CalendarEvent& event) { SpecialEventStarted(event); }, this);
     }
     _initializedToken = ServiceLocator::Initialized().Subscribe([this] { OnRegistryInitialized(); }, this);
     if (_tutorial && _tutorial->StepsController()) {
@@ -112,8 +114,11 @@ void AnalyticsManager::Dispose() {
     }
     if (_dialogs) _dialogs->OnOpened.Unsubscribe(_dialogToken);
     if (auto* shop = OptionalService<Core::Managers::ShopManager>()) shop->OnBoughtStoreItem.UnsubscribeOwner(this);
-    if (auto* calendar = OptionalService<CalendarEventsManager>()) calendar->OnRewardClaimed.Unsubscribe(_rewardClaimedToken);
-    _rewardClaimedToken = 0;
+    if (auto* calendar = OptionalService<CalendarEventsManager>()) {
+        calendar->OnRewardClaimed.Unsubscribe(_rewardClaimedToken);
+        calendar->OnEventStarted.Unsubscribe(_eventStartedToken);
+    }
+    _rewardClaimedToken = _eventStartedToken = 0;
     if (_watch && NoInternetController::InstanceIfAny() == _watch) _watch->OnStateChanged.Unsubscribe(_watchToken);
     if (auto* user = CurrentUser()) {
         user->OnUpdated.UnsubscribeOwner(this);

@@ -260,6 +260,7 @@ private:
     Engine::EventToken _stepsToken = 0;
     Engine::EventToken _firstOpenToken = 0;
     Engine::EventToken _rewardClaimedToken = 0;
+    Engine::EventToken _eventStartedToken = 0;
     TutorialManager* _tutorial = nullptr;
     AttributionManager* _attribution = nullptr;
     std::unique_ptr<PostponedEventsPool> _pool;

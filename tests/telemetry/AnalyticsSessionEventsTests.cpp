@@ -17,6 +17,7 @@
 #include "backend/dto/CalendarEvent.h"
 #include "backend/model/User.h"
 #include "platform/engine/PlayerPrefs.h"
+#include "progression/CalendarEventsManager.h"
 #include "telemetry/AnalyticsManager.h"
 #include "telemetry/AttributionManager.h"
 
@@ -101,6 +102,7 @@ protected:
     }
 
     Marvane::UserAuthenticationManager authentication;
+    Marvane::CalendarEventsManager calendar;
     Marvane::DataManager* data = nullptr;
     RecordingAttribution* recorder = nullptr;
     std::unique_ptr<AttributionManager> attribution;
@@ -217,6 +219,39 @@ TEST_F(AnalyticsSessionEventsTest, AnEventStartIsReportedOncePerStart) {
     // An old culture-formatted record counts as no report.
     Engine::PlayerPrefs::SetString("P1_CrazyDeals_LastEvent", "1/1/2026 10:00:00 AM");
     analytics.SpecialEventStarted(event);
+    EXPECT_EQ(Telemetry().size(), 2u);
+}
+
+// The calendar's notice as the announcements raise it, once per popup queued: one report per
+// event start and type, and none once the service is disposed.
+TEST_F(AnalyticsSessionEventsTest, TheCalendarsStartNoticeReportsEachStartOnce) {
+    analytics.Dispose();
+    Marvane::ServiceLocator::Instance()->Add<Marvane::CalendarEventsManager>(&calendar);
+    std::size_t handlers = calendar.OnEventStarted.Count();
+    analytics.Init();
+    authentication.OnLoginSucceded.Raise();
+    user().OnUpdated.Raise(user());
+    http->sent.clear();
+    auto event = [](const std::string& dates) {
+        auto made = std::make_unique<Marvane::DTO::CrazyDealsEvent>();
+        std::string error;
+        EXPECT_TRUE(made->ReadMembers(json::parse(dates), error)) << error;
+        return made;
+    };
+    auto first = event(R"({"Dates": [{"startDate": "2026-01-01 10:00", "endDate": "2026-01-05 10:00"}]})");
+    auto next = event(R"({"Dates": [{"startDate": "2026-02-01 10:00", "endDate": "2026-02-05 10:00"}]})");
+    calendar.OnEventStarted.Raise(*first);
+    calendar.OnEventStarted.Raise(*first);
+    calendar.OnEventStarted.Raise(*next);
+    calendar.OnEventStarted.Raise(*next);
+    std::vector<std::string> events = Telemetry();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_NE(events[0].find(R"("startDate":"01/01/2026 10:00:00 AM")"), std::string::npos) << events[0];
+    EXPECT_NE(events[1].find(R"("startDate":"02/01/2026 10:00:00 AM")"), std::string::npos) << events[1];
+    analytics.Dispose();
+    EXPECT_EQ(calendar.OnEventStarted.Count(), handlers);
+    Engine::PlayerPrefs::DeleteAll();
+    calendar.OnEventStarted.Raise(*first);
     EXPECT_EQ(Telemetry().size(), 2u);
 }
 
