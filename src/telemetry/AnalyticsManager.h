@@ -29,6 +29,10 @@ class User;
 namespace GameBackend {
 struct CatalogItem;
 }
+namespace TarnwellKartPhysics {
+class Kart;
+struct KartRammingParam;
+}
 namespace Model::StaticDatas::LevelProgress {
 struct LevelProgressData;
 }
@@ -37,6 +41,11 @@ namespace Marvane {
 
 class IAnalyticsCurrencyChanged;
 class IAnalyticsResourceReceive;
+class KartBooster;
+struct DamageParameters;
+enum class DamageIgnoredType : int;
+enum class PowerupType : int;
+enum class LootBoxOpeningChainType : int;
 class NoInternetController;
 namespace Dialogs {
 class DialogManager;
@@ -188,6 +197,27 @@ public:
     // The battle-pass banner was pressed while the pass is open.
     void SendBattlePassClickedEvent();
 
+    // ---- Match events ---------------------------------------------------------------------------
+    // All but ReplaySelected carry "matchId" (MatchId) and send nothing in a single-player match
+    // (the tutorial's).
+    // The own kart took damage: reported only for a weapon fired from another kart.
+    virtual void WeaponHit(bool isAlive, const DamageParameters& damage);
+    // A human player's kart picked up a weapon or a booster (the player's backend id).
+    virtual void WeaponPicked(const std::string& playerId, PowerupType weaponId);
+    virtual void BoosterPicked(const std::string& playerId, PowerupType weaponId);
+    // The own kart used its booster slot.
+    virtual void BoosterUsed(const KartBooster& booster);
+    // Damage a kart ignored: only the kart this peer drives is reported.
+    virtual void DamageIgnored(const TarnwellKartPhysics::Kart* kart, DamageIgnoredType type);
+    // The own kart rammed another.
+    virtual void VehicleRammed(const TarnwellKartPhysics::KartRammingParam& ram);
+    // The player left a service station with what was taken there.
+    virtual void WzStationVisited(bool isRespawn, const std::string& itemIdTaken, const std::string& kartIdTaken);
+    // The reward screen's replay, with the screen chain the reward was shown in.
+    virtual void ReplaySelected(LootBoxOpeningChainType previousMatchState);
+    // The session id of the match this peer is connected to; none outside a session.
+    static std::optional<std::string> MatchId();
+
     // Preferences and one-shot entries of the session bookkeeping.
     static constexpr const char LAST_SESSION_DATA_KEY[] = "LastSessionData";
     static constexpr const char FIRST_GAME_OPEN_KEY[] = "FirstGameOpen";
@@ -248,6 +278,11 @@ private:
     void WriteTelemetry(PostponedEventsPool::TelemetryEntry entry, bool postponed, std::function<void()> then = {});
     void WritePlayerEvent(PostponedEventsPool::PlayerEventEntry entry, bool postponed, std::function<void()> then = {});
     void SubscribeConnectionWatch();
+    // True while a single-player match runs: the match events are left out then.
+    static bool InSinglePlayerMatch();
+    // A match event's payload: "matchId" first, then the event's own fields.
+    static OrderedJson MatchPayload();
+    void PickedUp(AnalyticsEvent event, const std::string& playerId, PowerupType type);
     friend class PostponedEventsPool;
 
     UserAuthenticationManager* _authentication = nullptr;

@@ -19,6 +19,11 @@
 #include "backend/model/User.h"
 #include "backend/staticdata/KartStaticData.h"
 #include "backend/staticdata/LevelProgressTable.h"
+#include "combat/KartBooster.h"
+#include "karts/Kart.h"
+#include "match/KartHealth.h"
+#include "netsession/NetworkManager.h"
+#include "progression/LootboxOpeningState.h"
 #include "telemetry/AnalyticsCurrencyChangedRecord.h"
 #include "telemetry/AnalyticsManager.h"
 #include "telemetry/AnalyticsResourceReceiveRecord.h"
@@ -400,6 +405,67 @@ TEST_F(AnalyticsOutletsTest, DailyDealPurchasesMatchTheirGoldenText) {
     Marvane::ServiceLocator::Instance()->Dispose();
     notice.Raise("DailyDeal1", content);
     EXPECT_EQ(http->sent.size(), sent);
+}
+
+// The network service with the single-player flag under the test's control.
+class MatchNetwork : public Marvane::NetworkManager {
+public:
+    bool singlePlayer = false;
+    bool IsSinglePlayer() const override { return singlePlayer; }
+};
+
+// Every match event in a match on the network, then without a session (no match id), then in a
+// single-player match, where only the replay is reported. Only weapon hits from another kart and
+// damage ignored by the kart this peer drives count.
+TEST_F(AnalyticsOutletsTest, MatchEventsMatchTheirGoldenText) {
+    SignIn();
+    using Marvane::DamageReasonId;
+    using Marvane::PowerupType;
+    using Marvane::Enumerators::KartTypeId;
+    auto* network = MakeObject("NetworkManager")->AddComponent<MatchNetwork>();
+    Net::SessionInfo session;
+    session.Id = "3f2b8c1e-0a4d-4e6f-9b7a-5c1d2e3f4a5b";
+    network->SessionConnected(session, nullptr);
+    auto* own = MakeObject("OwnKart")->AddComponent<TarnwellKartPhysics::Kart>();
+    own->IsOwner = true;
+    auto* other = MakeObject("OtherKart")->AddComponent<TarnwellKartPhysics::Kart>();
+    Marvane::KartBooster booster;
+    booster.Type = PowerupType::RepairKit;
+
+    auto all = [&] {
+        struct Hit {
+            DamageReasonId reason;
+            PowerupType projectile;
+            int damage;
+            bool alive;
+        };
+        for (const Hit& hit : {Hit{DamageReasonId::WeaponFromAnotherKart, PowerupType::IceCannon, 35, true},
+                               Hit{DamageReasonId::WeaponFromAnotherKart, PowerupType::PopcornShotgun, 80, false},
+                               Hit{DamageReasonId::RamKill, PowerupType::None, 40, false},
+                               Hit{DamageReasonId::CollisionWithEnvironment, PowerupType::None, 10, true}}) {
+            Marvane::DamageParameters damage(hit.damage, Marvane::DamageReason(hit.reason));
+            damage.ProjectyleType = hit.projectile;
+            analytics.WeaponHit(hit.alive, damage);
+        }
+        analytics.WeaponPicked("P2", PowerupType::SodaLauncher);
+        analytics.BoosterPicked("P2", PowerupType::Nitro);
+        analytics.BoosterUsed(booster);
+        analytics.DamageIgnored(own, Marvane::DamageIgnoredType::InvincibilityWZ);
+        analytics.DamageIgnored(other, Marvane::DamageIgnoredType::Pizza);
+        analytics.DamageIgnored(nullptr, Marvane::DamageIgnoredType::Pizza);
+        analytics.VehicleRammed(TarnwellKartPhysics::KartRammingParam(KartTypeId::Battle, "P3", KartTypeId::Sport, 25, true));
+        analytics.WzStationVisited(true, "RepairKit", "");
+        analytics.ReplaySelected(Marvane::LootBoxOpeningChainType::WinMatch);
+    };
+    all();
+    network->FinishGameSession();
+    analytics.WeaponPicked("P2", PowerupType::MachineGum);
+    network->singlePlayer = true;
+    all();
+
+    std::string text;
+    for (const auto& write : Writes()) text += write + "\n";
+    EXPECT_EQ(text, Golden("match_events.txt") + "\n");
 }
 
 }  // namespace
