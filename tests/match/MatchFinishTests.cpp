@@ -11,7 +11,9 @@
 #include "app/ServiceLocator.h"
 #include "app/dialogs/BaseDialogContext.h"
 #include "app/dialogs/DialogManager.h"
+#include "karts/Kart.h"
 #include "match/GameplayManager.h"
+#include "match/KartManager.h"
 #include "match/Leaderboards.h"
 #include "match/MatchPlayerData.h"
 #include "match/PauseController.h"
@@ -355,6 +357,32 @@ TEST_F(MatchFinish, AMatchEndedThatIsNoRankingStillEndsTheMatchWithTheLocalOne) 
     EXPECT_EQ(rows[0].playerData->PlayerId, 1);
     EXPECT_EQ(gameplay->MyResults().rank, 1);
     EXPECT_EQ(OpenCount(DialogTypeId::RaceEndDialog), 1);
+}
+
+TEST_F(MatchFinish, TheRoundsEndStopsEveryKartForGoodAndLetsTheMatchGo) {
+    StartMatch(Marvane::PeerRole::SinglePlayer);
+    Simulate(3.6);
+    ASSERT_TRUE(gameplay->TrophiesGainController()->IsAwarding());
+    auto* karts = Marvane::ServiceLocator::Get<Marvane::KartManager>();
+    auto* mine = MakeObject("My kart")->AddComponent<TarnwellKartPhysics::Kart>();
+    auto* bot = MakeObject("Bot kart")->AddComponent<TarnwellKartPhysics::Kart>();
+    karts->AddKart(mine);
+    karts->AddKart(bot);
+    karts->SetMyKart(mine);
+    gameplay->PauseController()->SetIsOnPause(true);
+
+    ASSERT_TRUE(gameplay->FinishAndShowResults(false, false, true, false, false, false));
+    for (TarnwellKartPhysics::Kart* kart : {mine, bot}) {
+        EXPECT_TRUE(kart->VehicleStatus.Invincible);
+        EXPECT_FALSE(kart->VehicleStatus.CanMove);
+    }
+    EXPECT_TRUE(karts->Karts().empty());
+    EXPECT_EQ(karts->MyKart(), nullptr);
+    EXPECT_FALSE(gameplay->PauseController()->IsOnPause()) << "the round's end clears the pause";
+    EXPECT_FALSE(gameplay->TrophiesGainController()->IsAwarding());
+    EXPECT_EQ(gameplay->PlayersRegistry()->Count(), 0);
+    Simulate(3.0);
+    EXPECT_FALSE(mine->VehicleStatus.CanMove) << "no time limit on the stop";
 }
 
 TEST_F(MatchFinish, AFinishWithinTheStartCountdownStopsTheCountdownForGood) {
