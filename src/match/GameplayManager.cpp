@@ -296,6 +296,9 @@ bool GameplayManager::FinishAndShowResults(bool globalFinish, bool finishOnBtn, 
         OnMatchEnd.Raise(AnalyticsMatchData(sessionId, MatchStartTime, MatchFinishTime), _leaderboardsList);
     if (!WasDisconnected()) PickRaceEndDialogState(finishOnBtn);
 
+    // The runtime of this match goes 4 s later, whichever runtime is current then (several
+    // peers share one process in tests).
+    _finishedRuntime = dynamic_cast<Net::NetworkRuntime*>(CurrentNetworkRuntime());
     std::weak_ptr<int> alive = _alive;
     _raceEndSequence = Utilities::DoActionDelayed(
         [this, alive, finishOnBtn] {
@@ -480,11 +483,13 @@ void GameplayManager::PickRaceResultScreen(bool finishOnBtn) {
 
 void GameplayManager::ShutdownNetwork() {
     Engine::Debug::Log("<color=red>The match is over: the network shuts down now</color>");
-    if (NetworkManager* network = NetworkManager::Instance()) {
+    Net::NetworkRuntime* finished = _finishedRuntime;
+    _finishedRuntime = nullptr;
+    NetworkManager* network = NetworkManager::Instance();
+    if (network != nullptr && (finished == nullptr || finished == &network->Runtime()))
         network->Shutdown();
-    } else if (auto* runtime = dynamic_cast<Net::NetworkRuntime*>(CurrentNetworkRuntime())) {
-        runtime->Shutdown();
-    }
+    else if (finished != nullptr && finished->IsRunning())
+        finished->Shutdown();
 }
 
 void GameplayManager::OnSceneLoadedHandler() {

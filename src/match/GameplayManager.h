@@ -14,6 +14,10 @@
 #include "platform/engine/Time.h"
 #include "platform/tween/Tween.h"
 
+namespace Net {
+class NetworkRuntime;
+}
+
 namespace Marvane {
 
 class KartStatistics;
@@ -206,6 +210,7 @@ private:
     std::vector<std::unique_ptr<KartStatistics>> _keptKartStatistics;
     Tweening::SequenceHandle _roundTimer;
     Tweening::SequenceHandle _raceEndSequence;
+    Net::NetworkRuntime* _finishedRuntime = nullptr;
     SceneManager* _sceneManager = nullptr;
     Engine::EventToken _sceneChangedToken = 0;
     Engine::EventToken _sceneLoadedToken = 0;
