@@ -137,6 +137,13 @@ void GameplayManager::Dispose() {
     _sceneManager = nullptr;
 }
 
+SceneManager* GameplayManager::Scenes() {
+    // Taken at Init; a service made without one (tests with several peers' services) takes the
+    // first it finds when a finish needs it, and keeps it for the way back.
+    if (_sceneManager == nullptr) _sceneManager = OptionalService<SceneManager>();
+    return _sceneManager;
+}
+
 void GameplayManager::KillTimers() {
     _roundTimer = Utilities::KillSequence(_roundTimer);
     _raceEndSequence = Utilities::KillSequence(_raceEndSequence);
@@ -249,7 +256,8 @@ bool GameplayManager::FinishAndShowResults(bool globalFinish, bool finishOnBtn, 
         Engine::Debug::LogWarning("Client forbidden to finish the game");
         return false;
     }
-    const bool inGameplay = _sceneManager != nullptr && _sceneManager->CurrentScene() == SceneType::Gameplay;
+    SceneManager* scenes = Scenes();
+    const bool inGameplay = scenes != nullptr && scenes->CurrentScene() == SceneType::Gameplay;
     if ((!force && !_roundStarted) || !inGameplay) return false;
     if (globalFinish && _ignoreServerRoundFinishEvent) {
         Engine::Debug::LogWarning("IgnoreServerRoundFinishEvent set to true, only manual finish is allowed!");
@@ -475,10 +483,11 @@ void GameplayManager::PickRaceResultScreen(bool finishOnBtn) {
     MatchPlayerData* mine = _playersRegistry ? _playersRegistry->MyPlayerData() : nullptr;
     _showDefeatScreen = finishOnBtn || mine == nullptr || mine->PlayerStatistics.isDefeated;
     ShutdownNetwork();
-    if (_sceneManager == nullptr) return;
-    if (_sceneLoadedToken) _sceneManager->OnSceneChangeComplete.Unsubscribe(_sceneLoadedToken);
-    _sceneLoadedToken = _sceneManager->OnSceneChangeComplete.Subscribe([this] { OnSceneLoadedHandler(); }, this);
-    _sceneManager->TryLoadMainMenu();
+    SceneManager* scenes = Scenes();
+    if (scenes == nullptr) return;
+    if (_sceneLoadedToken) scenes->OnSceneChangeComplete.Unsubscribe(_sceneLoadedToken);
+    _sceneLoadedToken = scenes->OnSceneChangeComplete.Subscribe([this] { OnSceneLoadedHandler(); }, this);
+    scenes->TryLoadMainMenu();
 }
 
 void GameplayManager::ShutdownNetwork() {

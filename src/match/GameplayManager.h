@@ -179,6 +179,7 @@ private:
     void PickRaceResultScreen(bool finishOnBtn);
     void ShutdownNetwork();
     void OpenResultsDialog();
+    SceneManager* Scenes();
     std::string SessionId() const;
     bool TutorialReplayed() const;
     bool WasDisconnected() const;

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/LocalizationManager.h"
+#include "app/SceneManager.h"
+#include "app/dialogs/BaseDialogContext.h"
+#include "app/dialogs/DialogManager.h"
+#include "match/GameplayManager.h"
+#include "match/Leaderboards.h"
+#include "matchui/RaceDialogStates.h"
+#include "netsession/NetworkManager.h"
+#include "platform/engine/Application.h"
+#include "platform/ui/ViewTemplates.h"
+#include "support/MatchFixture.h"
+
+namespace MarvaneTest {
+namespace {
+
+using Marvane::SceneType;
+using Marvane::Dialogs::DialogTypeId;
+
+// The results dialogs keep the state they were opened with, by the dialog service that opened them.
+std::map<const Marvane::Dialogs::DialogManager*, std::vector<Marvane::Dialogs::DialogStatePtr>>& ResultStates() {
+    static std::map<const Marvane::Dialogs::DialogManager*, std::vector<Marvane::Dialogs::DialogStatePtr>> states;
+    return states;
+}
+const Marvane::Dialogs::DialogManager* g_opening = nullptr;
+
+class ResultsProbe : public Marvane::Dialogs::BaseDialogContext {
+protected:
+    void InitImpl(Marvane::Dialogs::DialogStatePtr state) override { ResultStates()[g_opening].push_back(state); }
+};
+
+// A dedicated host and two clients of a full match. Each peer gets the scene and dialog services
+// of its own that the finish needs, a gameplay scene to be in, and its ranking as at the scene's
+// entry; each ranking counts its match as running while its peer's runtime runs.
+class MatchFinishNetTest : public MatchFixture {
+protected:
+    struct PeerUi {
+        Marvane::SceneManager* scenes = nullptr;
+        Marvane::Dialogs::DialogManager* dialogs = nullptr;
+        std::vector<DialogTypeId> opened;
+    };
+
+    void SetUp() override {
+        MatchFixture::SetUp();
+        ResultStates().clear();
+        Engine::Application::SetInternetReachability(Engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+        for (DialogTypeId type :
+             {DialogTypeId::RaceEndDialog, DialogTypeId::RaceResultsDialog, DialogTypeId::RaceResultsDefeatDialog})
+            Engine::UI::ViewTemplates::Register(Marvane::Dialogs::DialogsTypes::ToString(type),
+                                                [](Engine::GameObject& root) { root.AddComponent<ResultsProbe>(); });
+    }
+
+    void EnterGameplay(MatchPeer& peer) {
+        Use(peer);
+        PeerUi& ui = uis[&peer];
+        auto* registry = Marvane::ServiceLocator::Instance();
+        ui.scenes = registry->AddOwned(std::make_unique<Marvane::SceneManager>());
+        ui.dialogs = registry->AddOwned(std::make_unique<Marvane::Dialogs::DialogManager>());
+        registry->AddOwned(std::make_unique<Marvane::LocalizationManager>());
+        ui.scenes->SetCurrentScene(SceneType::Gameplay);
+        Marvane::Dialogs::DialogManager* dialogs = ui.dialogs;
+        ui.dialogs->OnOpened.Subscribe([&ui, dialogs](DialogTypeId type) { ui.opened.push_back(type); });
+        peer.gameplay.InitializeControllers();
+        Net::NetworkRuntime* runtime = peer.runtime.get();
+        peer.gameplay.Leaderboards()->RuntimeRunning = [runtime] { return runtime->IsRunning(); };
+    }
+
+    int Opened(MatchPeer& peer, DialogTypeId type) {
+        const auto& opened = uis[&peer].opened;
+        return static_cast<int>(std::count(opened.begin(), opened.end(), type));
+    }
+
+    std::map<const MatchPeer*, PeerUi> uis;
+};
+
+TEST_F(MatchFinishNetTest, AForcedFinishOnTheHostEndsTheMatchOnEveryPeerWithTheHostsRanking) {
+    MatchPeer& host = StartDedicatedHost({"p1", "p2"});
+    EnterGameplay(host);
+    MatchPeer& first = JoinClient("p1", Roster(18));
+    EnterGameplay(first);
+    MatchPeer& second = JoinClient("p2", Roster(18, 7));
+    EnterGameplay(second);
+    ASSERT_TRUE(RunUntilSpawned());
+    ASSERT_TRUE(Pump([&] { return first.gameplay.RoundStarted() && second.gameplay.RoundStarted(); }, 5.0));
+    std::vector<MatchPeer*> clients{&first, &second};
+
+    // A client cannot end the match on its own.
+    Use(first);
+    logs->Clear();
+    EXPECT_FALSE(first.gameplay.FinishAndShowResults(true, false, false, false, false, false));
+    EXPECT_EQ(logs->Count("Client forbidden to finish the game"), 1);
+    EXPECT_TRUE(first.gameplay.RoundStarted());
+
+    Use(host);
+    networkService->SetModeId(Marvane::MultiplayerModeId::BackendMatchmakingServer);
+    ASSERT_TRUE(host.gameplay.FinishAndShowResults(true, false, true, false, false, false));
+    const std::string sentPrefix = "<color=green>LEAD: send server leaderbord: ";
+    std::vector<std::string> sent;
+    for (const std::string& line : logs->Lines())
+        if (line.rfind(sentPrefix, 0) == 0) sent.push_back(line.substr(sentPrefix.size(), line.size() - sentPrefix.size() - 8));
+    ASSERT_EQ(sent.size(), 1u) << "one MatchEnded";
+    Marvane::LeaderboardsHelper::Parsed ranking = Marvane::LeaderboardsHelper().Parse(sent[0]);
+    ASSERT_TRUE(ranking.ok);
+    ASSERT_EQ(ranking.rows.size(), 20u);
+    std::map<int, int> rankOf;
+    std::vector<int> order;
+    for (const auto& row : ranking.rows) {
+        ASSERT_NE(row.playerData, nullptr);
+        rankOf[row.playerData->PlayerId] = row.rank;
+        order.push_back(row.playerData->PlayerId);
+    }
+    EXPECT_EQ(rankOf.size(), 20u) << "every player once";
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(ranking.rows[static_cast<std::size_t>(i)].rank, i + 1);
+
+    ASSERT_TRUE(Pump([&] { return !first.gameplay.RoundStarted() && !second.gameplay.RoundStarted(); }, 3.0));
+    for (MatchPeer* client : clients) {
+        SCOPED_TRACE(client->name);
+        const int seat = client->karts.connectionId - 2;
+        std::vector<int> merged;
+        for (const auto& row : client->gameplay.LeaderboardsList()) merged.push_back(row.playerData->PlayerId);
+        EXPECT_EQ(merged, order) << "the host's ranking, merged";
+        ASSERT_NE(client->gameplay.MyResults().playerData, nullptr);
+        EXPECT_EQ(client->gameplay.MyResults().playerData->PlayerId, seat);
+        EXPECT_EQ(client->gameplay.MyResults().rank, rankOf[seat]);
+        EXPECT_EQ(Opened(*client, DialogTypeId::RaceEndDialog), 1);
+        EXPECT_TRUE((*client)->IsRunning()) << "the runtime stays for the race-end delay";
+    }
+
+    Pump([] { return false; }, 4.1);
+    for (MatchPeer* client : clients) {
+        SCOPED_TRACE(client->name);
+        EXPECT_FALSE((*client)->IsRunning()) << "shut down 4 s after the finish";
+        PeerUi& ui = uis[client];
+        EXPECT_EQ(ui.scenes->CurrentScene(), SceneType::Main) << "heading to the main scene";
+        // The main scene arrives (its load is the scene service's, not this test's).
+        Use(*client);
+        g_opening = ui.dialogs;
+        ui.scenes->OnSceneChangeComplete.Raise();
+        g_opening = nullptr;
+        EXPECT_EQ(Opened(*client, DialogTypeId::RaceResultsDialog) + Opened(*client, DialogTypeId::RaceResultsDefeatDialog), 1);
+        ASSERT_EQ(ResultStates()[ui.dialogs].size(), 1u);
+        auto* state = dynamic_cast<Marvane::Dialogs::RaceResultsDialogState*>(ResultStates()[ui.dialogs][0].get());
+        ASSERT_NE(state, nullptr);
+        ASSERT_NE(state->MyResults.playerData, nullptr);
+        EXPECT_EQ(state->MyResults.playerData->PlayerId, client->karts.connectionId - 2) << "its own row";
+        EXPECT_EQ(state->List.size(), 20u);
+    }
+
+    EXPECT_TRUE(uis[&host].opened.empty()) << "the host opens no dialog";
+    EXPECT_EQ(uis[&host].scenes->CurrentScene(), SceneType::Gameplay) << "and loads no scene";
+    EXPECT_TRUE(host->IsRunning());
+    Use(host);
+    EXPECT_FALSE(host.gameplay.FinishAndShowResults(true, false, false, false, false, false)) << "a second finish";
+    EXPECT_EQ(logs->Count(sentPrefix), 1);
+}
+
+}  // namespace
+}  // namespace MarvaneTest
