@@ -124,6 +124,9 @@ void Leaderboards::ScheduleUpdate(float delay) {
             UpdateList();
         },
         delay);
+    // Without an application root to host the wait nothing would ever clear the flag, and every
+    // later request would be folded into a refresh that never comes.
+    if (!_scheduledUpdate) _updatePending = false;
 }
 
 void Leaderboards::StopScheduleUpdate() {

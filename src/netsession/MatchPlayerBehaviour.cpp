@@ -16,6 +16,7 @@
 #include "karts/Kart.h"
 #include "match/GameplayManager.h"
 #include "match/KartManager.h"
+#include "match/Leaderboards.h"
 #include "netschema/ClientLeaveEvent.h"
 #include "netschema/MatchPlayerCommand.h"
 #include "netschema/PlayerKartChanged.h"
@@ -40,6 +41,13 @@ namespace {
 void LogAbsentOnce(const std::string& call) {
     static std::set<std::string> logged;
     if (logged.insert(call).second) Engine::Debug::LogWarning(call + " is not available in this build; skipped");
+}
+
+// A burst of player changes costs the ranking one refresh: the ranking folds the requests. Once
+// the round is over the ranking stays as the finish froze it (a client's holds the host's).
+void ScheduleLeaderboardsUpdate(GameplayManager* gameplay) {
+    if (gameplay == nullptr || !gameplay->RoundStarted() || gameplay->Leaderboards() == nullptr) return;
+    gameplay->Leaderboards()->ScheduleUpdate(0.2f);
 }
 
 Net::NetworkRuntime* RunningRuntime() {
@@ -153,6 +161,9 @@ void MatchPlayerBehaviour::RegisterStateCallbacks() {
 
 void MatchPlayerBehaviour::OnVictoryPointsChanged() {
     _data->PlayerStatistics.victoryPoints = state()->VictoryPoints();
+    // The classic ranking refreshes on health changes instead.
+    if (_gameplayManager != nullptr && _gameplayManager->GameplayMode() != Enumerators::GameplayMode::Classic)
+        ScheduleLeaderboardsUpdate(_gameplayManager);
     if (_kartManager != nullptr) _kartManager->HighlightTopPlayer();
 }
 
@@ -165,7 +176,7 @@ void MatchPlayerBehaviour::OnIsDefeatedChanged() {
     OnIsDefeatedUpdated.Raise(defeated);
     OnPlayerDefeatedUpdated.Raise(*this);
     if (defeated && entity() != nullptr && entity()->IsOwner()) {
-        LogAbsentOnce("Leaderboards.ScheduleUpdate");
+        ScheduleLeaderboardsUpdate(_gameplayManager);
         LogAbsentOnce("MatchRewardsController.RewardDefeated");
     }
 }
@@ -232,6 +243,7 @@ void MatchPlayerBehaviour::Initialize(const PlayerStaticValuesInitialized& value
     _data->Name = values.Name();
     _data->BackendId = values.BackendId();
     _data->SelectedCustomization.suit = static_cast<Enumerators::DriverSuit>(values.DriverSuit());
+    ScheduleLeaderboardsUpdate(_gameplayManager);
 }
 
 void MatchPlayerBehaviour::Bind(Kart* kart) {
@@ -283,7 +295,7 @@ void MatchPlayerBehaviour::ControlGained() {
     // client's) waits for the bot takeover instead.
     if (entity() != nullptr && entity()->IsOwner() && !_seatedLocally) return;
     if (_registry != nullptr) _registry->InitializeMyPlayer(this);
-    LogAbsentOnce("Leaderboards.ScheduleUpdate");
+    ScheduleLeaderboardsUpdate(_gameplayManager);
 }
 
 void MatchPlayerBehaviour::SimulateController() {

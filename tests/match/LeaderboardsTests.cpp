@@ -38,7 +38,8 @@ protected:
 
     void SetUp() override {
         EngineFixture::SetUp();
-        MakeObject("Root")->AddComponent<TutorialTest::TestRoot>();
+        root = MakeObject("Root");
+        root->AddComponent<TutorialTest::TestRoot>();
         auto* registry = Marvane::ServiceLocator::Instance();
         registry->Add<Marvane::GameplayManager>(&gameplay);
         registry->InitServices();
@@ -48,6 +49,8 @@ protected:
         if (Marvane::ServiceLocator::Exists()) Marvane::ServiceLocator::Instance()->Dispose();
         EngineFixture::TearDown();
     }
+
+    Engine::GameObject* root = nullptr;
 
     void Seat(const std::vector<Player>& players) {
         records.clear();
@@ -179,6 +182,20 @@ TEST_F(LeaderboardsTest, ABurstOfChangesCostsOneRefreshAfterTheDelay) {
     ranking->ScheduleUpdate(0.2f);
     ranking.reset();
     Simulate(0.5);  // nothing runs for a ranking that is gone
+}
+
+TEST_F(LeaderboardsTest, WithoutAnApplicationRootNoRequestIsLeftPendingForEver) {
+    Seat({{0, 50, 0, 0, false, false, true}, {1, 90, 0, 0, false, false, false}});
+    auto ranking = Ranking(Marvane::Enumerators::GameplayMode::Classic);
+    Engine::Object::DestroyImmediate(root);
+    ranking->ScheduleUpdate(0.2f);
+    EXPECT_FALSE(ranking->IsUpdateScheduled()) << "nothing could host the wait";
+    // A root again: the next request is not folded into the one that never came.
+    MakeObject("Root")->AddComponent<TutorialTest::TestRoot>();
+    healths[0] = 100;
+    ranking->ScheduleUpdate(0.2f);
+    Simulate(0.25);
+    EXPECT_EQ(Rows(ranking->List)[0], "1:P0:100hp");
 }
 
 TEST_F(LeaderboardsTest, TheWireTextRoundTripsAndMalformedEntriesStayEmpty) {

@@ -14,6 +14,8 @@
 #include "match/GameplayManager.h"
 #include "match/Leaderboards.h"
 #include "matchui/RaceDialogStates.h"
+#include "matchui/TutorialTestRoot.h"
+#include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkManager.h"
 #include "platform/engine/Application.h"
 #include "platform/ui/ViewTemplates.h"
@@ -160,6 +162,56 @@ TEST_F(MatchFinishNetTest, AForcedFinishOnTheHostEndsTheMatchOnEveryPeerWithTheH
     Use(host);
     EXPECT_FALSE(host.gameplay.FinishAndShowResults(true, false, false, false, false, false)) << "a second finish";
     EXPECT_EQ(logs->Count(sentPrefix), 1);
+}
+
+// A player's points, set on the host, reach every client, and each client's ranking then
+// refreshes on its own.
+TEST_F(MatchFinishNetTest, EachClientsRankingRefreshesOnItsOwnWhenAPlayersPointsArrive) {
+    MatchPeer& host = StartDedicatedHost({"p1", "p2"});
+    EnterGameplay(host);
+    MatchPeer& first = JoinClient("p1", Roster(18));
+    EnterGameplay(first);
+    MatchPeer& second = JoinClient("p2", Roster(18, 7));
+    EnterGameplay(second);
+    // The application root hosts the rankings' delayed refreshes.
+    Engine::GameObject::Create("Root")->AddComponent<TutorialTest::TestRoot>();
+    ASSERT_TRUE(RunUntilSpawned());
+    ASSERT_TRUE(Pump([&] { return first.gameplay.RoundStarted() && second.gameplay.RoundStarted(); }, 5.0));
+    ASSERT_NE(first.gameplay.Leaderboards(), nullptr);
+    ASSERT_NE(second.gameplay.Leaderboards(), nullptr);
+    // The refreshes the seating of the bots asked for have run.
+    ASSERT_TRUE(Pump(
+        [&] {
+            return !first.gameplay.Leaderboards()->IsUpdateScheduled() &&
+                   !second.gameplay.Leaderboards()->IsUpdateScheduled();
+        },
+        2.0));
+
+    struct Watch {
+        MatchPeer* peer;
+        int refreshesAsked = 0;
+        bool pending = false;
+    };
+    Watch watches[] = {{&first}, {&second}};
+    Use(host);
+    host.Registry().Players()[3].Get()->Data().PlayerStatistics.victoryPoints = 50;
+    auto pointsArrived = [](MatchPeer& peer) {
+        return peer.Registry().Players()[3].Get()->Data().PlayerStatistics.victoryPoints == 50;
+    };
+    ASSERT_TRUE(Pump(
+        [&] {
+            bool done = true;
+            for (Watch& w : watches) {
+                bool pending = w.peer->gameplay.Leaderboards()->IsUpdateScheduled();
+                if (pending && !w.pending) ++w.refreshesAsked;
+                w.pending = pending;
+                done = done && pointsArrived(*w.peer) && !pending && w.refreshesAsked > 0;
+            }
+            return done;
+        },
+        3.0))
+        << "the points on both clients and their rankings refreshed";
+    for (const Watch& w : watches) EXPECT_EQ(w.refreshesAsked, 1) << w.peer->name;
 }
 
 }  // namespace
