@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "app/DataManager.h"
+#include "app/MissingParts.h"
 #include "app/OptionalService.h"
 #include "app/SceneInfo.h"
 #include "app/SceneManager.h"
@@ -45,10 +45,7 @@ namespace {
 using Dialogs::DialogTypeId;
 
 // Match parts this build does not have yet: their steps are skipped, said once per process.
-void LogAbsentOnce(const std::string& part) {
-    static std::set<std::string> logged;
-    if (logged.insert(part).second) Engine::Debug::LogWarning("GameplayManager: " + part + " is not in this build; skipped");
-}
+void LogAbsentOnce(const std::string& part) { LogMissingPartOnce("GameplayManager: " + part); }
 
 std::string Bool(bool value) { return value ? "True" : "False"; }
 

@@ -11,7 +11,7 @@
 #include "karts/KartInput.h"
 #include "match/GameplayManager.h"
 #include "match/KartSpawnPoints.h"
-#include "match/MissingParts.h"
+#include "app/MissingParts.h"
 #include "netschema/SpawnableEntityIds.h"
 #include "netsession/ClientProtocolToken.h"
 #include "netsession/NetworkKartBehaviour.h"

@@ -10,7 +10,7 @@
 #include "match/DeathController.h"
 #include "match/GameplayManager.h"
 #include "match/KartCreator.h"
-#include "match/MissingParts.h"
+#include "app/MissingParts.h"
 #include "netschema/WireEnums.h"
 #include "netsession/ClientNetworkManager.h"
 #include "netsession/MatchPlayerBehaviour.h"

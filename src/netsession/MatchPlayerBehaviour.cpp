@@ -1,7 +1,6 @@
 #include "netsession/MatchPlayerBehaviour.h"
 
 #include <algorithm>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "app/AppModel.h"
 #include "app/DataManager.h"
 #include "app/DebugSettings.h"
+#include "app/MissingParts.h"
 #include "app/OptionalService.h"
 #include "app/Utilities.h"
 #include "backend/model/User.h"
@@ -37,12 +37,6 @@
 namespace Marvane {
 
 namespace {
-// Calls into match parts this build does not have yet: said once per process, never faked.
-void LogAbsentOnce(const std::string& call) {
-    static std::set<std::string> logged;
-    if (logged.insert(call).second) Engine::Debug::LogWarning(call + " is not available in this build; skipped");
-}
-
 // A burst of player changes costs the ranking one refresh: the ranking folds the requests. Once
 // the round is over the ranking stays as the finish froze it (a client's holds the host's).
 void ScheduleLeaderboardsUpdate(GameplayManager* gameplay) {
@@ -177,7 +171,7 @@ void MatchPlayerBehaviour::OnIsDefeatedChanged() {
     OnPlayerDefeatedUpdated.Raise(*this);
     if (defeated && entity() != nullptr && entity()->IsOwner()) {
         ScheduleLeaderboardsUpdate(_gameplayManager);
-        LogAbsentOnce("MatchRewardsController.RewardDefeated");
+        LogMissingPartOnce("MatchRewardsController.RewardDefeated");
     }
 }
 
@@ -378,7 +372,7 @@ void MatchPlayerBehaviour::SimulateOwner() {
     if (s == nullptr) return;
     const PlayerStatistics& statistics = _data->PlayerStatistics;
     if (s->VictoryPoints() != statistics.victoryPoints) {
-        if (statistics.victoryPoints > s->VictoryPoints()) LogAbsentOnce("QuestManager.AddTrophiesProgress");
+        if (statistics.victoryPoints > s->VictoryPoints()) LogMissingPartOnce("QuestManager.AddTrophiesProgress");
         s->SetVictoryPoints(statistics.victoryPoints);
     }
     if (s->TotalKills() != statistics.totalKills) s->SetTotalKills(statistics.totalKills);

@@ -4,6 +4,7 @@
 
 #include "app/DataManager.h"
 #include "app/LocalizationManager.h"
+#include "app/MissingParts.h"
 #include "app/OptionalService.h"
 #include "app/Utilities.h"
 #include "app/dialogs/DialogManager.h"
@@ -598,7 +599,7 @@ void BattlePassDialogContext::OnStarPassPurchased() {
     static bool logged = false;
     if (!logged) {
         logged = true;
-        Engine::Debug::LogWarning("AnalyticsManager.SendBattlePassPurchasedEvent is not available in this build; skipped");
+        LogMissingPartOnce("AnalyticsManager.SendBattlePassPurchasedEvent");
     }
     LoadStarPassState(false);
 }

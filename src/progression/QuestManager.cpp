@@ -1,10 +1,10 @@
 #include "progression/QuestManager.h"
 
 #include <exception>
-#include <set>
 
 #include "app/AppModel.h"
 #include "app/DataManager.h"
+#include "app/MissingParts.h"
 #include "app/OptionalService.h"
 #include "app/Utilities.h"
 #include "backend/BackendDirectAPI.h"
@@ -21,12 +21,6 @@ namespace Marvane {
 namespace {
 
 constexpr const char kQuestNotActive[] = "QuestNotActive";
-
-// Analytics operations this build does not have yet: said once per process, never faked.
-void LogAbsentOnce(const std::string& call) {
-    static std::set<std::string> logged;
-    if (logged.insert(call).second) Engine::Debug::LogWarning(call + " is not available in this build; skipped");
-}
 
 std::string ApplyErrorText(const std::string& message) {
     return "<color=red>Get Active Quests Error:</color>\n" + message +
@@ -51,7 +45,7 @@ void QuestManager::Init() {
             analytics);
     }
     // The claimed quest's battle stars and event shares are credited by the match-end reports.
-    LogAbsentOnce("AnalyticsManager.OnQuestRewardsClaimedHandler");
+    LogMissingPartOnce("AnalyticsManager.OnQuestRewardsClaimedHandler");
 }
 
 void QuestManager::Dispose() {
