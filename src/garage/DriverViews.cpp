@@ -22,14 +22,9 @@ using Engine::GameObject;
 using Marvane::Views::Child;
 using Marvane::Views::Label;
 using Marvane::Views::Rect;
+using Marvane::Views::Picture;
 
 namespace {
-
-Engine::UI::Image* Picture(GameObject& parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size) {
-    auto* image = Child(parent, name, position, size)->AddComponent<Engine::UI::Image>();
-    image->raycastTarget = false;
-    return image;
-}
 
 // A tile: its background and button, the border, the suit's helmet, the check mark, the price
 // badge with its currency icon and amount, and the lock.

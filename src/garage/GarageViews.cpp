@@ -54,6 +54,7 @@ using Marvane::Views::Bind;
 using Marvane::Views::Child;
 using Marvane::Views::Rect;
 using Marvane::Views::ShowWhen;
+using Marvane::Views::Picture;
 
 namespace {
 
@@ -102,15 +103,6 @@ void OnPress(GameObject& root, GameObject* target, void (Item::*handler)()) {
     button->onClick.Subscribe([ref, handler] {
         if (Item* item = ItemOf<Item>(ref)) (item->*handler)();
     });
-}
-
-Engine::UI::Image* Picture(GameObject& parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size,
-                           const std::string& spriteProperty) {
-    GameObject* go = Child(parent, name, position, size);
-    auto* image = go->AddComponent<Engine::UI::Image>();
-    image->raycastTarget = false;
-    if (!spriteProperty.empty()) Bind(go, spriteProperty, "sprite");
-    return image;
 }
 
 // The perk-progress bar riding on a card; its bindings find the upgrader before the card.

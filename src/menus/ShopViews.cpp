@@ -31,14 +31,7 @@ using Marvane::Views::Child;
 using Marvane::Views::Label;
 using Marvane::Views::Rect;
 using Marvane::Views::ShowWhen;
-
-UI::Image* Picture(GameObject& parent, const std::string& name, Vector2 position, Vector2 size,
-                   const std::string& property = {}) {
-    auto* image = Child(parent, name, position, size)->AddComponent<UI::Image>();
-    image->raycastTarget = false;
-    if (!property.empty()) Bind(image->gameObject(), property, "sprite");
-    return image;
-}
+using Marvane::Views::Picture;
 
 void BoundLabel(GameObject& parent, const std::string& name, Vector2 position, Vector2 size, int fontSize,
                 const std::string& property) {

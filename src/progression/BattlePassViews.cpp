@@ -28,12 +28,7 @@ using Marvane::Views::Bind;
 using Marvane::Views::Child;
 using Marvane::Views::Label;
 using Marvane::Views::Rect;
-
-UI::Image* Picture(GameObject& parent, const std::string& name, Vector2 position, Vector2 size) {
-    auto* image = Child(parent, name, position, size)->AddComponent<UI::Image>();
-    image->raycastTarget = false;
-    return image;
-}
+using Marvane::Views::Picture;
 
 UI::Image* Bar(GameObject& parent, const std::string& name, Vector2 position, Vector2 size) {
     UI::Image* bar = Picture(parent, name, position, size);

@@ -37,12 +37,7 @@ using Marvane::Views::Label;
 using Marvane::Views::Rect;
 using Marvane::Views::ShowWhen;
 using Marvane::Views::Stretched;
-
-UI::Image* Picture(GameObject& parent, const std::string& name, Vector2 position, Vector2 size) {
-    auto* image = Child(parent, name, position, size)->AddComponent<UI::Image>();
-    image->raycastTarget = false;
-    return image;
-}
+using Marvane::Views::Picture;
 
 
 // A loot-box card or cell: the parts LootboxItem::SetFields finds, `scale` times the card's size.

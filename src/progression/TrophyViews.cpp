@@ -28,6 +28,7 @@ using Marvane::Views::Child;
 using Marvane::Views::Label;
 using Marvane::Views::Rect;
 using Marvane::Views::ShowWhen;
+using Marvane::Views::Picture;
 
 // A plain-text label: names come from other players and are never read as markup.
 UI::Text* PlainLabel(GameObject& parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size,
@@ -35,12 +36,6 @@ UI::Text* PlainLabel(GameObject& parent, const std::string& name, Engine::Vector
     UI::Text* text = Label(parent, name, position, size, fontSize);
     text->richText = false;
     return text;
-}
-
-UI::Image* Picture(GameObject& parent, const std::string& name, Engine::Vector2 position, Engine::Vector2 size) {
-    auto* image = Child(parent, name, position, size)->AddComponent<UI::Image>();
-    image->raycastTarget = false;
-    return image;
 }
 
 // One card of the road, at `x` along the bar; its box, button, dot and marks.

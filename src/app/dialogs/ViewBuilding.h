@@ -49,6 +49,17 @@ inline void Bind(Engine::GameObject* go, const std::string& property, const std:
     binding->viewPropertyName = viewProperty;
 }
 
+// An image that lets presses through; its sprite follows the view model's `spriteProperty` when
+// one is named.
+inline Engine::UI::Image* Picture(Engine::GameObject& parent, const std::string& name, Engine::Vector2 position,
+                                  Engine::Vector2 size, const std::string& spriteProperty = {}) {
+    Engine::GameObject* go = Child(parent, name, position, size);
+    auto* image = go->AddComponent<Engine::UI::Image>();
+    image->raycastTarget = false;
+    if (!spriteProperty.empty()) Bind(go, spriteProperty, "sprite");
+    return image;
+}
+
 // `go` is shown while the view model's boolean `property` holds.
 inline void ShowWhen(Engine::GameObject* go, const std::string& property) {
     go->AddComponent<SelfToggleActivityBinding>()->viewModelPropertyName = property;
