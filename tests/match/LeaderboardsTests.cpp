@@ -12,7 +12,7 @@
 #include "match/MatchPlayerData.h"
 #include "match/PauseController.h"
 #include "match/TrophiesGainController.h"
-#include "matchui/TutorialTestRoot.h"
+#include "support/TestAppRoot.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         root = MakeObject("Root");
-        root->AddComponent<TutorialTest::TestRoot>();
+        root->AddComponent<MarvaneTest::TestAppRoot>();
         auto* registry = Marvane::ServiceLocator::Instance();
         registry->Add<Marvane::GameplayManager>(&gameplay);
         registry->InitServices();
@@ -191,7 +191,7 @@ TEST_F(LeaderboardsTest, WithoutAnApplicationRootNoRequestIsLeftPendingForEver) 
     ranking->ScheduleUpdate(0.2f);
     EXPECT_FALSE(ranking->IsUpdateScheduled()) << "nothing could host the wait";
     // A root again: the next request is not folded into the one that never came.
-    MakeObject("Root")->AddComponent<TutorialTest::TestRoot>();
+    MakeObject("Root")->AddComponent<MarvaneTest::TestAppRoot>();
     healths[0] = 100;
     ranking->ScheduleUpdate(0.2f);
     Simulate(0.25);

@@ -14,7 +14,7 @@
 #include "match/GameplayManager.h"
 #include "match/Leaderboards.h"
 #include "matchui/RaceDialogStates.h"
-#include "matchui/TutorialTestRoot.h"
+#include "support/TestAppRoot.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkManager.h"
 #include "platform/engine/Application.h"
@@ -174,7 +174,7 @@ TEST_F(MatchFinishNetTest, EachClientsRankingRefreshesOnItsOwnWhenAPlayersPoints
     MatchPeer& second = JoinClient("p2", Roster(18, 7));
     EnterGameplay(second);
     // The application root hosts the rankings' delayed refreshes.
-    Engine::GameObject::Create("Root")->AddComponent<TutorialTest::TestRoot>();
+    Engine::GameObject::Create("Root")->AddComponent<MarvaneTest::TestAppRoot>();
     ASSERT_TRUE(RunUntilSpawned());
     ASSERT_TRUE(Pump([&] { return first.gameplay.RoundStarted() && second.gameplay.RoundStarted(); }, 5.0));
     ASSERT_NE(first.gameplay.Leaderboards(), nullptr);

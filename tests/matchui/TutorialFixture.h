@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "FakeHttpClient.h"
-#include "TutorialTestRoot.h"
+#include "support/TestAppRoot.h"
 #include "app/AppModel.h"
 #include "app/dialogs/DialogTestFixture.h"
 #include "backend/BackendSession.h"
@@ -49,7 +49,7 @@ protected:
         Engine::PlayerPrefs::DeleteAll();
         auto* rootObject = MakeObject("AppModel");
         Engine::GameObject::DontDestroyOnLoad(rootObject);
-        root = rootObject->AddComponent<TestRoot>();
+        root = rootObject->AddComponent<MarvaneTest::TestAppRoot>();
         network = MakeObject("NetworkManager")->AddComponent<TestNetwork>();
         Marvane::BackendSession::SignIn("P1", "token-P1", std::nullopt, "ticket-P1");
         User().backendPlayerId = "P1";
@@ -96,7 +96,7 @@ protected:
     Core::Managers::ShopManager* shop = nullptr;
     Marvane::GameplayManager* gameplay = nullptr;
     Marvane::UserAuthenticationManager* auth = nullptr;
-    TestRoot* root = nullptr;
+    MarvaneTest::TestAppRoot* root = nullptr;
     TestNetwork* network = nullptr;
 };
 

@@ -170,14 +170,7 @@ protected:
         servicesOf = &peer;
     }
     void PutOnPeerLayer(Peer& peer, Kart& kart) {
-        if (!peer.client) return;
-        std::vector<Engine::Transform*> open{kart.transform()};
-        while (!open.empty()) {
-            Engine::Transform* t = open.back();
-            open.pop_back();
-            t->gameObject()->SetLayer(ClientLayer);
-            for (int i = 0; i < t->childCount(); ++i) open.push_back(t->GetChild(i));
-        }
+        if (peer.client) MarvaneTest::PutOnLayer(*kart.gameObject(), ClientLayer);
     }
 
     // A kart this peer owns, made and set up as the kart creator does.

@@ -37,6 +37,16 @@ int LogCapture::Count(const std::string& fragment) const {
     }));
 }
 
+void PutOnLayer(Engine::GameObject& root, int layer) {
+    std::vector<Engine::Transform*> open{root.transform()};
+    while (!open.empty()) {
+        Engine::Transform* t = open.back();
+        open.pop_back();
+        t->gameObject()->SetLayer(layer);
+        for (int i = 0; i < t->childCount(); ++i) open.push_back(t->GetChild(i));
+    }
+}
+
 std::filesystem::path FreshDataFolder() {
     static std::atomic<int> counter{0};
     // Never "-server" in the path: the role test reads the whole command line.

@@ -37,6 +37,10 @@ private:
 // A new, empty folder under the system's temporary folder.
 std::filesystem::path FreshDataFolder();
 
+// `root` and everything below it moved to `layer`: two peers' objects in one process stay apart
+// when each peer's queries see only its own layer.
+void PutOnLayer(Engine::GameObject& root, int layer);
+
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -266,20 +266,10 @@ MatchPeer& MatchFixture::NewPeer(const std::string& name, bool client) {
     if (client) {
         const int layer = FirstClientLayer + _clients++;
         peer.karts.OnKartAdded.Subscribe([this, &peer, layer](Kart* kart) {
-            if (kart != nullptr) PutOnLayer(*kart, layer);
+            if (kart != nullptr) PutOnLayer(*kart->gameObject(), layer);
         });
     }
     return peer;
-}
-
-void MatchFixture::PutOnLayer(Kart& kart, int layer) {
-    std::vector<Engine::Transform*> open{kart.transform()};
-    while (!open.empty()) {
-        Engine::Transform* t = open.back();
-        open.pop_back();
-        t->gameObject()->SetLayer(layer);
-        for (int i = 0; i < t->childCount(); ++i) open.push_back(t->GetChild(i));
-    }
 }
 
 void MatchFixture::LoadMap() {

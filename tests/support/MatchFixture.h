@@ -210,7 +210,6 @@ protected:
 private:
     MatchPeer& NewPeer(const std::string& name, bool client);
     void LoadMap();
-    static void PutOnLayer(TarnwellKartPhysics::Kart& kart, int layer);
     void SwitchServicesTo(Marvane::INetworkRuntime* runtime);
     MatchPeer* PeerOf(const Marvane::INetworkRuntime* runtime);
 

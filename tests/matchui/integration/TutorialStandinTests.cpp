@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../TutorialTestRoot.h"
+#include "support/TestAppRoot.h"
 #include "app/DataManager.h"
 #include "app/ServiceLocator.h"
 #include "backend/BackendSession.h"
@@ -44,7 +44,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartStandin());
         Engine::PlayerPrefs::ResetForTests();
         auto* rootObject = MakeObject("AppModel");
-        root = rootObject->AddComponent<TestRoot>();
+        root = rootObject->AddComponent<MarvaneTest::TestAppRoot>();
     }
     void TearDown() override {
         StandinClientFixture::TearDown();
@@ -85,7 +85,7 @@ protected:
     Model::User& Player() { return *Marvane::ServiceLocator::Get<Marvane::DataManager>()->CurrentUser(); }
     static bool HasClosedRecord() { return Engine::PlayerPrefs::HasKey(TutorialClosedController::CLOSED_TUTORIAL_DATA_KEY); }
 
-    TestRoot* root = nullptr;
+    MarvaneTest::TestAppRoot* root = nullptr;
     Engine::GameObject* dataObject = nullptr;
     Marvane::UserAuthenticationManager* auth = nullptr;
     RecordingAnalytics* analytics = nullptr;

@@ -2,13 +2,13 @@
 
 #include "app/AppModel.h"
 
-namespace TutorialTest {
+namespace MarvaneTest {
 
 // The application root without its start-up: it raises its frame, focus and pause events and
 // hosts the delayed calls, but builds no registry of its own.
-class TestRoot : public Marvane::Model::AppModel {
+class TestAppRoot : public Marvane::Model::AppModel {
 protected:
     void AwakeImpl() override {}
 };
 
-}  // namespace TutorialTest
+}  // namespace MarvaneTest
