@@ -14,6 +14,7 @@
 #include "backend/staticdata/StaticDataLoader.h"
 #include "backend/NoInternetController.h"
 #include "menus/MenuViews.h"
+#include "menus/ProfileViews.h"
 #include "menus/ShopViews.h"
 #include "menus/SignInViews.h"
 #include "garage/GarageViews.h"
@@ -60,6 +61,8 @@ void CoreScene::Build(const NetworkFactory& network) {
     Dialogs::DialogViews::RegisterAll();
     Contexts::MenuViews::RegisterAll();
     Contexts::SignInViews::RegisterAll();
+    Contexts::ProfileViews::RegisterAll();
+    Contexts::ProfileViews::RegisterDebugDialog();
     Contexts::ProgressionViews::RegisterAll();
     Contexts::QuestViews::RegisterAll();
     Contexts::ShopViews::RegisterAll();

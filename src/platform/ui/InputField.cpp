@@ -92,7 +92,9 @@ void InputField::Type(const std::string& typed) {
     ForEachCharacter(typed, [&](const std::string& c) {
         if (characterLimit > 0 && count >= characterLimit) return;
         if (!Accepts(contentType, next, c)) return;
-        next += c;
+        std::string accepted = onValidateInput ? onValidateInput(next, CharacterCount(next), c) : c;
+        if (accepted.empty()) return;
+        next += accepted;
         ++count;
     });
     Apply(std::move(next), true);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/engine/Event.h"
@@ -19,6 +20,9 @@ public:
     Text* textComponent = nullptr;
     Event<const std::string&> onValueChanged;
     Event<const std::string&> onEndEdit;
+    // Sees each typed character (UTF-8) after the content type's filter, with the text so far and
+    // the insertion index; returns the character to insert, or an empty text to drop it.
+    std::function<std::string(const std::string& text, int index, const std::string& c)> onValidateInput;
 
     const std::string& text() const { return _text; }
     // Replaces the text (filtered) and raises onValueChanged when it changed.

@@ -260,4 +260,22 @@ TEST_F(PointerEvents, InputFieldNotifiesChangesAndEnd) {
     EXPECT_EQ(ends, (std::vector<std::string>{"xyz"}));
 }
 
+// The per-character hook sees each typed character with the text before it and may drop or
+// replace it; text set from code does not pass through it.
+TEST_F(PointerEvents, InputFieldValidatorDropsOrReplacesTypedCharacters) {
+    auto* field = MakeRect("Nick", canvas->transform(), {0, 0}, {300, 60})->gameObject()->AddComponent<InputField>();
+    field->characterLimit = 4;
+    std::vector<std::string> seen;
+    field->onValidateInput = [&](const std::string& text, int index, const std::string& c) -> std::string {
+        seen.push_back(text + "|" + std::to_string(index) + "|" + c);
+        if (c == "_") return "";
+        return c == "a" ? "A" : c;
+    };
+    field->Type("a_b\xC3\xA9" "cd");
+    EXPECT_EQ(field->text(), "Ab\xC3\xA9" "c");
+    EXPECT_EQ(seen, (std::vector<std::string>{"|0|a", "A|1|_", "A|1|b", "Ab|2|\xC3\xA9", "Ab\xC3\xA9|3|c"}));
+    field->SetText("x_y");
+    EXPECT_EQ(field->text(), "x_y");
+}
+
 }  // namespace
