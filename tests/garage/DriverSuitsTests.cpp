@@ -17,6 +17,8 @@
 #include "garage/DriverItemsPanel.h"
 #include "garage/DriverViews.h"
 #include "garage/GarageTexts.h"
+#include "menus/CustomizeDriverDialogContext.h"
+#include "menus/ProfileViews.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
@@ -25,6 +27,7 @@ namespace GarageTest {
 namespace {
 
 using Marvane::Contexts::CardBackgroundStyleId;
+using Marvane::Contexts::CustomizeDriverDialogContext;
 using Marvane::Contexts::DialogActionButtonState;
 using Marvane::Contexts::DriverItemActionButton;
 using Marvane::Contexts::DriverItemsDialogContext;
@@ -406,24 +409,13 @@ TEST_F(DriverSuitsTest, TheGenericButtonDrawsEachStateWithItsBackgroundLabelAndP
     EXPECT_FALSE(probe.PriceObject()->activeSelf());
 }
 
-// Keeps what the driver customisation screen was refreshed with.
-class CustomizeScreenProbe : public Marvane::Dialogs::BaseDialogContext {
-public:
-    static inline std::vector<int> refreshedWith;
-    void Refresh(Marvane::Dialogs::DialogStatePtr state) override {
-        if (auto s = std::dynamic_pointer_cast<Marvane::Dialogs::CustomizeDriverDialogState>(state))
-            refreshedWith.push_back(s->SelectedSuit);
-    }
-};
-
+// The driver items screen above the driver customisation screen that opened it.
 class DriverItemsScreenTest : public DriverSuitsTest {
 protected:
     void SetUp() override {
         DriverSuitsTest::SetUp();
-        CustomizeScreenProbe::refreshedWith.clear();
-        Engine::UI::ViewTemplates::Register("CustomizeDriverDialog",
-                                            [](Engine::GameObject& root) { root.AddComponent<CustomizeScreenProbe>(); });
-        dialogs->Open(DialogTypeId::CustomizeDriverDialog);
+        Marvane::Contexts::ProfileViews::RegisterAll();
+        customize = dynamic_cast<CustomizeDriverDialogContext*>(dialogs->Open(DialogTypeId::CustomizeDriverDialog));
     }
     DriverItemsDialogContext* OpenItems(bool fromDrag) {
         auto* screen = dynamic_cast<DriverItemsDialogContext*>(dialogs->Open(
@@ -432,19 +424,24 @@ protected:
         return screen;
     }
     Engine::UI::CanvasGroup* Layer() { return dialogs->Canvas()->gameObject()->GetComponent<Engine::UI::CanvasGroup>(); }
+
+    CustomizeDriverDialogContext* customize = nullptr;
 };
 
 TEST_F(DriverItemsScreenTest, TappingASuitClosesTheScreenAndHasTheCustomiseScreenFocusIt) {
+    ASSERT_NE(customize, nullptr);
     DriverItemsDialogContext* screen = OpenItems(false);
     ASSERT_NE(screen, nullptr);
     Frame();
     // The first focus, made while the screen builds, does not close it.
     EXPECT_EQ(Screens().front(), DialogTypeId::DriverItemsDialog);
-    EXPECT_TRUE(CustomizeScreenProbe::refreshedWith.empty());
     ASSERT_EQ(panel->Suits().size(), 4u);
     Tap(Tile(DriverSuit::Suit3));
     EXPECT_EQ(Screens(), (std::vector<DialogTypeId>{DialogTypeId::CustomizeDriverDialog}));
-    EXPECT_EQ(CustomizeScreenProbe::refreshedWith, (std::vector<int>{static_cast<int>(DriverSuit::Suit3)}));
+    panel = customize->itemsPanel.Get();
+    Frame();
+    EXPECT_EQ(panel->GetFocusedSuit(), Tile(DriverSuit::Suit3));
+    EXPECT_TRUE(Tile(DriverSuit::Suit1)->IsSelected());
     panel = nullptr;
 }
 
