@@ -28,6 +28,7 @@ using Engine::GameObject;
 using Marvane::Views::Bind;
 using Marvane::Views::Child;
 using Marvane::Views::Label;
+using Marvane::Views::Picture;
 using Marvane::Views::Rect;
 using Marvane::Views::ShowWhen;
 namespace UI = Engine::UI;
@@ -82,8 +83,7 @@ void BuildProfileDialog(GameObject& root) {
     StatRow(*stats, "ThirdPlace", -240, "profile_info_board_third_place", "WasAtThirdPlaceLabel");
     StatRow(*stats, "MaxPoints", -300, "profile_info_board_max_points", "MaxPointsPerMatchLabel");
 
-    GameObject* driver = Child(*panel, "DriverRenderer", {450, 0}, {500, 700});
-    driver->AddComponent<UI::Image>()->raycastTarget = false;
+    Picture(*panel, "DriverRenderer", {450, 0}, {500, 700});
     UI::Button* customize = Marvane::Views::Button(*panel, "CustomizeButton", {450, -380}, {400, 110}, screen,
                                                    &ProfileDialogContext::OnCustomizeButtonClick);
     Translated(customize->transform()->Find("Label")->gameObject()->GetComponent<UI::Text>(),
@@ -130,12 +130,9 @@ void BuildCustomizeDriverDialog(GameObject& root) {
     screen->itemsPanel = panel;
 
     // Authored at the panel's right edge; a short list pulls it in.
-    GameObject* finger = Child(root, "Finger", {850, 300}, {90, 90});
-    finger->AddComponent<UI::Image>()->raycastTarget = false;
-    screen->fingerRect = Rect(finger);
+    screen->fingerRect = Rect(Picture(root, "Finger", {850, 300}, {90, 90})->gameObject());
 
-    GameObject* driver = Child(root, "DriverRenderer", {-500, 0}, {600, 800});
-    driver->AddComponent<UI::Image>()->raycastTarget = false;
+    Picture(root, "DriverRenderer", {-500, 0}, {600, 800});
     screen->itemNameText = Label(root, "ItemName", {-500, 420}, {600, 80}, 44);
 
     GameObject* button = UI::ViewTemplates::Instantiate(Garage::DriverViews::ActionButtonTemplate, root.transform());
