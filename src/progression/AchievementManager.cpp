@@ -1,6 +1,7 @@
 #include "progression/AchievementManager.h"
 
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "app/AppModel.h"
@@ -16,6 +17,7 @@
 #include "backend/UserAuthenticationManager.h"
 #include "backend/commands/AddCurrencyUserCommand.h"
 #include "backend/model/User.h"
+#include "match/MatchPlayerData.h"
 #include "app/DataManager.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
@@ -33,6 +35,19 @@ const ::Model::StaticDatas::AchievementsDescriptions* Descriptions() {
 }
 
 }  // namespace
+
+bool AchievementManager::IsServer() { return NetworkManager::IsMatchmakingServer(); }
+
+void AchievementManager::AddAchievementProgress(MatchPlayerData* player, Enumerators::AchievementObjective objective,
+                                                int amount) {
+    if (!QuestManager::CountsMatchProgress()) return;
+    if (!player) {
+        Engine::Debug::LogError("AddAchievementProgress: no player for objective " +
+                                std::to_string(static_cast<int>(objective)));
+        return;
+    }
+    player->AchievementsProgress[objective] += amount;
+}
 
 AchievementManager::AchievementManager() = default;
 

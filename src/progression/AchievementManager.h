@@ -23,6 +23,7 @@ namespace Marvane {
 using BackendError = GameBackend::BackendError;
 class TitleDataManager;
 class UserAuthenticationManager;
+class MatchPlayerData;
 
 // One objective of the achievement mirror: its editor row and the backend's progress.
 struct AchievementProgressDetailed {
@@ -62,6 +63,13 @@ public:
     // Title-data handler: the level table "AchievementLevels_PROD1" decides which objectives the
     // mirror keeps and gives each the level at its claimed count.
     void OnGetTitleData(const TitleDataMap* titleData);
+
+    // This process is the dedicated match server.
+    static bool IsServer();
+    // Adds `amount` to the player's match counter of `objective`, on the same terms as the quest
+    // counters (QuestManager::CountsMatchProgress); a missing player is logged as an error.
+    static void AddAchievementProgress(MatchPlayerData* player, Enumerators::AchievementObjective objective,
+                                       int amount);
 
     // A level is configured and its target reached. A blank configuration (target 0) stands for none.
     static bool IsCompleted(const DTO::AchievementProgress& progress);

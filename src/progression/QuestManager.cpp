@@ -1,6 +1,7 @@
 #include "progression/QuestManager.h"
 
 #include <exception>
+#include <string>
 
 #include "app/AppModel.h"
 #include "app/DataManager.h"
@@ -13,6 +14,9 @@
 #include "backend/BackendSession.h"
 #include "backend/commands/AddCurrencyUserCommand.h"
 #include "backend/model/User.h"
+#include "match/MatchPlayerData.h"
+#include "matchui/tutorial/TutorialManager.h"
+#include "netsession/NetworkManager.h"
 #include "platform/engine/Log.h"
 #include "telemetry/AnalyticsManager.h"
 
@@ -28,6 +32,23 @@ std::string ApplyErrorText(const std::string& message) {
 }
 
 }  // namespace
+
+bool QuestManager::IsServer() { return NetworkManager::IsMatchmakingServer(); }
+
+bool QuestManager::CountsMatchProgress() {
+    if (!IsServer()) return false;
+    auto* tutorial = OptionalService<TutorialManager>();
+    return !(tutorial && tutorial->IsTutorial());
+}
+
+void QuestManager::AddQuestProgress(MatchPlayerData* player, Enumerators::QuestObjective objective, int amount) {
+    if (!CountsMatchProgress()) return;
+    if (!player) {
+        Engine::Debug::LogError("AddQuestProgress: no player for objective " + std::to_string(static_cast<int>(objective)));
+        return;
+    }
+    player->QuestsProgress[objective] += amount;
+}
 
 QuestManager::QuestManager() : _questsExpirationDate(Engine::Time::UtcNow()) {}
 

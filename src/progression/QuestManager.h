@@ -19,6 +19,8 @@ struct BackendError;
 
 namespace Marvane {
 
+class MatchPlayerData;
+
 using BackendError = GameBackend::BackendError;
 
 // The player's daily quests on the phone: fetched from the backend, kept as the active list and
@@ -57,6 +59,14 @@ public:
     static bool IsCompleted(const DTO::QuestProgress& quest);
     // "{message}, type: {code}, code: {http code}, status: {http status}, details: {key => values...}".
     static std::string DescribeError(const BackendError& error);
+
+    // This process is the dedicated match server.
+    static bool IsServer();
+    // The match counters count here: on the dedicated match server, outside the tutorial.
+    static bool CountsMatchProgress();
+    // Adds `amount` to the player's match counter of `objective` where the match counters count
+    // (see CountsMatchProgress); a missing player is logged as an error.
+    static void AddQuestProgress(MatchPlayerData* player, Enumerators::QuestObjective objective, int amount);
 
     // When the last applied list of daily quests ends (UTC); the construction time before any.
     Engine::WallTime QuestsExpirationDate() const { return _questsExpirationDate; }
