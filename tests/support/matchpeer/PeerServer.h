@@ -1,8 +1,8 @@
 #pragma once
 
-// The host session of the match test peers: the dedicated server's rules and the real backend
-// calls (ticket checks, PlayerDisconnected), with the scene and the seating kept out of a headless
-// test process, so those hooks say what they would do through `say`.
+// A bare host session for the match tests on the simulated network: the dedicated server's rules
+// and the real backend calls (ticket checks, PlayerDisconnected), with the scene and the seating
+// kept out of the test, so those hooks say what they would do through `say`.
 
 #include <functional>
 #include <optional>

@@ -1,32 +1,55 @@
 // marvane_matchpeer --config FILE --session NAME (--host --players ID,ID,... | --join --custom-id ID)
 //                   [--no-load] [--no-ready] [--token-id ID] [--ticket TEXT] [--no-token]
 //                   [--load-limit S] [--seconds S] [--ticket-out FILE] [--ready-again S]
-//                   [--region HOSTED-REGION] [--leave-after S]
+//                   [--region HOSTED-REGION] [--leave-after S] [--drive]
 //
-// A headless peer of a match session for the multi-process tests. With --host it is the match
-// server: a fake hosting agent names the session and gives the initial players, the game's host
-// session runs the gates, checks every ticket with the backend of the settings file and reports
-// drops; it publishes the session with the settings' credential and agent token
-// (hostingAgentToken: the stand-in's agent lists a session only for the server it activated for
-// it, so the test allocates the session to a registered server and writes its token there). With --join it signs in to that backend by custom id, finds the session by name and
-// joins with the game's connect token; the test switches make it never load the scene, never
-// report ready, or carry a token with another backend id, a made-up ticket, or no token at all.
-// --region forces the runtime's region from a hosted region name as a matched client does, and
-// --leave-after makes a guest leave that many seconds after MatchStarted ("LEAVING").
-// --ready-again sends the ready report once more that many seconds after the first (a report
-// that arrives after the server's start step). --ticket-out writes the guest's session ticket to that file (owner-only), so a test can make sure
-// the ticket reaches no log. Everything goes to standard output, one line each after a wall-clock stamp in ms: the game's own log lines as "LOG <text>",
-// and "SIGNED-IN <playerId>", "SEED <randomSeed>", "CONNECTED", "LOAD-ASKED <scene>",
-// "DISCONNECTED reason=<code>|none", "CONTROL <entity template>" (a guest given its seat), "MATCH-STARTED",
-// "ROUND-STARTED" (a guest), "SEAT <connection>
-// <backendId>|unverified", "REPORTED <backendId>" (the host).
+// A headless peer of a match session for the multi-process tests, running the game's own scenes
+// and services. With --host it is the game's dedicated match server ("-server -batchmode
+// -nographics") under a hosting agent of the peer's own that names the session and the initial
+// players and activates the server on a free loopback port: the host session runs the gates,
+// checks every ticket with the backend of the settings file, reports drops, creates the player
+// entities, seats the clients, sends MatchStarted and starts the round with its bots; it
+// publishes the session with the settings' credential and agent token (hostingAgentToken: the
+// stand-in's agent lists a session only for the server it activated for it, so the test
+// allocates the session to a registered server and writes its token there).
+//
+// With --join it is a game client: the core scene and its services as the game starts them (its
+// preferences in a fresh folder of its own, the terms already accepted), a sign-in to the
+// settings' backend by custom id handed to the sign-in service, the loading screen and the main
+// menu, then the match the way matchmaking enters it: the client game scene load, the client
+// session object given the session's name, the connect token built from the signed-in player, the
+// gameplay scene loaded when the host asks, the ready report, and the own kart spawned by the kart
+// service at MatchStarted. The test switches make it never load the scene, never report ready,
+// or carry a token with another backend id, a made-up ticket, or no token at all. --region forces
+// the runtime's region from a hosted region name as a matched client does, --leave-after makes a
+// guest leave that many seconds after MatchStarted ("LEAVING"), --ready-again sends the ready
+// report once more that many seconds after the guest started (a report that arrives after the
+// server's start step), --ticket-out writes the guest's session ticket to that file
+// (owner-only), so a test can make sure the ticket reaches no log, and --drive holds the own kart's throttle full and its steering at a quarter to one side.
+//
+// Everything goes to standard output, one line each after a wall-clock stamp in ms: the game's own
+// log lines as "LOG <text>", and
+//   "SIGNED-IN <playerId>", "SEED <randomSeed>", "CONNECTED", "LOAD-ASKED <scene>",
+//   "DISCONNECTED reason=<code>|none", "CONTROL <entity template>" (a guest given its seat),
+//   "MATCH-STARTED", "ROUND-STARTED" (a guest's round start), and once a second while the round
+//   runs "KARTS <count>" (the karts its kart service holds), "POS <playerId> <x> <y> <z>" (its
+//   own kart) and "PLAYER <playerId> <x> <y> <z>" for each kart of another person (bots left
+//   out), the first a second after the round start (a guest);
+//   "SEAT <connection> <backendId>|unverified", "REPORTED <backendId>" (the host).
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <map>
 #include <optional>
@@ -38,24 +61,43 @@
 
 #include "netschema/MatchSchema.h"
 #include "app/AppConfig.h"
-#include "app/ApplicationExtensions.h"
-#include "app/SceneLoadingSettings.h"
+#include "app/CoreScene.h"
+#include "app/DataManager.h"
+#include "app/SceneManager.h"
+#include "app/ServiceLocator.h"
+#include "app/scenes/BootScene.h"
+#include "app/scenes/GameScenes.h"
+#include "backend/UserAuthenticationManager.h"
+#include "backend/model/User.h"
+#include "karts/Kart.h"
+#include "karts/KartInput.h"
+#include "match/GameplayManager.h"
+#include "match/KartManager.h"
+#include "menus/TermsDialogContext.h"
 #include "netschema/ClientReadyEvent.h"
 #include "platform/net/EventTargets.h"
 #include "netschema/GlobalEventListener.h"
 #include "netschema/LoadSceneRequest.h"
 #include "netschema/LoadSceneResponse.h"
 #include "netschema/MatchStarted.h"
-#include "netschema/SpawnableEntityIds.h"
+#include "netsession/BackendHeadlessServer.h"
+#include "netsession/BackendLogger.h"
+#include "netsession/ClientNetworkManager.h"
 #include "netsession/ClientProtocolToken.h"
 #include "netsession/DisconnectProtocolToken.h"
+#include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/MatchSessionProperties.h"
+#include "netsession/PlayersRegistry.h"
 #include "netsession/ServerNetworkManager.h"
 #include "netsession/matchmaking/MatchmakingProcess.h"
-#include "support/matchpeer/PeerServer.h"
+#include "support/matchpeer/PeerNetworkManager.h"
+#include "support/matchpeer/PeerHostSession.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/PlayerPrefs.h"
+#include "platform/engine/Transform.h"
 #include "platform/gamebackend/GameBackendClient.h"
 #include "platform/hosting/FakeHostingAgent.h"
 #include "platform/hosting/IHostingAgent.h"
@@ -68,7 +110,7 @@
 
 namespace {
 
-using MarvaneTest::PeerServer;
+using Clock = std::chrono::steady_clock;
 
 // Every line starts with the wall clock in milliseconds, so a test can time steps across processes.
 void Say(const std::string& line) {
@@ -83,7 +125,7 @@ struct Options {
     bool host = false, join = false;
     std::vector<std::string> players;
     std::string customId;
-    bool noLoad = false, noReady = false, noToken = false;
+    bool noLoad = false, noReady = false, noToken = false, drive = false;
     std::optional<std::string> tokenId, ticket;
     std::string ticketOut;
     float loadLimit = 40.0f;
@@ -101,83 +143,354 @@ std::vector<std::string> SplitIds(const std::string& text) {
     return ids;
 }
 
-// The runtime's callbacks, handed on as the network service does for the host, and the
-// scene-load and ready steps of a guest.
-class PeerListener final : public Marvane::GlobalEventListener {
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) { g_stopSignal = signal; }
+
+// A test ending the peer (SIGTERM) stops its frame loop, so the peer tidies its folder away.
+bool StopAsked() { return g_stopSignal != 0; }
+
+Clock::time_point After(double seconds) {
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// ---- The game's program ----------------------------------------------------------------------------
+
+// A fresh folder for the peer's preferences, device id, caches and log file, beside the settings
+// file (a test's own folder), removed at the end.
+std::filesystem::path FreshDataFolder(const Options& options) {
+    std::filesystem::path beside = std::filesystem::absolute(options.config).parent_path();
+    std::string pattern = (beside / "matchpeer-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return {};
+    return pattern;
+}
+
+// The game's scenes booted as the game boots them, with the peer's network service in the core
+// scene; `setUp` sees that service before the registry initialises it.
+class GameProgram {
 public:
-    Net::NetworkRuntime* runtime = nullptr;
-    PeerServer* server = nullptr;
-    const Options* options = nullptr;
+    GameProgram(const std::function<void(MarvaneTest::PeerNetworkManager&)>& setUp) {
+        Http::HttpClient::Override(&_http);
+        _bootedToken = Marvane::ServiceLocator::Initialized().Subscribe([this] { booted = true; });
+        Marvane::BootScene::Register(engine.Scenes());
+        Marvane::CoreScene::Register(engine.Scenes(), [this, setUp](Engine::GameObject& object) -> Marvane::NetworkManager* {
+            network = object.AddComponent<MarvaneTest::PeerNetworkManager>();
+            setUp(*network);
+            return network;
+        });
+        Marvane::GameScenes::Register(engine.Scenes());
+        started = engine.Scenes().LoadScene(Marvane::BootScene::Name) != nullptr;
+        _last = Clock::now();
+    }
+    ~GameProgram() {
+        if (network) network->Shutdown();
+        for (int i = 0; i < 20; ++i) {
+            engine.RunFrame(0.01f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        Marvane::ServiceLocator::Initialized().Unsubscribe(_bootedToken);
+        engine.Shutdown();
+        Http::HttpClient::Override(nullptr);
+    }
+
+    // One frame of the game at the wall clock's pace.
+    void Frame() {
+        auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - _last).count();
+        _last = now;
+        engine.RunFrame(dt > 0.1f ? 0.1f : dt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+    Engine::Engine engine;
+    MarvaneTest::PeerNetworkManager* network = nullptr;
     bool started = false;
+    // The service registry is up.
+    bool booted = false;
+
+private:
+    Http::CurlHttpClient _http;
+    Engine::EventToken _bootedToken = 0;
+    Clock::time_point _last;
+};
+
+// A UDP port on loopback that nothing listens on now.
+int FreeUdpPort() {
+    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+// ---- Host -------------------------------------------------------------------------------------------
+
+// The game as the headless dedicated match server, under a hosting agent of the test's that names
+// the session and its initial players and activates the server once it is ready for players.
+int RunHost(const Options& options, char* program) {
+    const std::filesystem::path data = FreshDataFolder(options);
+    const int port = FreeUdpPort();
+    if (data.empty() || port == 0) {
+        std::fprintf(stderr, "no folder or port for the server\n");
+        return 2;
+    }
+    Engine::Application::SetCommandLine(
+        std::vector<std::string>{program, "-server", "-batchmode", "-nographics", "--data-dir", data.string()});
+    auto agent = std::make_shared<Hosting::FakeHostingAgent>();
+    agent->Configuration = std::map<std::string, std::string>{{"sessionId", options.session}, {"logFolder", data.string()}};
+    if (!options.region.empty()) (*agent->Configuration)["region"] = options.region;
+    agent->Players = options.players;
+    agent->Info = Hosting::ConnectionInfo{"127.0.0.1", {{Marvane::BackendHeadlessServer::GamePortName, port, port}}};
+    Hosting::SetCurrentHostingAgent(agent);
+    {
+        GameProgram game([&](MarvaneTest::PeerNetworkManager& network) {
+            network.newServer = [&](Marvane::NetworkManager* service) {
+                return std::make_unique<MarvaneTest::PeerHostSession>(service, options.loadLimit, Say);
+            };
+        });
+        bool bound = false, activated = false;
+        const auto until = After(options.seconds);
+        while (game.started && Clock::now() < until && !Engine::Application::QuitAsked() && !StopAsked()) {
+            if (game.booted && !bound) {
+                // Loopback only; the activation sets the agent's port.
+                bound = true;
+                game.network->RuntimeSettings().HostBind = Net::Endpoint::Loopback(0);
+            }
+            if (bound && !activated && agent->ReadyCalls > 0) {
+                activated = true;
+                agent->OnServerActive.Raise();
+            }
+            game.Frame();
+        }
+    }
+    Marvane::BackendLogger::DisposeAll();
+    Hosting::SetCurrentHostingAgent(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(data, ignored);
+    return 0;
+}
+
+// ---- Guest --------------------------------------------------------------------------------------
+
+// What the guest tells the test of its runtime; the network service and the scene's objects do
+// the client's work.
+class GuestListener final : public Marvane::GlobalEventListener {
+public:
+    const Options* options = nullptr;
     bool lost = false;
     bool joined = false;
-    std::optional<std::chrono::steady_clock::time_point> readyAgainAt;
-    std::optional<std::chrono::steady_clock::time_point> leaveAt;
+    std::optional<Clock::time_point> readyAgainAt;
+    std::optional<Clock::time_point> leaveAt;
 
     bool PersistBetweenStartupAndShutdown() override { return true; }
-    void StartDone() override { started = true; }
-    void Connected(Net::Connection& connection) override {
-        if (server) {
-            server->OnConnected(connection);
-            return;
-        }
-        Say("CONNECTED");
-        runtime->SceneLoaded("Lobby");
-    }
+    void Connected(Net::Connection&) override { Say("CONNECTED"); }
     void Disconnected(Net::Connection& connection) override {
-        if (server) {
-            server->OnDisconnected(&connection);
-            return;
-        }
         auto token = std::dynamic_pointer_cast<Marvane::DisconnectProtocolToken>(connection.DisconnectToken());
         Say("DISCONNECTED reason=" + (token ? std::to_string(token->disconnectCode) : std::string("none")));
         lost = true;
-    }
-    void SceneLoadRemoteDone(Net::Connection& connection) override {
-        if (!server || !_asked.insert(connection.Id().Number).second) return;
-        runtime->MakeCurrent();
-        Marvane::LoadSceneRequest::Post(connection.Id(), std::string_view(ToString(server->GameplayScene)), true);
     }
     void SessionConnected(const Net::SessionInfo& session, const TokenRef&) override {
         if (auto seed = Marvane::MatchSessionProperties::ReadRandomSeed(session.Properties))
             Say("SEED " + std::to_string(*seed));
     }
-    void OnEvent(const Marvane::LoadSceneRequest& evnt) override {
-        if (server || !evnt.Load()) return;
-        Say("LOAD-ASKED " + evnt.SceneName());
-        if (options->noLoad) return;
-        runtime->SceneLoaded(evnt.SceneName());
-        runtime->MakeCurrent();
-        Marvane::LoadSceneResponse::Post(Marvane::EventTargets::OnlyServer, std::string_view(evnt.SceneName()), true);
-        if (options->noReady) return;
-        Marvane::ClientReadyEvent::Post(Marvane::EventTargets::OnlyServer);
-        if (options->readyAgain >= 0.0)
-            readyAgainAt = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                                  std::chrono::duration<double>(options->readyAgain));
-    }
-    void OnEvent(const Marvane::LoadSceneResponse& evnt) override {
-        if (!server) return;
-        if (auto* client = server->FindClientConnection(runtime->FindConnection(evnt.RaisedBy())))
-            client->loadedScene = true;
-    }
-    void OnEvent(const Marvane::ClientReadyEvent& evnt) override {
-        if (server) server->OnClientReady(runtime->FindConnection(evnt.RaisedBy()));
+    // A client without a connect token joins on its own: the client session object always
+    // builds one.
+    void SessionListUpdated(const std::vector<Net::SessionInfo>& sessions) override {
+        if (!options->noToken || joined) return;
+        for (const Net::SessionInfo& session : sessions) {
+            if (session.HostName != options->session) continue;
+            joined = Net::NetworkRuntime::Main().JoinSession(session, nullptr);
+            return;
+        }
     }
     void ControlOfEntityGained(Net::NetworkEntity& entity) override {
-        if (!server) Say("CONTROL " + std::string(entity.TemplateName()));
+        Say("CONTROL " + std::string(entity.TemplateName()));
     }
     void OnEvent(const Marvane::MatchStarted&) override {
-        if (server) return;
         Say("MATCH-STARTED");
-        Say("ROUND-STARTED");
-        if (options->leaveAfter >= 0.0 && !leaveAt)
-            leaveAt = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                             std::chrono::duration<double>(options->leaveAfter));
+        if (options->leaveAfter >= 0.0 && !leaveAt) leaveAt = After(options->leaveAfter);
     }
-
-private:
-    std::set<std::uint32_t> _asked;
 };
+
+// The player's own kart and the other people's karts, once a second.
+void SayKarts(Marvane::KartManager& karts, Marvane::GameplayManager& gameplay) {
+    karts.RemoveNulls();
+    Say("KARTS " + std::to_string(karts.Karts().size()));
+    std::set<int> bots;
+    if (Marvane::PlayersRegistry* registry = gameplay.PlayersRegistry())
+        for (const auto& player : registry->Players())
+            if (player && player->IsBot) bots.insert(player->Data().PlayerId);
+    auto where = [](TarnwellKartPhysics::Kart& kart) {
+        const auto p = kart.transform()->position();
+        char text[96];
+        std::snprintf(text, sizeof text, "%d %.2f %.2f %.2f", kart.PlayerData ? kart.PlayerData->PlayerId : -1, p.x, p.y,
+                      p.z);
+        return std::string(text);
+    };
+    TarnwellKartPhysics::Kart* mine = karts.MyKart();
+    if (mine != nullptr) Say("POS " + where(*mine));
+    for (const auto& kart : karts.Karts()) {
+        if (!kart || kart.Get() == mine || kart->PlayerData == nullptr || bots.count(kart->PlayerData->PlayerId)) continue;
+        Say("PLAYER " + where(*kart));
+    }
+}
+
+// The game as a client that a player starts, signs in to and sends into a match from the lobby.
+int RunGuest(const Options& options, char* program) {
+    const std::filesystem::path data = FreshDataFolder(options);
+    if (data.empty()) {
+        std::fprintf(stderr, "no folder for the guest's preferences\n");
+        return 2;
+    }
+    Engine::Application::SetCommandLine(std::vector<std::string>{program, "--data-dir", data.string()});
+    // A returning player: the terms were accepted on an earlier start.
+    Engine::PlayerPrefs::SetInt(UI::Contexts::Terms::TermsDialogContext::TERMS_OF_SERVICE_ACCEPTED, 1);
+    Engine::PlayerPrefs::Save();
+
+    int exitCode = 0;
+    {
+        // The second ready report counts from the guest's start.
+        const std::optional<Clock::time_point> readyAgainAt =
+            options.readyAgain >= 0.0 ? std::optional(After(options.readyAgain)) : std::nullopt;
+        GameProgram game([&](MarvaneTest::PeerNetworkManager& network) {
+            network.say = Say;
+            network.noLoad = options.noLoad;
+        });
+        auto* listener = Engine::GameObject::Create("MatchPeer")->AddComponent<GuestListener>();
+        Engine::GameObject::DontDestroyOnLoad(listener->gameObject());
+        listener->options = &options;
+        listener->readyAgainAt = readyAgainAt;
+        if (!game.started) {
+            std::fprintf(stderr, "the boot scene did not load\n");
+            exitCode = 1;
+        }
+        MarvaneTest::PeerNetworkManager*& network = game.network;
+
+        enum class Step { Booting, SigningIn, Loading, InLobby, Joining } step = Step::Booting;
+        std::optional<GameBackend::LoginResult> login;
+        bool userFilled = false, signInFailed = false, roundStarted = false;
+        Engine::EventToken filledToken = 0, roundToken = 0;
+        Marvane::UserAuthenticationManager* auth = nullptr;
+        Marvane::GameplayManager* gameplay = nullptr;
+        Marvane::KartManager* karts = nullptr;
+        Marvane::SceneManager* scenes = nullptr;
+        auto nextReport = Clock::now();
+
+        const auto until = After(options.seconds);
+        while (exitCode == 0 && Clock::now() < until && !listener->lost && !signInFailed && !StopAsked()) {
+            if (step == Step::Booting && game.booted) {
+                auth = Marvane::ServiceLocator::TryGet<Marvane::UserAuthenticationManager>();
+                gameplay = Marvane::ServiceLocator::TryGet<Marvane::GameplayManager>();
+                karts = Marvane::ServiceLocator::TryGet<Marvane::KartManager>();
+                scenes = Marvane::ServiceLocator::TryGet<Marvane::SceneManager>();
+                if (!auth || !gameplay || !karts || !scenes || !network) {
+                    std::fprintf(stderr, "the game's services are missing\n");
+                    exitCode = 1;
+                    break;
+                }
+                filledToken = auth->OnPlayerDataUpdatedAfterLogin.Subscribe([&](const GameBackend::LoginResult&) { userFilled = true; });
+                roundToken = gameplay->OnRoundStarted.Subscribe([&] {
+                    if (roundStarted) return;
+                    Say("ROUND-STARTED");
+                    roundStarted = true;
+                    // A second in, the host has said which players are bots.
+                    nextReport = After(1.0);
+                });
+                // The sign-in screen is open by now; the player signs in there by custom id.
+                GameBackend::LoginWithCustomIDRequest request;
+                request.CustomId = options.customId;
+                request.CreateAccount = true;
+                GameBackend::GameBackendClient::LoginWithCustomID(
+                    request, [&](const GameBackend::LoginResult& result) { login = result; },
+                    [&](const auto&) {
+                        Say("SIGN-IN-FAILED");
+                        signInFailed = true;
+                    });
+                step = Step::SigningIn;
+            }
+            if (step == Step::SigningIn && login) {
+                Say("SIGNED-IN " + login->PlayerId);
+                if (!options.ticketOut.empty()) {
+                    int fd = ::open(options.ticketOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                    if (fd >= 0) {
+                        (void)!::write(fd, login->SessionTicket.data(), login->SessionTicket.size());
+                        ::close(fd);
+                    }
+                }
+                // As the sign-in screen does on success: the sign-in's work, then the loading
+                // screen that ends in the main menu.
+                auth->OnSuccessLogin(*login);
+                auth->LoadPreloader();
+                step = Step::Loading;
+            }
+            if (step == Step::Loading && userFilled && scenes->LoadedScene() == Marvane::SceneType::Main &&
+                !scenes->IsLoading()) {
+                step = Step::InLobby;
+            }
+            if (step == Step::InLobby) {
+                if (auto* user = Marvane::ServiceLocator::Get<Marvane::DataManager>()->CurrentUser()) {
+                    // A token that claims another player, or a ticket the backend never gave.
+                    if (options.tokenId) user->backendPlayerId = *options.tokenId;
+                    if (options.ticket && user->AuthenticationContext) user->AuthenticationContext->SessionTicket = *options.ticket;
+                }
+                network->RuntimeSettings().ClientBind = Net::Endpoint::Loopback(0);
+                network->RuntimeSettings().ForcedExternalEndpoint.reset();
+                if (!options.region.empty() &&
+                    !Marvane::MatchmakingProcess::ForceMappedRegion(options.region, network->Runtime())) {
+                    std::fprintf(stderr, "unknown hosted region %s\n", options.region.c_str());
+                    exitCode = 2;
+                    break;
+                }
+                // As matchmaking does once it has the match: the client game scene, then the
+                // session's name for the client session object.
+                network->SetModeId(Marvane::MultiplayerModeId::BackendMatchmakingClient);
+                scenes->LoadClientGameScene([&] {
+                    if (!options.noToken && network->Client()) network->Client()->SetMatchmakingId(options.session);
+                });
+                step = Step::Joining;
+            }
+            if (options.noReady) MarvaneTest::SilenceReadyReport();
+
+            auto now = Clock::now();
+            if (listener->leaveAt && now >= *listener->leaveAt) {
+                Say("LEAVING");
+                break;
+            }
+            if (listener->readyAgainAt && now >= *listener->readyAgainAt) {
+                listener->readyAgainAt.reset();
+                Say("READY-AGAIN");
+                network->Runtime().MakeCurrent();
+                Marvane::ClientReadyEvent::Post(Marvane::EventTargets::OnlyServer);
+            }
+            if (roundStarted && karts) {
+                if (options.drive)
+                    if (auto* mine = karts->MyKart())
+                        if (auto* input = mine->GetComponent<TarnwellKartPhysics::KartInput>()) {
+                            input->targetAccel = 1.0f;
+                            input->targetBrake = 0.0f;
+                            input->targetSteer = 0.25f;
+                        }
+                if (now >= nextReport) {
+                    nextReport = now + std::chrono::seconds(1);
+                    SayKarts(*karts, *gameplay);
+                }
+            }
+            game.Frame();
+        }
+        if (auth) auth->OnPlayerDataUpdatedAfterLogin.Unsubscribe(filledToken);
+        if (gameplay) gameplay->OnRoundStarted.Unsubscribe(roundToken);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(data, ignored);
+    return exitCode;
+}
 
 bool Parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
@@ -192,6 +505,7 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (key == "--no-load") o.noLoad = true;
         else if (key == "--no-ready") o.noReady = true;
         else if (key == "--no-token") o.noToken = true;
+        else if (key == "--drive") o.drive = true;
         else if (key == "--token-id") o.tokenId = value();
         else if (key == "--ticket") o.ticket = value();
         else if (key == "--ticket-out") o.ticketOut = value();
@@ -212,7 +526,7 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: marvane_matchpeer --config FILE --session NAME (--host --players IDS | --join "
-                     "--custom-id ID) [--no-load] [--no-ready] [--token-id ID] [--ticket T] [--no-token]\n");
+                     "--custom-id ID) [--no-load] [--no-ready] [--token-id ID] [--ticket T] [--no-token] [--drive]\n");
         return 2;
     }
     Marvane::AppConfig config;
@@ -222,122 +536,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     Marvane::AppConfig::SetCurrent(config);
+    std::signal(SIGTERM, OnStopSignal);
+    std::signal(SIGINT, OnStopSignal);
 
     Engine::Debug::SetConsoleEnabled(false);
     Engine::Debug::MessageReceived().Subscribe(
         [](const std::string& message, const std::string&, Engine::LogType) { Say("LOG " + message); });
-    Engine::Engine engine;
-    Http::CurlHttpClient http;
-    Http::HttpClient::Override(&http);
-
-    // A guest takes the host's player entities as bare objects, so it can be seated on one.
-    const std::string playerTemplate(Marvane::SpawnableEntityIds::Names[Marvane::SpawnableEntityIds::MatchPlayerEntity]);
-    if (options.join && !engine.Scenes().HasTemplate(playerTemplate))
-        engine.Scenes().RegisterTemplate(playerTemplate, [](Engine::GameObject&) {});
-
-    Net::NetworkRuntime& runtime = Net::NetworkRuntime::Main();
-    Marvane::MatchSessionProperties::RegisterTokens(runtime.Tokens());
-    auto* listener = Engine::GameObject::Create("MatchPeer")->AddComponent<PeerListener>();
-    listener->runtime = &runtime;
-    listener->options = &options;
-    runtime.BindListener(*listener);
-
-    Net::RuntimeSettings settings;
-    settings.Schema = &Marvane::MatchSchema();
-    settings.HostBind = Net::Endpoint::Loopback(0);
-    settings.ClientBind = Net::Endpoint::Loopback(0);
-    settings.ForcedExternalEndpoint.reset();
-
-    if (!options.region.empty() && !Marvane::MatchmakingProcess::ForceMappedRegion(options.region, runtime)) {
-        std::fprintf(stderr, "unknown hosted region %s\n", options.region.c_str());
-        return 2;
-    }
-
-    std::unique_ptr<PeerServer> server;
-    std::shared_ptr<Marvane::ClientProtocolToken> token;
-    bool signInDone = !options.join;
-    if (options.host) {
-        auto agent = std::make_shared<Hosting::FakeHostingAgent>();
-        agent->Configuration = std::map<std::string, std::string>{{"sessionId", options.session}};
-        agent->Players = options.players;
-        Hosting::SetCurrentHostingAgent(agent);
-        settings.Directory = std::make_shared<Net::HttpSessionDirectory>(config.GameBackendUri, config.ServerCredential,
-                                                                         config.HostingAgentToken);
-        server = std::make_unique<PeerServer>(runtime, options.loadLimit, Say);
-        listener->server = server.get();
-        runtime.StartHost(settings);
-    } else {
-        settings.Directory = std::make_shared<Net::HttpSessionDirectory>(config.GameBackendUri, std::string());
-        GameBackend::LoginWithCustomIDRequest request;
-        request.CustomId = options.customId;
-        request.CreateAccount = true;
-        GameBackend::GameBackendClient::LoginWithCustomID(
-            request,
-            [&](const GameBackend::LoginResult& result) {
-                Say("SIGNED-IN " + result.PlayerId);
-                if (!options.ticketOut.empty()) {
-                    int fd = ::open(options.ticketOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-                    if (fd >= 0) {
-                        (void)!::write(fd, result.SessionTicket.data(), result.SessionTicket.size());
-                        ::close(fd);
-                    }
-                }
-                if (!options.noToken) {
-                    token = std::make_shared<Marvane::ClientProtocolToken>();
-                    token->backendId = options.tokenId.value_or(result.PlayerId);
-                    token->backendClientSessionTicket = options.ticket.value_or(result.SessionTicket);
-                    token->name = "Pilot " + options.customId;
-                    token->environment = "PROD1";
-                    token->buildNumber = Marvane::ApplicationExtensions::BuildNumber();
-                }
-                signInDone = true;
-                runtime.StartClient(settings);
-            },
-            [&](const auto&) {
-                Say("SIGN-IN-FAILED");
-                signInDone = true;
-            });
-    }
-
-    bool sessionCreated = false, sceneDone = false;
-    auto last = std::chrono::steady_clock::now();
-    const auto until = last + std::chrono::duration<double>(options.seconds);
-    while (std::chrono::steady_clock::now() < until && !listener->lost) {
-        if (server && listener->started && !sessionCreated) {
-            sessionCreated = true;
-            server->CreateSession();
-        }
-        if (server && server->sceneRequested && !sceneDone) {
-            // The headless scene is "loaded" a frame later; the load gate counts from here.
-            sceneDone = true;
-            runtime.SceneLoaded(ToString(server->GameplayScene));
-            server->OnSceneLoadLocalDone();
-        }
-        if (!server && listener->started && !listener->joined && signInDone) {
-            listener->joined = runtime.JoinSession(options.session, token);
-        }
-        auto now = std::chrono::steady_clock::now();
-        if (listener->leaveAt && now >= *listener->leaveAt) {
-            Say("LEAVING");
-            break;
-        }
-        if (listener->readyAgainAt && now >= *listener->readyAgainAt) {
-            listener->readyAgainAt.reset();
-            Say("READY-AGAIN");
-            runtime.MakeCurrent();
-            Marvane::ClientReadyEvent::Post(Marvane::EventTargets::OnlyServer);
-        }
-        float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        engine.RunFrame(dt > 0.1f ? 0.1f : dt);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    runtime.Shutdown();
-    for (int i = 0; i < 20; ++i) {
-        engine.RunFrame(0.01f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (server) server->Dispose();
-    Http::HttpClient::Override(nullptr);
-    return 0;
+    return options.host ? RunHost(options, argv[0]) : RunGuest(options, argv[0]);
 }
