@@ -201,6 +201,7 @@ TEST_F(MatchOverEnetTest, TwoDrivingClientsEachSeeTwentyKartsAndTheOtherOneMove)
     const std::string server = ServerLog();
     EXPECT_NE(server.find("Bot players: 18"), std::string::npos) << server;
     EXPECT_EQ(CountOf(server, " at point: "), 18u) << server;
+    EXPECT_EQ(server.find("could be made for"), std::string::npos) << server;
     EXPECT_EQ(server.find("Spawning My Kart"), std::string::npos);
 }
 
