@@ -102,22 +102,6 @@ protected:
         screen->NameInputField()->EndEdit();
     }
 
-    std::size_t Pending(const std::string& what) const {
-        for (std::size_t i = http->sent.size(); i-- > 0;)
-            if (!http->sent[i].finished && http->sent[i].request.url.find(what) != std::string::npos) return i;
-        return http->sent.size();
-    }
-    int Sent(const std::string& what) const {
-        int count = 0;
-        for (const auto& s : http->sent) count += s.request.url.find(what) != std::string::npos;
-        return count;
-    }
-    void Reply(const std::string& what, const json& data, int code = 200) {
-        std::size_t index = Pending(what);
-        ASSERT_LT(index, http->sent.size()) << "no request to " << what;
-        http->ReplyEnvelope(index, code, data);
-        Frame();
-    }
     json PendingBody(const std::string& what) const {
         std::size_t index = Pending(what);
         return index < http->sent.size() ? json::parse(http->sent[index].request.body) : json();
@@ -403,6 +387,33 @@ TEST_F(ProfileScreenTest, TheStatisticsShowCountsAndTheMostUsedKartWeaponAndBoos
     auto* value = At<Engine::UI::Text>(screen, "Panel/Statistics/MaxPoints/Value");
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->text, "840");
+}
+
+// The labels follow the statistics while the screen is shown; the customise button opens the
+// driver screen above it.
+TEST_F(ProfileScreenTest, TheLabelsFollowNewStatisticsOnlyWhileTheScreenIsShown) {
+    ProfileDialogContext* screen = OpenProfile();
+    auto* statistics = Marvane::ServiceLocator::Get<Marvane::DataManager>()->UserStatistics();
+    ASSERT_NE(statistics, nullptr);
+    User().Statistics().TotalGamesPlayed = 13;
+    statistics->OnChanged.Raise(User().Statistics());
+    EXPECT_EQ(screen->TotalGamesPlayedLabel(), "13");
+
+    ASSERT_TRUE(Press(screen, "Panel/CustomizeButton"));
+    EXPECT_EQ(dialogs->GetDialoguesChain(),
+              (std::vector<DialogTypeId>{DialogTypeId::CustomizeDriverDialog, DialogTypeId::ProfileDialog}));
+    User().Statistics().TotalGamesPlayed = 14;
+    statistics->OnChanged.Raise(User().Statistics());
+    EXPECT_EQ(screen->TotalGamesPlayedLabel(), "13");
+
+    dialogs->CloseLast();
+    User().Statistics().TotalGamesPlayed = 15;
+    statistics->OnChanged.Raise(User().Statistics());
+    EXPECT_EQ(screen->TotalGamesPlayedLabel(), "15");
+    // Enabled again, the field checks edits again, once each.
+    Edit(screen, "Ab");
+    Frame();
+    EXPECT_EQ(notifications->GetDialoguesChain(), (std::vector<DialogTypeId>{DialogTypeId::PopUpNotificationDialog}));
 }
 
 }  // namespace

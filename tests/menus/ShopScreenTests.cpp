@@ -129,24 +129,6 @@ protected:
     ::Model::UserGameResourceContainer& Wallet() {
         return Marvane::ServiceLocator::Get<Marvane::DataManager>()->CurrentUser()->GameResourceContainer();
     }
-    // The last unanswered request whose address names `what`; none past the end.
-    std::size_t Pending(const std::string& what) const {
-        for (std::size_t i = http->sent.size(); i-- > 0;)
-            if (!http->sent[i].finished && http->sent[i].request.url.find(what) != std::string::npos) return i;
-        return http->sent.size();
-    }
-    int Sent(const std::string& what) const {
-        int count = 0;
-        for (const auto& s : http->sent)
-            if (s.request.url.find(what) != std::string::npos) ++count;
-        return count;
-    }
-    void Reply(const std::string& what, const json& data, int code = 200) {
-        std::size_t index = Pending(what);
-        ASSERT_LT(index, http->sent.size()) << "no request to " << what;
-        http->ReplyEnvelope(index, code, data);
-        Frame();
-    }
     ShopDialogContext* OpenShop(const json& store = Store(), const json& deals = Deals()) {
         auto* screen = dynamic_cast<ShopDialogContext*>(dialogs->Open(DialogTypeId::ShopDialog));
         Frame();

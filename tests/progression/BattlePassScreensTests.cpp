@@ -91,17 +91,6 @@ protected:
         for (const auto& id : claimed) record["ClaimedItems"][id] = true;
         User().BattlePassProgressContainer().Update({{"battlePass", {record.dump()}}}, ++version);
     }
-    std::size_t Pending(const std::string& what) const {
-        for (std::size_t i = http->sent.size(); i-- > 0;)
-            if (!http->sent[i].finished && http->sent[i].request.url.find(what) != std::string::npos) return i;
-        return http->sent.size();
-    }
-    void Reply(const std::string& what, const json& data, int code = 200) {
-        std::size_t index = Pending(what);
-        ASSERT_LT(index, http->sent.size()) << "no request to " << what;
-        http->ReplyEnvelope(index, code, data);
-        Frame();
-    }
     void ReplyRefresh() {
         Reply("GetPlayerCombinedInfo", {{"PlayerId", "P1"}, {"InfoResultPayload", json::object()}});
     }

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
 #include "FakeHttpClient.h"
 #include "app/AppModel.h"
 #include "app/dialogs/DialogTestFixture.h"
@@ -81,6 +84,27 @@ protected:
         DialogFixture::TearDown();
         Model::StaticDatas::StaticDataLoader::SetCurrent(nullptr);
         http.reset();
+    }
+
+    // The last unanswered request whose address names `what`; none past the end.
+    std::size_t Pending(const std::string& what) const {
+        for (std::size_t i = http->sent.size(); i-- > 0;)
+            if (!http->sent[i].finished && http->sent[i].request.url.find(what) != std::string::npos) return i;
+        return http->sent.size();
+    }
+    // How many requests named `what` were sent, answered or not.
+    int Sent(const std::string& what) const {
+        int count = 0;
+        for (const auto& s : http->sent)
+            if (s.request.url.find(what) != std::string::npos) ++count;
+        return count;
+    }
+    // Answers the pending request named `what`, then runs a frame.
+    void Reply(const std::string& what, const nlohmann::json& data, int code = 200) {
+        std::size_t index = Pending(what);
+        ASSERT_LT(index, http->sent.size()) << "no request to " << what;
+        http->ReplyEnvelope(index, code, data);
+        Frame();
     }
 
     // The player refreshes sent so far.

@@ -31,6 +31,7 @@
 #include "progression/ResourcePanelManager.h"
 #include "standin/StandinDatabase.h"
 #include "support/StandinClientFixture.h"
+#include "MenuStandinWorld.h"
 
 namespace MarvaneTest {
 namespace {
@@ -60,22 +61,10 @@ protected:
         Engine::UI::Input::ResetForTests();
         Marvane::Dialogs::DialogViews::RegisterAll();
         Marvane::Contexts::ProfileViews::RegisterAll();
-        auto* registry = Marvane::ServiceLocator::Instance();
-        data = Engine::GameObject::CreateInScene("DataManager", engine->Scenes().PersistentScene())
-                   ->AddComponent<Marvane::DataManager>();
-        registry->Add<Marvane::DataManager>(data);
-        localization = registry->AddOwned(std::make_unique<Marvane::LocalizationManager>());
-        registry->AddOwned(std::make_unique<Marvane::SceneManager>());
-        dialogs = registry->AddOwned(std::make_unique<Marvane::Dialogs::DialogManager>());
-        popups = registry->AddOwned(std::make_unique<Marvane::NotificationManager>());
-        registry->AddOwned(std::make_unique<Marvane::ResourcePanelManager>());
-        registry->AddOwned(std::make_unique<Marvane::TutorialManager>());
-        registry->Add<Core::Managers::ShopManager>(&shop);
-        registry->Add<Marvane::UserAuthenticationManager>(&authentication);
-        Engine::GameObject::DontDestroyOnLoad(Marvane::NotificationsCanvas::Create()->gameObject());
-        registry->InitServices();
-        engine->Scenes().RegisterBuilder(SceneName, [](Engine::Scene&) { Marvane::Dialogs::DialogViews::CreateDialogsCanvas(); });
-        engine->Scenes().LoadScene(SceneName);
+        MenuStandinWorld world = MenuStandinWorld::Build(*engine, SceneName, shop, authentication);
+        data = world.data;
+        dialogs = world.dialogs;
+        popups = world.popups;
         Frame();
 
         playerId = SignInNewAccount("profile-" + std::to_string(::getpid()));
@@ -136,7 +125,6 @@ protected:
     Core::Managers::ShopManager shop;
     Marvane::UserAuthenticationManager authentication;
     Marvane::DataManager* data = nullptr;
-    Marvane::LocalizationManager* localization = nullptr;
     Marvane::Dialogs::DialogManager* dialogs = nullptr;
     Marvane::NotificationManager* popups = nullptr;
     std::string playerId;

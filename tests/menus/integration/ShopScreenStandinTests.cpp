@@ -42,6 +42,7 @@
 #include "backend/TitleDataApi.h"
 #include "support/CalendarDates.h"
 #include "support/StandinClientFixture.h"
+#include "MenuStandinWorld.h"
 
 namespace MarvaneTest {
 namespace {
@@ -97,23 +98,13 @@ protected:
         Marvane::Dialogs::DialogViews::RegisterAll();
         Marvane::Contexts::ProgressionViews::RegisterAll();
         Marvane::Contexts::ShopViews::RegisterAll();
-        auto* registry = Marvane::ServiceLocator::Instance();
-        data = Engine::GameObject::CreateInScene("DataManager", engine->Scenes().PersistentScene())
-                   ->AddComponent<Marvane::DataManager>();
-        registry->Add<Marvane::DataManager>(data);
-        localization = registry->AddOwned(std::make_unique<Marvane::LocalizationManager>());
-        registry->AddOwned(std::make_unique<Marvane::SceneManager>());
-        dialogs = registry->AddOwned(std::make_unique<Marvane::Dialogs::DialogManager>());
-        popups = registry->AddOwned(std::make_unique<Marvane::NotificationManager>());
-        registry->AddOwned(std::make_unique<Marvane::ResourcePanelManager>());
-        registry->AddOwned(std::make_unique<Marvane::TutorialManager>());
-        calendar = registry->AddOwned(std::make_unique<Marvane::CalendarEventsManager>());
-        registry->Add<Core::Managers::ShopManager>(&shop);
-        registry->Add<Marvane::UserAuthenticationManager>(&authentication);
-        Engine::GameObject::DontDestroyOnLoad(Marvane::NotificationsCanvas::Create()->gameObject());
-        registry->InitServices();
-        engine->Scenes().RegisterBuilder(SceneName, [](Engine::Scene&) { Marvane::Dialogs::DialogViews::CreateDialogsCanvas(); });
-        engine->Scenes().LoadScene(SceneName);
+        MenuStandinWorld world = MenuStandinWorld::Build(*engine, SceneName, shop, authentication, [this](auto& registry) {
+            calendar = registry.AddOwned(std::make_unique<Marvane::CalendarEventsManager>());
+        });
+        data = world.data;
+        localization = world.localization;
+        dialogs = world.dialogs;
+        popups = world.popups;
         Frame();
         ASSERT_NO_FATAL_FAILURE(SignIn());
     }
