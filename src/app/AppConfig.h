@@ -43,6 +43,13 @@ struct AppConfig {
     std::string MainWebsiteUrlShort;
     std::string TermsUrl;
 
+    // The customer-support client: its account's platform id and domain, and the placeholder
+    // e-mail addresses sent with the player's identity (never a real address).
+    std::string SupportPlatformId;
+    std::string SupportDomain;
+    std::string SupportSignInEmail = "player@support.invalid";
+    std::string SupportDeletionEmail = "account-deletion@support.invalid";
+
     // The hosting agent of a headless match server: its base address (ends "/"), the token this
     // server proves itself with (a secret, sent as X-AgentToken; empty: none), and the region and
     // log folder the server reports when the agent's configuration does not name them.

@@ -15,6 +15,7 @@
 #include "backend/NoInternetController.h"
 #include "menus/MenuViews.h"
 #include "menus/ProfileViews.h"
+#include "menus/SettingsViews.h"
 #include "menus/ShopViews.h"
 #include "menus/SignInViews.h"
 #include "garage/GarageViews.h"
@@ -63,6 +64,7 @@ void CoreScene::Build(const NetworkFactory& network) {
     Contexts::SignInViews::RegisterAll();
     Contexts::ProfileViews::RegisterAll();
     Contexts::ProfileViews::RegisterDebugDialog();
+    Contexts::SettingsViews::RegisterAll();
     Contexts::ProgressionViews::RegisterAll();
     Contexts::QuestViews::RegisterAll();
     Contexts::ShopViews::RegisterAll();

@@ -50,6 +50,10 @@ std::string FormatExpiry(const std::optional<Engine::WallTime>& expiry) {
 UserAuthenticationManager::UserAuthenticationManager() = default;
 UserAuthenticationManager::~UserAuthenticationManager() = default;
 
+void UserAuthenticationManager::SetGoogleLogin(std::unique_ptr<UI::Contexts::AccountSettings::GoogleLogin> login) {
+    _googleLogin = std::move(login);
+}
+
 void UserAuthenticationManager::Init() {
     _googleLogin = std::make_unique<UI::Contexts::AccountSettings::GoogleLogin>();
     _logoutToken = OnLogout.Subscribe([] {

@@ -38,6 +38,8 @@ public:
 
     // The platform game-services sign-in; none before Init.
     ::UI::Contexts::AccountSettings::GoogleLogin* GoogleLogin() const { return _googleLogin.get(); }
+    // Platform ports and tests: another game-services sign-in in place of the one Init made.
+    void SetGoogleLogin(std::unique_ptr<::UI::Contexts::AccountSettings::GoogleLogin> login);
     // Signs the platform account out, then forgets the session and starts sign-in again. When
     // the platform account stays signed in, the session stays and an error popup says so.
     void Logout();

@@ -27,29 +27,30 @@ public:
 
     // Configures and activates the platform's sign-in (its debug logging only in debug builds).
     GoogleLogin();
+    virtual ~GoogleLogin() = default;
 
     // The last backend sign-in result obtained through this account.
     const std::optional<GameBackend::LoginResult>& LoginResult() const { return _loginResult; }
 
     // Interactive sign-in (may prompt every time), then the backend sign-in.
-    void ExecuteLogIn(bool createAccount, LogCallback onLog, SuccessCallback onSuccess, ErrorCallback onError);
+    virtual void ExecuteLogIn(bool createAccount, LogCallback onLog, SuccessCallback onSuccess, ErrorCallback onError);
     // Silent sign-in (one prompt at most), then the backend sign-in without creating an account.
     void ExecuteQuickLogIn(LogCallback onLog, SuccessCallback onSuccess, ErrorCallback onError);
     void GetGoogleBackendId(LogCallback onLog, std::function<void(const IdPairs&)> onSuccess, TextCallback onError);
     void BackendGoogleLogin(const std::string& serverAuthCode, bool createAccount, LogCallback onLog,
                             SuccessCallback onSuccess, ErrorCallback onError);
     // Signs out; the callback gets whether an account is still signed in.
-    void ExecuteLogOut(std::function<void(bool)> callback = {});
-    bool IsAuthenticated() const;
+    virtual void ExecuteLogOut(std::function<void(bool)> callback = {});
+    virtual bool IsAuthenticated() const;
     // Links the account to the signed-in backend player.
-    void Link(bool unlinkDeviceId, LogCallback onLog, std::function<void()> onSuccess, TextCallback onError);
+    virtual void Link(bool unlinkDeviceId, LogCallback onLog, std::function<void()> onSuccess, TextCallback onError);
     void UnLinkGoogle(LogCallback onLog, std::function<void(bool)> onResult);
     void UnLinkDeviceID();
 
     // "<platform> authentication failed. Reason: <reason>".
     static std::string FailureText(const std::string& reason);
 
-private:
+protected:
     std::optional<GameBackend::LoginResult> _loginResult;
 };
 
