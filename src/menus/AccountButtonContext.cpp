@@ -24,11 +24,12 @@ void AccountButtonContext::Init(const AccountSettingsButtonContainer* container,
 void AccountButtonContext::UpdateUI(bool isAuthenticated) {
     _isAuthenticated = isAuthenticated;
     OnPropertyChanged(this, &AccountButtonContext::IsAuthenticated);
-    if (_setup == nullptr) return;
-    _buttonSprite = isAuthenticated ? _setup->logOutSprite : _setup->logInSprite;
-    OnPropertyChanged(this, &AccountButtonContext::ButtonSprite);
-    _brandSprite = _setup->brendSprite;
-    OnPropertyChanged(this, &AccountButtonContext::BrandSprite);
+    if (_setup != nullptr) {
+        _buttonSprite = isAuthenticated ? _setup->logOutSprite : _setup->logInSprite;
+        OnPropertyChanged(this, &AccountButtonContext::ButtonSprite);
+        _brandSprite = _setup->brendSprite;
+        OnPropertyChanged(this, &AccountButtonContext::BrandSprite);
+    }
     const char* key = isAuthenticated ? LOGOUT_KEY : LOGIN_KEY;
     _statusLabel = _localizationManager ? _localizationManager->GetTranslation(key)
                                         : std::string(Marvane::LocalizationManager::DEFAULT_STRING);

@@ -152,7 +152,10 @@ void ControlsDialogContext::ApplyControlsData(const ControlsData& data) {
     if (_steerSlider) {
         _steerSlider->SetValue(SliderValueFor(data.steer, SliderMaximum()));
         SetSteerValue(NumberText(_steerSlider->value()));
+        _appliedSliderValue = _steerSlider->value();
     }
+    _appliedSteer = data.steer;
+    _appliedXThreshold = data.xThreshold;
     if (_autoAccelToggle) _autoAccelToggle->Switch(!data.useSpeedSlider, 0);
     if (_fixedJoystickToggle) _fixedJoystickToggle->Switch(data.fixedJoystick, 0);
 }
@@ -219,8 +222,16 @@ void ControlsDialogContext::Destroy() {
     _controlsData.controlType = _currentControlType;
     if (_steerSlider) {
         const float value = _steerSlider->value();
-        _controlsData.steer = SteerFor(value, SliderMaximum());
-        _controlsData.xThreshold = XThresholdFor(value, SliderMaximum(), true);
+        if (value == _appliedSliderValue) {
+            // The slider was left where the applied value put it: that value's own steering and
+            // threshold stay (the slider cannot give every threshold, 0.1 of the defaults among
+            // them), so a screen closed untouched stores nothing.
+            _controlsData.steer = _appliedSteer;
+            _controlsData.xThreshold = _appliedXThreshold;
+        } else {
+            _controlsData.steer = SteerFor(value, SliderMaximum());
+            _controlsData.xThreshold = XThresholdFor(value, SliderMaximum(), true);
+        }
     }
     if (_autoAccelToggle && _autoAccelToggle->Toggle()) _controlsData.useSpeedSlider = !_autoAccelToggle->Toggle()->isOn();
     if (_fixedJoystickToggle && _fixedJoystickToggle->Toggle())

@@ -112,6 +112,10 @@ private:
     Marvane::ControlType _currentControlType = Marvane::ControlType::Joystick;
     Marvane::DriftOption _currentDriftOption = Marvane::DriftOption::ClearOnBrakeDrifting;
     ControlsData _controlsData;
+    // The slider position the applied value gave, and that value's own steering and threshold.
+    float _appliedSliderValue = -1;
+    float _appliedSteer = 1.0f;
+    float _appliedXThreshold = 0.1f;
     // Schemes already reported as shown with a fallback, so each is logged once.
     std::set<Marvane::ControlType> _reportedSchemes;
 

@@ -157,7 +157,9 @@ void ControlsDialogOldContext::OnSaveButtonClick() {
     data.fixedJoystick = false;
     if (_steerSlider) data.steer = _steerSlider->Value();
     if (_xThresholdSlider) data.xThreshold = _xThresholdSlider->Value();
-    // Replacing the value raises the container's notice, which stores it.
+    // The screen now shows what is saved, so closing it stores nothing more. Replacing the value
+    // raises the container's notice, which stores it.
+    _controlsData = data;
     user->SettingsDataContainer().ChangeControlsData(data);
 }
 

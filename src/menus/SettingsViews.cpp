@@ -223,6 +223,12 @@ void BuildControlsDialogOld(GameObject& root) {
 void BuildAccountSettingsDialog(GameObject& root) {
     Rect(&root)->Stretch();
     auto* context = root.AddComponent<AccountSettingsDialogContext>();
+    ::UI::Contexts::AccountSettings::AccountSettingsButtonContainer googleLook;
+    googleLook.accountType = Enumerators::AccountType::Google;
+    googleLook.logInSprite = UI::MakeSprite("account_google_login", 700, 120);
+    googleLook.logOutSprite = UI::MakeSprite("account_google_logout", 700, 120);
+    googleLook.brendSprite = UI::MakeSprite("account_google_brand", 90, 90);
+    context->accountSettings.accountButtonsContainers = {googleLook};
     GameObject* panel = Child(root, "Panel", {0, 0}, {1400, 900});
     panel->AddComponent<UI::Image>();
     Translated(Label(*panel, "Title", {0, 380}, {900, 90}, 52), "settings_account");
