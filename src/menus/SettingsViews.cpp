@@ -36,6 +36,7 @@ using Marvane::Views::Bind;
 using Marvane::Views::Button;
 using Marvane::Views::Child;
 using Marvane::Views::Label;
+using Marvane::Views::Picture;
 using Marvane::Views::Rect;
 using Marvane::Views::ShowWhen;
 
@@ -55,10 +56,9 @@ SwitchToggle* Switch(GameObject& parent, const std::string& name, const std::str
     auto* background = go->AddComponent<UI::Image>();
     auto* toggle = go->AddComponent<UI::Toggle>();
     toggle->targetGraphic = background;
-    GameObject* handle = Child(*go, "Handle", {50, 0}, {80, 80});
-    handle->AddComponent<UI::Image>()->raycastTarget = false;
+    UI::Image* handle = Picture(*go, "Handle", {50, 0}, {80, 80});
     auto* sw = go->AddComponent<SwitchToggle>();
-    sw->uiHandleRectTran = Rect(handle);
+    sw->uiHandleRectTran = Rect(handle->gameObject());
     sw->backgroundImage = background;
     sw->onText = Label(*go, "On", {-40, 0}, {90, 80}, 28);
     sw->offText = Label(*go, "Off", {40, 0}, {90, 80}, 28);
@@ -133,9 +133,7 @@ void BuildControlsDialog(GameObject& root) {
     context->contentLayoutGroup = content->AddComponent<UI::VerticalLayoutGroup>();
 
     GameObject* scheme = Child(*content, "Scheme", {0, 250}, {1300, 300});
-    GameObject* picture = Child(*scheme, "Picture", {0, 20}, {420, 240});
-    picture->AddComponent<UI::Image>()->raycastTarget = false;
-    Bind(picture, "ControlTypeSprite", "sprite");
+    Picture(*scheme, "Picture", {0, 20}, {420, 240}, "ControlTypeSprite");
     Bind(Label(*scheme, "Name", {0, -130}, {600, 60}, 36)->gameObject(), "ControlTypeLabel", "text");
     using C = ControlsDialogContext;
     ButtonLabel(Button(*scheme, "PreviousButton", {-450, 20}, {120, 120}, context, &C::OnPreviousContolTypeClick))->text = "<";
@@ -244,9 +242,7 @@ void BuildAccountSettingsDialog(GameObject& root) {
     auto* googleButton = google->AddComponent<UI::Button>();
     googleButton->targetGraphic = googleImage;
     Bind(google, "ButtonSprite", "sprite");
-    GameObject* brand = Child(*google, "Brand", {-280, 0}, {90, 90});
-    brand->AddComponent<UI::Image>()->raycastTarget = false;
-    Bind(brand, "BrandSprite", "sprite");
+    Picture(*google, "Brand", {-280, 0}, {90, 90}, "BrandSprite");
     Bind(Label(*google, "Status", {60, 0}, {520, 100}, 34)->gameObject(), "StatusLabel", "text");
     auto* googleContext = google->AddComponent<AccountButtonContext>();
     Engine::Ref<AccountButtonContext> googleRef(googleContext);
