@@ -174,6 +174,24 @@ Marvane::AppConfig StandinProcess::Config() const {
     return config;
 }
 
+std::filesystem::path StandinProcess::WriteGuestSettings(const std::filesystem::path& folder) const {
+    std::filesystem::create_directories(folder);
+    const Marvane::AppConfig config = Config();
+    const std::filesystem::path file = folder / "guest.json";
+    std::ofstream(file) << nlohmann::json{{"backendUri", config.BackendUri},
+                                          {"localFunctionServer", config.LocalFunctionServer},
+                                          {"gameBackendUri", config.GameBackendUri}}
+                               .dump();
+    return file;
+}
+
+StandinProcess::Options StandinProcess::WithAgent(int servers, const std::string& region) {
+    Options options;
+    options.extraArgs = {"--agent-servers", std::to_string(servers), "--agent-regions", region,
+                         "--agent-game-binary", (std::filesystem::path(MARVANE_BINARY_DIR) / "marvane").string()};
+    return options;
+}
+
 std::string StandinProcess::Log() const {
     std::ifstream in(_folder / "standin.log");
     std::ostringstream text;

@@ -60,6 +60,12 @@ public:
     const std::string& ServerCredential() const { return _credential; }
     // Settings pointing every address of the game at this stand-in, the credential included.
     Marvane::AppConfig Config() const;
+    // A guest's settings file `folder`/guest.json (the folder made if missing): the backend
+    // addresses of Config(), without the match server's credential.
+    std::filesystem::path WriteGuestSettings(const std::filesystem::path& folder) const;
+    // Options for a stand-in whose hosting agent keeps `servers` standby match servers of the
+    // built `marvane` in `region`.
+    static Options WithAgent(int servers, const std::string& region);
     const std::filesystem::path& Folder() const { return _folder; }
     std::string Log() const;
     // Ends the stand-in at once with SIGKILL, as a crash would: it tidies nothing away. Its

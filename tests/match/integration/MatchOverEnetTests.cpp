@@ -93,17 +93,10 @@ protected:
         const fs::path game = fs::path(MARVANE_BINARY_DIR) / "marvane";
         ASSERT_TRUE(fs::exists(game)) << "build the marvane target";
         ASSERT_TRUE(fs::exists(PeerExecutable())) << "build the marvane_matchpeer target";
-        StandinProcess::Options options;
-        options.extraArgs = {"--agent-servers", "1", "--agent-regions", Region, "--agent-game-binary", game.string()};
-        standin = std::make_unique<StandinProcess>(options);
+        standin = std::make_unique<StandinProcess>(StandinProcess::WithAgent(1, Region));
         ASSERT_TRUE(standin->Running()) << standin->Error();
         folder = standin->Folder() / "guests";
-        fs::create_directories(folder);
-        Marvane::AppConfig config = standin->Config();
-        std::ofstream(folder / "guest.json") << json{{"backendUri", config.BackendUri},
-                                                     {"localFunctionServer", config.LocalFunctionServer},
-                                                     {"gameBackendUri", config.GameBackendUri}}
-                                                    .dump();
+        standin->WriteGuestSettings(folder);
     }
     void TearDown() override {
         if (HasFailure()) {

@@ -70,17 +70,10 @@ protected:
     void SetUp() override {
         const fs::path game = fs::path(MARVANE_BINARY_DIR) / "marvane";
         ASSERT_TRUE(fs::exists(game)) << "build the marvane target";
-        StandinProcess::Options options;
-        options.extraArgs = {"--agent-servers", "2", "--agent-regions", Region, "--agent-game-binary", game.string()};
-        standin = std::make_unique<StandinProcess>(options);
+        standin = std::make_unique<StandinProcess>(StandinProcess::WithAgent(2, Region));
         ASSERT_TRUE(standin->Running()) << standin->Error();
         folder = standin->Folder() / "guest";
-        fs::create_directories(folder);
-        Marvane::AppConfig config = standin->Config();
-        std::ofstream(folder / "guest.json") << json{{"backendUri", config.BackendUri},
-                                                     {"localFunctionServer", config.LocalFunctionServer},
-                                                     {"gameBackendUri", config.GameBackendUri}}
-                                                    .dump();
+        standin->WriteGuestSettings(folder);
     }
     void TearDown() override {
         if (HasFailure()) {
