@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/OptionalService.h"
 #include "app/SceneManager.h"
+#include "combat/CombatWireLimits.h"
 #include "netschema/MatchSchema.h"
 #include "netsession/ClientNetworkManager.h"
 #include "netsession/DisconnectManager.h"
@@ -211,7 +212,10 @@ void NetworkManager::StartBegin() {
     MatchSessionProperties::RegisterTokens(tokens);
 }
 
-void NetworkManager::StartDone() { OnStartDone.Raise(); }
+void NetworkManager::StartDone() {
+    if (Runtime().IsServer()) CombatWireLimits::Register(Runtime().Policy());
+    OnStartDone.Raise();
+}
 
 void NetworkManager::StartFailed(Net::StartFailReason reason) {
     Engine::Debug::LogError(std::string("NetworkManager: the match runtime failed to start: ") +

@@ -386,6 +386,38 @@ TEST_F(ReceivePolicyTest, RegisteredLimitsDropAmountsPastThem) {
     EXPECT_FALSE(FromClient2(Damage(otherKart, ownKart, 3, 1, false, 500)).has_value());
 }
 
+TEST_F(ReceivePolicyTest, LimitsOfTwoOwnersOnOneTypeBothApplyAndEachReplacesOnlyItsOwn) {
+    auto amountAtMost = [](int most) {
+        return [most](const NetworkEvent& evnt, ConnectionId) {
+            return static_cast<const DamageEvent&>(evnt).Damage() <= most;
+        };
+    };
+    auto projectileNot = [](int forbidden) {
+        return [forbidden](const NetworkEvent& evnt, ConnectionId) {
+            return static_cast<const DamageEvent&>(evnt).ProjectileType() != forbidden;
+        };
+    };
+    policy.SetLimitCheck(DamageEvent::TypeIdValue, "rams", amountAtMost(84));
+    policy.SetLimitCheck(DamageEvent::TypeIdValue, "combat", projectileNot(4));
+    struct Row {
+        int amount, projectile;
+        bool passes;
+    };
+    auto check = [&](std::initializer_list<Row> rows, const char* stage) {
+        for (const Row& row : rows) {
+            auto verdict = FromClient2(Damage(otherKart, ownKart, 3, row.projectile, false, row.amount));
+            EXPECT_EQ(!verdict.has_value(), row.passes) << stage << ": " << row.amount << " by " << row.projectile;
+        }
+    };
+    check({{84, 1, true}, {85, 1, false}, {40, 4, false}, {85, 4, false}}, "both owners");
+    // The ram owner registers again: the combat owner's limit stays.
+    policy.SetLimitCheck(DamageEvent::TypeIdValue, "rams", amountAtMost(200));
+    check({{150, 1, true}, {201, 1, false}, {40, 4, false}}, "rams replaced");
+    // An empty check takes only that owner's limit away.
+    policy.SetLimitCheck(DamageEvent::TypeIdValue, "rams", {});
+    check({{500, 1, true}, {40, 4, false}}, "rams removed");
+}
+
 TEST_F(ReceivePolicyTest, RateLimitsArePerConnectionTokenBuckets) {
     auto collisions = [&](ConnectionId from, int count, double now) {
         int accepted = 0;

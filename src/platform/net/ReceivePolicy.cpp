@@ -33,7 +33,14 @@ const ReceivePolicy::Rule* ReceivePolicy::FindRule(int typeId) const {
     return nullptr;
 }
 
-void ReceivePolicy::SetLimitCheck(int typeId, LimitCheck check) { _limits[typeId] = std::move(check); }
+void ReceivePolicy::SetLimitCheck(int typeId, const std::string& owner, LimitCheck check) {
+    if (!check) {
+        auto type = _limits.find(typeId);
+        if (type != _limits.end()) type->second.erase(owner);
+        return;
+    }
+    _limits[typeId][owner] = std::move(check);
+}
 
 std::optional<RejectionKind> ReceivePolicy::Check(const NetworkEvent& evnt, EventOrigin origin, double nowSeconds) {
     if (origin.Connection.IsNone()) return std::nullopt;
@@ -66,8 +73,10 @@ std::optional<RejectionKind> ReceivePolicy::Evaluate(const NetworkEvent& evnt, c
         if (auto kind = rule.Actor(evnt, origin.Connection, _runtime)) return kind;
     }
     if (rule.Ranges != nullptr && !rule.Ranges(evnt)) return Kind::OverLimit;
-    auto limit = _limits.find(evnt.TypeId());
-    if (limit != _limits.end() && limit->second && !limit->second(evnt, origin.Connection)) return Kind::OverLimit;
+    if (auto limits = _limits.find(evnt.TypeId()); limits != _limits.end()) {
+        for (const auto& [owner, limit] : limits->second)
+            if (!limit(evnt, origin.Connection)) return Kind::OverLimit;
+    }
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <string>
 #include <unordered_map>
 
 #include "platform/net/INetworkRuntime.h"
@@ -89,9 +90,12 @@ public:
     }
 
     // Adds a limit to an event type on top of its range checks; game code registers the real
-    // amounts and durations here. A type keeps one extra limit: a later call
-    // replaces it.
-    void SetLimitCheck(int typeId, LimitCheck check);
+    // amounts and durations here. Limits are kept per owner (the part of the game that judges
+    // them): every limit of a type must pass, and a later call under the same owner replaces only
+    // that owner's limit; an empty check removes it.
+    void SetLimitCheck(int typeId, const std::string& owner, LimitCheck check);
+    // The same under the unnamed owner.
+    void SetLimitCheck(int typeId, LimitCheck check) { SetLimitCheck(typeId, std::string(), std::move(check)); }
 
     int RejectionCount(ConnectionId connection, RejectionKind kind) const;
     int RejectionCount(ConnectionId connection) const;
@@ -121,7 +125,7 @@ private:
     const INetworkRuntime& _runtime;
     std::span<const Rule> _rules;
     std::map<std::uint32_t, ConnectionRecord> _connections;
-    std::unordered_map<int, LimitCheck> _limits;
+    std::unordered_map<int, std::map<std::string, LimitCheck>> _limits;
 };
 
 }  // namespace Marvane
