@@ -11,31 +11,25 @@
 #include <nlohmann/json.hpp>
 
 #include "app/DataManager.h"
-#include "app/LocalizationManager.h"
 #include "app/QualityManager.h"
-#include "app/SceneManager.h"
-#include "app/ServiceLocator.h"
 #include "app/VibrationManager.h"
 #include "app/dialogs/DialogManager.h"
 #include "app/dialogs/DialogViews.h"
-#include "app/dialogs/NotificationManager.h"
-#include "app/dialogs/NotificationsCanvas.h"
 #include "app/widgets/InterfaceWidgets.h"
 #include "backend/BackendSession.h"
+#include "backend/ShopManager.h"
 #include "backend/UserAuthenticationManager.h"
 #include "backend/model/User.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
-#include "matchui/tutorial/TutorialManager.h"
 #include "menus/ControlsDialogContext.h"
 #include "menus/SettingsDialogContext.h"
 #include "menus/SettingsViews.h"
-#include "platform/engine/Scene.h"
 #include "platform/i18n/LocalizationSystem.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
-#include "progression/ResourcePanelManager.h"
+#include "MenuStandinWorld.h"
 #include "support/StandinClientFixture.h"
 #include "telemetry/AnalyticsManager.h"
 
@@ -99,24 +93,13 @@ protected:
             << error;
         Model::StaticDatas::StaticDataLoader::SetCurrent(staticData.get());
 
-        auto* registry = Marvane::ServiceLocator::Instance();
-        data = Engine::GameObject::CreateInScene("DataManager", engine->Scenes().PersistentScene())
-                   ->AddComponent<Marvane::DataManager>();
-        registry->Add<Marvane::DataManager>(data);
-        registry->AddOwned(std::make_unique<Marvane::LocalizationManager>());
-        registry->AddOwned(std::make_unique<Marvane::QualityManager>());
-        registry->AddOwned(std::make_unique<Marvane::VibrationManager>());
-        registry->AddOwned(std::make_unique<Marvane::SceneManager>());
-        dialogs = registry->AddOwned(std::make_unique<Marvane::Dialogs::DialogManager>());
-        registry->AddOwned(std::make_unique<Marvane::NotificationManager>());
-        registry->AddOwned(std::make_unique<Marvane::ResourcePanelManager>());
-        authentication = registry->AddOwned(std::make_unique<Marvane::UserAuthenticationManager>());
-        registry->AddOwned(std::make_unique<Marvane::TutorialManager>());
-        registry->AddOwned(std::make_unique<Marvane::AnalyticsManager>());
-        Engine::GameObject::DontDestroyOnLoad(Marvane::NotificationsCanvas::Create()->gameObject());
-        registry->InitServices();
-        engine->Scenes().RegisterBuilder(SceneName, [](Engine::Scene&) { Marvane::Dialogs::DialogViews::CreateDialogsCanvas(); });
-        engine->Scenes().LoadScene(SceneName);
+        auto world = MenuStandinWorld::Build(*engine, SceneName, shop, authentication, [](Marvane::ServiceLocator& registry) {
+            registry.AddOwned(std::make_unique<Marvane::QualityManager>());
+            registry.AddOwned(std::make_unique<Marvane::VibrationManager>());
+            registry.AddOwned(std::make_unique<Marvane::AnalyticsManager>());
+        });
+        data = world.data;
+        dialogs = world.dialogs;
         Frame();
 
         const std::string playerId = SignInNewAccount("settings-" + std::to_string(::getpid()));
@@ -138,7 +121,7 @@ protected:
         login.PlayerId = Marvane::BackendSession::PlayerId();
         login.SessionTicket = Marvane::BackendSession::SessionTicket();
         bool loaded = false;
-        authentication->UpdateUserAfterLogin(login, [&] { loaded = true; });
+        authentication.UpdateUserAfterLogin(login, [&] { loaded = true; });
         Settle();
         ASSERT_TRUE(loaded);
         recorder->sent.clear();
@@ -175,7 +158,8 @@ protected:
     std::unique_ptr<Model::StaticDatas::StaticData> staticData;
     Marvane::DataManager* data = nullptr;
     Marvane::Dialogs::DialogManager* dialogs = nullptr;
-    Marvane::UserAuthenticationManager* authentication = nullptr;
+    Core::Managers::ShopManager shop;
+    Marvane::UserAuthenticationManager authentication;
 };
 
 TEST_F(SettingsStandinTest, TheKmSwitchIsStoredOnceOnClosingAndNotAtAllWhenUnchanged) {
