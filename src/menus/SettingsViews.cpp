@@ -34,17 +34,13 @@ namespace {
 
 using Marvane::Views::Bind;
 using Marvane::Views::Button;
+using Marvane::Views::ButtonLabel;
+using Marvane::Views::Translated;
 using Marvane::Views::Child;
 using Marvane::Views::Label;
 using Marvane::Views::Picture;
 using Marvane::Views::Rect;
 using Marvane::Views::ShowWhen;
-
-UI::Text* ButtonLabel(UI::Button* button) {
-    return button->transform()->Find("Label")->gameObject()->GetComponent<UI::Text>();
-}
-
-void Translated(UI::Text* text, const std::string& term) { text->gameObject()->AddComponent<I18n::Localize>()->term = term; }
 
 // A titled sliding switch whose changes call `handler` on `context` while it lives.
 template <typename Context>

@@ -33,13 +33,9 @@ using Marvane::Views::Child;
 using Marvane::Views::Label;
 using Marvane::Views::Bind;
 using Marvane::Views::Button;
+using Marvane::Views::ButtonLabel;
+using Marvane::Views::Translated;
 using Marvane::Views::ShowWhen;
-
-UI::Text* ButtonLabel(UI::Button* button) {
-    return button->transform()->Find("Label")->gameObject()->GetComponent<UI::Text>();
-}
-
-void Translated(UI::Text* text, const std::string& term) { text->gameObject()->AddComponent<I18n::Localize>()->term = term; }
 
 // A plain image target with a badge shown by a view-model flag.
 GameObject* BadgedButton(GameObject& parent, const std::string& name, Vector2 position, const std::string& badgeProperty) {

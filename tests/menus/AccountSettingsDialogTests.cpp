@@ -162,5 +162,15 @@ TEST_F(AccountScreenTest, TheTermsButtonOpensOnlyAConfiguredWebAddress) {
     Marvane::AppConfig::Reset();
 }
 
+TEST_F(AccountScreenTest, UnlinkingTheDeviceIdNeverWritesTheIdToTheLog) {
+    const std::string deviceId = "device-3f9c2a77b1";
+    Engine::PlayerPrefs::SetString(Marvane::DeviceManager::LOGIN_DEVICE_ID_KEY, deviceId);
+    GoogleLogin login;
+    login.UnLinkDeviceID();
+    ASSERT_FALSE(logs->Lines().empty());
+    for (const std::string& line : logs->Lines()) EXPECT_EQ(line.find(deviceId), std::string::npos) << line;
+    Engine::PlayerPrefs::DeleteKey(Marvane::DeviceManager::LOGIN_DEVICE_ID_KEY);
+}
+
 }  // namespace
 }  // namespace AccountTest

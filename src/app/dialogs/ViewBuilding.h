@@ -8,6 +8,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/RectTransform.h"
+#include "platform/i18n/Localize.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -80,6 +81,16 @@ Engine::UI::Button* Button(Engine::GameObject& parent, const std::string& name, 
         if (Context* c = ref.Get()) (c->*handler)();
     });
     return button;
+}
+
+// The "Label" child of a button made by Button.
+inline Engine::UI::Text* ButtonLabel(Engine::UI::Button* button) {
+    return button->transform()->Find("Label")->gameObject()->GetComponent<Engine::UI::Text>();
+}
+
+// `text` shows the translation of `term`, again after every language change.
+inline void Translated(Engine::UI::Text* text, const std::string& term) {
+    text->gameObject()->AddComponent<I18n::Localize>()->term = term;
 }
 
 }  // namespace Marvane::Views

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/mobile/GameServices.h"
+
 namespace Mobile {
 
 // The customer-support service's client: installed once, told who the player is, and asked to
@@ -65,13 +67,7 @@ public:
     // None puts a fresh desktop client back.
     static void SetCurrent(std::shared_ptr<ISupportService> service);
     // True in debug builds: the client's own logging is never on in a release build.
-    static constexpr bool LoggingAllowed() {
-#ifdef NDEBUG
-        return false;
-#else
-        return true;
-#endif
-    }
+    static constexpr bool LoggingAllowed() { return GameServices::DebugLoggingAllowed(); }
 };
 
 }  // namespace Mobile
