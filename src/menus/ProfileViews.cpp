@@ -27,15 +27,15 @@ namespace Marvane::Contexts {
 using Engine::GameObject;
 using Marvane::Views::Bind;
 using Marvane::Views::Child;
+using Marvane::Views::ButtonLabel;
 using Marvane::Views::Label;
 using Marvane::Views::Picture;
 using Marvane::Views::Rect;
+using Marvane::Views::Translated;
 using Marvane::Views::ShowWhen;
 namespace UI = Engine::UI;
 
 namespace {
-
-void Translated(UI::Text* text, const std::string& term) { text->gameObject()->AddComponent<I18n::Localize>()->term = term; }
 
 // A caption and, beside it, a value bound to `property`.
 void StatRow(GameObject& parent, const std::string& name, float y, const std::string& caption, const std::string& property) {
@@ -86,8 +86,7 @@ void BuildProfileDialog(GameObject& root) {
     Picture(*panel, "DriverRenderer", {450, 0}, {500, 700});
     UI::Button* customize = Marvane::Views::Button(*panel, "CustomizeButton", {450, -380}, {400, 110}, screen,
                                                    &ProfileDialogContext::OnCustomizeButtonClick);
-    Translated(customize->transform()->Find("Label")->gameObject()->GetComponent<UI::Text>(),
-               "customization_button_customization_part_suit");
+    Translated(ButtonLabel(customize), "customization_button_customization_part_suit");
 }
 
 // A tab of the screen: pressing it on tells the screen its index.

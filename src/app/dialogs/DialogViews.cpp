@@ -45,6 +45,9 @@ using Marvane::Views::Rect;
 using Marvane::Views::Child;
 using Marvane::Views::Stretched;
 using Marvane::Views::Label;
+using Marvane::Views::ButtonLabel;
+using Marvane::Views::ShowWhen;
+using Marvane::Views::Translated;
 
 // A text whose `text` follows a view-model property.
 UI::Text* BoundLabel(GameObject& parent, const std::string& name, const std::string& property, Vector2 position,
@@ -66,15 +69,6 @@ UI::Button* MakeButton(GameObject& parent, const std::string& name, Vector2 posi
     return button;
 }
 
-UI::Text* ButtonLabel(UI::Button* button) { return button->transform()->Find("Label")->gameObject()->GetComponent<UI::Text>(); }
-
-void Translated(UI::Text* text, const std::string& term) {
-    text->gameObject()->AddComponent<I18n::Localize>()->term = term;
-}
-
-void ShowWhen(GameObject* go, const std::string& property) {
-    go->AddComponent<SelfToggleActivityBinding>()->viewModelPropertyName = property;
-}
 
 // A dimmed full-screen backdrop and a centred panel; returns the panel.
 GameObject* PopupFrame(GameObject& root, Vector2 panelSize) {
