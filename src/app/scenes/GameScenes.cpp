@@ -9,10 +9,12 @@
 #include "garage/GarageViews.h"
 #include "karts/KartTemplate.h"
 #include "karts/MapLoader.h"
+#include "karts/MatchControls.h"
 #include "match/KartSpawnPoints.h"
 #include "netschema/SpawnableEntityIds.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkInGameEventListener.h"
+#include "netsession/NetworkManager.h"
 #include "netsession/PlayersRegistryBehaviour.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -48,6 +50,8 @@ void GameScenes::BuildGameplayScene(const std::string& map) {
     Engine::GameObject::Create("PlayersRegistry")->AddComponent<PlayersRegistryBehaviour>()->playerTemplate =
         SpawnableEntityIds::MatchPlayerEntity;
     Engine::GameObject::Create("NetworkInGameEventListener")->AddComponent<NetworkInGameEventListener>();
+    // Touch controls are the client's alone.
+    if (!NetworkManager::IsMatchmakingServer()) TarnwellKartPhysics::MatchControls::Build();
 }
 
 void GameScenes::Register(Engine::SceneSystem& scenes) {
