@@ -22,6 +22,7 @@
 #include "match/KartStatistics.h"
 #include "match/MatchPlayerData.h"
 #include "match/PauseController.h"
+#include "match/UnstuckController.h"
 #include "match/TrophiesGainController.h"
 #include "match/WorldObjects.h"
 #include "matchui/RaceDialogStates.h"
@@ -105,7 +106,7 @@ void GameplayManager::Init() {
     _playersRegistry = std::make_unique<Marvane::PlayersRegistry>();
     LogAbsentOnce("BuffRegistry");
     LogAbsentOnce("MatchRewardsController");
-    LogAbsentOnce("UnstuckController");
+    _unstuckController = std::make_unique<Marvane::UnstuckController>(nullptr, this);
     _pauseController = std::make_unique<Marvane::PauseController>(this);
     _worldObjects = std::make_unique<Marvane::WorldObjects>();
 

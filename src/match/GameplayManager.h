@@ -25,6 +25,7 @@ class Leaderboards;
 class MatchPlayerBehaviour;
 class MatchPlayerData;
 class PauseController;
+class UnstuckController;
 class PlayersRegistry;
 class SceneManager;
 class TrophiesGainController;
@@ -90,6 +91,8 @@ public:
 
     // The controllers; none before Init. The ranking is made at every gameplay scene entry.
     Marvane::PauseController* PauseController() const { return _pauseController.get(); }
+    // The local player's unstuck watcher (the pause dialog's button starts it); none before Init.
+    Marvane::UnstuckController* UnstuckController() const { return _unstuckController.get(); }
     Marvane::TrophiesGainController* TrophiesGainController() const { return _trophiesGainController.get(); }
     Marvane::WorldObjects* WorldObjects() const { return _worldObjects.get(); }
     Marvane::Leaderboards* Leaderboards() const { return _leaderboards.get(); }
@@ -194,6 +197,7 @@ private:
     std::unique_ptr<Marvane::PlayersRegistry> _playersRegistry;
     std::unique_ptr<Marvane::TrophiesGainController> _trophiesGainController;
     std::unique_ptr<Marvane::PauseController> _pauseController;
+    std::unique_ptr<Marvane::UnstuckController> _unstuckController;
     std::unique_ptr<Marvane::WorldObjects> _worldObjects;
     std::unique_ptr<Marvane::Leaderboards> _leaderboards;
     std::shared_ptr<GameplaySettings> _settings = std::make_shared<GameplaySettings>();
