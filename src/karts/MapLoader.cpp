@@ -6,12 +6,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "karts/BasicWaypoint.h"
 #include "karts/GroundSurface.h"
+#include "karts/PathfindingMarkers.h"
 #include "karts/TerrainSurface.h"
 #include "karts/Wall.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
+#include "platform/nav/Pathfinder.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Mesh.h"
 #include "platform/physics/Terrain.h"
@@ -30,6 +33,7 @@ constexpr int kMaxResolution = 1025;
 constexpr int kMaxAlphamapSide = 1024;
 constexpr int kMaxAlphamapLayers = 16;
 constexpr float kMaxCoordinate = 1.0e5f;
+constexpr long long kMaxGridCells = 1000000;
 
 // Reads one map text, stopping at the first error; every value is checked before use.
 class Reader {
@@ -115,7 +119,50 @@ public:
         return Optional(j, "name", [&](const json& v) { return Text(v, where + ".name", box.name); }) && PoseOf(j, where, box.pose) &&
                Size(j, where, box.size) && Layer(j, where, box.layer) &&
                Optional(j, "tag", [&](const json& v) { return Text(v, where + ".tag", box.tag); }) &&
-               Optional(j, "friction", [&](const json& v) { return Number(v, where + ".friction", box.friction, 0, 100); });
+               Optional(j, "friction", [&](const json& v) { return Number(v, where + ".friction", box.friction, 0, 100); }) &&
+               Optional(j, "navigation", [&](const json& v) {
+                   if (!Text(v, where + ".navigation", box.navigation)) return false;
+                   if (box.navigation != "obstacle" && box.navigation != "blocker" && box.navigation != "roof")
+                       return Fail(where + ".navigation", "unknown navigation marker " + box.navigation);
+                   return true;
+               });
+    }
+
+    bool Layers(const json& j, const std::string& where, int& mask) {
+        if (!j.is_array()) return Fail(where, "expected a list of layer numbers");
+        mask = 0;
+        for (const json& v : j) {
+            int layer = 0;
+            if (!Integer(v, where, layer, 0, 31)) return false;
+            mask |= 1 << layer;
+        }
+        return true;
+    }
+
+    bool GridOf(const json& j, const std::string& where, Nav::GridGraphSettings& g) {
+        if (!j.is_object()) return Fail(where, "expected an object");
+        long long width = 0, depth = 0;
+        for (auto [key, out] : {std::pair{"width", &width}, std::pair{"depth", &depth}}) {
+            if (!j.contains(key) || !j[key].is_number_integer()) return Fail(where + "." + key, "expected an integer");
+            *out = j[key].get<long long>();
+        }
+        const std::string cells = std::to_string(width) + " x " + std::to_string(depth) + " cells";
+        if (width <= 0 || depth <= 0) return Fail(where, "a grid of " + cells + ": sizes must be positive");
+        if (width > kMaxGridCells || depth > kMaxGridCells || width * depth > kMaxGridCells)
+            return Fail(where, "a grid of " + cells + ": more than " + std::to_string(kMaxGridCells) + " cells");
+        g.width = static_cast<int>(width);
+        g.depth = static_cast<int>(depth);
+        return Optional(j, "center", [&](const json& v) { return Vec3(v, where + ".center", g.center); }) &&
+               Optional(j, "nodeSize", [&](const json& v) { return Number(v, where + ".nodeSize", g.nodeSize, 0.05f, 100); }) &&
+               Optional(j, "probeHeight",
+                        [&](const json& v) { return Number(v, where + ".probeHeight", g.probeHeight, 0.01f, 10000); }) &&
+               Optional(j, "groundLayers", [&](const json& v) { return Layers(v, where + ".groundLayers", g.groundMask); }) &&
+               Optional(j, "obstacleLayers",
+                        [&](const json& v) { return Layers(v, where + ".obstacleLayers", g.obstacleMask); }) &&
+               Optional(j, "obstacleRadius",
+                        [&](const json& v) { return Number(v, where + ".obstacleRadius", g.obstacleRadius, 0, 100); }) &&
+               Optional(j, "maxSlope", [&](const json& v) { return Number(v, where + ".maxSlope", g.maxSlope, 0, 90); }) &&
+               Optional(j, "maxStep", [&](const json& v) { return Number(v, where + ".maxStep", g.maxStep, 0, 100); });
     }
 
     template <typename T, typename Fn>
@@ -256,12 +303,48 @@ public:
         if (!List(root, "markers", map.markers, [&](const json& j, const std::string& w, MapDefinition::Marker& m) {
                 if (!j.is_object()) return Fail(w, "expected an object");
                 if (!j.contains("kind") || !Text(j["kind"], w + ".kind", m.kind)) return Fail(w + ".kind", "missing");
-                if (m.kind != "spawn" && m.kind != "zone" && m.kind != "station" && m.kind != "pickup" && m.kind != "waypoint")
+                if (m.kind != "spawn" && m.kind != "zone" && m.kind != "station" && m.kind != "pickup" && m.kind != "waypoint" &&
+                    m.kind != "road")
                     return Fail(w + ".kind", "unknown marker kind " + m.kind);
+                if (m.kind == "road" && (!j.contains("surface") || !Text(j["surface"], w + ".surface", m.surface)))
+                    return Fail(w + ".surface", "a road point names its road surface");
                 return Optional(j, "name", [&](const json& v) { return Text(v, w + ".name", m.name); }) && PoseOf(j, w, m.pose) &&
                        Optional(j, "radius", [&](const json& v) { return Number(v, w + ".radius", m.radius, 0, kMaxCoordinate); });
             }))
             return false;
+        if (!List(root, "grids", map.grids,
+                  [&](const json& j, const std::string& w, Nav::GridGraphSettings& g) { return GridOf(j, w, g); }))
+            return false;
+        if (!List(root, "tunnels", map.tunnels, [&](const json& j, const std::string& w, MapDefinition::Tunnel& t) {
+                if (!j.is_object()) return Fail(w, "expected an object");
+                return Optional(j, "name", [&](const json& v) { return Text(v, w + ".name", t.name); }) && PoseOf(j, w, t.pose) &&
+                       Size(j, w, t.size) && Layer(j, w, t.layer) &&
+                       Optional(j, "thickness",
+                                [&](const json& v) { return Number(v, w + ".thickness", t.thickness, 0.01f, 100); }) &&
+                       List(j, "walls", t.walls, box);
+            }))
+            return false;
+        if (!List(root, "waypoints", map.waypoints, [&](const json& j, const std::string& w, MapDefinition::Waypoint& p) {
+                if (!j.is_object()) return Fail(w, "expected an object");
+                if (!j.contains("name") || !Text(j["name"], w + ".name", p.name) || p.name.empty())
+                    return Fail(w + ".name", "missing");
+                return PoseOf(j, w, p.pose) &&
+                       Optional(j, "radius", [&](const json& v) { return Number(v, w + ".radius", p.radius, 0, kMaxCoordinate); }) &&
+                       Optional(j, "next", [&](const json& v) { return Text(v, w + ".next", p.next); });
+            }))
+            return false;
+        for (const auto& p : map.waypoints) {
+            if (p.next.empty()) continue;
+            bool found = false;
+            for (const auto& q : map.waypoints) found = found || q.name == p.next;
+            if (!found) return Fail("waypoints." + p.name, "names a missing next point " + p.next);
+        }
+        for (const auto& m : map.markers) {
+            if (m.kind != "road") continue;
+            bool found = false;
+            for (const auto& surface : map.surfaces) found = found || surface.name == m.surface;
+            if (!found) return Fail("markers." + (m.name.empty() ? m.kind : m.name), "unknown road surface " + m.surface);
+        }
 
         // Every preset a surface names must exist.
         auto known = [&](const std::string& name, const std::string& where) {
@@ -290,6 +373,32 @@ Engine::GameObject* MakeBox(const MapDefinition::Box& box, Engine::Transform* pa
     collider->SetSize(box.size);
     if (box.friction >= 0) collider->SetSharedMaterial(std::make_shared<Engine::PhysicMaterial>(box.friction, box.friction));
     return go;
+}
+
+void AddNavigationMarker(Engine::GameObject* go, const std::string& navigation) {
+    if (navigation == "obstacle") go->AddComponent<Marvane::AI::PathfindingObstacle>();
+    else if (navigation == "blocker") go->AddComponent<Marvane::AI::PathfindingBlockerArea>();
+    else if (navigation == "roof") go->AddComponent<Marvane::AI::PathfindingTunnelRoof>();
+}
+
+// The hollow body of a tunnel: three slabs (two sides and a ceiling) as one mesh, open at both ends.
+std::shared_ptr<Engine::Mesh> TunnelMesh(Vector3 size, float thickness) {
+    auto mesh = std::make_shared<Engine::Mesh>();
+    auto slab = [&](Vector3 lo, Vector3 hi) {
+        const int base = static_cast<int>(mesh->vertices.size());
+        for (int i = 0; i < 8; ++i)
+            mesh->vertices.push_back({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
+        static constexpr int kFaces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                                              {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+        for (const auto& f : kFaces)
+            for (int k : f) mesh->triangles.push_back(base + k);
+    };
+    const float hx = size.x * 0.5f, hz = size.z * 0.5f;
+    slab({-hx, 0, -hz}, {-hx + thickness, size.y, hz});
+    slab({hx - thickness, 0, -hz}, {hx, size.y, hz});
+    slab({-hx, size.y - thickness, -hz}, {hx, size.y, hz});
+    mesh->RecalculateBounds();
+    return mesh;
 }
 
 }  // namespace
@@ -333,6 +442,14 @@ Engine::GameObject* MapLoader::Build(const MapDefinition& map) {
         return it == map.surfacePresets.end() ? nullptr : it->second;
     };
 
+    // The path-finding instance comes first, so the markers built below find it when they wake.
+    if (!map.grids.empty()) {
+        Engine::GameObject* go = Engine::GameObject::Create("Pathfinding", parent);
+        auto* finder = go->AddComponent<Nav::Pathfinder>();
+        for (const auto& grid : map.grids) finder->AddGraph(grid);
+        go->AddComponent<Marvane::AI::PathfindingScanner>();
+    }
+
     const MapDefinition::Ground& g = map.ground;
     if (g.kind == MapDefinition::Ground::Kind::Mesh) {
         Engine::GameObject* ground = Engine::GameObject::Create(g.name, parent);
@@ -366,8 +483,27 @@ Engine::GameObject* MapLoader::Build(const MapDefinition& map) {
         }
     }
 
-    for (const auto& box : map.boxes) MakeBox(box, parent, "Box");
-    for (const auto& wall : map.walls) MakeBox(wall, parent, "Wall")->AddComponent<Wall>();
+    for (const auto& box : map.boxes) AddNavigationMarker(MakeBox(box, parent, "Box"), box.navigation);
+    for (const auto& wall : map.walls) {
+        Engine::GameObject* go = MakeBox(wall, parent, "Wall");
+        go->AddComponent<Wall>();
+        AddNavigationMarker(go, wall.navigation);
+    }
+    for (const auto& t : map.tunnels) {
+        Engine::GameObject* go = Engine::GameObject::Create(t.name.empty() ? "Tunnel" : t.name, parent);
+        go->SetLayer(t.layer);
+        Place(go, t.pose);
+        auto* body = go->AddComponent<Engine::MeshCollider>();
+        body->SetSharedMesh(TunnelMesh(t.size, t.thickness));
+        auto* tunnel = go->AddComponent<Marvane::AI::PathfindingTunnel>();
+        tunnel->mainCollider = body;
+        for (const auto& wall : t.walls) {
+            Engine::GameObject* w = MakeBox(wall, go->transform(), "TunnelWall");
+            auto* collider = w->GetComponent<Engine::BoxCollider>();
+            collider->SetEnabled(false);  // only the scan sees the walls
+            tunnel->walls.push_back(collider);
+        }
+    }
 
     for (const auto& t : map.triggers) {
         Engine::GameObject* go = Engine::GameObject::Create(t.name.empty() ? "Trigger" : t.name, parent);
@@ -391,8 +527,10 @@ Engine::GameObject* MapLoader::Build(const MapDefinition& map) {
     }
 
     // A surface is an object with the GroundSurface and its trigger as a child.
+    std::map<std::string, Engine::Transform*> roads;  // road points go under their surface
     for (const auto& s : map.surfaces) {
         Engine::GameObject* go = Engine::GameObject::Create(s.name.empty() ? "Surface" : s.name, parent);
+        roads.emplace(s.name, go->transform());
         Place(go, s.pose);
         go->AddComponent<GroundSurface>()->props = preset(s.preset);
         Engine::GameObject* area = Engine::GameObject::Create(go->name() + "Trigger", go->transform());
@@ -403,12 +541,30 @@ Engine::GameObject* MapLoader::Build(const MapDefinition& map) {
     }
 
     for (const auto& m : map.markers) {
-        Engine::GameObject* go = Engine::GameObject::Create(m.name.empty() ? m.kind : m.name, parent);
-        Place(go, m.pose);
+        Engine::Transform* under = parent;
+        std::string name = m.name.empty() ? m.kind : m.name;
+        if (m.kind == "road") {
+            under = roads.at(m.surface);  // checked when read
+            if (m.name.empty()) name = "CapsuleForMainRoads";
+        }
+        Engine::GameObject* go = Engine::GameObject::Create(name, under);
+        go->transform()->SetPosition(m.pose.position);
+        go->transform()->SetRotation(Engine::Quaternion::Euler(m.pose.rotation));
         auto* marker = go->AddComponent<MapMarker>();
         marker->kind = m.kind;
         marker->radius = m.radius;
     }
+
+    std::map<std::string, TarnwellKartPhysics::BasicWaypoint*> points;
+    for (const auto& p : map.waypoints) {
+        Engine::GameObject* go = Engine::GameObject::Create(p.name, parent);
+        Place(go, p.pose);
+        auto* point = go->AddComponent<BasicWaypoint>();
+        point->radius = p.radius;
+        points[p.name] = point;
+    }
+    for (const auto& p : map.waypoints)
+        if (!p.next.empty()) points[p.name]->nextPoint = points.at(p.next);
     return root;
 }
 

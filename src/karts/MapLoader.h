@@ -8,6 +8,7 @@
 #include "karts/BoostPad.h"
 #include "karts/GroundSurfacePreset.h"
 #include "karts/Hazard.h"
+#include "platform/nav/GridGraph.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Scene.h"
@@ -18,8 +19,9 @@ class GameObject;
 
 namespace TarnwellKartPhysics {
 
-// A named point of a map kept for other systems: "spawn", "zone", "station", "pickup" or
-// "waypoint"; the object's name is the marker's name.
+// A named point of a map kept for other systems: "spawn", "zone", "station", "pickup",
+// "waypoint" or "road" (a free point on a main road, under its road surface, where unstuck puts
+// karts); the object's name is the marker's name.
 class MapMarker : public Engine::Component {
 public:
     std::string kind;
@@ -41,6 +43,24 @@ struct MapDefinition {
         int layer = 0;
         std::string tag;
         float friction = -1;  // < 0: the default material
+        // "obstacle", "blocker" or "roof": the path-finding marker the box carries; empty for none.
+        std::string navigation;
+    };
+    // A tunnel: a hollow body (two sides and a ceiling of `thickness`, open at both ends along z)
+    // that the graph scan does not see, and walls that only the scan sees.
+    struct Tunnel {
+        std::string name;
+        Pose pose;
+        Engine::Vector3 size{6, 4, 20};
+        float thickness = 0.5f;
+        int layer = 0;
+        std::vector<Box> walls;
+    };
+    struct Waypoint {
+        std::string name;
+        Pose pose;
+        float radius = 1.0f;
+        std::string next;  // the next point's name; empty at a chain's end
     };
     struct Trigger {
         std::string name;
@@ -68,6 +88,7 @@ struct MapDefinition {
         std::string name;
         Pose pose;
         float radius = 0.0f;
+        std::string surface;  // road points: the road surface they belong to
     };
     struct Ground {
         enum class Kind { None, Mesh, Heightfield } kind = Kind::None;
@@ -94,6 +115,9 @@ struct MapDefinition {
     std::vector<Trigger> triggers;
     std::vector<SurfaceArea> surfaces;
     std::vector<Marker> markers;
+    std::vector<Nav::GridGraphSettings> grids;
+    std::vector<Tunnel> tunnels;
+    std::vector<Waypoint> waypoints;
 };
 
 // Reads the maps authored in content/maps and builds their colliders and components.
@@ -107,7 +131,14 @@ struct MapDefinition {
 // carry a Wall marker); "triggers" [{... , "boostPad": {"boostAmount", "boostForce",
 // "delayInterval", "continuous"}} or {..., "hazard": {"spinAxis", "spinCount"}}]; "surfaces"
 // [{"name", "preset", "position", "rotation", "size"}] (an object with the GroundSurface and a
-// trigger child); "markers" [{"kind", "name", "position", "rotation", "radius"}].
+// trigger child); "markers" [{"kind", "name", "position", "rotation", "radius"}] (a "road" marker
+// names its "surface" and is placed under it, named "CapsuleForMainRoads" unless named);
+// boxes and walls may carry "navigation": "obstacle", "blocker" or "roof".
+// Bots: "grids" [{"center", "width", "depth" (cells), "nodeSize", "probeHeight", "groundLayers",
+// "obstacleLayers" (layer numbers), "obstacleRadius", "maxSlope" (degrees), "maxStep"}] give the
+// scene its path-finding instance, scanned when the scene starts; "tunnels" [{"name", "position",
+// "rotation", "size", "thickness", "layer", "walls": [boxes]}]; "waypoints" [{"name", "position",
+// "radius", "next"}] chain BasicWaypoint markers.
 class MapLoader {
 public:
     // content/maps/<name>.json

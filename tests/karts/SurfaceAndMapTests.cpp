@@ -116,7 +116,7 @@ TEST_F(MapTest, TestgroundBuildsItsCollidersComponentsAndMarkers) {
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface->props->type, GroundSurfaceType::Grass);
     auto markers = root->GetComponentsInChildren<TarnwellKartPhysics::MapMarker>();
-    EXPECT_EQ(markers.size(), 12u);
+    EXPECT_EQ(markers.size(), 16u);  // four of them road points
     EXPECT_EQ(GameObject::Find("ZoneCentre")->GetComponent<TarnwellKartPhysics::MapMarker>()->radius, 25.0f);
 
     RaycastHit hit;
@@ -156,6 +156,18 @@ TEST_F(MapTest, MalformedMapsAreRefusedWithAReason) {
         {R"({"name": "m", "markers": [{"kind": "treasure"}]})", "unknown marker kind"},
         {R"({"name": "m", "triggers": [{"hazard": {"spinAxis": "Sideways"}}]})", "unknown axis"},
         {R"({"name": "m", "triggers": "none"})", "expected a list"},
+        // The bots' graphs, markers, tunnels and waypoint chains.
+        {R"({"name": "m", "grids": [{"width": 0, "depth": 10}]})", "grids[0]: a grid of 0 x 10 cells: sizes must be positive"},
+        {R"({"name": "m", "grids": [{"width": 20, "depth": -3}]})", "a grid of 20 x -3 cells: sizes must be positive"},
+        {R"({"name": "m", "grids": [{"width": 1001, "depth": 1000}]})", "a grid of 1001 x 1000 cells: more than 1000000 cells"},
+        {R"({"name": "m", "grids": [{"width": 10}]})", "grids[0].depth: expected an integer"},
+        {R"({"name": "m", "grids": [{"width": 10, "depth": 10, "groundLayers": [32]}]})", "grids[0].groundLayers"},
+        {R"({"name": "m", "boxes": [{"navigation": "ladder"}]})", "unknown navigation marker ladder"},
+        {R"({"name": "m", "markers": [{"kind": "road"}]})", "a road point names its road surface"},
+        {R"({"name": "m", "markers": [{"kind": "road", "surface": "Nowhere"}]})", "unknown road surface Nowhere"},
+        {R"({"name": "m", "waypoints": [{"name": "A", "next": "B"}]})", "waypoints.A: names a missing next point B"},
+        {R"({"name": "m", "waypoints": [{"position": [0,0,0]}]})", "waypoints[0].name"},
+        {R"({"name": "m", "tunnels": [{"size": [4,0,10]}]})", "tunnels[0].size"},
     };
     for (const Case& c : cases) {
         logs->Clear();

@@ -64,7 +64,7 @@ void GameKartFixture::SetUp() {
     settings.Schema = &Marvane::MatchSchema();
     runtime->StartSinglePlayer(settings);
     Frame(kStep);
-    LoadMap("testground");
+    LoadMap(mapName);
 }
 
 void GameKartFixture::TearDown() {

@@ -61,6 +61,8 @@ protected:
     // The round starts on this peer: the network role is read from the runtime.
     void StartRound() { gameplay.StartRound(); }
 
+    // The map SetUp loads; a fixture may name another before SetUp runs.
+    std::string mapName = "testground";
     Marvane::GameplayManager gameplay;
     Core::Managers::GameConfigManager config;
     Marvane::PerksManager perks;
