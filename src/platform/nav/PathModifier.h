@@ -14,9 +14,10 @@ public:
     bool WantsUpdate() const override { return false; }
 };
 
-// Our smoothing step (Order 10): drops every inner point that the point before the last kept one
-// can see over walkable ground of the path's graph, so grid staircases become straight runs that
-// still keep off unwalkable cells. The ends are kept.
+// Our smoothing step (Order 10): drops the inner points of straight runs, then every corner that
+// the last kept point can see past (a straight line over linked walkable cells of the path's graph
+// to the next corner), so grid staircases become straight runs that still keep off unwalkable
+// cells. The ends are kept.
 class SimpleSmoothModifier : public PathModifier {
 public:
     static constexpr int kOrder = 10;
