@@ -132,17 +132,22 @@ void Pathfinder::Search(const PathRequest& request, Path& path) {
         for (int goal : goals) h = std::min(h, Octile(g, n, goal));
         return h;
     };
-    auto cmp = [](const std::pair<float, int>& a, const std::pair<float, int>& b) { return a.first > b.first; };
+    // The open list orders by f, taken at 10 micrometres (about the rounding of a float sum over
+    // a map), and on equal f by the smaller h: on open ground many nodes share f, and preferring
+    // the one nearer the goal expands little more than the path instead of the whole fan.
+    auto key = [](float f) { return static_cast<std::int64_t>(std::llround(static_cast<double>(f) * 1e5)); };
+    auto cmp = [](const OpenEntry& a, const OpenEntry& b) { return a.f > b.f || (a.f == b.f && a.h > b.h); };
     s.open.clear();
     s.g[start] = 0.0f;
     s.parent[start] = -1;
     s.seen[start] = stamp;
-    s.open.push_back({heuristic(start), start});
+    const float h0 = heuristic(start);
+    s.open.push_back({key(h0), h0, start});
     int reached = -1;
     const auto& nodes = g.nodes();
     while (!s.open.empty()) {
         std::pop_heap(s.open.begin(), s.open.end(), cmp);
-        const int a = s.open.back().second;
+        const int a = s.open.back().node;
         s.open.pop_back();
         if (s.closed[a] == stamp) continue;
         s.closed[a] = stamp;
@@ -160,7 +165,8 @@ void Pathfinder::Search(const PathRequest& request, Path& path) {
             s.seen[b] = stamp;
             s.g[b] = cost;
             s.parent[b] = a;
-            s.open.push_back({cost + heuristic(b), b});
+            const float h = heuristic(b);
+            s.open.push_back({key(cost + h), h, b});
             std::push_heap(s.open.begin(), s.open.end(), cmp);
         }
     }

@@ -58,12 +58,17 @@ public:
     void OnDestroy() override;
 
 private:
+    struct OpenEntry {
+        std::int64_t f;  // f in units of 10 micrometres
+        float h;
+        int node;
+    };
     struct Scratch {
         std::vector<float> g;
         std::vector<int> parent;
         std::vector<std::uint32_t> seen;  // search stamp per node: reset costs nothing
         std::vector<std::uint32_t> closed;
-        std::vector<std::pair<float, int>> open;  // binary heap of (f, node)
+        std::vector<OpenEntry> open;  // binary heap, least f (then least h) on top
         std::uint32_t stamp = 0;
     };
 
