@@ -1,6 +1,9 @@
 #include "netsession/NetworkKartEntityEventListener.h"
 
+#include <memory>
+
 #include "app/ServiceLocator.h"
+#include "combat/ItemFamilies.h"
 #include "combat/KartBooster.h"
 #include "combat/KartWeapon.h"
 #include "karts/Kart.h"
@@ -52,20 +55,20 @@ NetworkKartEntityEventListener::Kart* NetworkKartEntityEventListener::ReplayedKa
     return user->gameObject()->GetComponent<Kart>();
 }
 
-// The slots' replays (KartWeapon's use, KartBooster's use with the event's duration) come with
-// combat; until then each kart copy says once that it had one to play.
+// The owner's uses replayed on the other peers: the weapon's visible and audible side, and the
+// booster's use with the owner's duration (a record without an item, so no second perk bonus).
 void NetworkKartEntityEventListener::OnEvent(const WeaponUsedEvent& evnt) {
     Kart* kart = ReplayedKart(evnt.weaponUser());
-    if (kart == nullptr || kart->Weapon == nullptr || _weaponReplayLogged) return;
-    _weaponReplayLogged = true;
-    Engine::Debug::Log("WeaponUsedEvent of " + kart->KartName() + ": the weapon's replay does not exist yet");
+    if (kart == nullptr || kart->Weapon == nullptr) return;
+    kart->Weapon->Use();
 }
 
 void NetworkKartEntityEventListener::OnEvent(const BoosterUsedEvent& evnt) {
     Kart* kart = ReplayedKart(evnt.boosterUser());
-    if (kart == nullptr || kart->Booster == nullptr || _boosterReplayLogged) return;
-    _boosterReplayLogged = true;
-    Engine::Debug::Log("BoosterUsedEvent of " + kart->KartName() + ": the booster's replay does not exist yet");
+    if (kart == nullptr || kart->Booster == nullptr) return;
+    auto props = std::make_shared<BoosterProperties>();
+    props->durationOrCooldown = evnt.buffDuration();
+    kart->Booster->UseWithProps(std::move(props));
 }
 
 }  // namespace Marvane

@@ -42,8 +42,6 @@ private:
     Engine::Ref<Engine::Transform> _rotator;
     KartManager* _kartManager = nullptr;
     INetworkRuntime* _runtime = nullptr;
-    bool _weaponReplayLogged = false;
-    bool _boosterReplayLogged = false;
 };
 
 }  // namespace Marvane

@@ -6,6 +6,7 @@
 #include "app/dialogs/DialogViews.h"
 #include "app/dialogs/ResourcePanelViews.h"
 #include "app/scenes/BootScene.h"
+#include "combat/ItemManager.h"
 #include "garage/GarageViews.h"
 #include "karts/KartTemplate.h"
 #include "karts/MapLoader.h"
@@ -52,6 +53,8 @@ void GameScenes::BuildGameplayScene(const std::string& map) {
     Engine::GameObject::Create("NetworkInGameEventListener")->AddComponent<NetworkInGameEventListener>();
     // Touch controls are the client's alone.
     if (!NetworkManager::IsMatchmakingServer()) TarnwellKartPhysics::MatchControls::Build();
+    // The item catalogue; the kinds go under it as they come.
+    Engine::GameObject::Create("ItemManager")->AddComponent<TarnwellKartPhysics::ItemManager>();
 }
 
 void GameScenes::Register(Engine::SceneSystem& scenes) {
