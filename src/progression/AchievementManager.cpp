@@ -41,12 +41,14 @@ bool AchievementManager::IsServer() { return NetworkManager::IsMatchmakingServer
 void AchievementManager::AddAchievementProgress(MatchPlayerData* player, Enumerators::AchievementObjective objective,
                                                 int amount) {
     if (!QuestManager::CountsMatchProgress()) return;
+    const std::string name(Enumerators::EnumName(objective));
     if (!player) {
-        Engine::Debug::LogError("AddAchievementProgress: no player for objective " +
-                                std::to_string(static_cast<int>(objective)));
+        Engine::Debug::LogError("AddAchievementProgress: playerData was null for: " + name);
         return;
     }
-    player->AchievementsProgress[objective] += amount;
+    const int total = player->AchievementsProgress[objective] += amount;
+    Engine::Debug::Log("<color=gray>AddAchievementProgress: " + name + " for " + player->Name + " -> " +
+                       std::to_string(total) + "</color>");
 }
 
 AchievementManager::AchievementManager() = default;

@@ -43,11 +43,14 @@ bool QuestManager::CountsMatchProgress() {
 
 void QuestManager::AddQuestProgress(MatchPlayerData* player, Enumerators::QuestObjective objective, int amount) {
     if (!CountsMatchProgress()) return;
+    const std::string name(Enumerators::EnumName(objective));
     if (!player) {
-        Engine::Debug::LogError("AddQuestProgress: no player for objective " + std::to_string(static_cast<int>(objective)));
+        Engine::Debug::LogError("AddQuestProgress: playerData was null for: " + name);
         return;
     }
-    player->QuestsProgress[objective] += amount;
+    const int total = player->QuestsProgress[objective] += amount;
+    Engine::Debug::Log("<color=red>AddQuestProgress: " + name + " for " + player->Name + " -> " + std::to_string(total) +
+                       "</color>");
 }
 
 QuestManager::QuestManager() : _questsExpirationDate(Engine::Time::UtcNow()) {}

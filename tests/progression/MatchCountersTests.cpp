@@ -72,8 +72,19 @@ TEST_F(MatchCountersTest, AMissingPlayerIsLoggedAndNothingBreaks) {
     network->SetModeId(Marvane::MultiplayerModeId::BackendMatchmakingServer);
     QuestManager::AddQuestProgress(nullptr, Quest::LayMines, 1);
     AchievementManager::AddAchievementProgress(nullptr, Achievement::Kill, 1);
-    EXPECT_TRUE(logs->Contains("AddQuestProgress: no player for objective 5"));
-    EXPECT_TRUE(logs->Contains("AddAchievementProgress: no player for objective 14"));
+    EXPECT_TRUE(logs->Contains("AddQuestProgress: playerData was null for: LayMines"));
+    EXPECT_TRUE(logs->Contains("AddAchievementProgress: playerData was null for: Kill"));
+}
+
+TEST_F(MatchCountersTest, EachCountIsLoggedWithThePlayerAndTheNewTotal) {
+    network->SetModeId(Marvane::MultiplayerModeId::BackendMatchmakingServer);
+    Marvane::MatchPlayerData player;
+    player.Name = "Rosa";
+    player.QuestsProgress[Quest::LayMines] = 2;
+    QuestManager::AddQuestProgress(&player, Quest::LayMines, 3);
+    AchievementManager::AddAchievementProgress(&player, Achievement::Kill, 4);
+    EXPECT_TRUE(logs->Contains("<color=red>AddQuestProgress: LayMines for Rosa -> 5</color>"));
+    EXPECT_TRUE(logs->Contains("<color=gray>AddAchievementProgress: Kill for Rosa -> 4</color>"));
 }
 
 }  // namespace
