@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/MissingParts.h"
 #include "app/ServiceLocator.h"
 #include "app/Utilities.h"
 #include "app/sound/SoundManager.h"
@@ -15,6 +14,8 @@
 #include "platform/engine/Log.h"
 #include "platform/net/NetworkEntity.h"
 #include "progression/PerksManager.h"
+#include "progression/QuestManager.h"
+#include "telemetry/AnalyticsManager.h"
 
 namespace Marvane {
 
@@ -27,7 +28,8 @@ KartBooster::KartBooster(TarnwellKartPhysics::ItemCaster* caster, bool isMyVehic
     _soundManager = ServiceLocator::TryGet<SoundManager>();
     if (isMyVehicle) {
         _pressToken = TarnwellKartPhysics::InputManager::OnBoosterPressCallback.Subscribe([this] { Use(); }, this);
-        // The analytics report of a booster use comes with the analytics events.
+        if (auto* analytics = ServiceLocator::TryGet<AnalyticsManager>())
+            _usedToken = OnUsed.Subscribe([analytics](KartBooster* booster) { analytics->BoosterUsed(*booster); });
     }
 }
 
@@ -39,6 +41,8 @@ KartBooster::~KartBooster() {
 void KartBooster::Dispose() {
     TarnwellKartPhysics::InputManager::OnBoosterPressCallback.Unsubscribe(_pressToken);
     _pressToken = 0;
+    OnUsed.Unsubscribe(_usedToken);
+    _usedToken = 0;
     KartItemSlot::Dispose();
 }
 
@@ -132,9 +136,15 @@ void KartBooster::Give(PowerupType type) {
 
 void KartBooster::AddQuestProgress() {
     if (!NetworkManager::IsMatchmakingServer() || Caster() == nullptr) return;
-    if (Type != PowerupType::Nitro && Type != PowerupType::MonsterWheels) return;
-    // The match player's quest counting comes with the quest service's match side.
-    LogMissingPartOnce("QuestManager.AddQuestProgress for a booster use");
+    Enumerators::QuestObjective objective;
+    if (Type == PowerupType::Nitro)
+        objective = Enumerators::QuestObjective::UseNitro;
+    else if (Type == PowerupType::MonsterWheels)
+        objective = Enumerators::QuestObjective::UseWheel;
+    else
+        return;
+    TarnwellKartPhysics::Kart* kart = OwnKart();
+    QuestManager::AddQuestProgress(kart != nullptr ? kart->PlayerData : nullptr, objective, 1);
 }
 
 }  // namespace Marvane

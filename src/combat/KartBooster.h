@@ -64,6 +64,7 @@ private:
     PerksManager* _perksManager = nullptr;
     SoundManager* _soundManager = nullptr;
     Engine::EventToken _pressToken = 0;
+    Engine::EventToken _usedToken = 0;
 };
 
 }  // namespace Marvane

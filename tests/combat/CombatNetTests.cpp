@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/sound/SoundManager.h"
+#include "app/sound/SoundSource.h"
+#include "backend/BackendEnumerators.h"
 #include "backend/TitleDataApi.h"
 #include "combat/ItemCaster.h"
 #include "combat/ItemManager.h"
@@ -15,7 +18,9 @@
 #include "karts/Kart.h"
 #include "netschema/BoosterUsedEvent.h"
 #include "netschema/WeaponUsedEvent.h"
+#include "platform/engine/AssetDelivery.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/AnimationCurve.h"
 #include "platform/net/NetworkEntity.h"
 #include "support/CombatTestItems.h"
 #include "support/MatchFixture.h"
@@ -41,8 +46,23 @@ protected:
         a = &JoinClient("p1", Roster(17));
         b = &JoinClient("p2");
         c = &JoinClient("p3");
-        ASSERT_TRUE(RunUntilSpawned());
         peers = {host, a, b, c};
+        // Each peer's own sounds, taken by its karts when they spawn.
+        Engine::AssetDelivery::AddAsset<Marvane::SoundSettingsContainer>("sound/SoundSettingsContainer_Client", ShotSounds());
+        for (MatchPeer* peer : peers) {
+            Use(*peer);
+            auto* sound = MakeObject(peer->name + " Sounds")->AddComponent<Marvane::SoundManager>();
+            Marvane::ServiceLocator::Instance()->Add<Marvane::SoundManager>(sound);
+            sound->Init();
+            sounds[peer] = sound;
+        }
+        ASSERT_TRUE(Pump([&] {
+            for (auto& [peer, sound] : sounds)
+                if (sound->Settings() == nullptr) return false;
+            return true;
+        }, 1.0));
+        ASSERT_TRUE(RunUntilSpawned());
+        host->mode = Marvane::MultiplayerModeId::BackendMatchmakingServer;
         aId = a->Registry().MyPlayerData()->PlayerId;
         cId = c->Registry().MyPlayerData()->PlayerId;
         for (MatchPeer* peer : peers) {
@@ -58,10 +78,24 @@ protected:
         return copies;
     }
     TarnwellKartPhysics::ItemCaster* CasterOf(Kart* kart) { return kart->GetComponent<TarnwellKartPhysics::ItemCaster>(); }
+    // The soda launcher's shot, long enough to be still playing when the test looks, heard across the map.
+    static std::shared_ptr<Marvane::SoundSettingsContainer> ShotSounds() {
+        auto container = std::make_shared<Marvane::SoundSettingsContainer>();
+        container->soundSettings.sounds = {{Marvane::SoundType::SodaLauncherShot,
+                                            std::make_shared<const Engine::AudioClip>(Engine::AudioClip{"shot", 30}), 1, 1}};
+        container->soundSettings.volumeOverDistance = Engine::AnimationCurve::Linear(0, 1, 100000, 0);
+        return container;
+    }
+    int Playing(MatchPeer* peer, Marvane::SoundType type) {
+        int n = 0;
+        for (const auto& source : sounds[peer]->LiveSources()) n += source->SoundType() == type;
+        return n;
+    }
 
     TestCatalogue catalogue;
     MatchPeer *host = nullptr, *a = nullptr, *b = nullptr, *c = nullptr;
     std::vector<MatchPeer*> peers;
+    std::map<MatchPeer*, Marvane::SoundManager*> sounds;
     int aId = -1, cId = -1;
 };
 
@@ -89,6 +123,8 @@ TEST_F(CombatNetTest, TheOwnersWeaponAndBoosterReachTheOtherPeers) {
     EXPECT_EQ(catalogue.weapon->casts[0], own);
     ASSERT_TRUE(Pump([&] { return replays[onHost] == 1 && replays[onB] == 1; }, 2.0));
     EXPECT_EQ(catalogue.weapon->casts.size(), 1u) << "a replay shows the use and casts nothing";
+    EXPECT_EQ(Playing(b, Marvane::SoundType::SodaLauncherShot), 1);
+    EXPECT_EQ(Playing(host, Marvane::SoundType::SodaLauncherShot), 0) << "the match server plays no sound";
 
     // A's player holds the Ghost perk: every replay runs the cast once with the owner's duration.
     Marvane::TitleDataMap titleData = {{"Perks_PROD1", R"({"PerksSettings": [{"Perk": "Ghost", "Value": 2.5}]})"}};
@@ -109,6 +145,10 @@ TEST_F(CombatNetTest, TheOwnersWeaponAndBoosterReachTheOtherPeers) {
     }
     EXPECT_EQ(cast, (std::set<Kart*>{own, onHost, onB, c->KartOf(aId)}));
     for (Kart* copy : {onHost, onB}) EXPECT_EQ(copy->Booster->Type, PowerupType::None) << "the replay used it up";
+    // Only the match server counts the use, into its record of A's player.
+    using Marvane::Enumerators::QuestObjective;
+    EXPECT_EQ(onHost->PlayerData->QuestsProgress[QuestObjective::UseNitro], 1);
+    for (MatchPeer* peer : {a, b, c}) EXPECT_EQ(peer->KartOf(aId)->PlayerData->QuestsProgress[QuestObjective::UseNitro], 0) << peer->name;
 
     // A removes its weapon; the state empties the slot on the others.
     Use(*a);

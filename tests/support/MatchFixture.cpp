@@ -215,6 +215,7 @@ void MatchFixture::SwitchServicesTo(Marvane::INetworkRuntime* runtime) {
     MatchPeer* peer = PeerOf(runtime);
     // Code that runs outside any runtime's callbacks (timers, frame updates) sees the host's.
     if (peer == nullptr && !matchPeers.empty()) peer = matchPeers.front().get();
+    if (peer != nullptr) networkService->SetModeId(peer->mode);
     if (peer == nullptr || peer == _servicesOf || peer->services == nullptr) return;
     std::unique_ptr<Marvane::ServiceLocator> previous = Marvane::ServiceLocator::Exchange(std::move(peer->services));
     if (_servicesOf != nullptr)
@@ -226,6 +227,7 @@ void MatchFixture::SwitchServicesTo(Marvane::INetworkRuntime* runtime) {
 
 void MatchFixture::Use(MatchPeer& peer) {
     peer.runtime->MakeCurrent();
+    networkService->SetModeId(peer.mode);
     // The runtime may have been current already while another peer's services were put in.
     if (_servicesOf != &peer && peer.services != nullptr) {
         std::unique_ptr<Marvane::ServiceLocator> previous = Marvane::ServiceLocator::Exchange(std::move(peer.services));

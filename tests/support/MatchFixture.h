@@ -15,6 +15,7 @@
 #include "netschema/GlobalEventListener.h"
 #include "netsession/ClientProtocolToken.h"
 #include "netsession/MatchSimNetFixture.h"
+#include "netsession/MultiplayerModeId.h"
 #include "netsession/NetworkGameplayManager.h"
 #include "netsession/PlayersRegistry.h"
 #include "netsession/PlayersRegistryBehaviour.h"
@@ -136,6 +137,9 @@ struct MatchPeer {
     std::shared_ptr<Marvane::ClientProtocolToken> token;
     // The peer's services while another peer's are in the registry.
     std::unique_ptr<Marvane::ServiceLocator> services;
+    // What NetworkManager::IsMatchmakingServer answers while this peer is current: a test sets
+    // BackendMatchmakingServer on its dedicated host to run the match server's own steps there.
+    Marvane::MultiplayerModeId mode = Marvane::MultiplayerModeId::Unknown;
 
     Net::NetworkRuntime* operator->() { return runtime.get(); }
     // The peer's players of the match (the gameplay service's registry).
