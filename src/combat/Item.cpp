@@ -2,7 +2,9 @@
 
 #include "app/ServiceLocator.h"
 #include "karts/Kart.h"
+#include "karts/SpawnedProjectileItem.h"
 #include "match/KartManager.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "progression/PerksManager.h"
@@ -29,8 +31,28 @@ Engine::Transform* Item::GetAttachmentSlot(WeaponAttachmentSlot type, Kart* targ
 
 void BoostItem::Activate(ItemCastProperties props) {
     Item::Activate(props);
-    // The vehicle refuses the boost itself while it may not boost.
-    if (castProps.castKart != nullptr) castProps.castKart->AddBoost(boostAmount, boostForce);
+    Kart* kart = castProps.castKart;
+    if (kart == nullptr || !kart->canBoost) return;
+    kart->AddBoost(boostAmount, boostForce);
+    kart->boostStartEvent.Raise();
+}
+
+void ProjectileItem::Activate(ItemCastProperties props) {
+    Item::Activate(props);
+    Engine::Engine* engine = Engine::Engine::Current();
+    if (itemTemplate.empty() || engine == nullptr) return;
+    Engine::GameObject* spawned = engine->Scenes().Instantiate(itemTemplate);
+    if (spawned == nullptr) return;
+    spawned->transform()->SetPosition(castProps.castPoint + castProps.castRotation * spawnOffset);
+    spawned->transform()->SetRotation(castProps.castRotation);
+    spawnedItem = spawned;
+    if (auto* projectile = spawned->GetComponent<Marvane::SpawnedProjectileItem>()) projectile->Initialize(castProps);
+}
+
+void ProjectileItem::Deactivate() {
+    Item::Deactivate();
+    if (Engine::GameObject* spawned = spawnedItem.Get()) Engine::Object::Destroy(spawned);
+    spawnedItem.Reset();
 }
 
 }  // namespace TarnwellKartPhysics

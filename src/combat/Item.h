@@ -10,6 +10,7 @@
 
 namespace Engine {
 class Collider;
+class GameObject;
 class Transform;
 }  // namespace Engine
 
@@ -91,6 +92,21 @@ public:
     float boostForce = 1;
 
     void Activate(ItemCastProperties props) override;
+};
+
+// An item that puts one local object (not a network entity) in front of the caster; when that
+// object is a projectile item, it gets the cast record.
+class ProjectileItem : public Item {
+public:
+    // The template of the object to spawn; empty for none.
+    std::string itemTemplate;
+    Engine::Ref<Engine::GameObject> spawnedItem;
+    // Where it spawns, in the cast's frame.
+    Engine::Vector3 spawnOffset{};
+
+    void Activate(ItemCastProperties props) override;
+    // Removes the spawned object.
+    void Deactivate() override;
 };
 
 }  // namespace TarnwellKartPhysics

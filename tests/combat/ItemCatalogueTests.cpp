@@ -7,6 +7,7 @@
 #include "combat/KartBooster.h"
 #include "combat/KartWeapon.h"
 #include "karts/Kart.h"
+#include "karts/SpawnedProjectileItem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "support/CombatTestItems.h"
@@ -144,6 +145,30 @@ TEST_F(ItemCasterTest, TheCastRecordComesFromTheKartAndAKartWithoutRotatorCastsU
     caster->Cast(catalogue.nitro);
     ASSERT_EQ(catalogue.nitro->casts.size(), 1u);
     EXPECT_EQ(catalogue.nitro->castProps.castRotation, Engine::Quaternion::Identity());
+}
+
+TEST_F(ItemCasterTest, AProjectileItemSpawnsItsObjectInTheCastsFrameAndRemovesIt) {
+    engine->Scenes().RegisterTemplate("Trap", [](Engine::GameObject& root) { root.AddComponent<Marvane::SpawnedProjectileItem>(); });
+    auto* item = Engine::GameObject::Create("Trap layer", catalogue.root->transform())->AddComponent<TarnwellKartPhysics::ProjectileItem>();
+    item->itemTemplate = "Trap";
+    item->spawnOffset = {0, 0, -2};
+    kart->transform()->SetPosition({10, 0, 5});
+    ASSERT_NE(kart->rotator.Get(), nullptr);
+    kart->rotator->SetRotation(Engine::Quaternion::Euler({0, 90, 0}));
+
+    Caster()->Cast(item);
+    Engine::GameObject* spawned = item->spawnedItem.Get();
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_LT(Engine::Vector3::Distance(spawned->transform()->position(), {8, 0, 5}), 1e-4f) << "two metres behind a kart facing +X";
+    EXPECT_LT(Engine::Quaternion::Angle(spawned->transform()->rotation(), Engine::Quaternion::Euler({0, 90, 0})), 0.01f);
+    auto* projectile = spawned->GetComponent<Marvane::SpawnedProjectileItem>();
+    ASSERT_NE(projectile, nullptr);
+    EXPECT_EQ(projectile->castProps.castKart, kart);
+
+    item->Deactivate();
+    Frame();
+    EXPECT_EQ(item->spawnedItem.Get(), nullptr);
+    EXPECT_EQ(Engine::GameObject::Find(Engine::SceneSystem::InstanceName("Trap")), nullptr);
 }
 
 }  // namespace
