@@ -4,6 +4,7 @@
 
 #include "app/MissingParts.h"
 #include "app/ServiceLocator.h"
+#include "app/TweensKiller.h"
 #include "app/Utilities.h"
 #include "app/sound/SoundManager.h"
 #include "app/sound/SoundSource.h"
@@ -12,6 +13,8 @@
 #include "karts/InputManager.h"
 #include "karts/Kart.h"
 #include "match/WZStationsController.h"
+#include "netsession/NetworkManager.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
@@ -81,7 +84,7 @@ void KartWeapon::StartCooldown(float customCooldown) {
         Engine::Transform* tr = model->transform();
         for (int i = 0; i < tr->childCount(); ++i) tr->GetChild(i)->SetLocalScale(Engine::Vector3::One());
     } else if (Type == PowerupType::DonutMinesDispenser) {
-        LogMissingPartOnce("The donut dispenser's reload look");
+        if (auto* donut = model->GetComponentInChildren<TweensKiller>()) donut->transform()->SetLocalScale(Engine::Vector3::One());
     }
 }
 
@@ -172,7 +175,7 @@ void KartWeapon::Use() {
     TarnwellKartPhysics::Kart* kart = OwnKart();
     // A replayed use can come before the state that equips the weapon, or name a kind this peer's
     // catalogue lacks: then there is no record and no effect to show.
-    if (Props && !Props->usageVFX.empty()) LogMissingPartOnce("The weapon's usage effect");
+    if (Props && !Props->usageVFX.empty()) ShowUsageEffect(Props->usageVFX);
     const Engine::Vector3 position = kart != nullptr ? kart->transform()->position() : Engine::Vector3{};
     const bool owner = kart != nullptr && kart->IsOwner;
     if (auto sound = UseSound(Type)) {
@@ -201,7 +204,11 @@ void KartWeapon::Use() {
                 if (alive.lock() && *alive.lock()) RollerGrillReload();
             });
             break;
-        case PowerupType::DonutMinesDispenser: LogMissingPartOnce("The donut dispenser's reload look"); break;
+        case PowerupType::DonutMinesDispenser:
+            Utilities::DoActionNextFrame([this, alive] {
+                if (alive.lock() && *alive.lock()) DonutMinesReload();
+            });
+            break;
         case PowerupType::MachineGum:
             if (!owner) OnShootCallback.Raise(Cooldown.RemainingCooldown());
             break;
@@ -220,6 +227,34 @@ void KartWeapon::Use() {
         default: break;
     }
     if (kart != nullptr) kart->OnSoundAction.Raise(kart);
+}
+
+void KartWeapon::ShowUsageEffect(const std::string& effect) {
+    Engine::GameObject* model = WeaponObject.Get();
+    Engine::Engine* engine = Engine::Engine::Current();
+    if (model == nullptr || engine == nullptr || NetworkManager::IsMatchmakingServer()) return;
+    Engine::GameObject* shown = engine->Scenes().Instantiate(effect);
+    if (shown == nullptr) return;
+    shown->transform()->SetPosition(model->transform()->position());
+    Engine::Ref<Engine::GameObject> ref(shown);
+    Utilities::DoActionDelayed(
+        [ref] {
+            if (Engine::GameObject* go = ref.Get()) Engine::Object::Destroy(go);
+        },
+        4.0f);
+}
+
+// The next dispensed donut grows back over the charge cooldown, a second after the drop.
+void KartWeapon::DonutMinesReload() {
+    Engine::GameObject* model = WeaponObject.Get();
+    auto* donut = model != nullptr ? model->GetComponentInChildren<TweensKiller>() : nullptr;
+    if (donut == nullptr) return;
+    Engine::Transform* tr = donut->transform();
+    Tweening::TweenManager::KillByTarget(tr);
+    tr->SetLocalScale(Engine::Vector3::Zero());
+    auto tween = Tweening::DOScale(tr, 1.0f, Cooldown.ChargeCooldown);
+    tween->SetEase(Tweening::Ease::OutSine);
+    tween->SetDelay(1.0f);
 }
 
 void KartWeapon::RollerGrillReload() {

@@ -77,7 +77,10 @@ public:
 private:
     TarnwellKartPhysics::Kart* OwnKart() const;
     void PlayAt(SoundType sound, Engine::Vector3 position) const;
+    // The use's effect at the model for 4 s; none on the match server.
+    void ShowUsageEffect(const std::string& effect);
     void RollerGrillReload();
+    void DonutMinesReload();
 
     TarnwellKartPhysics::ItemManager* _itemManager = nullptr;
     SoundManager* _soundManager = nullptr;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/TweensKiller.h"
 #include "backend/TitleDataApi.h"
 #include "combat/ItemCaster.h"
 #include "combat/ItemManager.h"
@@ -13,6 +14,8 @@
 #include "match/MatchPlayerData.h"
 #include "match/WZStationsController.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Transform.h"
 #include "support/CombatTestItems.h"
 #include "support/GameKartFixture.h"
 #include "support/TestAppRoot.h"
@@ -171,6 +174,58 @@ TEST_F(KartSlotTest, EachKindHasItsShotSound) {
         {PowerupType::Nitro, std::nullopt},
     };
     for (const Row& row : rows) EXPECT_EQ(KartWeapon::UseSound(row.type), row.sound) << static_cast<int>(row.type);
+}
+
+// A use shows the kind's effect at the model for 4 s, and the roller grill's and the donut
+// dispenser's models hide the spent part and grow it back; a custom block restores them at once.
+TEST_F(KartSlotTest, TheUseEffectAndTheReloadLooks) {
+    engine->Scenes().RegisterTemplate("Puff", [](Engine::GameObject&) {});
+    KartWeapon& weapon = *kart->Weapon;
+    catalogue.weapon->powerupType = PowerupType::RollerGrillArtillery;
+    Caster()->GiveItem(catalogue.weapon, 1, true);
+    weapon.Props->usageVFX = "Puff";
+    weapon.Cooldown.Init(1.2f, 8.0f, 3, true);
+    Engine::Transform* model = weapon.WeaponObject->transform();
+    std::vector<Engine::Transform*> sausages;
+    for (int i = 0; i < 3; ++i) sausages.push_back(Engine::GameObject::Create("Sausage", model)->transform());
+
+    weapon.Shoot();
+    Engine::GameObject* puff = Engine::GameObject::Find(Engine::SceneSystem::InstanceName("Puff"));
+    ASSERT_NE(puff, nullptr);
+    EXPECT_EQ(puff->transform()->position(), model->position());
+    Frame();
+    Frame();
+    EXPECT_EQ(sausages[0]->localScale(), Engine::Vector3::Zero()) << "the first sausage is spent";
+    EXPECT_EQ(sausages[1]->localScale(), Engine::Vector3::One());
+    RunFor(4.1);
+    EXPECT_EQ(Engine::GameObject::Find(Engine::SceneSystem::InstanceName("Puff")), nullptr) << "the effect goes after 4 s";
+    RunFor(8 * 0.95 - 4.1);
+    EXPECT_EQ(sausages[0]->localScale(), Engine::Vector3::One()) << "regrown just before its charge returns";
+    weapon.Shoot();
+    Frame();
+    Frame();
+    ASSERT_EQ(sausages[0]->localScale(), Engine::Vector3::Zero());
+    weapon.StartCooldown(3);
+    EXPECT_EQ(sausages[0]->localScale(), Engine::Vector3::One());
+
+    catalogue.weapon->powerupType = PowerupType::DonutMinesDispenser;
+    Caster()->GiveItem(catalogue.weapon, 1, true);
+    weapon.Cooldown.Init(2.0f, 0, 1, true);
+    Engine::Transform* donut = Engine::GameObject::Create("Donut", weapon.WeaponObject->transform())->transform();
+    donut->gameObject()->AddComponent<Marvane::TweensKiller>();
+    weapon.Shoot();
+    Frame();
+    Frame();
+    EXPECT_EQ(donut->localScale(), Engine::Vector3::Zero());
+    RunFor(0.9);
+    EXPECT_EQ(donut->localScale(), Engine::Vector3::Zero()) << "it starts growing a second after the drop";
+    RunFor(2.3);
+    EXPECT_EQ(donut->localScale(), Engine::Vector3::One());
+    weapon.Shoot();
+    Frame();
+    Frame();
+    weapon.StartCooldown(3);
+    EXPECT_EQ(donut->localScale(), Engine::Vector3::One());
 }
 
 TEST_F(KartSlotTest, ABoosterUseWithTheGhostPerkLengthensItsDurationOnceBeforeTheCast) {
