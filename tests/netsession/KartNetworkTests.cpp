@@ -9,6 +9,8 @@
 
 #include "app/ServiceLocator.h"
 #include "backend/GameConfigManager.h"
+#include "combat/KartBooster.h"
+#include "combat/KartWeapon.h"
 #include "karts/Kart.h"
 #include "karts/KartInput.h"
 #include "karts/KartTemplate.h"
@@ -651,11 +653,11 @@ TEST_F(KartNetworkTest, AWeaponOrBoosterUseOfAKartIsReplayedOnlyWhereItIsACopy) 
     BotAndClient m = StartBotAndClient({0, 0, -8});
     ASSERT_TRUE(m.Complete());
     Frames(10, kStep);
-    std::vector<std::string> lines;
-    const Engine::EventToken token = Engine::Debug::MessageReceived().Subscribe(
-        [&](const std::string& text, const std::string&, Engine::LogType) {
-            if (text.find("UsedEvent of ") != std::string::npos) lines.push_back(text);
-        });
+    // The host's copy holds the booster the owner's state named.
+    m.mineOnHost->Booster->UpdateFromNetwork(static_cast<int>(Marvane::PowerupType::Nitro));
+    std::map<Kart*, int> weaponUses, boosterUses;
+    for (Kart* kart : {m.mine, m.mineOnHost}) kart->OnSoundAction.Subscribe([&weaponUses, kart](Kart*) { ++weaponUses[kart]; });
+    const Engine::EventToken token = Marvane::KartBooster::BoosterUsed.Subscribe([&](Kart* kart) { ++boosterUses[kart]; });
     const NetworkId mine = IdOf(*m.mine);
     // The owner raises both for every peer, itself included, twice.
     (*m.client)->MakeCurrent();
@@ -664,11 +666,13 @@ TEST_F(KartNetworkTest, AWeaponOrBoosterUseOfAKartIsReplayedOnlyWhereItIsACopy) 
         EXPECT_TRUE(Marvane::BoosterUsedEvent::Post(mine, Marvane::EntityEventTargets::Everyone, mine, 4.0f));
     }
     Frames(30, kStep);
-    Engine::Debug::MessageReceived().Unsubscribe(token);
-    // The host's copy heard each kind (once logged); the owner played them already and took none.
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("WeaponUsedEvent of Mine"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[1].find("BoosterUsedEvent of Mine"), std::string::npos) << lines[1];
+    Marvane::KartBooster::BoosterUsed.Unsubscribe(token);
+    // The host's copy replayed each use; the owner played them already and took none.
+    EXPECT_EQ(weaponUses[m.mineOnHost], 2);
+    EXPECT_EQ(weaponUses[m.mine], 0);
+    EXPECT_EQ(boosterUses[m.mineOnHost], 1) << "the first replay used the booster up";
+    EXPECT_EQ(boosterUses[m.mine], 0);
+    EXPECT_EQ(m.mineOnHost->Booster->Type, Marvane::PowerupType::None);
 }
 
 // ---- The host's checks of client karts ------------------------------------------------------------
