@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 
 #include <cstring>
+#include <map>
 
 #include "platform/net/RuntimeLog.h"
 
@@ -168,8 +169,9 @@ PeerHandle EnetTransport::Connect(const Endpoint& remote) {
         return 0;
     }
     PeerHandle handle = ++_nextHandle;
-    peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(handle));
-    _links[handle] = Link{peer, remote, false};
+    Link& link = _links[handle];
+    link = Link{peer, handle, remote, false};
+    peer->data = &link;
     return handle;
 }
 
@@ -182,9 +184,27 @@ void EnetTransport::Disconnect(PeerHandle peer) {
 void EnetTransport::Send(PeerHandle peer, std::span<const std::uint8_t> datagram) {
     auto it = _links.find(peer);
     if (it == _links.end() || !it->second.Up || datagram.size() > MaxDatagramBytes) return;
-    ENetPacket* packet = enet_packet_create(datagram.data(), datagram.size(), ENET_PACKET_FLAG_UNSEQUENCED);
+    if (_freeSendBuffers.empty()) {
+        _sendBuffers.push_back(std::make_unique<SendBuffer>());
+        _sendBuffers.back()->Owner = this;
+        _sendBuffers.back()->Index = _sendBuffers.size() - 1;
+        _freeSendBuffers.push_back(_sendBuffers.size() - 1);
+    }
+    SendBuffer& buffer = *_sendBuffers[_freeSendBuffers.back()];
+    std::memcpy(buffer.Bytes, datagram.data(), datagram.size());
+    ENetPacket* packet =
+        enet_packet_create(buffer.Bytes, datagram.size(), ENET_PACKET_FLAG_UNSEQUENCED | ENET_PACKET_FLAG_NO_ALLOCATE);
     if (packet == nullptr) return;
+    _freeSendBuffers.pop_back();
+    packet->userData = &buffer;
+    packet->freeCallback = &EnetTransport::ReturnSendBuffer;
     if (enet_peer_send(it->second.Peer, 0, packet) != 0) enet_packet_destroy(packet);
+}
+
+void EnetTransport::ReturnSendBuffer(ENetPacket* packet) {
+    // ENet frees a packet once it is sent (or dropped with its peer): its bytes may be used again.
+    auto* buffer = static_cast<SendBuffer*>(packet->userData);
+    if (buffer != nullptr && buffer->Owner != nullptr) buffer->Owner->_freeSendBuffers.push_back(buffer->Index);
 }
 
 void EnetTransport::Flush() {
@@ -220,39 +240,38 @@ void EnetTransport::Poll(std::vector<TransportEvent>& events) {
 
 void EnetTransport::HandleEvent(_ENetEvent& event, std::vector<TransportEvent>& events) {
     TransportEvent out;
-    auto handle = static_cast<PeerHandle>(reinterpret_cast<std::uintptr_t>(event.peer->data));
+    auto* link = static_cast<Link*>(event.peer->data);
     switch (event.type) {
     case ENET_EVENT_TYPE_CONNECT: {
-        if (handle == 0) {
-            handle = ++_nextHandle;
-            event.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(handle));
-            _links[handle] = Link{event.peer, FromEnet(event.peer->address), true};
-        } else if (auto it = _links.find(handle); it != _links.end()) {
-            it->second.Up = true;
+        if (link == nullptr) {
+            PeerHandle handle = ++_nextHandle;
+            link = &_links[handle];
+            *link = Link{event.peer, handle, FromEnet(event.peer->address), true};
+            event.peer->data = link;
+        } else {
+            link->Up = true;
         }
         out.Type = TransportEvent::Kind::Connected;
-        out.Peer = handle;
+        out.Peer = link->Handle;
         out.Remote = FromEnet(event.peer->address);
         events.push_back(std::move(out));
         break;
     }
     case ENET_EVENT_TYPE_DISCONNECT: {
-        auto it = _links.find(handle);
-        if (it == _links.end()) break;
-        out.Type = it->second.Up ? TransportEvent::Kind::Disconnected : TransportEvent::Kind::ConnectFailed;
-        out.Peer = handle;
-        out.Remote = it->second.Remote;
+        if (link == nullptr) break;
+        out.Type = link->Up ? TransportEvent::Kind::Disconnected : TransportEvent::Kind::ConnectFailed;
+        out.Peer = link->Handle;
+        out.Remote = link->Remote;
         event.peer->data = nullptr;
-        _links.erase(it);
+        _links.erase(link->Handle);
         events.push_back(std::move(out));
         break;
     }
     case ENET_EVENT_TYPE_RECEIVE: {
-        auto it = _links.find(handle);
-        if (it != _links.end() && it->second.Up) {
+        if (link != nullptr && link->Up) {
             out.Type = TransportEvent::Kind::Received;
-            out.Peer = handle;
-            out.Remote = it->second.Remote;
+            out.Peer = link->Handle;
+            out.Remote = link->Remote;
             out.Data.assign(event.packet->data, event.packet->data + event.packet->dataLength);
             events.push_back(std::move(out));
         }

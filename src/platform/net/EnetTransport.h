@@ -1,8 +1,8 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/net/ITransport.h"
@@ -10,6 +10,7 @@
 struct _ENetHost;
 struct _ENetPeer;
 struct _ENetEvent;
+struct _ENetPacket;
 
 namespace Net {
 
@@ -48,6 +49,7 @@ public:
 private:
     struct Link {
         _ENetPeer* Peer = nullptr;
+        PeerHandle Handle = 0;
         Endpoint Remote;
         bool Up = false;
     };
@@ -56,9 +58,22 @@ private:
     // One event ENet gave: a link's change or a datagram, as the runtime hears it.
     void HandleEvent(_ENetEvent& event, std::vector<TransportEvent>& events);
 
+    // A datagram handed to ENet without a copy of its own: ENet sends from these bytes and
+    // hands them back when it frees its packet, so they are reused rather than allocated per send.
+    struct SendBuffer {
+        EnetTransport* Owner = nullptr;
+        std::size_t Index = 0;
+        std::uint8_t Bytes[MaxDatagramBytes];
+    };
+    static void ReturnSendBuffer(_ENetPacket* packet);
+
     _ENetHost* _host = nullptr;
     PeerHandle _nextHandle = 0;
-    std::map<PeerHandle, Link> _links;
+    // Each ENet peer's data points at its link here (the map's nodes stay put), so an arriving
+    // datagram finds its link without a lookup.
+    std::unordered_map<PeerHandle, Link> _links;
+    std::vector<std::unique_ptr<SendBuffer>> _sendBuffers;
+    std::vector<std::size_t> _freeSendBuffers;
     mutable TransportStats _stats;
     std::string _error;
 };

@@ -96,6 +96,8 @@ std::uint32_t MoreAndHandle(std::uint16_t handle) { return 1u | static_cast<std:
 
 std::uint32_t LowMask32(std::size_t count) { return count >= 32 ? ~0u : (1u << count) - 1u; }
 
+static_assert(sizeof(EntityLink) == 64, "a link is read a cache line at a time");
+
 }  // namespace
 
 CommandPartLayout CommandPartLayout::Of(const Marvane::TypeDescriptor& type) {
@@ -157,7 +159,7 @@ EntityLink* EntityStateChannel::AddLink(std::shared_ptr<NetworkEntity> entity) {
         raw->Entity = std::move(entity);
         raw->Handle = handle;
         raw->Serial = ++_nextSerial;
-        raw->Versions.assign(count, EntityLink::PropertyVersions{});
+        raw->Versions = std::make_unique<EntityLink::PropertyVersions[]>(count);
         _linksByHandle[handle] = raw;
         _linksByEntity[raw->Entity.get()] = raw;
         _links.push_back(raw);
@@ -284,7 +286,7 @@ void EntityStateChannel::Write(std::uint16_t sequence, BitWriter& writer, int bu
                 due &= allowed;
             } else {
                 const std::uint32_t* versions = e._versions.data();
-                const EntityLink::PropertyVersions* sent = link->Versions.data();
+                const EntityLink::PropertyVersions* sent = link->Versions.get();
                 for (std::uint32_t m = allowed & LowMask32(e._versions.size()); m != 0; m &= m - 1) {
                     auto p = static_cast<std::size_t>(std::countr_zero(m));
                     if (versions[p] != sent[p].Sent) due |= 1u << p;
@@ -421,7 +423,6 @@ void EntityStateChannel::WriteUpdates(BitWriter& writer, int& budget, SentRecord
         }
         link->Due &= ~mask;
         link->Priority = 0.0f;
-        ++link->UpdatesSent;
         ++_runtime._stats.StateUpdatesSent;
         stateBudget -= bits;
         budget -= bits;

@@ -42,15 +42,18 @@ struct CommandPartLayout {
 
 // An entity this side created on one connection (its own, or on the host a client's entity it
 // relays): the handle both ends name it by, and what the peer is known to hold of its state.
-// What every send tick reads of a link comes first, within one cache line.
-struct EntityLink {
+// What every send tick and every acknowledgement reads of a link is in its first cache line.
+struct alignas(64) EntityLink {
+    // Per property: the version last put in a packet, and the newest version the peer has (side
+    // by side: a send writes one and its acknowledgement the other of the same property).
+    struct PropertyVersions {
+        std::uint32_t Sent = 0;
+        std::uint32_t Acknowledged = 0;
+    };
+
     std::shared_ptr<NetworkEntity> Entity;
-    std::uint16_t Handle = 0;
-    bool CreateAcknowledged = false;
-    std::uint32_t Serial = 0;
-    // The reliable message that created it there; updates wait until that one is acknowledged,
-    // so none can reach the peer before the entity does.
-    std::uint64_t CreateMessage = 0;
+    // One per property of the entity's state.
+    std::unique_ptr<PropertyVersions[]> Versions;
     // The properties due (sent version behind the entity's) among DueAllowed, exact at the
     // entity's version serial DueAt; DueAt 0 when not known (a lost packet made some due again).
     std::uint32_t Due = 0;
@@ -58,14 +61,12 @@ struct EntityLink {
     std::uint64_t DueAt = 0;
     // Grows each send tick the link has changes waiting; the largest go first.
     float Priority = 0.0f;
-    // Per property: the version last put in a packet, and the newest version the peer has (side
-    // by side: a send writes one and its acknowledgement the other of the same property).
-    struct PropertyVersions {
-        std::uint32_t Sent = 0;
-        std::uint32_t Acknowledged = 0;
-    };
-    std::vector<PropertyVersions> Versions;
-    std::uint64_t UpdatesSent = 0;
+    std::uint32_t Serial = 0;
+    std::uint16_t Handle = 0;
+    bool CreateAcknowledged = false;
+    // The reliable message that created it there; updates wait until that one is acknowledged,
+    // so none can reach the peer before the entity does.
+    std::uint64_t CreateMessage = 0;
 };
 
 // The entity block of every packet on one connection: state updates, commands and command

@@ -382,7 +382,7 @@ private:
     Marvane::ReceivePolicy _policy;
 
     std::vector<std::shared_ptr<Connection>> _connections;  // in the order their links came up
-    std::map<PeerHandle, std::shared_ptr<Connection>> _byPeer;
+    std::unordered_map<PeerHandle, std::shared_ptr<Connection>> _byPeer;
     std::set<std::uint32_t> _reservedNumbers;  // lost connections whose loss is not reported yet
     std::optional<PendingJoin> _join;
     double _joinStartedAt = 0.0;
