@@ -241,14 +241,20 @@ inline void BitWriter::WriteBitsFrom(std::span<const std::uint8_t> data, std::si
     _scratch = scratch;
     _stored += chunks * 8;
     _bitsWritten += chunks * 64;
-    std::size_t rest = bits - chunks * 64;
-    while (rest > 0) {
-        int take = rest >= 32 ? 32 : static_cast<int>(rest);
-        std::uint32_t word = 0;
-        for (int b = 0; b * 8 < take; ++b) word |= static_cast<std::uint32_t>(in[b]) << (8 * b);
-        WriteBits(word, take);
-        in += 4;
-        rest -= static_cast<std::size_t>(take);
+    // The last bits (fewer than 64) in one load where eight bytes remain to be read, else byte by byte.
+    auto rest = static_cast<int>(bits - chunks * 64);
+    if (rest == 0) return;
+    std::uint64_t tail = 0;
+    if (static_cast<std::size_t>(data.data() + data.size() - in) >= 8) {
+        tail = LoadLittle64(in);
+    } else {
+        for (int b = 0; b * 8 < rest; ++b) tail |= static_cast<std::uint64_t>(in[b]) << (8 * b);
+    }
+    if (rest > 32) {
+        WriteBits(static_cast<std::uint32_t>(tail), 32);
+        WriteBits(static_cast<std::uint32_t>(tail >> 32), rest - 32);
+    } else {
+        WriteBits(static_cast<std::uint32_t>(tail), rest);
     }
 }
 

@@ -457,6 +457,8 @@ const NetworkEntity::EncodedUpdate* EntityStateChannel::EncodedUpdateOf(NetworkE
     encoded.Mask = mask;
     encoded.Bits = static_cast<int>(scratch.BitsWritten());
     encoded.Bytes.assign(scratch.Data().begin(), scratch.Data().end());
+    // Eight zero bytes past the end, so every copy of it reads its last bits in one load.
+    encoded.Bytes.insert(encoded.Bytes.end(), 8, 0);
     return &encoded;
 }
 

@@ -368,17 +368,25 @@ TEST(BitStream, AppendedRunsMatchTheSameFieldsWrittenOneByOne) {
             for (std::size_t i = 0; i < widths.size(); ++i) run.WriteBits(values[i], widths[i]);
             run.Flush();
 
-            BitWriter appended(200), oracle(200);
-            for (BitWriter* w : {&appended, &oracle}) {
-                for (int i = 0; i < lead; ++i) w->WriteBool(i % 3 == 0);
+            // The run as written, and with set bits past its end (read with the run's last bits
+            // when eight bytes remain): neither shows past the length.
+            std::vector<std::uint8_t> exact(run.Data().begin(), run.Data().end());
+            std::vector<std::uint8_t> padded = exact;
+            padded.insert(padded.end(), 8, 0xFF);
+            for (const std::vector<std::uint8_t>* source : {&exact, &padded}) {
+                BitWriter appended(200), oracle(200);
+                for (BitWriter* w : {&appended, &oracle}) {
+                    for (int i = 0; i < lead; ++i) w->WriteBool(i % 3 == 0);
+                }
+                appended.WriteBitsFrom(*source, length);
+                for (std::size_t i = 0; i < widths.size(); ++i) oracle.WriteBits(values[i], widths[i]);
+                appended.WriteBits(0x5A5, 11);
+                oracle.WriteBits(0x5A5, 11);
+                ASSERT_FALSE(appended.Failed());
+                EXPECT_EQ(appended.BitsWritten(), oracle.BitsWritten());
+                EXPECT_EQ(Bytes(appended), Bytes(oracle))
+                    << "lead " << lead << ", length " << length << (source == &padded ? ", padded" : "");
             }
-            appended.WriteBitsFrom(run.Data(), length);
-            for (std::size_t i = 0; i < widths.size(); ++i) oracle.WriteBits(values[i], widths[i]);
-            appended.WriteBits(0x5A5, 11);
-            oracle.WriteBits(0x5A5, 11);
-            ASSERT_FALSE(appended.Failed());
-            EXPECT_EQ(appended.BitsWritten(), oracle.BitsWritten());
-            EXPECT_EQ(Bytes(appended), Bytes(oracle)) << "lead " << lead << ", length " << length;
         }
     }
 }
