@@ -135,7 +135,7 @@ void Pathfinder::Search(const PathRequest& request, Path& path) {
     // The open list orders by f, taken at 10 micrometres (about the rounding of a float sum over
     // a map), and on equal f by the smaller h: on open ground many nodes share f, and preferring
     // the one nearer the goal expands little more than the path instead of the whole fan.
-    auto key = [](float f) { return static_cast<std::int64_t>(std::llround(static_cast<double>(f) * 1e5)); };
+    auto key = [](float f) { return static_cast<std::int64_t>(static_cast<double>(f) * 1e5 + 0.5); };  // f >= 0
     auto cmp = [](const OpenEntry& a, const OpenEntry& b) { return a.f > b.f || (a.f == b.f && a.h > b.h); };
     s.open.clear();
     s.g[start] = 0.0f;
