@@ -22,11 +22,15 @@ void DriftOptionBase::DriftingCrt() {
 }
 
 Engine::Routine DriftOptionBase::Hold(std::shared_ptr<DriftOptionBase> self) {
+    if (const float delay = self->HoldDelay(); delay > 0) {
+        co_await Engine::WaitForSeconds(delay);
+        self->AfterHoldDelay();
+    }
     while (self->HoldContinues()) {
         ControllerType::MobileInputTarget.driftButton = true;
         co_await Engine::WaitForEndOfFrame();
     }
-    self->StopDrifting();
+    self->EndHold();
 }
 
 void ClearDriftingOnBrake::SubscribeEvents(const ::Model::StaticDatas::ControlsData&) {

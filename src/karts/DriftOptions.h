@@ -28,6 +28,11 @@ protected:
     virtual bool HoldContinues() = 0;
     // The stop step a hold ends through.
     virtual void StopDrifting() = 0;
+    // Scaled seconds the hold waits before its first frame, and what it does then.
+    virtual float HoldDelay() const { return 0; }
+    virtual void AfterHoldDelay() {}
+    // How a hold ends once its condition fails.
+    virtual void EndHold() { StopDrifting(); }
 
     ControllerType* _controller = nullptr;
     bool _isDrifting = false;
