@@ -38,13 +38,7 @@
 #include "platform/nav/Pathfinder.h"
 #include "platform/nav/Seeker.h"
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_TOGGLE_COLLECT
-#define CALLGRIND_DUMP_STATS_AT(name)
-#define RUNNING_ON_VALGRIND 0
-#endif
+#include "CallgrindMarkers.h"
 
 namespace {
 

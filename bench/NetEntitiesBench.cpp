@@ -32,14 +32,7 @@
 #include <thread>
 #include <vector>
 
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_TOGGLE_COLLECT
-#define CALLGRIND_ZERO_STATS
-#define CALLGRIND_DUMP_STATS_AT(name)
-#define RUNNING_ON_VALGRIND 0
-#endif
+#include "CallgrindMarkers.h"
 
 #include "MatchBenchNet.h"
 #include "netschema/MatchSchema.h"
