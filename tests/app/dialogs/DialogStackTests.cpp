@@ -195,11 +195,14 @@ TEST_F(DialogStack, SceneWithoutDialogsCanvasIsReported) {
 }
 
 TEST_F(DialogStack, MissingTemplateLeavesTheStackAlone) {
+    // A number no dialog has: view templates are registered for the whole process, so any named
+    // dialog may already have one when other tests ran first.
+    const auto missing = static_cast<DialogTypeId>(999);
     auto* a = Open(A);
-    EXPECT_EQ(dialogs->Open(DialogTypeId::GarageDialog), nullptr);
+    EXPECT_EQ(dialogs->Open(missing), nullptr);
     EXPECT_TRUE(a->Active());
     EXPECT_EQ(dialogs->GetDialoguesChain(), (std::vector<DialogTypeId>{A}));
-    EXPECT_TRUE(logs->Contains("Template 'GarageDialog' is not registered."));
+    EXPECT_TRUE(logs->Contains("Template '999' is not registered."));
 }
 
 TEST_F(DialogStack, VisibilityAndCanvasOrder) {
