@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "karts/AutoController.h"
+#include "karts/BrakingOption.h"
 #include "karts/ControlWidgets.h"
 #include "karts/ControllerTypeManager.h"
 #include "karts/InputManager.h"
@@ -76,7 +78,25 @@ MatchControls MatchControls::Build() {
     keyboardObject->SetActive(false);
     c.keyboardScheme = keyboardObject->AddComponent<KeyboardController>();
 
+    // The auto-accelerate schemes wake when the hub first switches to them.
+    auto* autoObject = Engine::GameObject::Create("AutoScheme", schemes->transform());
+    autoObject->SetActive(false);
+    c.autoBraking = autoObject->AddComponent<BrakingOption>();
+    c.autoBraking->brakeBtn = brake;
+    c.autoScheme = autoObject->AddComponent<AutoController>();
+    c.autoScheme->brakeBtn = brake;
+    c.autoScheme->brakingOption = c.autoBraking;
+    auto* steerSchemeObject = Engine::GameObject::Create("SteerButtonsScheme", schemes->transform());
+    steerSchemeObject->SetActive(false);
+    c.steerButtonsBraking = steerSchemeObject->AddComponent<BrakingOption>();
+    c.steerButtonsBraking->brakeBtn = brake;
+    c.steerButtonsScheme = steerSchemeObject->AddComponent<SteerButtonsController>();
+    c.steerButtonsScheme->brakeBtn = brake;
+    c.steerButtonsScheme->brakingOption = c.steerButtonsBraking;
+
     c.hub = Engine::GameObject::Create("InputManager", ui)->AddComponent<InputManager>();
+    c.autoBraking->inputManager = c.hub;
+    c.steerButtonsBraking->inputManager = c.hub;
     c.hub->controller = c.joystickScheme;
     c.hub->keyboardController = c.keyboardScheme;
 
@@ -101,12 +121,28 @@ MatchControls MatchControls::Build() {
 
     auto* invisibleArea = Rect("InvisibleJoystick", ui, {0.5f, 0.5f}, {0, 0}, {1920, 1080});
     c.invisibleJoystick = MakeStick<KartDynamicInvisiblyJoystick>("Invisible", invisibleArea);
+    c.invisibleJoystick->controllerType = c.autoScheme;
+
+    // The speed slider, shown by the swipe scheme when the player chose it.
+    auto* sliderArea = Rect("SpeedSlider", ui, {0.85f, 0.5f}, {0, 0}, {200, 500});
+    c.speedSlider = MakeStick<KartDynamicInvisiblySlider>("Slider", sliderArea);
+    c.speedSlider->controllerType = c.autoScheme;
+    sliderArea->gameObject()->SetActive(false);
+    c.autoScheme->kartSlider = c.speedSlider;
+
+    auto* swipeObject = Engine::GameObject::Create("SwipeDetector", ui, true);
+    swipeObject->SetActive(false);
+    c.swipeDetector = swipeObject->AddComponent<SwipeDetector>();
+    c.autoScheme->swipeDetector = c.swipeDetector;
 
     InputManager* hub = c.hub;
     c.fixedJoystick->OnPointerDrag.Subscribe([hub](Engine::Vector2 d) { hub->SetMoveDirection(d); });
     c.fixedJoystick->OnPointerUP.Subscribe([hub](Engine::Vector2 d) { hub->SetMoveDirection(d); });
     c.dynamicJoystick->OnPointerDrag.Subscribe([hub](Engine::Vector2 d) { hub->SetMoveDirection(d); });
     c.dynamicJoystick->OnPointerUP.Subscribe([hub](Engine::Vector2 d) { hub->SetMoveDirection(d); });
+    // The swipe scheme's stick steers only.
+    c.invisibleJoystick->OnPointerDrag.Subscribe([hub](float x) { hub->SetTargetSteerMobile(x); });
+    c.invisibleJoystick->OnPointerUP.Subscribe([hub](float x) { hub->SetTargetSteerMobile(x); });
 
     auto* steerArea = Rect("SteerButtons", ui, {0.2f, 0.2f}, {0, 0}, {600, 200});
     auto* steerObject = steerArea->gameObject();
@@ -115,10 +151,18 @@ MatchControls MatchControls::Build() {
         Rect("SteerLeft", steerArea, {0.25f, 0.5f}, {0, 0}, {200, 200})->gameObject()->AddComponent<Engine::UI::PointerEventTrigger>();
     c.steerButtons->rightBtnTrigger =
         Rect("SteerRight", steerArea, {0.75f, 0.5f}, {0, 0}, {200, 200})->gameObject()->AddComponent<Engine::UI::PointerEventTrigger>();
+    c.steerButtons->controllerType = c.steerButtonsScheme;
+    // A held button steers fully to its side; letting go straightens.
+    c.steerButtons->leftBtnTrigger->pointerDown.Subscribe([hub] { hub->SetTargetSteerMobile(-1); });
+    c.steerButtons->leftBtnTrigger->pointerUp.Subscribe([hub] { hub->SetTargetSteerMobile(0); });
+    c.steerButtons->rightBtnTrigger->pointerDown.Subscribe([hub] { hub->SetTargetSteerMobile(1); });
+    c.steerButtons->rightBtnTrigger->pointerUp.Subscribe([hub] { hub->SetTargetSteerMobile(0); });
 
     auto* driftObject = Rect("DriftButton", ui, {0.75f, 0.25f}, {0, 0}, {180, 180})->gameObject();
     driftObject->AddComponent<Engine::UI::Image>();
     c.driftButton = driftObject->AddComponent<DriftBtn>();
+    c.autoScheme->driftBtn = c.driftButton;
+    c.steerButtonsScheme->driftBtn = c.driftButton;
 
     c.widgetSwitch = Engine::GameObject::Create("ControllerTypeManager", ui)->AddComponent<ControllerTypeManager>();
     c.widgetSwitch->inputManager = c.hub;

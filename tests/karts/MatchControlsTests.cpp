@@ -2,6 +2,9 @@
 
 #include "app/ServiceLocator.h"
 #include "app/scenes/GameScenes.h"
+#include "karts/AutoController.h"
+#include "karts/BrakingOption.h"
+#include "karts/ControlWidgets.h"
 #include "karts/ControllerTypeManager.h"
 #include "karts/ControlsTestSupport.h"
 #include "karts/InputManager.h"
@@ -11,6 +14,7 @@
 #include "karts/KeyboardController.h"
 #include "karts/MatchControls.h"
 #include "match/KartManager.h"
+#include "matchui/DoubleClickBtn.h"
 #include "netsession/NetworkManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Find.h"
@@ -86,6 +90,50 @@ TEST_F(MatchControlsTest, TheFixedStickDrivesTheOwnKartForwardBrakesItReversesIt
     EXPECT_FLOAT_EQ(kart->brakeInput, 0.0f) << "released, it rolls";
 }
 
+TEST_F(MatchControlsTest, TheSwipeSchemeDrivesOnItsOwnDriftsOnABrakeTapAndStopsOnADoubleTap) {
+    Model::StaticDatas::ControlsData swipes;
+    swipes.controlType = Marvane::ControlType::Swipes;
+    swipes.driftOption = Marvane::DriftOption::BrakesDrifting;
+    // The switch wakes the scheme; the second notice is the one it hears, as the player's settings
+    // give it at wake in a match.
+    TarnwellKartPhysics::InputManager::OnControlsChanged.Raise(swipes);
+    TarnwellKartPhysics::InputManager::OnControlsChanged.Raise(swipes);
+    ASSERT_EQ(controls.hub->controller, controls.autoScheme);
+    ASSERT_NE(controls.autoScheme->DriftOption(), nullptr);
+
+    Steps(75);
+    EXPECT_FLOAT_EQ(kart->accelInput, 1.0f);
+    EXPECT_GT(Forward(), 3.0f) << "untouched, it drives forward";
+
+    Engine::UI::PointerEventData tap;
+    controls.hub->SetTargetSteerMobile(0.8f);
+    Steps(5);
+    controls.invisibleJoystick->OnPointerDown(tap);
+    controls.hub->SetTargetSteerMobile(0.8f);
+    auto* brake = controls.autoBraking->brakeBtn.Get();
+    brake->OnPointerDown(tap);
+    Steps(3);
+    brake->OnPointerUp(tap);
+    EXPECT_TRUE(StepUntil([&] { return kart->drifting; }, 50)) << "a brake tap while steering drifts";
+    TarnwellKartPhysics::KartJoystick::OnPointerUpCallback.Raise();
+    controls.hub->SetTargetSteerMobile(0);
+    Steps(75);  // the tap window closes
+    EXPECT_FALSE(ControllerType::MobileInput.driftButton);
+
+    brake->OnPointerDown(tap);
+    brake->OnPointerUp(tap);
+    brake->OnPointerDown(tap);
+    brake->OnPointerUp(tap);
+    ASSERT_TRUE(controls.autoScheme->FullStop());
+    Steps(20);
+    EXPECT_FLOAT_EQ(kart->accelInput, 0.0f) << "a double tap cuts the throttle";
+    EXPECT_FLOAT_EQ(kart->brakeInput, 0.0f);
+    controls.invisibleJoystick->OnPointerDown(tap);
+    Steps(3);
+    EXPECT_FALSE(controls.autoScheme->FullStop());
+    EXPECT_FLOAT_EQ(kart->accelInput, 1.0f) << "until the stick is touched";
+}
+
 TEST_F(MatchControlsTest, TheControlsStartWithTheJoystickSchemeAndTheDefaultTuning) {
     EXPECT_FLOAT_EQ(controls.joystickScheme->mobileAutoAccel, 0.0f);
     for (ControllerType* scheme : {static_cast<ControllerType*>(controls.joystickScheme), static_cast<ControllerType*>(controls.keyboardScheme)}) {
@@ -97,6 +145,12 @@ TEST_F(MatchControlsTest, TheControlsStartWithTheJoystickSchemeAndTheDefaultTuni
     EXPECT_EQ(controls.fixedJoystick->GetControllerType(), controls.joystickScheme);
     EXPECT_EQ(controls.dynamicJoystick->GetControllerType(), controls.joystickScheme);
     EXPECT_EQ(controls.joystickScheme->MyKart(), kart);
+    // The auto-accelerate schemes, the slider and the swipe detector wait, inactive.
+    const Engine::Component* waiting[] = {controls.autoScheme, controls.steerButtonsScheme, controls.speedSlider,
+                                          controls.swipeDetector};
+    for (const Engine::Component* component : waiting) EXPECT_FALSE(component->gameObject()->activeSelf());
+    EXPECT_EQ(controls.invisibleJoystick->GetControllerType(), controls.autoScheme);
+    EXPECT_EQ(controls.steerButtons->controllerType, controls.steerButtonsScheme);
 }
 
 #ifdef MARVANE_DEV_TOOLS
