@@ -6,7 +6,10 @@
 #include "backend/staticdata/StaticDataLoader.h"
 #include "combat/ItemCaster.h"
 #include "karts/Gyroscope.h"
+#include "app/sound/SmartAudioSource.h"
 #include "karts/Kart.h"
+#include "karts/KartAudio.h"
+#include "karts/KartAudioDataContainer.h"
 #include "karts/KartInput.h"
 #include "karts/KartVisual.h"
 #include "karts/KartWheel.h"
@@ -15,6 +18,7 @@
 #include "netschema/SpawnableEntityIds.h"
 #include "netsession/NetworkKartBehaviour.h"
 #include "netsession/NetworkKartEntityEventListener.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/LayerMask.h"
@@ -27,6 +31,29 @@ using Engine::Vector3;
 
 static_assert(Marvane::SpawnableEntityIds::Names[Marvane::SpawnableEntityIds::Kart_Container] ==
               KartTemplate::kContainerName);
+
+// The skin's sound sources. Only the engine loop follows the listener's range by itself; the
+// others are started and stopped by the kart audio.
+void KartTemplate::BuildAudio(GameObject& visualObject) {
+    auto* container = visualObject.AddComponent<KartAudioDataContainer>();
+    auto source = [&](const char* name, bool loop, bool manual) {
+        GameObject* go = GameObject::Create(name, visualObject.transform());
+        go->SetLayer(visualObject.layer());
+        auto* audio = go->AddComponent<Engine::AudioSource>();
+        audio->loop = loop;
+        audio->playOnAwake = false;
+        audio->spatialBlend = 1;
+        auto* smart = go->AddComponent<Marvane::SmartAudioSource>();
+        smart->playManually = manual;
+        return smart;
+    };
+    container->engineSnd = source("EngineSound", true, false);
+    container->oneShotSource = source("OneShotSound", false, true);
+    container->smokeSource = source("SmokeSound", true, true);
+    container->surfaceSource = source("SurfaceSound", true, true);
+    container->boostSnd = ConditionalSound(source("BoostSound", true, true), 0.6f, 2.0f, 1.5f);
+    container->tireSnd = ConditionalSound(source("TireSound", true, true), 0.7f, 4.0f, 3.0f);
+}
 
 void KartTemplate::Build(GameObject& root) {
     const int layer = Engine::LayerMask::Kart;
@@ -80,6 +107,8 @@ void KartTemplate::Build(GameObject& root) {
     }
     visual->weaponSlotRoof->transform()->SetLocalPosition({0, 1.2f, -0.3f});
     visual->weaponSlotBack->transform()->SetLocalPosition({0, 0.8f, -1.4f});
+    BuildAudio(*visualObject);
+    root.AddComponent<KartAudio>();
 
     // What the kart creator copies from the skin visual.
     kart->rotator = rotator->transform();

@@ -31,6 +31,8 @@ public:
 
     static void Build(Engine::GameObject& root);
     static void BuildContainer(Engine::GameObject& root);
+    // The skin visual's audio container with its six sources.
+    static void BuildAudio(Engine::GameObject& visualObject);
     // Registers both templates and the wheels' surface particles (each once).
     static void Register(Engine::SceneSystem& scenes);
 };

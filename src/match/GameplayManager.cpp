@@ -8,6 +8,7 @@
 #include "app/DataManager.h"
 #include "app/MissingParts.h"
 #include "app/OptionalService.h"
+#include "karts/KartAudio.h"
 #include "app/SceneInfo.h"
 #include "app/SceneManager.h"
 #include "app/Utilities.h"
@@ -352,7 +353,7 @@ void GameplayManager::StopAllKarts() {
         TarnwellKartPhysics::Kart* kart = ref.Get();
         if (kart == nullptr) continue;
         kart->SetVehicleStatus(TarnwellKartPhysics::Scripts::Kart::VehicleStatus(true, false), 0);
-        LogAbsentOnce("the kart audio's mute");
+        if (auto* audio = kart->GetComponent<TarnwellKartPhysics::KartAudio>()) audio->Mute();
     }
 }
 

@@ -8,6 +8,8 @@
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
 #include "karts/Kart.h"
+#include "karts/KartAudio.h"
+#include "karts/KartAudioDataContainer.h"
 #include "karts/KartInput.h"
 #include "match/GameplayManager.h"
 #include "match/KartSpawnPoints.h"
@@ -122,7 +124,9 @@ KartCreator::Kart* KartCreator::Setup(Kart* vehicle, const std::string& name, in
     if (!NetworkManager::IsMatchmakingServer())
         Engine::Debug::Log("<color=#c15ecc>Kart Setup: effects: " + skin->prefab + "</color>");
     Engine::Debug::Log("<color=#c15ecc>Kart Setup: audio: " + skin->prefab + "</color>");
-    LogMissingPartOnce("KartAudio");
+    auto* audio = vehicle->GetComponent<TarnwellKartPhysics::KartAudio>();
+    if (audio != nullptr)
+        audio->DataContainer = vehicle->gameObject()->GetComponentInChildren<TarnwellKartPhysics::KartAudioDataContainer>(true);
 
     vehicle->IsMyVehicle = isMyPlayer;
     vehicle->Initialize();
@@ -148,6 +152,7 @@ KartCreator::Kart* KartCreator::Setup(Kart* vehicle, const std::string& name, in
             },
             0.0f);
     }
+    if (audio != nullptr) audio->Init(vehicle);
     vehicle->SetVehicleStatus(TarnwellKartPhysics::Vehicle::Status(true, false), SpawnProtection);
     return vehicle;
 }

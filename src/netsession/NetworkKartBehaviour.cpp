@@ -8,6 +8,7 @@
 #include "combat/KartBooster.h"
 #include "combat/KartWeapon.h"
 #include "karts/Kart.h"
+#include "karts/KartAudio.h"
 #include "match/DeathController.h"
 #include "match/GameplayManager.h"
 #include "match/KartHealth.h"
@@ -33,6 +34,7 @@ constexpr const char* kActive = "Active";
 constexpr const char* kInvincible = "Invincible";
 constexpr const char* kCanMove = "CanMove";
 constexpr const char* kVelocityMagnitude = "VelocityMagnitude";
+constexpr const char* kEnginePitch = "EnginePitch";
 }  // namespace
 
 bool NetworkKartBehaviour::IsOwner() const { return entity() != nullptr && entity()->IsOwner(); }
@@ -92,8 +94,8 @@ void NetworkKartBehaviour::RegisterCallbacks(IKartState& s) {
     bind(kActive, &NetworkKartBehaviour::OnActiveChanged);
     bind(kInvincible, &NetworkKartBehaviour::OnVehicleStatusChanged);
     bind(kCanMove, &NetworkKartBehaviour::OnVehicleStatusChanged);
-    // The engine pitch goes to the kart's audio, which karts do not carry yet.
     bind(kVelocityMagnitude, &NetworkKartBehaviour::OnVelocityMagnitudeChanged);
+    bind(kEnginePitch, &NetworkKartBehaviour::OnEnginePitchChanged);
 }
 
 void NetworkKartBehaviour::RemoveCallbacks() {
@@ -182,6 +184,13 @@ void NetworkKartBehaviour::OnVelocityMagnitudeChanged() {
     kart->velMag = s->VelocityMagnitude();
 }
 
+void NetworkKartBehaviour::OnEnginePitchChanged() {
+    Kart* kart = _kart.Get();
+    IKartState* s = state();
+    if (!OnProxy() || kart == nullptr || s == nullptr) return;
+    if (auto* audio = kart->GetComponent<TarnwellKartPhysics::KartAudio>()) audio->SetEnginePitch(s->EnginePitch());
+}
+
 // ---- Frames -------------------------------------------------------------------------------------
 
 void NetworkKartBehaviour::Update() {
@@ -210,7 +219,9 @@ void NetworkKartBehaviour::FixedUpdate() {
     if (_detached || !IsOwner()) return;
     Kart* kart = _kart.Get();
     IKartState* s = state();
-    if (kart != nullptr && s != nullptr) s->SetVelocityMagnitude(kart->velMag);
+    if (kart == nullptr || s == nullptr) return;
+    s->SetVelocityMagnitude(kart->velMag);
+    if (auto* audio = kart->GetComponent<TarnwellKartPhysics::KartAudio>()) s->SetEnginePitch(audio->EnginePitch());
 }
 
 void NetworkKartBehaviour::OnPlayerChanged(MatchPlayerBehaviour* player) {

@@ -103,6 +103,7 @@ private:
     void OnActiveChanged();
     void OnVehicleStatusChanged();
     void OnVelocityMagnitudeChanged();
+    void OnEnginePitchChanged();
 
     Engine::Ref<Kart> _kart;
     Engine::Ref<Engine::Transform> _rotator;

@@ -155,14 +155,15 @@ std::shared_ptr<SoundSource> SoundManager::PlaySound(Marvane::SoundType soundTyp
     return source;
 }
 
-std::shared_ptr<SoundSource> SoundManager::PlaySound3D(Marvane::SoundType soundType, Engine::Vector3 position, SoundParametersPtr parameters) {
+std::shared_ptr<SoundSource> SoundManager::PlaySound3D(Marvane::SoundType soundType, Engine::Vector3 position, SoundParametersPtr parameters,
+                                                       bool overrideVolume) {
     if (IsServer() || !_settings) return nullptr;
     const float range = AudibleRange();
     // Distant shots and impacts make no source at all; in the menus there is no own kart.
     if (_kartManager)
         if (TarnwellKartPhysics::Kart* mine = _kartManager->MyKart())
             if (Engine::Vector3::Distance(mine->transform()->position(), position) > range) return nullptr;
-    auto source = PlaySound(soundType, parameters, true);
+    auto source = PlaySound(soundType, parameters, overrideVolume);
     if (!source) return nullptr;
     float blend = 1;
     if (!parameters || parameters->SpatialBlend < 0) {

@@ -62,9 +62,10 @@ public:
     // A flat play. With `overrideVolume` the row's volume replaces the caller's.
     std::shared_ptr<SoundSource> PlaySound(Marvane::SoundType soundType, SoundParametersPtr parameters = nullptr,
                                            bool overrideVolume = true);
-    // A positional play at a world position, always at the row's volume.
+    // A positional play at a world position, at the row's volume unless `overrideVolume` is
+    // false (then at the parameters' volume).
     std::shared_ptr<SoundSource> PlaySound3D(Marvane::SoundType soundType, Engine::Vector3 position,
-                                             SoundParametersPtr parameters = nullptr);
+                                             SoundParametersPtr parameters = nullptr, bool overrideVolume = true);
     // A positional play that follows a kart (and goes with it); high priority on the own kart.
     std::shared_ptr<SoundSource> PlaySound(Marvane::SoundType soundType, TarnwellKartPhysics::Kart* kart,
                                            SoundParametersPtr parameters = nullptr);

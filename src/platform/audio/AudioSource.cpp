@@ -12,6 +12,7 @@ namespace Engine {
 namespace {
 float g_listenerVolume = 1;
 Vector3 g_listenerPosition;
+Vector3 g_listenerVelocity;
 std::vector<AudioMixer::Play> g_plays;
 bool g_hooked = false;
 
@@ -113,9 +114,12 @@ float AudioListener::Volume() { return g_listenerVolume; }
 void AudioListener::SetVolume(float volume) { g_listenerVolume = Mathf::Clamp01(volume); }
 Vector3 AudioListener::Position() { return g_listenerPosition; }
 void AudioListener::SetPosition(Vector3 position) { g_listenerPosition = position; }
+Vector3 AudioListener::Velocity() { return g_listenerVelocity; }
+void AudioListener::SetVelocity(Vector3 velocity) { g_listenerVelocity = velocity; }
 void AudioListener::Reset() {
     g_listenerVolume = 1;
     g_listenerPosition = {};
+    g_listenerVelocity = {};
 }
 
 const std::vector<AudioMixer::Play>& AudioMixer::Plays() { return g_plays; }

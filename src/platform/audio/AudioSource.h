@@ -30,6 +30,8 @@ public:
     // Metres beyond which a positional source is not heard.
     float maxDistance = 500;
     AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
+    // 0 turns the pitch shift of relative motion off; 1 is the full effect.
+    float dopplerLevel = 1;
 
     void Awake() override;
     void Update() override;
@@ -74,6 +76,9 @@ public:
     static void SetVolume(float volume);
     static Vector3 Position();
     static void SetPosition(Vector3 position);
+    // Metres per second; its owner updates it in the fixed step (for the Doppler shift).
+    static Vector3 Velocity();
+    static void SetVelocity(Vector3 velocity);
     static void Reset();
 };
 
