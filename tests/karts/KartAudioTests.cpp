@@ -13,6 +13,7 @@
 #include "match/GameplayManager.h"
 #include "match/KartHealth.h"
 #include "platform/engine/AssetDelivery.h"
+#include "support/TestAppRoot.h"
 
 namespace KartTest {
 namespace {
@@ -61,6 +62,7 @@ protected:
         settings.mediumHealthThreshold = 60;
         settings.lowHealthThreshold = 30;
         gameplay.SetSettings(settings);
+        MakeObject("App")->AddComponent<MarvaneTest::TestAppRoot>();  // hosts the service's next-frame starts
         Engine::AssetDelivery::AddAsset<Marvane::SoundSettingsContainer>("sound/SoundSettingsContainer_Client", AudioSettings());
         sound = Engine::GameObject::Create("Sound")->AddComponent<Marvane::SoundManager>();
         registry->Add<Marvane::SoundManager>(sound);
@@ -204,6 +206,7 @@ TEST_F(KartAudioTest, CollisionVolumesGrowWithImpactSpeedUpToTheCap) {
         KartAudio* audio = AudioKart(c.mine);
         Engine::AudioMixer::Clear();
         audio->theKart->OnKartCollision(Engine::Vector3{0, 0, c.impact});
+        Frame(kStep);  // the service starts its sources on the next frame
         const auto* play = LastPlay("crash");
         ASSERT_NE(play, nullptr) << c.mine << " " << c.impact;
         EXPECT_NEAR(play->volume, c.volume, 1e-4f) << c.mine << " " << c.impact;
@@ -253,9 +256,11 @@ TEST_F(KartAudioTest, TheEngineStartsAndTheKartIsHeardWhenTheCountdownFinishes) 
     gameplay.SetRoundStarted(true);
     Engine::AudioMixer::Clear();
     gameplay.OnRoundStartCountdownFinished();
+    Frame(kStep);
     EXPECT_NE(LastPlay("engine_start"), nullptr);
     EXPECT_FALSE(Source(audio->DataContainer->engineSnd)->mute);
     gameplay.OnRoundStartCountdownFinished();
+    Frame(kStep);
     int starts = 0;
     for (const auto& play : Engine::AudioMixer::Plays()) starts += play.clip == "engine_start";
     EXPECT_EQ(starts, 1) << "it leaves the countdown after the first";

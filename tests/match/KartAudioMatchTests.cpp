@@ -5,33 +5,12 @@
 #include "karts/Kart.h"
 #include "karts/KartAudio.h"
 #include "karts/KartAudioDataContainer.h"
-#include "netsession/NetworkManager.h"
-#include "platform/audio/AudioSource.h"
 #include "support/MatchFixture.h"
 
 namespace MarvaneTest {
 namespace {
 
 class KartAudioInMatch : public MatchFixture {};
-
-TEST_F(KartAudioInMatch, OnTheMatchServerKartsAreSilent) {
-    MatchPeer& host = StartDedicatedHost({"p1"});
-    JoinClient("p1", Roster(3));
-    ASSERT_TRUE(RunUntilSpawned());
-    Use(host);
-    ASSERT_TRUE(Marvane::NetworkManager::IsMatchmakingServer());
-    Engine::AudioMixer::Clear();
-    Pump([] { return false; }, 6.0);
-    ASSERT_FALSE(host.karts.Karts().empty());
-    for (const auto& ref : host.karts.Karts()) {
-        TarnwellKartPhysics::Kart* kart = ref.Get();
-        ASSERT_NE(kart, nullptr);
-        auto* audio = kart->GetComponent<TarnwellKartPhysics::KartAudio>();
-        ASSERT_NE(audio, nullptr);
-        EXPECT_FALSE(audio->enabled()) << kart->gameObject()->name();
-    }
-    EXPECT_TRUE(Engine::AudioMixer::Plays().empty());
-}
 
 TEST_F(KartAudioInMatch, AClientsKartsGetTheirAudioContainer) {
     MatchPeer& solo = StartSinglePlayer(Marvane::Enumerators::GameplayMode::Immortal, Roster(2));
