@@ -10,6 +10,7 @@
 #include "karts/GroundSurface.h"
 #include "karts/PathfindingMarkers.h"
 #include "karts/TerrainSurface.h"
+#include "karts/TiresPhysics.h"
 #include "karts/Wall.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -17,6 +18,7 @@
 #include "platform/nav/Pathfinder.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Mesh.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/Terrain.h"
 #include "platform/physics/TerrainData.h"
 #include "ProjectPaths.h"
@@ -33,6 +35,7 @@ constexpr int kMaxResolution = 1025;
 constexpr int kMaxAlphamapSide = 1024;
 constexpr int kMaxAlphamapLayers = 16;
 constexpr float kMaxCoordinate = 1.0e5f;
+constexpr int kMaxTyresPerStack = 12;
 constexpr long long kMaxGridCells = 1000000;
 
 // Reads one map text, stopping at the first error; every value is checked before use.
@@ -324,6 +327,14 @@ public:
                        List(j, "walls", t.walls, box);
             }))
             return false;
+        if (!List(root, "tyreStacks", map.tyreStacks, [&](const json& j, const std::string& w, MapDefinition::TyreStack& t) {
+                if (!j.is_object()) return Fail(w, "expected an object");
+                return Optional(j, "name", [&](const json& v) { return Text(v, w + ".name", t.name); }) && PoseOf(j, w, t.pose) &&
+                       Size(j, w, t.size) &&
+                       Optional(j, "tyres", [&](const json& v) { return Integer(v, w + ".tyres", t.tyres, 1, kMaxTyresPerStack); }) &&
+                       Optional(j, "mass", [&](const json& v) { return Number(v, w + ".mass", t.mass, 0.1f, 10000); });
+            }))
+            return false;
         if (!List(root, "waypoints", map.waypoints, [&](const json& j, const std::string& w, MapDefinition::Waypoint& p) {
                 if (!j.is_object()) return Fail(w, "expected an object");
                 if (!j.contains("name") || !Text(j["name"], w + ".name", p.name) || p.name.empty())
@@ -502,6 +513,22 @@ Engine::GameObject* MapLoader::Build(const MapDefinition& map) {
             auto* collider = w->GetComponent<Engine::BoxCollider>();
             collider->SetEnabled(false);  // only the scan sees the walls
             tunnel->walls.push_back(collider);
+        }
+    }
+
+    for (const auto& t : map.tyreStacks) {
+        Engine::GameObject* stack = Engine::GameObject::Create(t.name.empty() ? "TyreStack" : t.name, parent);
+        Place(stack, t.pose);
+        for (int i = 0; i < t.tyres; ++i) {
+            Engine::GameObject* tyre = Engine::GameObject::Create("Tyre", stack->transform());
+            tyre->transform()->SetLocalPosition({0, t.size.y * (static_cast<float>(i) + 0.5f), 0});
+            tyre->AddComponent<Engine::BoxCollider>()->SetSize(t.size);
+            // A little larger than the body, so a kart's collider enters it before it touches.
+            auto* trigger = tyre->AddComponent<Engine::BoxCollider>();
+            trigger->SetSize(t.size * 1.2f);
+            trigger->SetTrigger(true);
+            tyre->AddComponent<Engine::Rigidbody>()->SetMass(t.mass);
+            tyre->AddComponent<Marvane::TiresPhysics>();
         }
     }
 

@@ -56,6 +56,14 @@ struct MapDefinition {
         int layer = 0;
         std::vector<Box> walls;
     };
+    // A stack of tyres: `tyres` bodies of `size` on top of each other, each knocked away on its own.
+    struct TyreStack {
+        std::string name;
+        Pose pose;
+        Engine::Vector3 size{1.0f, 0.4f, 1.0f};
+        int tyres = 3;
+        float mass = 10.0f;
+    };
     struct Waypoint {
         std::string name;
         Pose pose;
@@ -117,6 +125,7 @@ struct MapDefinition {
     std::vector<Marker> markers;
     std::vector<Nav::GridGraphSettings> grids;
     std::vector<Tunnel> tunnels;
+    std::vector<TyreStack> tyreStacks;
     std::vector<Waypoint> waypoints;
 };
 

@@ -4,6 +4,7 @@
 #include "karts/GroundSurface.h"
 #include "karts/Hazard.h"
 #include "karts/TerrainSurface.h"
+#include "karts/TiresPhysics.h"
 #include "karts/Wall.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Terrain.h"
@@ -119,6 +120,14 @@ TEST_F(MapTest, TestgroundBuildsItsCollidersComponentsAndMarkers) {
     EXPECT_EQ(markers.size(), 16u);  // four of them road points
     EXPECT_EQ(GameObject::Find("ZoneCentre")->GetComponent<TarnwellKartPhysics::MapMarker>()->radius, 25.0f);
 
+    // The tyre stack: three bodies on top of each other, each pushed away on its own.
+    GameObject* stack = GameObject::Find("TyreStack");
+    ASSERT_NE(stack, nullptr);
+    auto tyres = stack->GetComponentsInChildren<Marvane::TiresPhysics>();
+    ASSERT_EQ(tyres.size(), 3u);
+    EXPECT_NEAR(tyres[2]->transform()->position().y - tyres[0]->transform()->position().y, 0.8f, 1e-4f);
+    EXPECT_NE(tyres[0]->Body(), nullptr);
+
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({40, 10, -44.5f}, {0, -1, 0}, hit, 20));
     EXPECT_EQ(hit.collider->gameObject()->name(), "Ramp");
@@ -168,6 +177,10 @@ TEST_F(MapTest, MalformedMapsAreRefusedWithAReason) {
         {R"({"name": "m", "waypoints": [{"name": "A", "next": "B"}]})", "waypoints.A: names a missing next point B"},
         {R"({"name": "m", "waypoints": [{"position": [0,0,0]}]})", "waypoints[0].name"},
         {R"({"name": "m", "tunnels": [{"size": [4,0,10]}]})", "tunnels[0].size"},
+        {R"({"name": "m", "tyreStacks": [{"tyres": 0}]})", "tyreStacks[0].tyres"},
+        {R"({"name": "m", "tyreStacks": [{"tyres": 13}]})", "tyreStacks[0].tyres"},
+        {R"({"name": "m", "tyreStacks": [{"size": [1,0,1]}]})", "tyreStacks[0].size"},
+        {R"({"name": "m", "tyreStacks": [{"mass": 0}]})", "tyreStacks[0].mass"},
     };
     for (const Case& c : cases) {
         logs->Clear();
