@@ -34,7 +34,7 @@ constexpr int kMaxReplicatedHealth = 2047;
 
 Kart::Kart() {
     // Never empty, so the victim's health can always raise it.
-    OnKill.Subscribe([](Kart*, Kart*) {});
+    OnKill.Subscribe([](const Marvane::KartKillEventsParam&) {});
 }
 
 Kart::~Kart() { Marvane::NetworkKartBehaviour::PlayerChanged.Unsubscribe(_playerChangedToken); }
@@ -118,7 +118,7 @@ void Kart::Initialize(const Marvane::StaticDatas::Karts::KartStaticData& props, 
         EffectsController = std::make_unique<Marvane::KartEffectsController>(this);
     // The world-space info panel, the own kart's landing shake and its ram analytics join here
     // once they exist.
-    Statistics = Marvane::KartStatistics();
+    Statistics.Init(this);
 
     if (auto* data = ServiceLocator::TryGet<Marvane::DataManager>(); data && data->CurrentUser())
         SelectedCustomization.suit = data->CurrentUser()->Customization().SelectedSettings.suit;

@@ -17,6 +17,7 @@
 #include "karts/Gyroscope.h"
 #include "karts/Vehicle.h"
 #include "match/KartHealth.h"
+#include "match/KartKillProcessor.h"
 #include "match/KartStatistics.h"
 #include "match/MatchPlayerData.h"
 
@@ -98,8 +99,8 @@ public:
     Engine::Event<float> OnAngleChanged;
     Engine::Event<Engine::Vector3> OnKartCollision;
     Engine::Event<Engine::Vector3, Engine::GameObject*> OnObstacleCollision;
-    // Victim's health raises it when this kart is the killer: victim, killer.
-    Engine::Event<Kart*, Kart*> OnKill;
+    // The kill classification raises it on the killer's kart.
+    Engine::Event<const Marvane::KartKillEventsParam&> OnKill;
     Engine::Event<const KartRammingParam&> OnVehicleRammed;
 
     // ---- State ----------------------------------------------------------------------------

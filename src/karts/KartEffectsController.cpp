@@ -3,6 +3,8 @@
 #include "app/Utilities.h"
 #include "karts/Kart.h"
 #include "platform/engine/GameObject.h"
+#include "app/MissingParts.h"
+#include "netschema/KartExplosionEvent.h"
 
 namespace Marvane {
 
@@ -56,6 +58,18 @@ void KartEffectsController::LeaveNitroFinished() {
 void KartEffectsController::Dispose() {
     _nitroSequence = Utilities::KillSequence(_nitroSequence);
     LeaveNitroFinished();
+}
+
+void KartEffectsController::SendExplosionEvent(Engine::Vector3 position) {
+    KartExplosionEvent* evnt = KartExplosionEvent::Create(EventTargets::Everyone, EventReliability::ReliableOrdered);
+    if (evnt == nullptr) return;
+    evnt->SetPosition(position);
+    evnt->Send();
+}
+
+// The explosion effect itself comes with the kart effects' content.
+void KartEffectsController::SpawnExplosionVfx(Engine::Vector3 /*position*/) {
+    LogMissingPartOnce("KartEffectsController.SpawnExplosionVfx");
 }
 
 }  // namespace Marvane

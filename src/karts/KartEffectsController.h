@@ -35,6 +35,13 @@ public:
     void NitroFinishedHandler() { SetNitroState(false); }
     // The first flame object is active.
     bool IsNitroActive() const;
+    // A wreck's explosion at `position`, to every peer (this one included), reliable and ordered;
+    // nothing without a running session.
+    static void SendExplosionEvent(Engine::Vector3 position);
+    // The explosion effect where a received explosion event says; a scene without effects (the
+    // match server) shows nothing.
+    static void SpawnExplosionVfx(Engine::Vector3 position);
+
     // Kills the pending switch-off and leaves the kart's nitro notice; the kart calls it when it
     // is destroyed.
     void Dispose();

@@ -1,22 +1,147 @@
 #include "match/DeathController.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "app/MissingParts.h"
+#include "app/OptionalService.h"
+#include "app/ServiceLocator.h"
+#include "app/Utilities.h"
+#include "app/sound/SoundManager.h"
+#include "backend/GameConfigManager.h"
 #include "karts/Kart.h"
+#include "karts/KartEffectsController.h"
+#include "match/GameplayManager.h"
+#include "match/KartHealth.h"
+#include "netsession/MatchPlayerBehaviour.h"
+#include "netsession/NetworkKartBehaviour.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/net/INetworkRuntime.h"
 
 namespace Marvane {
+
+namespace {
+
+// The runtime the kart lives in (several peers may share one process), else the current one.
+INetworkRuntime* RuntimeOf(const TarnwellKartPhysics::Kart* kart) {
+    auto* behaviour = kart != nullptr ? kart->GetComponent<NetworkKartBehaviour>() : nullptr;
+    if (behaviour != nullptr && behaviour->Runtime() != nullptr) return behaviour->Runtime();
+    return CurrentNetworkRuntime();
+}
+
+GameplayManager* Gameplay(const TarnwellKartPhysics::Kart* kart) {
+    if (kart != nullptr && kart->_gameplayManager != nullptr) return kart->_gameplayManager;
+    return OptionalService<GameplayManager>();
+}
+
+}  // namespace
+
+DeathController::~DeathController() {
+    for (auto& sequence : _sequences) Utilities::KillSequence(sequence);
+    for (auto& animation : _animations) Utilities::KillSequence(animation.second);
+    for (const auto& entry : _karts)
+        if (Kart* kart = entry.Get()) Leave(kart);
+}
 
 void DeathController::Register(Kart* kart) {
     if (kart == nullptr || IsRegistered(kart)) return;
     _karts.emplace_back(kart);
+    if (kart->Health)
+        kart->Health->OnDie.Subscribe([this](Kart* victim, Kart* killer) { OnKartDiedHandler(victim, killer); }, this);
 }
 
 void DeathController::UnRegister(Kart* kart) {
+    if (kart != nullptr && IsRegistered(kart)) Leave(kart);
     std::erase_if(_karts, [kart](const Engine::Ref<Kart>& entry) { return !entry || entry.Get() == kart; });
 }
 
+void DeathController::Leave(Kart* kart) {
+    if (kart->Health) kart->Health->OnDie.UnsubscribeOwner(this);
+}
+
+void DeathController::OnKartDiedHandler(Kart* victim, Kart* /*killer*/) {
+    INetworkRuntime* runtime = RuntimeOf(victim);
+    if (runtime != nullptr && runtime->IsServer()) LogMissingPartOnce("KartWeapon.Drop");
+    Kill(victim);
+}
+
+void DeathController::Kill(Kart* kart) {
+    if (kart == nullptr) return;
+    auto* config = OptionalService<::Core::Managers::GameConfigManager>();
+    const float wreck = static_cast<float>(config != nullptr ? config->KartRespawnTime : 6) + 1.0f;
+    kart->SetVehicleStatus(TarnwellKartPhysics::Kart::Status(true, false), wreck);
+
+    INetworkRuntime* runtime = RuntimeOf(kart);
+    const bool server = runtime == nullptr || runtime->IsServer();
+    if (kart->IsMyVehicle || (server && kart->IsBot)) {
+        // The explosion goes out through the kart's own peer.
+        INetworkRuntime* previous = CurrentNetworkRuntime();
+        if (runtime != nullptr && runtime != previous) SetCurrentNetworkRuntime(runtime);
+        KartEffectsController::SendExplosionEvent(kart->tr ? kart->tr->position() : kart->transform()->position());
+        if (runtime != nullptr && runtime != previous) SetCurrentNetworkRuntime(previous);
+    }
+    kart->SetActive(false, true);
+    PlayKillAnimation(kart);
+    LogMissingPartOnce("KartWeapon.RemoveLocally, KartBooster.RemoveLocally");
+    LogMissingPartOnce("KartAudio.PlayEngineStoppedSound");
+}
+
+void DeathController::PlayKillAnimation(Kart* kart) {
+    Engine::Ref<Kart> ref(kart);
+    const int id = ++_lastAnimation;
+    Tweening::SequenceHandle animation = Utilities::DoActionDelayed(
+        [this, ref, id] {
+            std::erase_if(_animations, [id](const auto& entry) { return entry.first == id; });
+            // A kart destroyed during its animation has nothing left to end.
+            if (Kart* alive = ref.Get()) OnKillAnimationFinishedHandler(alive);
+        },
+        DEATH_ANIMATION_DURATION);
+    _animations.emplace_back(id, animation);
+}
+
+void DeathController::OnKillAnimationFinishedHandler(Kart* kart) {
+    OnDeath.Raise(kart);
+    LogMissingPartOnce("KartAudio.Mute");
+
+    GameplayManager* gameplay = Gameplay(kart);
+    int standing = 0;
+    if (gameplay != nullptr)
+        for (MatchPlayerBehaviour* player : gameplay->Players())
+            if (!player->Data().PlayerStatistics.isDefeated) ++standing;
+
+    INetworkRuntime* runtime = RuntimeOf(kart);
+    const bool server = runtime != nullptr && runtime->IsServer();
+    if (server && standing < 2) {
+        if (gameplay != nullptr) {
+            // A single-player host makes the same call, which the flag refuses: such a match ends
+            // only by a manual finish.
+            if (runtime->LocalRole() == PeerRole::SinglePlayer) gameplay->IgnoreRoundFinishedServerEvent(true);
+            gameplay->FinishAndShowResults(true, false, true, true, false, false);
+        }
+        return;
+    }
+    if (kart->IsMyVehicle) return;
+    if (standing <= 1) OnLastPlayerDied.Raise();
+    DestroyBot(kart);
+}
+
+void DeathController::DestroyBot(Kart* kart) {
+    if (kart == nullptr || !kart->IsBot || !kart->IsOwner) return;
+    Engine::Debug::Log("<color=#44ff44>Destroying bot: " + kart->KartName() + " after death.</color>");
+    if (kart->Player != nullptr) kart->Player->Data().PlayerStatistics.Defeat(false);
+    UnRegister(kart);
+    Engine::Object::Destroy(kart->gameObject());
+}
+
 void DeathController::Dispose() {
+    for (const auto& entry : _karts)
+        if (Kart* kart = entry.Get()) Leave(kart);
     _karts.clear();
+    for (auto& sequence : _sequences) Utilities::KillSequence(sequence);
+    for (auto& animation : _animations) Utilities::KillSequence(animation.second);
+    _sequences.clear();
+    _animations.clear();
     OnDeath.Clear();
     OnLastPlayerDied.Clear();
 }
@@ -31,6 +156,23 @@ std::vector<DeathController::Kart*> DeathController::Karts() const {
     for (const auto& entry : _karts)
         if (entry) alive.push_back(entry.Get());
     return alive;
+}
+
+void DeathControllerClassic::Kill(Kart* kart) {
+    DeathController::Kill(kart);
+    if (kart != nullptr && kart->Player != nullptr) kart->Player->Data().PlayerStatistics.Defeat(false);
+}
+
+void DeathControllerClassic::OnKillAnimationFinishedHandler(Kart* kart) {
+    if (kart->IsMyVehicle) {
+        if (auto* sounds = OptionalService<SoundManager>()) {
+            auto parameters = std::make_shared<SoundParameters>();
+            parameters->Priority = sounds->Settings() ? sounds->Settings()->priorities.ambientPriority
+                                                      : SoundPriorities{}.ambientPriority;
+            sounds->PlaySound(SoundType::LostMatch, parameters, true);
+        }
+    }
+    DeathController::OnKillAnimationFinishedHandler(kart);
 }
 
 }  // namespace Marvane

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
+#include "platform/tween/Tween.h"
 
 namespace TarnwellKartPhysics {
 class Kart;
@@ -11,20 +13,36 @@ class Kart;
 
 namespace Marvane {
 
-// The death rules of one match, picked by the kart service from the match mode. This much is the
-// registry of karts it watches and the death notice; the deaths themselves come with the death
-// rules.
+// The death rules of one match, picked by the kart service from the match mode. Every peer runs
+// them for every kart it sees die; the weapon drop and the match's end are the server's, a bot's
+// removal its owner's.
 class DeathController {
 public:
     using Kart = TarnwellKartPhysics::Kart;
 
-    virtual ~DeathController() = default;
+    // Seconds of the kill animation between a death and what it means for the match.
+    static constexpr float DEATH_ANIMATION_DURATION = 1.0f;
 
-    // Starts watching the kart (once; a second call keeps one entry).
+    DeathController() = default;
+    virtual ~DeathController();
+    DeathController(const DeathController&) = delete;
+    DeathController& operator=(const DeathController&) = delete;
+
+    // Starts watching the kart's death (once; a second call keeps one entry).
     virtual void Register(Kart* kart);
     // Stops watching the kart.
     virtual void UnRegister(Kart* kart);
-    // The end of the controller's match: every kart is let go and the listeners are dropped.
+
+    virtual void OnKartDiedHandler(Kart* victim, Kart* killer);
+    virtual void OnKillAnimationFinishedHandler(Kart* kart);
+    // A bot this peer owns leaves the match with its kart.
+    virtual void DestroyBot(Kart* kart);
+    // The wreck: frozen and invincible for the respawn time and a second, exploded, hidden by its
+    // owner, its items gone; then the kill animation.
+    virtual void Kill(Kart* kart);
+    virtual void PlayKillAnimation(Kart* kart);
+    // The end of the controller's match: every kart is let go, pending animations never end, the
+    // listeners are dropped.
     virtual void Dispose();
 
     bool IsRegistered(const Kart* kart) const;
@@ -33,24 +51,36 @@ public:
 
     // Raised with the kart once its kill animation has ended.
     Engine::Event<Kart*> OnDeath;
-    // Raised on a client when at most one player is left standing.
+    // Raised on a client when another kart's animation ended with at most one player standing.
     Engine::Event<> OnLastPlayerDied;
 
 protected:
+    // Delayed calls of this controller, killed by Dispose.
+    std::vector<Tweening::SequenceHandle> _sequences;
     std::vector<Engine::Ref<Kart>> _karts;
+
+private:
+    void Leave(Kart* kart);
+
+    std::vector<std::pair<int, Tweening::SequenceHandle>> _animations;
+    int _lastAnimation = 0;
 };
 
 // The first death defeats the player.
-class DeathControllerClassic : public DeathController {};
+class DeathControllerClassic : public DeathController {
+public:
+    void OnKillAnimationFinishedHandler(Kart* kart) override;
+    void Kill(Kart* kart) override;
+};
 
-// Lives and revives.
+// Lives and revives; until they exist a death ends in the wreck.
 class DeathControllerImmortal : public DeathController {
 public:
     // Sets the kart's player's lives for the match; nothing until the lives rules exist.
     void UpdateMaxDeathCount(Kart* /*kart*/) {}
 };
 
-// The tutorial's deaths: the own kart comes back at once.
+// The tutorial's deaths; until its revive exists a death ends in the wreck.
 class DeathControllerTutorial : public DeathController {};
 
 }  // namespace Marvane

@@ -22,6 +22,7 @@
 #include "match/KartManager.h"
 #include "match/KartStatistics.h"
 #include "match/MatchPlayerData.h"
+#include "match/MatchState.h"
 #include "match/PauseController.h"
 #include "match/UnstuckController.h"
 #include "match/TrophiesGainController.h"
@@ -206,7 +207,8 @@ void GameplayManager::StartRound() {
     _myResults = {};
     _keptRecords.clear();
     _keptKartStatistics.clear();
-    LogAbsentOnce("MatchState");
+    _matchState.reset();
+    if (auto* karts = OptionalService<KartManager>()) _matchState = std::make_unique<Marvane::MatchState>(*karts);
 
     if (_pauseController) _pauseController->Init();
     if (_leaderboards) _leaderboards->Init(_leaderboardsSettings);
@@ -342,6 +344,7 @@ void GameplayManager::FinishRound() {
     if (auto* karts = OptionalService<KartManager>()) karts->Dispose();
     if (_trophiesGainController) _trophiesGainController->Dispose();
     if (_worldObjects) _worldObjects->Dispose();
+    if (_matchState) _matchState->Dispose();
     if (_pauseController) _pauseController->Dispose();
     if (NetworkManager* network = NetworkManager::Instance()) network->FinishGameSession();
 }

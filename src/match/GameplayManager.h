@@ -30,6 +30,7 @@ class PlayersRegistry;
 class SceneManager;
 class TrophiesGainController;
 class WorldObjects;
+class MatchState;
 
 namespace Enumerators {
 // The network role of this process in the current round, set at round start.
@@ -96,6 +97,8 @@ public:
     Marvane::TrophiesGainController* TrophiesGainController() const { return _trophiesGainController.get(); }
     Marvane::WorldObjects* WorldObjects() const { return _worldObjects.get(); }
     Marvane::Leaderboards* Leaderboards() const { return _leaderboards.get(); }
+    // The kills of the running match; made anew at every round start, none before the first.
+    Marvane::MatchState* CurrentMatchState() const { return _matchState.get(); }
 
     // Gameplay scene entry: the mode's ranking (and, later, objectives).
     void InitializeControllers();
@@ -200,6 +203,7 @@ private:
     std::unique_ptr<Marvane::UnstuckController> _unstuckController;
     std::unique_ptr<Marvane::WorldObjects> _worldObjects;
     std::unique_ptr<Marvane::Leaderboards> _leaderboards;
+    std::unique_ptr<Marvane::MatchState> _matchState;
     std::shared_ptr<GameplaySettings> _settings = std::make_shared<GameplaySettings>();
     Marvane::LeaderboardsSettings _leaderboardsSettings;
     bool _roundStarted = false;

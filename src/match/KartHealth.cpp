@@ -1,16 +1,45 @@
 #include "match/KartHealth.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
+#include "app/OptionalService.h"
 #include "app/ServiceLocator.h"
 #include "karts/Kart.h"
 #include "match/GameplayManager.h"
+#include "match/KartKillProcessor.h"
+#include "match/Leaderboards.h"
+#include "match/MatchPlayerData.h"
+#include "netsession/MatchPlayerBehaviour.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Math.h"
+#include "progression/AchievementManager.h"
 #include "progression/PerksManager.h"
+#include "progression/QuestManager.h"
 
 namespace Marvane {
+
+namespace {
+
+using Quest = Enumerators::QuestObjective;
+using Achievement = Enumerators::AchievementObjective;
+using KartTypeId = Enumerators::KartTypeId;
+
+GameplayManager* GameplayOf(const TarnwellKartPhysics::Kart* kart) {
+    return kart && kart->_gameplayManager ? kart->_gameplayManager : ServiceLocator::TryGet<GameplayManager>();
+}
+
+MatchPlayerData* PlayerOf(const TarnwellKartPhysics::Kart* kart) { return kart ? kart->PlayerData : nullptr; }
+
+// The kart the player drives now, which may not be the one that dealt the hit.
+const TarnwellKartPhysics::Kart* CurrentKartOf(const TarnwellKartPhysics::Kart* dealer) {
+    if (dealer == nullptr) return nullptr;
+    if (dealer->Player != nullptr) return dealer->Player->CurrentKart();
+    return dealer;
+}
+
+}  // namespace
 
 KartHealth::KartHealth(TarnwellKartPhysics::Kart* kart, int maximum)
     : _kart(kart), _maxValue(maximum), _currentValue(maximum) {
@@ -20,10 +49,24 @@ KartHealth::KartHealth(TarnwellKartPhysics::Kart* kart, int maximum)
     OnDie.Subscribe([](TarnwellKartPhysics::Kart*, TarnwellKartPhysics::Kart*) {});
 }
 
+int KartHealth::EffectiveMaximum() const {
+    if (_kart) {
+        auto it = _kart->CurrentStats.find(VehicleStat::MaximumHealth);
+        if (it != _kart->CurrentStats.end()) return it->second;
+    }
+    return _maxValue;
+}
+
+bool KartHealth::IsSpectated() const { return _kart != nullptr && _kart->IsMyVehicle; }
+
+// The pizza shield and the invincibility buff come with the buffs; until then no kart has one.
+bool KartHealth::HasPizzaProtection() const { return false; }
+
 int KartHealth::TakeDamage(DamageParameters& parameters) {
-    auto* gameplay = _kart && _kart->_gameplayManager ? _kart->_gameplayManager : ServiceLocator::TryGet<GameplayManager>();
+    GameplayManager* gameplay = GameplayOf(_kart);
     if (gameplay == nullptr || !gameplay->RoundStarted()) return 0;
     if ((_kart && _kart->VehicleStatus.Invincible) || _currentValue <= 0) return 0;
+    // The invincibility buff's and the pizza shield's checks join here with the buffs.
 
     int damage = parameters.Damage;
     if (parameters.Reason.Id == DamageReasonId::RamKill) {
@@ -38,23 +81,135 @@ int KartHealth::TakeDamage(DamageParameters& parameters) {
     if (amount < 1) return 0;
 
     amount = std::min(amount, _currentValue);
-    int maximum = _maxValue;
-    if (_kart) {
-        auto it = _kart->CurrentStats.find(VehicleStat::MaximumHealth);
-        if (it != _kart->CurrentStats.end()) maximum = it->second;
-    }
-    _currentValue = std::clamp(_currentValue - amount, 0, std::max(maximum, 0));
+    _currentValue = std::clamp(_currentValue - amount, 0, std::max(EffectiveMaximum(), 0));
     OnChanged(_kart);
     OnDamage(_kart, amount);
     if (OnDamageExtended.HasSubscribers()) OnDamageExtended(_currentValue > 0, parameters);
+    // The vibration, the health feedback and the floating numbers join here with the match HUD;
+    // a headless scene has none of them.
+
+    TarnwellKartPhysics::Kart* dealer = parameters.DamageDealer;
+    if (dealer != nullptr) {
+        dealer->Statistics.AddDamageDealt(amount);
+        CountDamageProgress(parameters, amount);
+    }
 
     if (_currentValue <= 0) {
-        TarnwellKartPhysics::Kart* dealer = parameters.DamageDealer;
+        if (dealer != nullptr) {
+            KartKillProcessor(parameters, _kart, gameplay).Execute();
+            CountKillProgress(parameters);
+            float scavenger = 0;
+            auto* perks = ServiceLocator::TryGet<PerksManager>();
+            if (perks && dealer->Health && dealer->Health->IsAlive() &&
+                perks->TryCheckKartForPerk(dealer, Enumerators::Perk::Scavenger, scavenger))
+                dealer->Health->Heal(scavenger);
+        }
         OnDie(_kart, dealer);
         Engine::Debug::Log((_kart ? _kart->KartName() : std::string()) + " <color=yellow> was killed by </color>" +
                            (dealer ? dealer->KartName() : std::string()));
     }
+    ScheduleClassicLeaderboard();
     return amount;
+}
+
+void KartHealth::CountDamageProgress(const DamageParameters& parameters, int amount) const {
+    MatchPlayerData* player = PlayerOf(parameters.DamageDealer);
+    switch (parameters.ProjectyleType) {
+        case PowerupType::SodaLauncher: QuestManager::AddQuestProgress(player, Quest::DamageSodaLauncher, amount); break;
+        case PowerupType::RollerGrillArtillery: QuestManager::AddQuestProgress(player, Quest::DamageRollerGrill, amount); break;
+        case PowerupType::DonutMinesDispenser:
+            QuestManager::AddQuestProgress(player, Quest::DamageMine, amount);
+            AchievementManager::AddAchievementProgress(player, Achievement::DamageMine, amount);
+            break;
+        default: break;
+    }
+}
+
+void KartHealth::CountKillProgress(const DamageParameters& parameters) const {
+    if (!QuestManager::CountsMatchProgress()) return;
+    const TarnwellKartPhysics::Kart* dealer = parameters.DamageDealer;
+    MatchPlayerData* player = PlayerOf(dealer);
+    const bool ram = parameters.ProjectyleType == PowerupType::None;
+    switch (parameters.ProjectyleType) {
+        case PowerupType::SodaLauncher: QuestManager::AddQuestProgress(player, Quest::SodaLauncherKill, 1); break;
+        case PowerupType::RollerGrillArtillery: QuestManager::AddQuestProgress(player, Quest::RollerGrillKill, 1); break;
+        case PowerupType::DonutMinesDispenser: QuestManager::AddQuestProgress(player, Quest::MineKill, 1); break;
+        case PowerupType::None: QuestManager::AddQuestProgress(player, Quest::RamKill, 1); break;
+        default: break;
+    }
+    if (const TarnwellKartPhysics::Kart* driven = CurrentKartOf(dealer)) {
+        switch (driven->KartType) {
+            case KartTypeId::Sport:
+                QuestManager::AddQuestProgress(player, ram ? Quest::RamKillWithSportKart : Quest::KillWithSportKart, 1);
+                break;
+            case KartTypeId::Offroad:
+                QuestManager::AddQuestProgress(player, ram ? Quest::RamKillWithOffroadKart : Quest::KillWithOffroadKart, 1);
+                break;
+            case KartTypeId::Battle:
+                QuestManager::AddQuestProgress(player, ram ? Quest::RamKillWithBattleKart : Quest::KillWithBattleKart, 1);
+                break;
+            default: break;
+        }
+    }
+    if (_kart != nullptr) {
+        switch (_kart->KartType) {
+            case KartTypeId::Sport: QuestManager::AddQuestProgress(player, Quest::KillSportKart, 1); break;
+            case KartTypeId::Offroad: QuestManager::AddQuestProgress(player, Quest::KillOffroadKart, 1); break;
+            case KartTypeId::Battle: QuestManager::AddQuestProgress(player, Quest::KillBattleKart, 1); break;
+            default: break;
+        }
+    }
+    QuestManager::AddQuestProgress(player, Quest::KillPerMatch, 1);
+
+    if (player == nullptr) return;
+    AchievementManager::AddAchievementProgress(player, Achievement::Kill, 1);
+    if (ram) {
+        AchievementManager::AddAchievementProgress(player, Achievement::RamKill, 1);
+        return;
+    }
+    AchievementManager::AddAchievementProgress(player, Achievement::KillWithWeapons, 1);
+    const PowerupType held = dealer->Weapon != nullptr ? dealer->Weapon->Type : PowerupType::None;
+    if (held == PowerupType::RollerGrillArtillery)
+        AchievementManager::AddAchievementProgress(player, Achievement::RollerGrillKill, 1);
+    else if (held == PowerupType::SodaLauncher)
+        AchievementManager::AddAchievementProgress(player, Achievement::SodaLauncherKill, 1);
+}
+
+void KartHealth::ScheduleClassicLeaderboard() const {
+    GameplayManager* gameplay = GameplayOf(_kart);
+    if (gameplay == nullptr || gameplay->GameplayMode() != Enumerators::GameplayMode::Classic) return;
+    if (Leaderboards* leaderboards = gameplay->Leaderboards()) leaderboards->ScheduleUpdate(0.2f);
+}
+
+int KartHealth::Heal(float percentage) {
+    return Heal(static_cast<int>(percentage / 100.0f * static_cast<float>(EffectiveMaximum())));
+}
+
+int KartHealth::Heal(int amount) {
+    const int maximum = EffectiveMaximum();
+    // Past the effective maximum the heal tops up to the construction maximum; when a buff has
+    // raised the effective maximum above that, the difference would be negative: it heals nothing.
+    if (_currentValue + amount > maximum) amount = std::max(_maxValue - _currentValue, 0);
+    _currentValue = std::clamp(_currentValue + amount, 0, std::max(maximum, 0));
+    OnChanged(_kart);
+    // The health feedback of the spectated kart joins here with the match HUD.
+    ScheduleClassicLeaderboard();
+    return amount;
+}
+
+void KartHealth::UpdateMaximumHealth() {
+    const int oldMaximum = EffectiveMaximum();
+    int newMaximum = _maxValue;
+    if (_kart) {
+        newMaximum = std::max(_kart->GetFlooredMultiplier(static_cast<float>(_maxValue), VehicleStat::MaximumHealth) +
+                                  _kart->Buffs.Bonus(VehicleStat::MaximumHealth),
+                              1);
+        _kart->CurrentStats[VehicleStat::MaximumHealth] = newMaximum;
+    }
+    // A maximum of 0 has no share to keep: the health becomes the new maximum.
+    _currentValue = oldMaximum > 0 ? static_cast<int>(std::floor(static_cast<float>(_currentValue) / oldMaximum * newMaximum))
+                                   : newMaximum;
+    OnChanged(_kart);
 }
 
 void KartHealth::UpdateFromNetwork(int value) {

@@ -44,8 +44,20 @@ public:
     float CurrentPercent() const { return _maxValue > 0 ? _currentValue * 100.0f / _maxValue : 0.0f; }
 
     // The damage really applied: 0 before the round, for an invincible or dead kart and for
-    // what rounds below 1.
+    // what rounds below 1. A fatal hit with a dealer is classified as a kill before OnDie.
     int TakeDamage(DamageParameters& parameters);
+    // Heals `percentage` of the effective maximum (the product cut to a whole number).
+    int Heal(float percentage);
+    // Never above the construction maximum when the effective one is reached, never negative;
+    // works on a kart at 0 and outside the round. Returns what was added.
+    int Heal(int amount);
+    // After a buff changed the maximum-health stat: the stat is recomputed and the health keeps
+    // its share of the maximum.
+    void UpdateMaximumHealth();
+    // The kart carries a pizza shield with a slice left.
+    bool HasPizzaProtection() const;
+    // The kart is the local player's own (the spectator's target joins with spectating).
+    bool IsSpectated() const;
     // Takes the owner's value: raises OnChanged, then OnDamage with the difference (any sign).
     void UpdateFromNetwork(int value);
     void TriggerOnChanged();
@@ -59,6 +71,11 @@ public:
     Engine::Event<TarnwellKartPhysics::Kart*, DamageIgnoredType> OnDamageIgnored;
 
 private:
+    int EffectiveMaximum() const;
+    void CountDamageProgress(const DamageParameters& parameters, int amount) const;
+    void CountKillProgress(const DamageParameters& parameters) const;
+    void ScheduleClassicLeaderboard() const;
+
     TarnwellKartPhysics::Kart* _kart;
     int _maxValue;
     int _currentValue;

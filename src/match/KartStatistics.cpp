@@ -1,6 +1,20 @@
 #include "match/KartStatistics.h"
 
 #include <cmath>
+#include <string>
+
+#include "app/OptionalService.h"
+#include "app/DataManager.h"
+#include "backend/model/UserStatisticsController.h"
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
+#include "karts/Kart.h"
+#include "netschema/KillEvent.h"
+#include "netsession/NetworkGameplayManager.h"
+#include "netsession/NetworkKartBehaviour.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Math.h"
+#include "platform/net/INetworkRuntime.h"
 
 namespace Marvane {
 
@@ -9,7 +23,121 @@ namespace {
 // Halves go to the even neighbour, as the game's other rounded figures do.
 int RoundToInt(double value) { return static_cast<int>(std::nearbyint(value)); }
 
+::Model::UserStatisticsController* LifetimeFigures(const TarnwellKartPhysics::Kart* owner) {
+    if (owner == nullptr || !owner->IsMyVehicle) return nullptr;
+    auto* data = OptionalService<DataManager>();
+    return data != nullptr ? data->UserStatistics() : nullptr;
+}
+
 }  // namespace
+
+void KartStatistics::Init(Kart* owner) {
+    Leave();
+    *this = KartStatistics();
+    _owner = owner;
+    if (owner == nullptr) return;
+    owner->OnKill.Subscribe([this](const KartKillEventsParam& kill) { OnOwnKill(kill); }, this);
+    owner->OnDestroyed.Subscribe([this](Kart*) { Leave(); }, this);
+    if (owner->Health) owner->Health->OnDie.Subscribe([this](Kart*, Kart*) { OnOwnDeath(); }, this);
+}
+
+// Subscriptions are made with this record as their owner, so a kart whose health was replaced in
+// the meantime loses nothing of anyone else's.
+void KartStatistics::Leave() {
+    if (_owner == nullptr) return;
+    _owner->OnKill.UnsubscribeOwner(this);
+    _owner->OnDestroyed.UnsubscribeOwner(this);
+    if (_owner->Health) _owner->Health->OnDie.UnsubscribeOwner(this);
+    _owner = nullptr;
+}
+
+bool KartStatistics::IsHost() const {
+    auto* behaviour = _owner != nullptr ? _owner->GetComponent<NetworkKartBehaviour>() : nullptr;
+    INetworkRuntime* runtime = behaviour != nullptr && behaviour->Runtime() != nullptr ? behaviour->Runtime()
+                                                                                       : CurrentNetworkRuntime();
+    return runtime == nullptr || runtime->IsServer();
+}
+
+void KartStatistics::AddDamageDealt(int amount) {
+    DamageDealt += amount;
+    if (auto* lifetime = LifetimeFigures(_owner)) lifetime->AddDamageDealt(amount);
+}
+
+void KartStatistics::AddObjectsDestroyed(int amount) {
+    ObjectsDestroyed += amount;
+    if (auto* lifetime = LifetimeFigures(_owner)) lifetime->AddObjectsDestroyed(amount);
+}
+
+void KartStatistics::AddVehicleDestroyed(int amount) {
+    VehiclesDestroyed += amount;
+    if (auto* lifetime = LifetimeFigures(_owner)) lifetime->AddVehiclesDestroyed(amount);
+}
+
+void KartStatistics::OnOwnKill(const KartKillEventsParam& kill) {
+    if (!IsHost()) return;
+    if (_owner->PlayerData != nullptr) {
+        ++_owner->PlayerData->PlayerStatistics.totalKills;
+        ++_owner->PlayerData->PlayerStatistics.killsInRow;
+    }
+    SendKillEventToClient(kill);
+}
+
+void KartStatistics::OnOwnDeath() {
+    KillsInARow = 0;
+    if (_owner != nullptr && _owner->PlayerData != nullptr) _owner->PlayerData->PlayerStatistics.killsInRow = 0;
+}
+
+void KartStatistics::SendKillEventToClient(const KartKillEventsParam& kill) {
+    if (auto* network = NetworkGameplayManager::Current()) network->SendKillEvent(kill);
+}
+
+void KartStatistics::RegisterKillFromServer(const KillEvent& evnt, Kart* killer, Kart* victim) {
+    std::optional<std::vector<KillEventTypeId>> events = KartKillEventsParam::EventsFromText(evnt.Events());
+    if (!events) return;
+    RegisterKill(KartKillEventsParam(std::move(*events), static_cast<DamageReasonId>(evnt.DamageReasonId()), killer,
+                                     victim));
+}
+
+void KartStatistics::RegisterKill(const KartKillEventsParam& kill) {
+    const bool killer = _owner != nullptr && kill.Killer == _owner;
+    if (_owner != nullptr && kill.Victim == _owner) LastDeathInfo = kill;
+    if (killer) {
+        ++KillsInARow;
+        AddVehicleDestroyed(1);
+    }
+    if (!kill.Scores()) return;
+
+    auto* data = ::Model::StaticDatas::StaticDataLoader::Current();
+    if (killer && data != nullptr) {
+        auto& process = data->GamePlayProcess();
+        VictoryPointsForKillItem points = process.GetKillPoints(kill.Events, kill.Victim, kill.Killer, true);
+        if (points.Total() > 0) {
+            const int current = _owner->PlayerData ? _owner->PlayerData->PlayerStatistics.victoryPoints : 0;
+            Engine::Debug::Log("SCORE: LocalChangeVictoryPoints: " + std::to_string(current) + "+" +
+                               std::to_string(points.Total()) + "=" + std::to_string(current + points.Total()));
+            std::string composition = "SCORE: ";
+            for (std::size_t i = 0; i < points.Events().size(); ++i) {
+                if (i > 0) composition += "+";
+                composition += std::to_string(static_cast<int>(points.Events()[i].first)) + ":" +
+                               std::to_string(points.Events()[i].second);
+            }
+            Engine::Debug::Log("SCORE: killsInRow: " + std::to_string(KillsInARow) + " ");
+            Engine::Debug::Log(composition + "=" + std::to_string(points.Total()));
+            LocalChangeVictoryPoints(points.Total());
+            if (points.Get(KillEventTypeId::Kill))
+                GameEvents[GameEventTypeId::TheftPoints] +=
+                    Engine::Mathf::RoundToInt(process.GetTheftPoints(kill.Victim));
+            KartKillEvents.push_back(points);
+        }
+    }
+    OnKillRegistered(kill);
+}
+
+void KartStatistics::LocalChangeVictoryPoints(int value) {
+    if (_owner != nullptr && _owner->PlayerData != nullptr && IsHost())
+        _owner->PlayerData->PlayerStatistics.victoryPoints += value;
+    // The points feedback joins here once the feedback controller exists.
+}
 
 KartStatisticsSummary KartStatisticsSummary::Build(const std::vector<const KartStatistics*>& karts) {
     KartStatisticsSummary summary;

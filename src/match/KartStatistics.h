@@ -1,11 +1,20 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <vector>
 
+#include "match/KartKillProcessor.h"
 #include "match/VictoryPointsForKillItem.h"
+#include "platform/engine/Event.h"
+
+namespace TarnwellKartPhysics {
+class Kart;
+}
 
 namespace Marvane {
+
+class KillEvent;
 
 // Kinds of victory points that do not come from kills. A loot box books its points under its own
 // kind (the first two).
@@ -18,10 +27,11 @@ enum class GameEventTypeId : int {
     TrophiesAwarding = 5,
 };
 
-// What one kart did in the match. The distance tracking and the kill registration come with the
-// kart spawning; this much is the record the match player data keeps per kart.
+// What one kart did in the match. Copies (the final results keep some) carry the figures only.
 class KartStatistics {
 public:
+    using Kart = TarnwellKartPhysics::Kart;
+
     // Seconds a kart may leave the road and still count as on it.
     static constexpr float SURFACE_THRESHOLD = 1.0f;
     // Metres; a longer step is a teleport and is not counted.
@@ -47,19 +57,49 @@ public:
     // Points from non-kill events, summed per kind.
     std::map<GameEventTypeId, int> GameEvents;
 
+    // The kill of LastDeathInfo, and every kill registered here (whoever the killer).
+    Engine::Event<const KartKillEventsParam&> OnKillRegistered;
+    // The last kill in which this kart was the victim.
+    std::optional<KartKillEventsParam> LastDeathInfo;
+
+    // Once the kart is initialised: the figures start at zero and the kart's kills, death and
+    // destruction are followed.
+    void Init(Kart* owner);
+    Kart* Owner() const { return _owner; }
+
+    // A received KillEvent: reads its kill-event list and registers the kill. A list that cannot
+    // be read registers nothing (with a warning).
+    void RegisterKillFromServer(const KillEvent& evnt, Kart* killer, Kart* victim);
+    // Run on every kart's statistics: the killer counts the kill and its points, the victim keeps
+    // it as its last death.
+    void RegisterKill(const KartKillEventsParam& kill);
+    // The host's KillEvent of a kill this kart made, to everyone.
+    void SendKillEventToClient(const KartKillEventsParam& kill);
+    // The host adds the points to the owner's player; clients follow the replicated score.
+    void LocalChangeVictoryPoints(int value);
+
     // Every fixed step of a kart this peer simulates (a client's karts, the host's own).
     void TrackDrivenDistance() {}
     // Every fixed step on the host, for the karts its clients own.
     void TrackDrivenDistanceOnServer() {}
 
-    void AddDamageDealt(int amount) { DamageDealt += amount; }
-    void AddObjectsDestroyed(int amount) { ObjectsDestroyed += amount; }
-    void AddVehicleDestroyed(int amount) { VehiclesDestroyed += amount; }
+    // For the local player's own kart the same amounts also go to the player's lifetime figures.
+    void AddDamageDealt(int amount);
+    void AddObjectsDestroyed(int amount);
+    void AddVehicleDestroyed(int amount);
     // Carries a streak over to the player's next kart.
     void SetKillsInARow(int amount) { KillsInARow = amount; }
 
     static float ConvertMetersToMiles(float meters) { return meters / 1609.0f; }
     static float ConvertToYards(float meters) { return meters * 1.094f; }
+
+private:
+    void OnOwnKill(const KartKillEventsParam& kill);
+    void OnOwnDeath();
+    void Leave();
+    bool IsHost() const;
+
+    Kart* _owner = nullptr;
 };
 
 // The figures of all the karts a player drove in one match.

@@ -1,6 +1,8 @@
 #include "netsession/NetworkGameplayManager.h"
 
+#include "app/MissingParts.h"
 #include "app/OptionalService.h"
+#include "app/sound/SoundManager.h"
 #include "app/Utilities.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
@@ -9,9 +11,11 @@
 #include "match/GameplayManager.h"
 #include "match/KartCreator.h"
 #include "match/KartHealth.h"
+#include "match/KartKillProcessor.h"
 #include "match/KartManager.h"
 #include "netschema/CollisionEvent.h"
 #include "netschema/DamageEvent.h"
+#include "netschema/KillEvent.h"
 #include "netsession/ClientProtocolToken.h"
 #include "netsession/NetworkKartBehaviour.h"
 #include "netsession/NetworkManager.h"
@@ -53,19 +57,95 @@ private:
 NetworkGameplayManager::NetworkGameplayManager(NetworkManager& network)
     : _network(network), _kartManager(OptionalService<KartManager>()), _gameplayManager(OptionalService<GameplayManager>()) {
     _entityReceivedToken = _network.OnEntityReceived.Subscribe([this](Net::NetworkEntity& entity) { OnEntityReceived(entity); });
+    _damageToken = _network.OnDamageEvent.Subscribe([this](const DamageEvent& evnt) { OnDamageEventHandler(evnt); });
+    _killToken = _network.OnKillEvent.Subscribe([this](const KillEvent& evnt) { OnKillEventHandler(evnt); });
+    _collisionToken =
+        _network.OnCollisionEvent.Subscribe([this](const CollisionEvent& evnt) { OnCollisionEventHandler(evnt); });
+    // The buff events' receiver comes with the buffs; until then they are routed and left alone.
     Engine::Debug::Log("<color=yellow>NetworkGameplayManager initialized</color>");
 }
 
-NetworkGameplayManager::~NetworkGameplayManager() {
-    if (!_disposed) _network.OnEntityReceived.Unsubscribe(_entityReceivedToken);
-}
+NetworkGameplayManager::~NetworkGameplayManager() { Dispose(); }
 
 void NetworkGameplayManager::Dispose() {
     if (_disposed) return;
     Engine::Debug::Log("<color=yellow>NetworkGameplayManager disposed</color>");
     _network.OnEntityReceived.Unsubscribe(_entityReceivedToken);
-    _entityReceivedToken = 0;
+    _network.OnDamageEvent.Unsubscribe(_damageToken);
+    _network.OnKillEvent.Unsubscribe(_killToken);
+    _network.OnCollisionEvent.Unsubscribe(_collisionToken);
+    _entityReceivedToken = _damageToken = _killToken = _collisionToken = 0;
     _disposed = true;
+}
+
+bool NetworkGameplayManager::IsMine() const { return _runtime == nullptr || _runtime == CurrentNetworkRuntime(); }
+
+TarnwellKartPhysics::Kart* NetworkGameplayManager::FindKart(std::uint64_t networkId) const {
+    if (_kartManager == nullptr || networkId == 0) return nullptr;
+    for (const auto& ref : _kartManager->Karts())
+        if (Kart* kart = ref.Get(); kart != nullptr && kart->NetworkId == networkId) return kart;
+    return nullptr;
+}
+
+void NetworkGameplayManager::OnDamageEventHandler(const DamageEvent& evnt) {
+    if (!IsMine()) return;
+    Kart* target = FindKart(evnt.TargetKartId().Value);
+    if (target == nullptr || !target->Health) return;
+    Kart* dealer = FindKart(evnt.DamageDealerId().Value);
+    // A dealer named but unknown here is no hit to credit to anyone.
+    if (dealer == nullptr && !evnt.DamageDealerId().IsNone()) return;
+    DamageParameters parameters(evnt.Damage(), DamageReason(static_cast<DamageReasonId>(evnt.Reason())));
+    parameters.DamageDealer = dealer;
+    parameters.AirProjectileHit = evnt.AirProjectileHit();
+    parameters.IgnoreDamageReduction = evnt.IgnoreDamageReduction();
+    parameters.ProjectyleType = static_cast<PowerupType>(evnt.ProjectileType());
+    target->Health->TakeDamage(parameters);
+    SpawnProjectileImpactVFX(parameters.ProjectyleType, target);
+
+    if (dealer != nullptr && parameters.ProjectyleType == PowerupType::None) {
+        if (target->OnSoundAction.HasSubscribers()) target->OnSoundAction.Raise(target);
+        if (dealer->OnSoundAction.HasSubscribers()) dealer->OnSoundAction.Raise(dealer);
+    }
+    if (dealer == nullptr || !target->IsOwner) return;
+    SoundType sound{};
+    bool play = true;
+    switch (parameters.ProjectyleType) {
+        case PowerupType::SodaLauncher:
+        case PowerupType::MachineGum: sound = SoundType::SodaLauncherImpact; break;
+        case PowerupType::PizzaShield: sound = SoundType::PizzaShieldImpact; break;
+        case PowerupType::RollerGrillArtillery: sound = SoundType::RollerGrillImpact; break;
+        case PowerupType::DonutMinesDispenser: sound = SoundType::DonutMinesImpact; break;
+        default: play = false; break;
+    }
+    // Only the mines' impact sounds on a kart whose pizza shield holds.
+    if (target->Health->HasPizzaProtection() && parameters.ProjectyleType != PowerupType::DonutMinesDispenser) play = false;
+    auto* sounds = OptionalService<SoundManager>();
+    if (!play || sounds == nullptr) return;
+    auto sound3d = std::make_shared<SoundParameters>();
+    const SoundPriorities priorities = sounds->Settings() ? sounds->Settings()->priorities : SoundPriorities{};
+    sound3d->Priority = priorities.miscPriority + (target->IsMyVehicle ? priorities.highPriorityIncrease : 0);
+    sounds->PlaySound3D(sound, target->tr ? target->tr->position() : target->transform()->position(), sound3d);
+}
+
+// The power-up effect records carry no effect yet, so no impact shows.
+void NetworkGameplayManager::SpawnProjectileImpactVFX(PowerupType /*type*/, Kart* target) {
+    if (target == nullptr) return;
+    LogMissingPartOnce("NetworkGameplayManager.SpawnProjectileImpactVFX: the power-up effects");
+}
+
+void NetworkGameplayManager::OnKillEventHandler(const KillEvent& evnt) {
+    if (!IsMine() || _kartManager == nullptr) return;
+    Kart* killer = FindKart(evnt.KillerTargetKartId().Value);
+    if (killer == nullptr) return;
+    Kart* victim = FindKart(evnt.VictimTargetKartId().Value);
+    for (const auto& ref : _kartManager->Karts())
+        if (Kart* kart = ref.Get()) kart->Statistics.RegisterKillFromServer(evnt, killer, victim);
+}
+
+void NetworkGameplayManager::OnCollisionEventHandler(const CollisionEvent& evnt) {
+    if (!IsMine()) return;
+    if (FindKart(evnt.Source().Value) == nullptr) return;
+    if (evnt.Type() == 0 || evnt.Type() == 1) LogMissingPartOnce("KartAudio.PlayCollisionSound");
 }
 
 void NetworkGameplayManager::OnEntityReceived(Net::NetworkEntity& entity) {
@@ -142,6 +222,16 @@ void NetworkGameplayManager::SendDamageEvent(Kart* target, const DamageParameter
     evnt->SetReason(static_cast<int>(parameters.Reason.Id));
     if (parameters.DamageDealer != nullptr) evnt->SetDamageDealerId(NetworkId{parameters.DamageDealer->NetworkId});
     if (target != nullptr) evnt->SetTargetKartId(NetworkId{target->NetworkId});
+    evnt->Send();
+}
+
+void NetworkGameplayManager::SendKillEvent(const KartKillEventsParam& kill) {
+    KartRuntimeScope scope(kill.Killer != nullptr ? kill.Killer : kill.Victim);
+    KillEvent* evnt = KillEvent::Create(EventTargets::Everyone, EventReliability::ReliableOrdered);
+    if (evnt == nullptr) return;
+    evnt->SetFields(NetworkId{kill.Killer != nullptr ? kill.Killer->NetworkId : 0},
+                    NetworkId{kill.Victim != nullptr ? kill.Victim->NetworkId : 0}, static_cast<int>(kill.Reason.Id),
+                    KartKillEventsParam::EventsToText(kill.Events));
     evnt->Send();
 }
 

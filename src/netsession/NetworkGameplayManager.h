@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "netschema/WireEnums.h"
@@ -17,10 +18,15 @@ class Kart;
 namespace Marvane {
 
 class ClientProtocolToken;
+class CollisionEvent;
+class DamageEvent;
 class GameplayManager;
+class INetworkRuntime;
+class KillEvent;
 class KartManager;
 class NetworkManager;
 struct DamageParameters;
+struct KartKillEventsParam;
 
 // The in-match network handler of a session (damage, kills, collisions, buffs, received
 // entities). Every role start makes one. It sends the hits and contacts this peer decided and
@@ -46,6 +52,22 @@ public:
     // takes the kart's first skin.
     void SetupKart(Kart* kart, const ClientProtocolToken* token);
 
+    // Ties the handler to one runtime: events another runtime delivers are not this handler's
+    // (several peers in one process share the network service). None: every event.
+    void UseRuntime(INetworkRuntime* runtime) { _runtime = runtime; }
+
+    // Another peer's hit: applied to this peer's copy of the target, with its effect and sounds.
+    // A target or dealer that names no kart here is none: no target, no hit.
+    void OnDamageEventHandler(const DamageEvent& evnt);
+    // The host's kill, registered on every kart's statistics; none without the killer's kart.
+    void OnKillEventHandler(const KillEvent& evnt);
+    // Another peer's contact, for the kart's collision sound.
+    void OnCollisionEventHandler(const CollisionEvent& evnt);
+    // The impact effect of a projectile type at the kart.
+    void SpawnProjectileImpactVFX(PowerupType type, Kart* target);
+    // The kart of that network id in the kart list; none when no kart has it.
+    Kart* FindKart(std::uint64_t networkId) const;
+
     // The running network service's in-match handler; none without the service or outside a
     // session.
     static NetworkGameplayManager* Current();
@@ -56,13 +78,22 @@ public:
     // reliable and ordered.
     void SendDamageEvent(Kart* target, const DamageParameters& parameters, EventTargets targets = EventTargets::Others,
                          EventReliability reliability = EventReliability::ReliableOrdered);
+    // The host's word on a kill: a KillEvent to everyone (this peer included) with both karts'
+    // entities, the reason and the kill-event list.
+    void SendKillEvent(const KartKillEventsParam& kill);
     // A contact the kart reported, for the other peers' sounds: `type` another kart or an
     // obstacle, `relativeVelocityMagnitude` the contact's |v| rounded. Posted whether or not a
     // handler exists; nothing without a running runtime.
     static void SendCollisionEvent(const Kart& source, CollisionType type, int relativeVelocityMagnitude);
 
 private:
+    bool IsMine() const;
+
     NetworkManager& _network;
+    INetworkRuntime* _runtime = nullptr;
+    Engine::EventToken _damageToken = 0;
+    Engine::EventToken _killToken = 0;
+    Engine::EventToken _collisionToken = 0;
     KartManager* _kartManager = nullptr;
     GameplayManager* _gameplayManager = nullptr;
     Engine::EventToken _entityReceivedToken = 0;

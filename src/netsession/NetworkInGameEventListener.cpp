@@ -3,6 +3,19 @@
 #include <string>
 
 #include "app/DataManager.h"
+#include "app/MissingParts.h"
+#include "karts/Kart.h"
+#include "karts/KartEffectsController.h"
+#include "netschema/BuffEvent.h"
+#include "netschema/CalendarEventObjectCollected.h"
+#include "netschema/CalendarEventObjectCreated.h"
+#include "netschema/CollisionEvent.h"
+#include "netschema/DamageEvent.h"
+#include "netschema/KartExplosionEvent.h"
+#include "netschema/KillEvent.h"
+#include "netschema/PowerupPickedUp.h"
+#include "platform/engine/GameObject.h"
+#include "platform/net/NetworkEntity.h"
 #include "app/OptionalService.h"
 #include "match/GameplayManager.h"
 #include "match/KartManager.h"
@@ -74,6 +87,51 @@ void NetworkInGameEventListener::OnEvent(const PlayerKartChanged& evnt) {
     if (player == nullptr) return;
     Net::NetworkRuntime* runtime = Runtime();
     player->ChangeKart(runtime != nullptr ? runtime->FindEntity(evnt.Kart()) : nullptr);
+}
+
+void NetworkInGameEventListener::OnEvent(const DamageEvent& evnt) {
+    if (NetworkManager* network = NetworkManager::Instance()) network->OnDamageEvent.Raise(evnt);
+}
+
+void NetworkInGameEventListener::OnEvent(const KillEvent& evnt) {
+    if (NetworkManager* network = NetworkManager::Instance()) network->OnKillEvent.Raise(evnt);
+}
+
+void NetworkInGameEventListener::OnEvent(const CollisionEvent& evnt) {
+    if (NetworkManager* network = NetworkManager::Instance()) network->OnCollisionEvent.Raise(evnt);
+}
+
+void NetworkInGameEventListener::OnEvent(const BuffEvent& evnt) {
+    if (NetworkManager* network = NetworkManager::Instance()) network->OnBuffEvent.Raise(evnt);
+}
+
+void NetworkInGameEventListener::OnEvent(const CalendarEventObjectCreated& evnt) {
+    NetworkManager* network = NetworkManager::Instance();
+    if (network != nullptr && network->OnCalendarEventObjectCreated.HasSubscribers())
+        network->OnCalendarEventObjectCreated.Raise(evnt);
+}
+
+void NetworkInGameEventListener::OnEvent(const CalendarEventObjectCollected& evnt) {
+    NetworkManager* network = NetworkManager::Instance();
+    if (network != nullptr && network->OnCalendarEventObjectCollected.HasSubscribers())
+        network->OnCalendarEventObjectCollected.Raise(evnt);
+}
+
+void NetworkInGameEventListener::OnEvent(const KartExplosionEvent& evnt) {
+    KartEffectsController::SpawnExplosionVfx(evnt.Position());
+}
+
+void NetworkInGameEventListener::OnEvent(const PowerupPickedUp& evnt) {
+    Net::NetworkRuntime* runtime = Runtime();
+    Net::NetworkEntity* entity = runtime != nullptr ? runtime->FindEntity(evnt.Kart()) : nullptr;
+    auto* kart = entity != nullptr && entity->gameObject() != nullptr
+                     ? entity->gameObject()->GetComponent<TarnwellKartPhysics::Kart>()
+                     : nullptr;
+    if (kart == nullptr) {
+        Engine::Debug::LogError("PowerupPickedUp event received null, kart = " + evnt.Kart().ToString());
+        return;
+    }
+    LogMissingPartOnce("PowerupsController.PickUp");
 }
 
 void NetworkInGameEventListener::OnEvent(const MatchEnded& evnt) {

@@ -29,6 +29,16 @@ public:
     void OnEvent(const ClientLeaveEvent& evnt) override;
     void OnEvent(const PlayerStaticValuesInitialized& evnt) override;
     void OnEvent(const PlayerKartChanged& evnt) override;
+    // Re-raised on the network service for the in-match handlers.
+    void OnEvent(const DamageEvent& evnt) override;
+    void OnEvent(const KillEvent& evnt) override;
+    void OnEvent(const CollisionEvent& evnt) override;
+    void OnEvent(const BuffEvent& evnt) override;
+    void OnEvent(const CalendarEventObjectCreated& evnt) override;
+    void OnEvent(const CalendarEventObjectCollected& evnt) override;
+    void OnEvent(const KartExplosionEvent& evnt) override;
+    // The kart entity must be here: otherwise an error line and nothing more.
+    void OnEvent(const PowerupPickedUp& evnt) override;
     // A client: the host's final ranking replaces the local one, then the match ends with it.
     void OnEvent(const MatchEnded& evnt) override;
 

@@ -265,6 +265,7 @@ MatchPeer& MatchFixture::NewPeer(const std::string& name, bool client) {
     peer.listener->peer = &peer;
     peer.runtime->BindListener(*peer.listener);
     peer.network = std::make_unique<Marvane::NetworkGameplayManager>(*networkService);
+    peer.network->UseRuntime(peer.runtime.get());
     if (client) {
         const int layer = FirstClientLayer + _clients++;
         peer.karts.OnKartAdded.Subscribe([this, &peer, layer](Kart* kart) {

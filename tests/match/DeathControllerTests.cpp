@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/ServiceLocator.h"
+#include "karts/Kart.h"
+#include "match/DeathController.h"
+#include "match/KartHealth.h"
+#include "match/KartManager.h"
+#include "platform/engine/GameObject.h"
+#include "support/GameKartFixture.h"
+
+namespace MarvaneTest {
+namespace {
+
+using Kart = TarnwellKartPhysics::Kart;
+
+// Game karts of a single-player match (this peer owns them all) with the classic death rules.
+class DeathControllerTest : public GameKartFixture {
+protected:
+    void SetUp() override {
+        GameKartFixture::SetUp();
+        gameplay.StartRound();
+    }
+    void TearDown() override {
+        controller.Dispose();
+        GameKartFixture::TearDown();
+    }
+    static void Kill(Kart* kart) {
+        Marvane::DamageParameters hit(5000, Marvane::DamageReason(Marvane::DamageReasonId::OutOfZone));
+        kart->Health->TakeDamage(hit);
+    }
+
+    Marvane::DeathControllerClassic controller;
+};
+
+TEST_F(DeathControllerTest, TheWreckIsFrozenInvincibleAndHiddenAndItsDeathIsToldOneAnimationLater) {
+    Kart* kart = AddKart({.name = "Wreck"});
+    Kart* other = AddKart({.offset = {6, 0, 0}, .name = "Other"});
+    controller.Register(kart);
+    std::vector<Kart*> deaths;
+    controller.OnDeath.Subscribe([&](Kart* dead) { deaths.push_back(dead); });
+
+    Kill(other);
+    Kill(kart);
+    EXPECT_TRUE(kart->VehicleStatus.Invincible);
+    EXPECT_FALSE(kart->VehicleStatus.CanMove);
+    EXPECT_FALSE(kart->gameObject()->activeSelf()) << "this peer owns the kart and hides it";
+    EXPECT_TRUE(other->gameObject()->activeSelf()) << "an unregistered kart has no death handling";
+
+    Simulate(0.9);
+    EXPECT_TRUE(deaths.empty());
+    Simulate(0.2);
+    EXPECT_EQ(deaths, std::vector<Kart*>{kart});
+
+    Simulate(5.7);
+    EXPECT_TRUE(kart->VehicleStatus.Invincible) << "the wreck holds for the respawn time and a second";
+    Simulate(0.4);
+    EXPECT_FALSE(kart->VehicleStatus.Invincible);
+    EXPECT_TRUE(kart->VehicleStatus.CanMove);
+    EXPECT_EQ(deaths.size(), 1u);
+}
+
+TEST_F(DeathControllerTest, ADisposedControllerNeverEndsAPendingAnimation) {
+    Kart* kart = AddKart({.name = "Wreck"});
+    controller.Register(kart);
+    int deaths = 0;
+    controller.OnDeath.Subscribe([&](Kart*) { ++deaths; });
+    Kill(kart);
+    Simulate(0.5);
+    controller.Dispose();
+    Simulate(2.0);
+    EXPECT_EQ(deaths, 0);
+    EXPECT_FALSE(controller.IsRegistered(kart));
+}
+
+TEST_F(DeathControllerTest, OnlyABotThisPeerOwnsIsDestroyed) {
+    struct Case {
+        const char* name;
+        bool bot;
+        bool owner;
+        bool destroyed;
+    };
+    const Case cases[] = {
+        {"own bot", true, true, true},
+        {"a bot of the host, seen on a client", true, false, false},
+        {"a player's kart", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kart* kart = AddKart({.name = "Bot"});
+        kart->IsBot = c.bot;
+        kart->IsOwner = c.owner;
+        controller.Register(kart);
+        Engine::Ref<Kart> ref(kart);
+        controller.DestroyBot(kart);
+        Frame(kStep);
+        EXPECT_EQ(ref.Get() == nullptr, c.destroyed);
+        EXPECT_EQ(controller.IsRegistered(ref.Get()), !c.destroyed);
+    }
+}
+
+}  // namespace
+}  // namespace MarvaneTest
