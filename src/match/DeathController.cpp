@@ -13,6 +13,8 @@
 #include "karts/KartEffectsController.h"
 #include "match/GameplayManager.h"
 #include "match/KartHealth.h"
+#include "match/KartStateGuard.h"
+#include "platform/net/NetworkRuntime.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkKartBehaviour.h"
 #include "platform/engine/GameObject.h"
@@ -74,6 +76,13 @@ void DeathController::Kill(Kart* kart) {
 
     INetworkRuntime* runtime = RuntimeOf(kart);
     const bool server = runtime == nullptr || runtime->IsServer();
+    // The host lets a client's wreck be frozen, invincible and hidden while it lasts; its health
+    // stays at 0 (only a revive may raise it).
+    if (KartStateGuard* guard = KartStateGuard::Find(dynamic_cast<const Net::NetworkRuntime*>(runtime))) {
+        guard->KartDied(NetworkId{kart->NetworkId});
+        guard->OpenWindow(NetworkId{kart->NetworkId}, KartStateGuard::WindowKind::Death,
+                          wreck + KartStateGuard::SpawnWindowMargin);
+    }
     if (kart->IsMyVehicle || (server && kart->IsBot)) {
         // The explosion goes out through the kart's own peer.
         INetworkRuntime* previous = CurrentNetworkRuntime();

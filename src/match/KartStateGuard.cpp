@@ -121,6 +121,15 @@ bool KartStateGuard::Explains(NetworkId kart, Judged what) const {
 
 // ---- New karts ----------------------------------------------------------------------------------
 
+void KartStateGuard::KartDied(NetworkId kart) { _deaths[kart.Value] = Now(); }
+
+bool KartStateGuard::KartDiedWithin(ConnectionId client, double seconds) const {
+    auto live = _liveKarts.find(client.Number);
+    if (live == _liveKarts.end()) return false;
+    auto death = _deaths.find(live->second.kart.Value);
+    return death != _deaths.end() && Now() - death->second <= seconds;
+}
+
 bool KartStateGuard::AdmitKart(ConnectionId client, NetworkId kart) {
     auto live = _liveKarts.find(client.Number);
     // A kart that was admitted but has not attached yet counts as live all the same.

@@ -68,6 +68,11 @@ public:
     // A client's state update of its kart, before the host applies and relays it.
     void Check(Net::ClientStateUpdate& update);
 
+    // The host's copy of the kart reached 0 health now.
+    void KartDied(NetworkId kart);
+    // The client's kart reached 0 health on the host no longer than `seconds` ago.
+    bool KartDiedWithin(ConnectionId client, double seconds) const;
+
     int Refusals(ConnectionId client, Judged what) const;
     int Refusals(ConnectionId client, KartRefusal why) const;
 
@@ -91,6 +96,8 @@ private:
     // Per kart and window kind, when the window closes.
     std::map<std::pair<std::uint64_t, WindowKind>, double> _windows;
     std::map<std::uint32_t, double> _switchWindows;
+    // Per kart, when its health last reached 0 on the host.
+    std::map<std::uint64_t, double> _deaths;
     std::map<std::uint32_t, ClientKart> _liveKarts;
     std::map<std::pair<std::uint32_t, Judged>, int> _valueRefusals;
     std::map<std::pair<std::uint32_t, KartRefusal>, int> _kartRefusals;

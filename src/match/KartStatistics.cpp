@@ -9,6 +9,9 @@
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
 #include "karts/Kart.h"
+#include "match/KartStateGuard.h"
+#include "platform/net/NetworkRuntime.h"
+#include "progression/PerksManager.h"
 #include "netschema/KillEvent.h"
 #include "netsession/NetworkGameplayManager.h"
 #include "netsession/NetworkKartBehaviour.h"
@@ -79,6 +82,14 @@ void KartStatistics::OnOwnKill(const KartKillEventsParam& kill) {
         ++_owner->PlayerData->PlayerStatistics.totalKills;
         ++_owner->PlayerData->PlayerStatistics.killsInRow;
     }
+    // The killer's client heals itself by its Scavenger perk when the kill reaches it.
+    float scavenger = 0;
+    auto* perks = OptionalService<PerksManager>();
+    auto* behaviour = _owner->GetComponent<NetworkKartBehaviour>();
+    auto* runtime = behaviour != nullptr ? dynamic_cast<const Net::NetworkRuntime*>(behaviour->Runtime()) : nullptr;
+    if (perks != nullptr && perks->TryCheckKartForPerk(_owner, Enumerators::Perk::Scavenger, scavenger))
+        if (KartStateGuard* guard = KartStateGuard::Find(runtime))
+            guard->OpenWindow(NetworkId{_owner->NetworkId}, KartStateGuard::WindowKind::Heal, 1.0f);
     SendKillEventToClient(kill);
 }
 

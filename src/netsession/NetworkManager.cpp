@@ -9,6 +9,7 @@
 #include "app/OptionalService.h"
 #include "app/SceneManager.h"
 #include "combat/CombatWireLimits.h"
+#include "match/DamageWireLimits.h"
 #include "netschema/MatchSchema.h"
 #include "netsession/ClientNetworkManager.h"
 #include "netsession/DisconnectManager.h"
@@ -213,7 +214,10 @@ void NetworkManager::StartBegin() {
 }
 
 void NetworkManager::StartDone() {
-    if (Runtime().IsServer()) CombatWireLimits::Register(Runtime().Policy());
+    if (Runtime().IsServer()) {
+        CombatWireLimits::Register(Runtime().Policy());
+        DamageWireLimits::Register(Runtime().Policy(), Runtime());
+    }
     OnStartDone.Raise();
 }
 
