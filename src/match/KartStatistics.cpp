@@ -1,6 +1,7 @@
 #include "match/KartStatistics.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "app/OptionalService.h"
@@ -8,7 +9,10 @@
 #include "backend/model/UserStatisticsController.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
+#include "karts/GroundSurface.h"
 #include "karts/Kart.h"
+#include "karts/KartWheel.h"
+#include "match/GameplayManager.h"
 #include "match/KartStateGuard.h"
 #include "platform/net/NetworkRuntime.h"
 #include "progression/PerksManager.h"
@@ -17,6 +21,8 @@
 #include "netsession/NetworkKartBehaviour.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
 #include "platform/net/INetworkRuntime.h"
 
 namespace Marvane {
@@ -32,6 +38,23 @@ int RoundToInt(double value) { return static_cast<int>(std::nearbyint(value)); }
     return data != nullptr ? data->UserStatistics() : nullptr;
 }
 
+std::optional<TarnwellKartPhysics::GroundSurfaceType> TypeOf(const TarnwellKartPhysics::GroundSurface* surface) {
+    if (surface == nullptr) return std::nullopt;
+    return surface->GetProps()->type;
+}
+
+bool IsRoad(const std::optional<TarnwellKartPhysics::GroundSurfaceType>& type) {
+    return type && *type == TarnwellKartPhysics::GroundSurfaceType::DefaultRoad;
+}
+
+std::string Format(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+std::string Format(Engine::Vector3 v) { return "(" + Format(v.x) + ", " + Format(v.y) + ", " + Format(v.z) + ")"; }
+
 }  // namespace
 
 void KartStatistics::Init(Kart* owner) {
@@ -39,6 +62,7 @@ void KartStatistics::Init(Kart* owner) {
     *this = KartStatistics();
     _owner = owner;
     if (owner == nullptr) return;
+    _previousPosition = OwnerPosition();
     owner->OnKill.Subscribe([this](const KartKillEventsParam& kill) { OnOwnKill(kill); }, this);
     owner->OnDestroyed.Subscribe([this](Kart*) { Leave(); }, this);
     if (owner->Health) owner->Health->OnDie.Subscribe([this](Kart*, Kart*) { OnOwnDeath(); }, this);
@@ -59,6 +83,73 @@ bool KartStatistics::IsHost() const {
     INetworkRuntime* runtime = behaviour != nullptr && behaviour->Runtime() != nullptr ? behaviour->Runtime()
                                                                                        : CurrentNetworkRuntime();
     return runtime == nullptr || runtime->IsServer();
+}
+
+Engine::Vector3 KartStatistics::OwnerPosition() const {
+    if (_owner == nullptr || _owner->transform() == nullptr) return {};
+    return _owner->transform()->position();
+}
+
+bool KartStatistics::Countable(float distance) const {
+    if (distance <= MAX_AVAILABLE_DISTANCE) return true;
+    const std::string name = _owner != nullptr && _owner->PlayerData != nullptr ? _owner->PlayerData->Name
+                             : _owner != nullptr                              ? _owner->KartName()
+                                                                              : std::string();
+    Engine::Debug::LogWarning("User " + name + " moved too fast or teleported, so the distance " + Format(distance) +
+                              " was not tracked.");
+    return false;
+}
+
+void KartStatistics::CountOnSurface(SurfaceType surface, float distance) {
+    if (distance <= 0 || !Countable(distance)) return;
+    if (IsRoad(surface))
+        MetersDrivenHighway += distance;
+    else
+        MetersDrivenOffroad += distance;
+    if (_owner != nullptr && !_owner->IsCastWheelGrounded()) MetersFlyed += distance;
+}
+
+void KartStatistics::CountFlown(float distance) {
+    if (!Countable(distance)) return;
+    MetersFlyed += distance;
+}
+
+void KartStatistics::TrackDrivenDistance() {
+    if (_owner == nullptr) return;
+    const Engine::Vector3 position = OwnerPosition();
+    if (_owner->wheels.size() > 2) {
+        const TarnwellKartPhysics::KartWheel* first = _owner->wheels.front();
+        const SurfaceType current = TypeOf(first != nullptr ? first->CurrentSurface() : nullptr);
+        const float distance = Engine::Vector3::Distance(position, _previousPosition);
+        if (_owner->grounded || _owner->airGrounded) {
+            SurfaceType counted = current;
+            if (IsRoad(_previousSurface) && !IsRoad(current) && _surfaceTimer < SURFACE_THRESHOLD) {
+                counted = _previousSurface;
+            } else if (current != _previousSurface) {
+                _surfaceTimer = 0;
+            }
+            CountOnSurface(counted, distance);
+            // A teleport is no drift either.
+            if (_owner->drifting && distance > 0 && distance <= MAX_AVAILABLE_DISTANCE) MetersDrifted += distance;
+        } else {
+            CountFlown(distance);
+        }
+        _previousSurface = current;
+        _surfaceTimer += Engine::Time::FixedDeltaTime();
+    }
+    _previousPosition = position;
+}
+
+void KartStatistics::TrackDrivenDistanceOnServer() {
+    if (_owner == nullptr) return;
+    const Engine::Vector3 position = OwnerPosition();
+    auto* gameplay = _owner->_gameplayManager;
+    if ((gameplay == nullptr || gameplay->RoundStarted()) && _owner->active) {
+        CountOnSurface(TypeOf(_owner->Surface.Get()), Engine::Vector3::Distance(position, _previousPosition));
+    } else {
+        Engine::Debug::LogWarning("Prev position reassigned " + Format(_previousPosition) + " to " + Format(position));
+    }
+    _previousPosition = position;
 }
 
 void KartStatistics::AddDamageDealt(int amount) {

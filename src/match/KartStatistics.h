@@ -4,9 +4,11 @@
 #include <optional>
 #include <vector>
 
+#include "karts/GroundSurfacePreset.h"
 #include "match/KartKillProcessor.h"
 #include "match/VictoryPointsForKillItem.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Math.h"
 
 namespace TarnwellKartPhysics {
 class Kart;
@@ -78,10 +80,13 @@ public:
     // The host adds the points to the owner's player; clients follow the replicated score.
     void LocalChangeVictoryPoints(int value);
 
-    // Every fixed step of a kart this peer simulates (a client's karts, the host's own).
-    void TrackDrivenDistance() {}
-    // Every fixed step on the host, for the karts its clients own.
-    void TrackDrivenDistanceOnServer() {}
+    // Every fixed step of a kart this peer simulates (a client's karts, the host's own): the
+    // step's distance by surface, in the air and drifting. Leaving the road counts as road for
+    // SURFACE_THRESHOLD seconds after the kart came onto it; only karts of more than two wheels.
+    void TrackDrivenDistance();
+    // Every fixed step on the host, for the karts its clients own: the step's distance on the
+    // kart's current surface while the kart is active; an inactive kart's move is not counted.
+    void TrackDrivenDistanceOnServer();
 
     // For the local player's own kart the same amounts also go to the player's lifetime figures.
     void AddDamageDealt(int amount);
@@ -94,12 +99,24 @@ public:
     static float ConvertToYards(float meters) { return meters * 1.094f; }
 
 private:
+    using SurfaceType = std::optional<TarnwellKartPhysics::GroundSurfaceType>;
+
+    Engine::Vector3 OwnerPosition() const;
+    // A step of `distance` metres on a surface (none: no surface under the kart).
+    void CountOnSurface(SurfaceType surface, float distance);
+    void CountFlown(float distance);
+    // False, with the warning, for a step longer than MAX_AVAILABLE_DISTANCE.
+    bool Countable(float distance) const;
     void OnOwnKill(const KartKillEventsParam& kill);
     void OnOwnDeath();
     void Leave();
     bool IsHost() const;
 
     Kart* _owner = nullptr;
+    Engine::Vector3 _previousPosition{};
+    SurfaceType _previousSurface;
+    // Seconds since the surface type under the kart last changed.
+    float _surfaceTimer = 0;
 };
 
 // The figures of all the karts a player drove in one match.
