@@ -1,11 +1,15 @@
 #include "netsession/NetworkGameplayManager.h"
 
+#include <algorithm>
+#include <string>
+
 #include "app/MissingParts.h"
 #include "app/OptionalService.h"
 #include "app/sound/SoundManager.h"
 #include "app/Utilities.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
+#include "combat/SpawnedProjectile.h"
 #include "karts/Kart.h"
 #include "match/DeathController.h"
 #include "match/GameplayManager.h"
@@ -20,8 +24,13 @@
 #include "netsession/NetworkKartBehaviour.h"
 #include "netsession/NetworkManager.h"
 #include "netsession/PlayersRegistry.h"
+#include "netsession/ProjectileProtocolToken.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Transform.h"
+#include "progression/QuestManager.h"
 #include "platform/net/NetworkEntity.h"
 
 namespace Marvane {
@@ -127,10 +136,26 @@ void NetworkGameplayManager::OnDamageEventHandler(const DamageEvent& evnt) {
     sounds->PlaySound3D(sound, target->tr ? target->tr->position() : target->transform()->position(), sound3d);
 }
 
-// The power-up effect records carry no effect yet, so no impact shows.
-void NetworkGameplayManager::SpawnProjectileImpactVFX(PowerupType /*type*/, Kart* target) {
-    if (target == nullptr) return;
-    LogMissingPartOnce("NetworkGameplayManager.SpawnProjectileImpactVFX: the power-up effects");
+void NetworkGameplayManager::SpawnProjectileImpactVFX(PowerupType type, Kart* target) {
+    if (target == nullptr || NetworkManager::IsMatchmakingServer()) return;
+    const auto* data = ::Model::StaticDatas::StaticDataLoader::Current();
+    if (data == nullptr) return;
+    const auto& rows = data->VFXData().powerups;
+    const auto row = std::find_if(rows.begin(), rows.end(), [type](const auto& r) { return r.type == type; });
+    if (row == rows.end()) return;
+    const std::string effect = row->Get();
+    Engine::Engine* engine = Engine::Engine::Current();
+    if (effect.empty() || engine == nullptr || !engine->Scenes().HasTemplate(effect)) return;
+    Engine::GameObject* vfx = engine->Scenes().Instantiate(effect);
+    if (vfx == nullptr) return;
+    vfx->transform()->SetPosition(target->tr ? target->tr->position() : target->transform()->position());
+    vfx->transform()->SetRotation(Engine::Quaternion::Euler(0, Engine::Random::Range(0.0f, 360.0f), 0));
+    Engine::Ref<Engine::GameObject> spawned(vfx);
+    Utilities::DoActionDelayed(
+        [spawned] {
+            if (Engine::GameObject* object = spawned.Get()) Engine::Object::Destroy(object);
+        },
+        ImpactVFXLifetime);
 }
 
 void NetworkGameplayManager::OnKillEventHandler(const KillEvent& evnt) {
@@ -153,6 +178,23 @@ void NetworkGameplayManager::OnEntityReceived(Net::NetworkEntity& entity) {
     if (object == nullptr) return;
     if (auto* kart = object->GetComponent<Kart>())
         SetupKart(kart, dynamic_cast<const ClientProtocolToken*>(entity.AttachToken().get()));
+    else if (auto* projectile = object->GetComponent<SpawnedProjectile>())
+        SetupProjectile(projectile, dynamic_cast<const ProjectileProtocolToken*>(entity.AttachToken().get()));
+}
+
+void NetworkGameplayManager::SetupProjectile(SpawnedProjectile* projectile, const ProjectileProtocolToken* token) {
+    if (projectile == nullptr) return;
+    const std::uint64_t casterId = token != nullptr ? token->casterNetworkId : 0;
+    Kart* caster = FindKart(casterId);
+    if (caster == nullptr) {
+        const std::size_t count = _kartManager != nullptr ? _kartManager->Karts().size() : 0;
+        Engine::Debug::LogWarning("FAILED TO FIND A KART WITH NETWORK ID: " + std::to_string(casterId) +
+                                  ", count: " + std::to_string(count));
+        return;
+    }
+    projectile->Setup(caster);
+    if (projectile->powerupType == PowerupType::DonutMinesDispenser)
+        QuestManager::AddQuestProgress(caster->PlayerData, Enumerators::QuestObjective::LayMines, 1);
 }
 
 void NetworkGameplayManager::SetupKart(Kart* kart, const ClientProtocolToken* token) {

@@ -19,6 +19,8 @@ namespace Marvane {
 
 class ClientProtocolToken;
 class CollisionEvent;
+class ProjectileProtocolToken;
+class SpawnedProjectile;
 class DamageEvent;
 class GameplayManager;
 class INetworkRuntime;
@@ -44,13 +46,16 @@ public:
     void Dispose();
     bool Disposed() const { return _disposed; }
 
-    // An entity another peer created arrived here: a kart goes to SetupKart with its attach
-    // token; anything else waits for its own handler.
+    // An entity another peer created arrived here: a kart goes to SetupKart and a projectile to
+    // SetupProjectile, each with its attach token; anything else is left alone.
     void OnEntityReceived(Net::NetworkEntity& entity);
     // Fits another peer's kart out from its attach token and adds it to the kart list once. A
     // token naming no kart of the game leaves the kart as it came (an error); an unknown skin id
     // takes the kart's first skin.
     void SetupKart(Kart* kart, const ClientProtocolToken* token);
+    // Binds another peer's projectile to the kart its token names (a warning when no kart here
+    // has that id); a mine dispenser's shot counts for its player's mine quest on the match server.
+    void SetupProjectile(SpawnedProjectile* projectile, const ProjectileProtocolToken* token);
 
     // Ties the handler to one runtime: events another runtime delivers are not this handler's
     // (several peers in one process share the network service). None: every event.
@@ -63,7 +68,11 @@ public:
     void OnKillEventHandler(const KillEvent& evnt);
     // Another peer's contact, for the kart's collision sound.
     void OnCollisionEventHandler(const CollisionEvent& evnt);
-    // The impact effect of a projectile type at the kart.
+    // Seconds an impact effect stays before it is destroyed.
+    static constexpr float ImpactVFXLifetime = 5.0f;
+    // The impact effect of a projectile type at the kart: the template of the first power-up
+    // effect row of that type, turned at random about the up axis, gone after 5 s. Nothing for a
+    // type without a row or template, and nothing on the match server.
     void SpawnProjectileImpactVFX(PowerupType type, Kart* target);
     // The kart of that network id in the kart list; none when no kart has it.
     Kart* FindKart(std::uint64_t networkId) const;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "backend/staticdata/StaticDataAssets.h"
+#include "netschema/WireEnums.h"
 #include "platform/engine/Component.h"
 #include "platform/json/JsonRecord.h"
 
@@ -59,6 +60,23 @@ public:
 }  // namespace Marvane::StaticDatas::VFX
 
 namespace Model::StaticDatas {
+
+// The impact effect of one power-up kind.
+struct PowerupVFXData {
+    Marvane::PowerupType type = Marvane::PowerupType::None;
+    // The effect's templates: one, or several of which each impact draws one at random (the
+    // machine gum's); none for no effect.
+    std::vector<std::string> impactVFXPrefab;
+
+    // The template for one impact; "" when there is none.
+    std::string Get() const;
+
+    static constexpr auto JsonMembers() {
+        using JsonRecords::Field;
+        return std::make_tuple(Field("type", &PowerupVFXData::type),
+                               Field("impactVFXPrefab", &PowerupVFXData::impactVFXPrefab));
+    }
+};
 
 // The effects the static data holds: general, per surface, boosters and power-ups.
 struct VFXStaticDataContainer {

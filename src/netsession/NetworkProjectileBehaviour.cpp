@@ -1,0 +1,14 @@
+#include "netsession/NetworkProjectileBehaviour.h"
+
+#include "combat/SpawnedProjectile.h"
+#include "platform/net/NetworkEntity.h"
+
+namespace Marvane {
+
+void NetworkProjectileBehaviour::Attached() {
+    if (ISpawnedProjectileState* s = state()) s->Transform().SetTransforms(transform());
+    if (!projectile) projectile = GetComponent<SpawnedProjectile>();
+    if (SpawnedProjectile* p = projectile.Get()) p->IsOwner = entity() != nullptr && entity()->IsOwner();
+}
+
+}  // namespace Marvane
