@@ -11,11 +11,14 @@
 #include "app/SceneManager.h"
 #include "app/dialogs/BaseDialogContext.h"
 #include "app/dialogs/DialogManager.h"
+#include "karts/Kart.h"
+#include "match/KartHealth.h"
 #include "match/GameplayManager.h"
 #include "match/Leaderboards.h"
 #include "matchui/RaceDialogStates.h"
 #include "support/TestAppRoot.h"
 #include "netsession/MatchPlayerBehaviour.h"
+#include "netsession/NetworkGameplayManager.h"
 #include "netsession/NetworkManager.h"
 #include "platform/engine/Application.h"
 #include "platform/ui/ViewTemplates.h"
@@ -212,6 +215,61 @@ TEST_F(MatchFinishNetTest, EachClientsRankingRefreshesOnItsOwnWhenAPlayersPoints
         3.0))
         << "the points on both clients and their rankings refreshed";
     for (const Watch& w : watches) EXPECT_EQ(w.refreshesAsked, 1) << w.peer->name;
+}
+
+// Classic rules: with every bot out and the two players left, one player's death ends the match
+// on the server one kill animation later, and its ranking reaches both clients.
+TEST_F(MatchFinishNetTest, InClassicModeTheLastButOnePlayersDeathFinishesTheMatchOneKillAnimationLater) {
+    MatchPeer& host = StartDedicatedHost({"p1", "p2"});
+    EnterGameplay(host);
+    MatchPeer& first = JoinClient("p1", Roster(18));
+    EnterGameplay(first);
+    MatchPeer& second = JoinClient("p2", Roster(18, 7));
+    EnterGameplay(second);
+    for (MatchPeer* peer : {&host, &first, &second}) {
+        Use(*peer);
+        peer->gameplay.SetMode(Marvane::Enumerators::GameplayMode::Classic);
+    }
+    Engine::GameObject::Create("Root")->AddComponent<MarvaneTest::TestAppRoot>();
+    ASSERT_TRUE(RunUntilSpawned());
+    ASSERT_TRUE(Pump([&] { return first.gameplay.RoundStarted() && second.gameplay.RoundStarted(); }, 5.0));
+    // The spawn protection ends on every peer.
+    ASSERT_TRUE(Pump(
+        [&] {
+            for (MatchPeer* peer : {&host, &first, &second})
+                for (const auto& kart : peer->karts.Karts())
+                    if (kart && !kart->VehicleStatus.IsDefault()) return false;
+            return true;
+        },
+        8.0));
+    Use(host);
+    networkService->SetModeId(Marvane::MultiplayerModeId::BackendMatchmakingServer);
+    for (const auto& player : host.Registry().Players())
+        if (player && player->Data().PlayerId >= 2) player->Data().PlayerStatistics.Defeat(false);
+
+    // The first client's kart kills the second's on its own peer and tells the others.
+    Use(first);
+    TarnwellKartPhysics::Kart* victim = first.KartOf(1);
+    ASSERT_NE(victim, nullptr);
+    Marvane::DamageParameters hit(1000, Marvane::DamageReason(Marvane::DamageReasonId::WeaponFromAnotherKart));
+    hit.DamageDealer = first.KartOf(0);
+    hit.ProjectyleType = Marvane::PowerupType::SodaLauncher;
+    victim->Health->TakeDamage(hit);
+    first.network->SendDamageEvent(victim, hit);
+    ASSERT_TRUE(Pump([&] { return host.KartOf(1) != nullptr && !host.KartOf(1)->Health->IsAlive(); }, 2.0));
+    Use(host);
+    EXPECT_TRUE(host.Registry().Get(1)->Data().PlayerStatistics.isDefeated) << "defeated at the first death";
+
+    const std::string sent = "<color=green>LEAD: send server leaderbord: ";
+    Pump([] { return false; }, 0.9);
+    EXPECT_EQ(logs->Count(sent), 0) << "the kill animation still runs";
+    EXPECT_TRUE(host.gameplay.RoundStarted());
+    ASSERT_TRUE(Pump([&] { return logs->Count(sent) == 1; }, 0.3));
+    ASSERT_TRUE(Pump([&] { return !first.gameplay.RoundStarted() && !second.gameplay.RoundStarted(); }, 3.0))
+        << "MatchEnded reached both clients";
+    EXPECT_EQ(logs->Count("<color=green>LEAD: get server leaderbord: "), 2);
+    EXPECT_EQ(Opened(first, DialogTypeId::RaceEndDialog), 1);
+    EXPECT_EQ(Opened(second, DialogTypeId::RaceEndDialog), 1);
 }
 
 }  // namespace

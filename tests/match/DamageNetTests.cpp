@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "karts/Kart.h"
+#include "karts/KartEffectsController.h"
+#include "match/DamageWireLimits.h"
+#include "match/KartHealth.h"
+#include "netschema/DamageEvent.h"
+#include "netsession/MatchPlayerBehaviour.h"
+#include "netsession/NetworkGameplayManager.h"
+#include "netsession/NetworkManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "support/MatchFixture.h"
+#include "support/TestAppRoot.h"
+
+namespace MarvaneTest {
+namespace {
+
+using Marvane::DamageParameters;
+using Marvane::DamageReason;
+using Marvane::DamageReasonId;
+using Marvane::PowerupType;
+using TarnwellKartPhysics::Kart;
+
+// A dedicated host and two clients, A (player 0) and B (player 1), in a full match of 18 bots
+// with the round running on every peer; the application root hosts the death timers.
+class DamageNetTest : public MatchFixture {
+protected:
+    static constexpr int PlayerA = 0;
+    static constexpr int PlayerB = 1;
+
+    void StartMatch() {
+        host = &StartDedicatedHost({"p1", "p2"});
+        // As the network service does at each host start.
+        Marvane::DamageWireLimits::Register((*host)->Policy(), *host->runtime);
+        a = &JoinClient("p1", Roster(18));
+        b = &JoinClient("p2", Roster(18, 7));
+        Engine::GameObject::Create("Root")->AddComponent<TestAppRoot>();
+        ASSERT_TRUE(RunUntilSpawned());
+        ASSERT_TRUE(Pump([&] { return a->gameplay.RoundStarted() && b->gameplay.RoundStarted(); }, 5.0));
+        // What the game sends on its own (the host's kills) goes through the network service's
+        // in-match handler; tied to a runtime that never runs, it takes none of the received
+        // events, which each peer's own handler takes.
+        networkService->StartAsServer(false);
+        ASSERT_NE(networkService->Gameplay(), nullptr);
+        networkService->Gameplay()->UseRuntime(&idle);
+        for (const auto& ref : host->karts.Karts())
+            if (ref && ref->IsBot && ref->PlayerData != nullptr) {
+                bot = ref->PlayerData->PlayerId;
+                break;
+            }
+        ASSERT_GE(bot, 2);
+        // The spawn protection ends on every peer.
+        ASSERT_TRUE(Pump([&] { return Unprotected(*host) && Unprotected(*a) && Unprotected(*b); }, 8.0));
+    }
+    static bool Unprotected(MatchPeer& peer) {
+        for (const auto& ref : peer.karts.Karts())
+            if (ref && !ref->VehicleStatus.IsDefault()) return false;
+        return !peer.karts.Karts().empty();
+    }
+
+    std::vector<MatchPeer*> Peers() const { return {host, a, b}; }
+
+    // On `from`, the dealer's kart hits the target's copy as a ram or a shot is dealt (applied
+    // there first, then sent to the others).
+    void Hit(MatchPeer& from, int dealer, int target, int amount, DamageReasonId reason) {
+        Use(from);
+        Kart* dealerKart = from.KartOf(dealer);
+        Kart* targetKart = from.KartOf(target);
+        ASSERT_NE(dealerKart, nullptr);
+        ASSERT_NE(targetKart, nullptr);
+        DamageParameters hit(amount, DamageReason(reason));
+        hit.DamageDealer = dealerKart;
+        hit.ProjectyleType = reason == DamageReasonId::RamKill ? PowerupType::None : PowerupType::SodaLauncher;
+        targetKart->Health->TakeDamage(hit);
+        from.network->SendDamageEvent(targetKart, hit);
+    }
+
+    // The health of that player's kart on every peer (-1 where the peer has no such kart).
+    std::vector<int> Healths(int player) const {
+        std::vector<int> healths;
+        for (MatchPeer* peer : Peers()) {
+            Kart* kart = peer->KartOf(player);
+            healths.push_back(kart != nullptr ? kart->Health->CurrentValue() : -1);
+        }
+        return healths;
+    }
+
+    Marvane::ConnectionId ConnectionOf(MatchPeer& client) { return client->ServerConnection()->Id(); }
+
+    Net::NetworkRuntime idle;
+    MatchPeer* host = nullptr;
+    MatchPeer* a = nullptr;
+    MatchPeer* b = nullptr;
+    int bot = -1;
+};
+
+TEST_F(DamageNetTest, ARamOfAClientsKartOnABotLeavesTheSameHealthOnEveryPeer) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    const int before = host->KartOf(bot)->Health->CurrentValue();
+    ASSERT_EQ(Healths(bot), std::vector<int>(3, before));
+
+    Hit(*a, PlayerA, bot, 40, DamageReasonId::RamKill);
+    ASSERT_TRUE(Pump([&] { return Healths(bot) == std::vector<int>(3, before - 40); }, 2.0));
+    // The host's state of its bot keeps saying the same afterwards.
+    Pump([] { return false; }, 1.0);
+    EXPECT_EQ(Healths(bot), std::vector<int>(3, before - 40));
+    EXPECT_EQ((*host)->Policy().RejectionCount(ConnectionOf(*a)), 0);
+    for (MatchPeer* peer : Peers()) EXPECT_EQ(peer->KartOf(PlayerA)->Statistics.DamageDealt, 40) << peer->name;
+}
+
+TEST_F(DamageNetTest, AKillReachesEveryPeerCreditsOnlyTheKillerAndItsPointsComeFromTheHost) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    Hit(*a, PlayerA, bot, 1000, DamageReasonId::WeaponFromAnotherKart);
+    ASSERT_TRUE(Pump([&] { return !host->KartOf(bot)->Health->IsAlive(); }, 2.0));
+    // A second fatal hit, arriving after the kill, counts no second kill anywhere.
+    Hit(*b, PlayerB, bot, 1000, DamageReasonId::WeaponFromAnotherKart);
+    ASSERT_TRUE(Pump(
+        [&] {
+            for (MatchPeer* peer : Peers())
+                if (peer->KartOf(PlayerA)->Statistics.VehiclesDestroyed != 1) return false;
+            return true;
+        },
+        2.0));
+    Pump([] { return false; }, 0.5);
+
+    Use(*host);
+    const Marvane::PlayerStatistics& onHost = host->Registry().Get(PlayerA)->Data().PlayerStatistics;
+    EXPECT_EQ(onHost.totalKills, 1);
+    EXPECT_EQ(onHost.killsInRow, 1);
+    const auto& hostEvents = host->KartOf(PlayerA)->Statistics.KartKillEvents;
+    ASSERT_EQ(hostEvents.size(), 1u);
+    const int points = hostEvents[0].Total();
+    EXPECT_GT(points, 0);
+    EXPECT_EQ(onHost.victoryPoints, points) << "first blood of a victim with no points";
+
+    for (MatchPeer* peer : Peers()) {
+        SCOPED_TRACE(peer->name);
+        int credited = 0;
+        for (const auto& ref : peer->karts.Karts()) {
+            if (!ref) continue;
+            const bool killer = ref.Get() == peer->KartOf(PlayerA);
+            EXPECT_EQ(ref->Statistics.VehiclesDestroyed, killer ? 1 : 0) << ref->KartName();
+            credited += static_cast<int>(ref->Statistics.KartKillEvents.size());
+        }
+        EXPECT_EQ(credited, 1) << "one kill, registered once, on the killer";
+        ASSERT_EQ(peer->KartOf(PlayerA)->Statistics.KartKillEvents.size(), 1u);
+        EXPECT_EQ(peer->KartOf(PlayerA)->Statistics.KartKillEvents[0].Total(), points);
+    }
+    // The clients' scores follow the host's state, not their own registration.
+    ASSERT_TRUE(Pump(
+        [&] {
+            return a->Registry().Get(PlayerA)->Data().PlayerStatistics.victoryPoints == points &&
+                   b->Registry().Get(PlayerA)->Data().PlayerStatistics.victoryPoints == points;
+        },
+        2.0));
+    Use(*host);
+    EXPECT_EQ(host->Registry().Get(PlayerA)->Data().PlayerStatistics.victoryPoints, points) << "counted once";
+}
+
+TEST_F(DamageNetTest, TheWreckIsFrozenAndInvincibleForSevenSecondsOnEveryPeerAndABotIsRemovedByItsOwnerOnly) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    Hit(*a, PlayerA, PlayerB, 1000, DamageReasonId::WeaponFromAnotherKart);
+    ASSERT_TRUE(Pump([&] { return Healths(PlayerB) == std::vector<int>(3, 0); }, 2.0));
+    auto frozen = [&](MatchPeer& peer) {
+        const Kart* kart = peer.KartOf(PlayerB);
+        return kart != nullptr && kart->VehicleStatus.Invincible && !kart->VehicleStatus.CanMove;
+    };
+    for (MatchPeer* peer : Peers()) EXPECT_TRUE(frozen(*peer)) << peer->name;
+    Pump([] { return false; }, 6.5);
+    for (MatchPeer* peer : Peers()) EXPECT_TRUE(frozen(*peer)) << peer->name << ", 6.5 s on";
+    Pump([] { return false; }, 1.0);
+    EXPECT_FALSE(frozen(*b)) << "the owner's wreck is back to the default status";
+    for (MatchPeer* peer : Peers()) EXPECT_EQ(peer->KartOf(PlayerB)->Health->CurrentValue(), 0) << peer->name;
+    EXPECT_EQ(logs->Count("Destroying bot: "), 0) << "a player's kart is no bot";
+
+    Hit(*a, PlayerA, bot, 1000, DamageReasonId::WeaponFromAnotherKart);
+    ASSERT_TRUE(Pump([&] { return Healths(bot) == std::vector<int>(3, 0); }, 2.0));
+    Pump([] { return false; }, 0.8);
+    EXPECT_NE(host->KartOf(bot), nullptr) << "the kill animation still runs";
+    ASSERT_TRUE(Pump([&] { return host->KartOf(bot) == nullptr; }, 1.0));
+    EXPECT_EQ(logs->Count("Destroying bot: "), 1) << "by the host only";
+    Use(*host);
+    EXPECT_TRUE(host->Registry().Get(bot)->Data().PlayerStatistics.isDefeated);
+    ASSERT_TRUE(Pump([&] { return a->KartOf(bot) == nullptr && b->KartOf(bot) == nullptr; }, 2.0))
+        << "the clients' copies leave with the host's entity";
+}
+
+TEST_F(DamageNetTest, AHitNamingAnotherClientsKartAndARamAboveTheFormulasLargestAreDropped) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    const int before = host->KartOf(bot)->Health->CurrentValue();
+    const Marvane::ConnectionId fromB = ConnectionOf(*b);
+    Use(*b);
+    struct Forged {
+        int dealer;
+        int amount;
+        DamageReasonId reason;
+    };
+    const Forged forged[] = {
+        {PlayerA, 30, DamageReasonId::WeaponFromAnotherKart},
+        {PlayerB, Marvane::DamageWireLimits::LargestRamDamage() + 1, DamageReasonId::RamKill},
+    };
+    for (const Forged& f : forged) {
+        Marvane::DamageEvent* evnt =
+            Marvane::DamageEvent::Create(Marvane::EventTargets::Others, Marvane::EventReliability::ReliableOrdered);
+        ASSERT_NE(evnt, nullptr);
+        evnt->SetDamage(f.amount);
+        evnt->SetReason(static_cast<int>(f.reason));
+        evnt->SetProjectileType(f.reason == DamageReasonId::RamKill ? -1 : static_cast<int>(PowerupType::SodaLauncher));
+        evnt->SetDamageDealerId(Marvane::NetworkId{b->KartOf(f.dealer)->NetworkId});
+        evnt->SetTargetKartId(Marvane::NetworkId{b->KartOf(bot)->NetworkId});
+        evnt->Send();
+    }
+    Pump([] { return false; }, 1.0);
+    EXPECT_EQ(host->KartOf(bot)->Health->CurrentValue(), before);
+    EXPECT_EQ(a->KartOf(bot)->Health->CurrentValue(), before);
+    EXPECT_EQ(host->KartOf(PlayerA)->Statistics.DamageDealt + host->KartOf(PlayerB)->Statistics.DamageDealt, 0);
+    EXPECT_EQ((*host)->Policy().RejectionCount(fromB), 2);
+
+    // The largest ram itself goes through.
+    Hit(*b, PlayerB, bot, Marvane::DamageWireLimits::LargestRamDamage(), DamageReasonId::RamKill);
+    ASSERT_TRUE(Pump([&] { return host->KartOf(bot)->Health->CurrentValue() < before; }, 2.0));
+    EXPECT_EQ((*host)->Policy().RejectionCount(fromB), 2);
+}
+
+TEST_F(DamageNetTest, ADeadClientKartStaysAtZeroAndOnlyAFreshlyDeadKartsClientMaySendItsExplosion) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    Hit(*a, PlayerA, PlayerB, 1000, DamageReasonId::WeaponFromAnotherKart);
+    ASSERT_TRUE(Pump([&] { return Healths(PlayerB) == std::vector<int>(3, 0); }, 2.0));
+    Pump([] { return false; }, 0.5);
+    EXPECT_EQ((*host)->Policy().RejectionCount(ConnectionOf(*b)), 0) << "B's own explosion, just after its death";
+
+    Use(*b);
+    EXPECT_GT(b->KartOf(PlayerB)->Health->Heal(100), 0);
+    Pump([] { return false; }, 1.0);
+    Use(*host);
+    EXPECT_EQ(host->KartOf(PlayerB)->Health->CurrentValue(), 0);
+    EXPECT_EQ(a->KartOf(PlayerB)->Health->CurrentValue(), 0);
+
+    const int rejectedBefore = (*host)->Policy().RejectionCount(ConnectionOf(*a));
+    Use(*a);
+    Marvane::KartEffectsController::SendExplosionEvent(a->KartOf(PlayerA)->transform()->position());
+    Pump([] { return false; }, 0.5);
+    EXPECT_EQ((*host)->Policy().RejectionCount(ConnectionOf(*a)), rejectedBefore + 1) << "A's kart is alive";
+}
+
+}  // namespace
+}  // namespace MarvaneTest
