@@ -1,0 +1,184 @@
+// The host's cost of a received hit: 10,000 damage events through the in-match handler
+// (NetworkGameplayManager::OnDamageEventHandler: the target and dealer lookups in the kart list,
+// the parameters, KartHealth::TakeDamage with its dealer bookkeeping, the impact effect's lookup
+// and the ram's noise markers), with 20 game karts on testground set up from their karts.json
+// records as the kart creator does, each with its player record, the round running, every kart
+// owned here (the host's bots). The receive policy and the runtime's decoding are left out (the
+// runtime benchmarks time those), and so is the death controller.
+//
+// Two scenarios, interleaved in rounds:
+// - "hits": 1..9 points each, a random target and another random kart as its dealer, a quarter
+//   rams and the rest shots of the four weapons; a target below 10 points is healed to full
+//   between events, untimed;
+// - "kills": every hit is fatal (1000 points), so each also runs the kill classification, the kill
+//   counters, the statistics and the Scavenger check; the victim is healed back between events,
+//   untimed.
+// Each event is timed on its own (the clock's reads, some 20 ns each, are included).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ServiceLocator.h"
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
+#include "karts/Kart.h"
+#include "karts/KartTemplate.h"
+#include "karts/MapLoader.h"
+#include "match/GameplayManager.h"
+#include "match/KartManager.h"
+#include "match/MatchPlayerData.h"
+#include "netschema/DamageEvent.h"
+#include "netsession/NetworkGameplayManager.h"
+#include "netsession/NetworkManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Transform.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Engine::Vector3;
+using TarnwellKartPhysics::Kart;
+
+constexpr int KartCount = 20;
+constexpr int Events = 10000;
+constexpr int Rounds = 6;
+
+enum class Scenario { Hits, Kills };
+const char* Name(Scenario s) { return s == Scenario::Hits ? "hits" : "kills"; }
+
+struct Released {
+    void operator()(Marvane::NetObject* object) const { object->Release(); }
+};
+using EventHolder = std::unique_ptr<Marvane::DamageEvent, Released>;
+
+struct RunResult {
+    double usPerEvent = 0;
+    long damage = 0;
+    int kills = 0;
+};
+
+RunResult Run(Scenario scenario) {
+    Engine::EngineOptions options;
+    options.manualClock = true;
+    Engine::Engine engine(options);
+    Engine::Random::InitState(5);
+    TarnwellKartPhysics::KartTemplate::Register(engine.Scenes());
+    RunResult result;
+    if (!TarnwellKartPhysics::MapLoader::LoadAndBuild("testground")) {
+        std::fprintf(stderr, "testground did not load\n");
+        return result;
+    }
+    Marvane::GameplayManager gameplay;
+    Marvane::KartManager karts;
+    auto* registry = Marvane::ServiceLocator::Instance();
+    registry->Add<Marvane::GameplayManager>(&gameplay);
+    registry->Add<Marvane::KartManager>(&karts);
+    gameplay.SetSettings(Marvane::GameplaySettings{});
+    gameplay.StartRound();
+
+    const auto& records = Model::StaticDatas::StaticDataLoader::Current()->KartsData().KartsCollection();
+    std::vector<Kart*> all;
+    std::vector<std::unique_ptr<Marvane::MatchPlayerData>> players;
+    for (int i = 0; i < KartCount; ++i) {
+        Engine::GameObject* go = engine.Scenes().Instantiate(TarnwellKartPhysics::KartTemplate::kName);
+        go->transform()->SetPosition(Vector3(-200, 0.7f, -150) + Vector3(100.0f * (i % 5), 0, 100.0f * (i / 5)));
+        Kart* kart = go->GetComponent<Kart>();
+        kart->SetKartName("Kart " + std::to_string(i));
+        kart->Initialize();
+        kart->IsOwner = true;
+        kart->Initialize(records[static_cast<std::size_t>(i) % records.size()], {});
+        kart->IsBot = true;
+        kart->NetworkId = (static_cast<std::uint64_t>(i + 1) << 32) | 1u;
+        players.push_back(std::make_unique<Marvane::MatchPlayerData>());
+        players.back()->PlayerId = i;
+        players.back()->Name = kart->KartName();
+        kart->PlayerData = players.back().get();
+        karts.AddKart(kart);
+        all.push_back(kart);
+    }
+    engine.RunFrame(0.02f);
+
+    // The network service's session objects, without a runtime: the host's handler as it is
+    // created at each role start.
+    Engine::GameObject* service = Engine::GameObject::Create("NetworkManager");
+    auto* network = service->AddComponent<Marvane::NetworkManager>();
+    network->SetEnabled(false);
+    network->StartAsServer(false);
+    Marvane::NetworkGameplayManager* handler = network->Gameplay();
+
+    const Marvane::PowerupType weapons[] = {Marvane::PowerupType::SodaLauncher, Marvane::PowerupType::RollerGrillArtillery,
+                                            Marvane::PowerupType::DonutMinesDispenser, Marvane::PowerupType::IceCannon};
+    std::vector<EventHolder> events;
+    events.reserve(Events);
+    for (int i = 0; i < Events; ++i) {
+        const int target = Engine::Random::Range(0, KartCount);
+        const int dealer = (target + Engine::Random::Range(1, KartCount)) % KartCount;
+        const bool ram = Engine::Random::Range(0, 4) == 0;
+        auto* evnt = static_cast<Marvane::DamageEvent*>(Marvane::DamageEvent::StaticDescriptor().Take());
+        evnt->SetRouting(static_cast<int>(Marvane::EventTargets::Others), Marvane::ConnectionId{},
+                         Marvane::EventReliability::ReliableOrdered, Marvane::NetworkId{});
+        evnt->SetDamage(scenario == Scenario::Kills ? 1000 : Engine::Random::Range(1, 10));
+        evnt->SetReason(static_cast<int>(ram ? Marvane::DamageReasonId::RamKill : Marvane::DamageReasonId::WeaponFromAnotherKart));
+        evnt->SetProjectileType(ram ? -1 : static_cast<int>(weapons[Engine::Random::Range(0, 4)]));
+        evnt->SetDamageDealerId(Marvane::NetworkId{all[static_cast<std::size_t>(dealer)]->NetworkId});
+        evnt->SetTargetKartId(Marvane::NetworkId{all[static_cast<std::size_t>(target)]->NetworkId});
+        events.emplace_back(evnt);
+    }
+    for (Kart* kart : all)
+        kart->Health->OnDie.Subscribe([&result](Kart*, Kart*) { ++result.kills; });
+
+    double seconds = 0;
+    for (const EventHolder& evnt : events) {
+        const std::uint64_t targetId = evnt->TargetKartId().Value;
+        Kart* target = handler->FindKart(targetId);
+        if (target->Health->CurrentValue() < 10) target->Health->Heal(target->Health->MaxValue());
+        const int before = target->Health->CurrentValue();
+        const Clock::time_point start = Clock::now();
+        handler->OnDamageEventHandler(*evnt);
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        result.damage += before - target->Health->CurrentValue();
+    }
+    result.usPerEvent = seconds * 1e6 / Events;
+    events.clear();
+    karts.Dispose();
+    registry->Dispose();
+    return result;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
+}  // namespace
+
+int main() {
+    Engine::Debug::SetConsoleEnabled(false);
+    const Scenario all[] = {Scenario::Hits, Scenario::Kills};
+    std::vector<double> times[2];
+    RunResult last[2];
+    for (int round = 0; round < Rounds; ++round) {
+        for (int k = 0; k < 2; ++k) {
+            const int s = round % 2 == 0 ? k : 1 - k;
+            last[s] = Run(all[s]);
+            times[s].push_back(last[s].usPerEvent);
+        }
+        std::printf("round %d: hits %.2f us per event, kills %.2f us per event\n", round + 1, times[0].back(),
+                    times[1].back());
+    }
+    std::printf("\n%d damage events through the host's handler and pipeline, %d karts, %d rounds, medians:\n", Events,
+                KartCount, Rounds);
+    for (int s = 0; s < 2; ++s) {
+        const auto [lo, hi] = std::minmax_element(times[s].begin(), times[s].end());
+        std::printf("%-6s %6.2f us per event (%.2f .. %.2f); %ld hit points taken, %d kills (target: under 5 us)\n",
+                    Name(all[s]), Median(times[s]), *lo, *hi, last[s].damage, last[s].kills);
+    }
+    return 0;
+}
