@@ -46,11 +46,10 @@ const Marvane::JsonOverrideTable<GamePlayProcessStaticData>& GamePlayProcessStat
     return table;
 }
 
+// Looked up at every use: the static data outlives registries, and a perks service kept from an
+// earlier one would be gone or another peer's.
 Marvane::PerksManager* GamePlayProcessStaticData::Perks() {
-    if (_perksManager == nullptr && Marvane::ServiceLocator::Exists()) {
-        _perksManager = Marvane::ServiceLocator::Get<Marvane::PerksManager>();
-    }
-    return _perksManager;
+    return Marvane::ServiceLocator::Exists() ? Marvane::ServiceLocator::TryGet<Marvane::PerksManager>() : nullptr;
 }
 
 float GamePlayProcessStaticData::GetTheftPoints(const TarnwellKartPhysics::Kart* victim) const {
