@@ -242,8 +242,8 @@ TEST_F(MatchFinishNetTest, InClassicModeTheLastButOnePlayersDeathFinishesTheMatc
             return true;
         },
         8.0));
+    host.mode = Marvane::MultiplayerModeId::BackendMatchmakingServer;
     Use(host);
-    networkService->SetModeId(Marvane::MultiplayerModeId::BackendMatchmakingServer);
     for (const auto& player : host.Registry().Players())
         if (player && player->Data().PlayerId >= 2) player->Data().PlayerStatistics.Defeat(false);
 
