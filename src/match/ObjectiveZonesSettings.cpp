@@ -3,6 +3,7 @@
 #include "app/ServiceLocator.h"
 #include "backend/TitleDataManager.h"
 #include "match/GameplayManager.h"
+#include "match/ObjectiveZone.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 
@@ -65,7 +66,7 @@ void ObjectiveZonesSettings::Awake() {
         return;
     }
     _instance = Engine::Ref<ObjectiveZonesSettings>(this);
-    commonZones.clear();
+    commonZones = gameObject()->GetComponentsInChildren<ObjectiveZone>(false);
 
     auto* gameplay = ServiceLocator::TryGet<GameplayManager>();
     if (gameplay != nullptr && gameplay->GameplayMode() == Enumerators::GameplayMode::Tutorial) return;

@@ -56,7 +56,7 @@ public:
     // Immortal matches play one shrinking zone.
     bool useClassicSettings = false;
     Classic classicSettings;
-    // The scene's zones in hierarchy order; empty until the zones come to the scenes.
+    // The active zones under the settings object, in hierarchy order (depth first).
     std::vector<ObjectiveZone*> commonZones;
 
     // The scene's settings, or none.
