@@ -30,7 +30,8 @@ class PingIndicatorTest : public MarvaneTest::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        Engine::GameObject* object = Engine::GameObject::Create("Ping", nullptr, false);
+        Engine::GameObject* object = Engine::GameObject::Create("Ping", nullptr, true);
+        object->SetActive(false);
         icon = object->AddComponent<Engine::UI::Image>();
         indicator = object->AddComponent<LinkedPingIndicator>();
         label = Engine::GameObject::Create("Label", object->transform(), true)->AddComponent<Engine::UI::Text>();
@@ -121,7 +122,8 @@ TEST_F(PingIndicatorTest, WithoutAnOwnPlayerNothingChangesAndWithoutALinkTheIcon
 class PingIndicatorMatchTest : public MarvaneTest::MatchFixture {
 protected:
     PingIndicator* MakeIndicator(Engine::UI::Text*& label, Engine::UI::Image*& icon) {
-        Engine::GameObject* object = Engine::GameObject::Create("Ping", nullptr, false);
+        Engine::GameObject* object = Engine::GameObject::Create("Ping", nullptr, true);
+        object->SetActive(false);
         icon = object->AddComponent<Engine::UI::Image>();
         PingIndicator* indicator = object->AddComponent<PingIndicator>();
         label = Engine::GameObject::Create("Label", object->transform(), true)->AddComponent<Engine::UI::Text>();
