@@ -335,6 +335,7 @@ void Kart::OnDestroy() {
     Marvane::NetworkKartBehaviour::PlayerChanged.Unsubscribe(_playerChangedToken);
     _playerChangedToken = 0;
     if (EffectsController) EffectsController->Dispose();
+    Buffs.Release();
     if (IsMyVehicle) {
         if (Health) Health->Dispose();
         if (_weapon) _weapon->Dispose();
