@@ -44,7 +44,11 @@ public:
             return;
         }
         auto found = buffs.find(IdText(buff.buffId));
-        if (found != buffs.end()) buff = found->second;
+        if (found == buffs.end()) return;
+        TBuff incoming = found->second;
+        // A record may refuse out-of-range members: each keeps the current value.
+        if constexpr (requires { incoming.KeepInRange(buff); }) incoming.KeepInRange(buff);
+        buff = std::move(incoming);
     }
 
 private:

@@ -9,6 +9,7 @@
 #include "backend/TitleDataConfigurableBuff.h"
 #include "combat/BuffStats.h"
 #include "netschema/WireEnums.h"
+#include "platform/engine/Log.h"
 #include "platform/json/JsonRecord.h"
 
 namespace TarnwellKartPhysics {
@@ -83,6 +84,15 @@ struct BuffSettings : Core::Managers::TitleDataConfigurableBuff<BuffSettings> {
 
     ModifierList ModifiersValue() const { return Modifiers(); }
     void SetModifiersValue(ModifierList list) { SetModifiers(std::move(list)); }
+
+    // A title-data entry with a negative duration keeps the current one.
+    void KeepInRange(const BuffSettings& current) {
+        if (effectDuration < 0) {
+            Engine::Debug::LogError("BuffSettings_PROD1: " + buffId + ".effectDuration is negative (" +
+                                    std::to_string(effectDuration) + "); kept " + std::to_string(current.effectDuration));
+            effectDuration = current.effectDuration;
+        }
+    }
 
     static constexpr auto JsonMembers() {
         return std::make_tuple(JsonRecords::Field("buffSource", &BuffSettings::buffSource),

@@ -244,4 +244,12 @@ TEST_F(BuffTitleDataTest, AnEntryWithModifiersAndOtherIdsLeaveTheRecordAsTheySho
     EXPECT_FLOAT_EQ(unnamed.effectDuration, 9.0f);
 }
 
+TEST_F(BuffTitleDataTest, ANegativeDurationKeepsTheCurrentOneAndTheRestOfTheEntryApplies) {
+    Install(R"({"Soda": {"buffId": "Soda", "effectDuration": -3, "maxStacks": 2}})");
+    BuffSettings settings = Authored();
+    settings.Initialize(settings);
+    EXPECT_FLOAT_EQ(settings.effectDuration, 9.0f);
+    EXPECT_EQ(settings.maxStacks, 2);
+}
+
 }  // namespace
