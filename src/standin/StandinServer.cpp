@@ -180,6 +180,7 @@ bool StandinServer::Start(const StandinOptions& options, std::string& error) {
     SessionRoutes();
     HostingAgentRoutes();
     TrophyRoutes();
+    MatchmakingRoutes();
     // The library's default sets SO_REUSEPORT, with which a second stand-in binds the same port
     // and the kernel splits the clients between the two. SO_REUSEADDR alone still lets a restart
     // take the port back from connections in TIME_WAIT, and refuses a port another program listens on.
@@ -200,6 +201,9 @@ bool StandinServer::Start(const StandinOptions& options, std::string& error) {
         }
         _port = options.port;
     }
+    // Without the echo the probe measures the failure latency everywhere; the rest still works.
+    std::string echoError;
+    if (!_qosEcho.Start(options.qosPort, echoError)) LogLine(echoError);
     HostingAgentOptions agent = options.agent;
     if (agent.root.empty()) agent.root = options.databasePath.parent_path() / "agent-servers";
     // A server gone before its unpublish reached us leaves no session behind in the directory.
@@ -214,6 +218,7 @@ bool StandinServer::Run() { return _server->listen_after_bind(); }
 void StandinServer::Stop() {
     // First, so no held notices poll keeps a worker (and the server's stop) waiting.
     _agent.Stop();
+    _qosEcho.Stop();
     if (_server && _server->is_running()) _server->stop();
 }
 

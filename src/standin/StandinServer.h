@@ -6,7 +6,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +18,8 @@
 #include "standin/StandinCatalog.h"
 #include "standin/StandinDatabase.h"
 #include "standin/StandinHostingAgent.h"
+#include "standin/StandinMatchQueue.h"
+#include "standin/StandinQosEcho.h"
 #include "standin/StandinPlayerData.h"
 #include "standin/StandinDailyDeals.h"
 #include "standin/StandinProgress.h"
@@ -54,6 +58,12 @@ struct StandinOptions {
     HostingAgentOptions agent;
     // Where the game's analytics events are appended; empty means "analytics.jsonl" next to the database.
     std::filesystem::path analyticsLogPath;
+    // UDP port of the quality-of-service echo on 127.0.0.1 (0 picks a free one).
+    int qosPort = StandinQosEcho::DEFAULT_PORT;
+    // The matchmaking queue makes a match of this many tickets, or of fewer once the oldest has
+    // waited matchWaitSeconds.
+    std::size_t matchSize = 2;
+    double matchWaitSeconds = 10;
 };
 
 // Header through which the match server proves itself on server-interface and server-only calls.
@@ -104,6 +114,8 @@ public:
     bool Start(const StandinOptions& options, std::string& error);
     // The bound port; valid after Start.
     int Port() const { return _port; }
+    // The quality-of-service echo's port; valid after Start.
+    int QosPort() const { return _qosEcho.Port(); }
     // Serves until Stop; returns false when serving failed.
     bool Run();
     void Stop();
@@ -167,6 +179,12 @@ private:
     // The trophy road, the trophy boards (the match server's write, the top of a board) and the
     // unlock of a season reward.
     void TrophyRoutes();
+    // The matchmaking queue, the single-player server, the match lock and the quality-of-service list.
+    void MatchmakingRoutes();
+    bool AllocateMatchServer(const StandinMatchQueue::Placement& placement, std::string& whyNot);
+    Envelope SingleplayerServer(const FunctionCall& call);
+    nlohmann::ordered_json ServerDetailsJson(const std::string& sessionId, const std::string& region);
+    nlohmann::ordered_json MatchJson(const StandinMatchQueue::Match& match, bool withAttributes, bool functionsShape);
     // Starts the boards' new season when a first of the month has passed (by the day clock).
     void CatchUpSeasons();
 
@@ -184,6 +202,13 @@ private:
     StandinAnalyticsLog _analytics;
     std::unique_ptr<StandinTrophies> _trophies;
     std::map<std::string, FunctionHandler> _functions;
+    StandinQosEcho _qosEcho;
+    std::unique_ptr<StandinMatchQueue> _queue;
+    std::mutex _matchmakingMutex;
+    // Players holding the match lock (StartMatch(true) until StartMatch(false)).
+    std::set<std::string> _matchLocks;
+    // Game port of each allocated match session.
+    std::map<std::string, int> _matchPorts;
     int _port = 0;
 };
 

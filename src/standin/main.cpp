@@ -1,6 +1,6 @@
 // marvane-standin: the outside services of the game on one machine.
 //
-//   marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--draw-seed N] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S] [--agent-max-registered N] [--analytics-log FILE]
+//   marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--draw-seed N] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S] [--agent-max-registered N] [--analytics-log FILE] [--qos-port N] [--match-size N] [--match-wait SECONDS]
 //
 // --port 0 picks a free loopback port. --token-lifetime sets how long a sign-in's entity token
 // stays valid (a day unless given). The first line on standard output is
@@ -17,6 +17,9 @@
 //
 // --analytics-log is the file the game's telemetry and player events are appended to, one JSON
 // line per event (default "analytics.jsonl" next to the database).
+// --qos-port is the UDP port of the quality-of-service echo on 127.0.0.1 (default 3075; 0 picks a
+// free one). The matchmaking queue makes a match of --match-size tickets (default 2), or of fewer
+// once the oldest has waited --match-wait seconds (default 10).
 
 #include <malloc.h>
 #include <pthread.h>
@@ -38,7 +41,7 @@
 namespace {
 
 int Usage(const char* why) {
-    std::fprintf(stderr, "marvane-standin: %s\nusage: marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--draw-seed N] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S] [--agent-max-registered N] [--analytics-log FILE]\n",
+    std::fprintf(stderr, "marvane-standin: %s\nusage: marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--draw-seed N] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S] [--agent-max-registered N] [--analytics-log FILE] [--qos-port N] [--match-size N] [--match-wait SECONDS]\n",
                  why);
     return 2;
 }
@@ -117,6 +120,21 @@ int main(int argc, char** argv) {
         } else if (arg == "--analytics-log" && hasValue) {
             options.analyticsLogPath = args[++i];
             if (options.analyticsLogPath.empty()) return Usage("bad --analytics-log");
+        } else if (arg == "--qos-port" && hasValue) {
+            char* end = nullptr;
+            long port = std::strtol(args[++i].c_str(), &end, 10);
+            if (end == nullptr || *end != '\0' || port < 0 || port > 65535) return Usage("bad --qos-port");
+            options.qosPort = static_cast<int>(port);
+        } else if (arg == "--match-size" && hasValue) {
+            char* end = nullptr;
+            long size = std::strtol(args[++i].c_str(), &end, 10);
+            if (end == nullptr || *end != '\0' || size < 1 || size > 20) return Usage("bad --match-size");
+            options.matchSize = static_cast<std::size_t>(size);
+        } else if (arg == "--match-wait" && hasValue) {
+            char* end = nullptr;
+            double seconds = std::strtod(args[++i].c_str(), &end);
+            if (end == nullptr || *end != '\0' || !(seconds >= 0) || seconds > 3600) return Usage("bad --match-wait");
+            options.matchWaitSeconds = seconds;
         } else if (arg == "--config" && hasValue) {
             ++i;  // read by AppConfig below
         } else {
