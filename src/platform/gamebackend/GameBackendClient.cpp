@@ -146,44 +146,6 @@ void GameBackendClient::GetUserInventory(const GetUserInventoryRequest& request,
     Call<GetUserInventoryResult>(GET_USER_INVENTORY, request, true, std::move(onResult), std::move(onError));
 }
 
-void GameBackendClient::ListQosServersForTitle(const ListQosServersForTitleRequest& request,
-                                               ResultCallback<ListQosServersForTitleResult> onResult,
-                                               ErrorCallback onError) {
-    Call<ListQosServersForTitleResult>(LIST_QOS_SERVERS_FOR_TITLE, request, true, std::move(onResult),
-                                       std::move(onError));
-}
-
-void GameBackendClient::CreateMatchmakingTicket(const CreateMatchmakingTicketRequest& request,
-                                                ResultCallback<CreateMatchmakingTicketResult> onResult,
-                                                ErrorCallback onError) {
-    Call<CreateMatchmakingTicketResult>(CREATE_MATCHMAKING_TICKET, request, true, std::move(onResult),
-                                        std::move(onError));
-}
-
-void GameBackendClient::GetMatchmakingTicket(const GetMatchmakingTicketRequest& request,
-                                             ResultCallback<GetMatchmakingTicketResult> onResult,
-                                             ErrorCallback onError) {
-    Call<GetMatchmakingTicketResult>(GET_MATCHMAKING_TICKET, request, true, std::move(onResult), std::move(onError));
-}
-
-void GameBackendClient::CancelMatchmakingTicket(const CancelMatchmakingTicketRequest& request,
-                                                ResultCallback<MatchmakingEmptyResult> onResult,
-                                                ErrorCallback onError) {
-    Call<MatchmakingEmptyResult>(CANCEL_MATCHMAKING_TICKET, request, true, std::move(onResult), std::move(onError));
-}
-
-void GameBackendClient::CancelAllMatchmakingTicketsForPlayer(const CancelAllMatchmakingTicketsForPlayerRequest& request,
-                                                             ResultCallback<MatchmakingEmptyResult> onResult,
-                                                             ErrorCallback onError) {
-    Call<MatchmakingEmptyResult>(CANCEL_ALL_MATCHMAKING_TICKETS_FOR_PLAYER, request, true, std::move(onResult),
-                                 std::move(onError));
-}
-
-void GameBackendClient::GetMatch(const GetMatchRequest& request, ResultCallback<GetMatchResult> onResult,
-                                 ErrorCallback onError) {
-    Call<GetMatchResult>(GET_MATCH, request, true, std::move(onResult), std::move(onError));
-}
-
 void GameBackendClient::GetAccountInfo(const GetAccountInfoRequest& request, ResultCallback<GetAccountInfoResult> onResult,
                                        ErrorCallback onError) {
     Call<GetAccountInfoResult>(GET_ACCOUNT_INFO, request, true, std::move(onResult), std::move(onError));

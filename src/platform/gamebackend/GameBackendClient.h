@@ -9,7 +9,6 @@
 #include "platform/gamebackend/BackendError.h"
 #include "platform/gamebackend/GameBackendAccountRecords.h"
 #include "platform/gamebackend/GameBackendEventRecords.h"
-#include "platform/gamebackend/GameBackendMultiplayerRecords.h"
 #include "platform/gamebackend/GameBackendPlayerRecords.h"
 #include "platform/gamebackend/GameBackendRecords.h"
 #include "platform/gamebackend/GameBackendServerRecords.h"
@@ -66,12 +65,6 @@ public:
     static constexpr const char GET_LEADERBOARD[] = "Client/GetLeaderboard";
     static constexpr const char UNLOCK_CONTAINER_INSTANCE[] = "Client/UnlockContainerInstance";
     static constexpr const char SERVER_UPDATE_PLAYER_STATISTICS[] = "Server/UpdatePlayerStatistics";
-    static constexpr const char LIST_QOS_SERVERS_FOR_TITLE[] = "MultiplayerServer/ListQosServersForTitle";
-    static constexpr const char CREATE_MATCHMAKING_TICKET[] = "Match/CreateMatchmakingTicket";
-    static constexpr const char GET_MATCHMAKING_TICKET[] = "Match/GetMatchmakingTicket";
-    static constexpr const char CANCEL_MATCHMAKING_TICKET[] = "Match/CancelMatchmakingTicket";
-    static constexpr const char CANCEL_ALL_MATCHMAKING_TICKETS_FOR_PLAYER[] = "Match/CancelAllMatchmakingTicketsForPlayer";
-    static constexpr const char GET_MATCH[] = "Match/GetMatch";
 
     // Signs in, creating the account when asked and missing. On success the session (player id,
     // entity token with its expiry, session ticket) is recorded before the callback runs.
@@ -135,24 +128,6 @@ public:
                                      ErrorCallback onError);
     static void WritePlayerEvent(const WriteClientPlayerEventRequest& request,
                                  ResultCallback<WriteEventResponse> onResult, ErrorCallback onError);
-
-    // ---- Multiplayer service (the signed-in player's entity token) ---------------------------
-    // The title's quality-of-service servers, one per hosted region.
-    static void ListQosServersForTitle(const ListQosServersForTitleRequest& request,
-                                       ResultCallback<ListQosServersForTitleResult> onResult, ErrorCallback onError);
-    // The queue's tickets belong to the player the entity token names, whatever the body says.
-    static void CreateMatchmakingTicket(const CreateMatchmakingTicketRequest& request,
-                                        ResultCallback<CreateMatchmakingTicketResult> onResult, ErrorCallback onError);
-    static void GetMatchmakingTicket(const GetMatchmakingTicketRequest& request,
-                                     ResultCallback<GetMatchmakingTicketResult> onResult, ErrorCallback onError);
-    static void CancelMatchmakingTicket(const CancelMatchmakingTicketRequest& request,
-                                        ResultCallback<MatchmakingEmptyResult> onResult, ErrorCallback onError);
-    static void CancelAllMatchmakingTicketsForPlayer(const CancelAllMatchmakingTicketsForPlayerRequest& request,
-                                                     ResultCallback<MatchmakingEmptyResult> onResult,
-                                                     ErrorCallback onError);
-    // A match the player is a member of, with the members' ticket attributes when asked.
-    static void GetMatch(const GetMatchRequest& request, ResultCallback<GetMatchResult> onResult,
-                         ErrorCallback onError);
 
     // ---- Server interface (the match server, with its credential) ---------------------------
     // Checks a connecting player's session ticket: the player id and leaderboard continent it

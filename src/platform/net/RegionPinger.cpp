@@ -14,7 +14,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
-#include "platform/gamebackend/GameBackendClient.h"
+#include "platform/gamebackend/GameBackendMultiplayer.h"
 
 namespace Net {
 
@@ -147,7 +147,7 @@ RegionPinger::~RegionPinger() {
 void RegionPinger::Ping(Callback callback) {
     auto alive = std::make_shared<bool>(true);
     _alive = alive;
-    GameBackend::GameBackendClient::ListQosServersForTitle(
+    GameBackend::MultiplayerService::ListQosServersForTitle(
         {},
         [this, alive, callback](const GameBackend::ListQosServersForTitleResult& result) {
             if (!*alive) return;

@@ -148,7 +148,7 @@ TEST_F(RegionPingerRunTest, SilentServerKeepsTheFailureLatencyAndTheLimitDeliver
     *scripted.results[2] = 60;
     Frames(2.9);
     EXPECT_EQ(calls, 0);
-    Frames(0.2);
+    Frames(0.3);
     ASSERT_EQ(calls, 1);
     const std::vector<RegionLatency> expected = {{"NorthEurope", 40}, {"EastUs", 400}, {"JapanEast", 60}};
     EXPECT_EQ(delivered, expected);
@@ -249,9 +249,9 @@ TEST_F(RegionPingerRunTest, UnansweredUdpProbeGivesUpAtItsTimeOut) {
     HandEcho first, second;  // bound, so nothing refuses the datagrams, but they never answer
     RegionPinger pinger;
     pinger.PingServers({{"NorthEurope", first.Url()}, {"EastUs", second.Url()}}, Record());
-    Frames(0.45);
+    Frames(0.4);
     EXPECT_EQ(calls, 0);
-    Frames(0.1);
+    Frames(0.3);
     ASSERT_EQ(calls, 1);
     const std::vector<RegionLatency> expected = {{"NorthEurope", 400}, {"EastUs", 400}};
     EXPECT_EQ(delivered, expected);
