@@ -42,8 +42,8 @@ struct PurchaseItemRequest {
 };
 
 struct MatchmakingPlayerAttributes {
-    // The caller's attribute object.
-    JsonRecords::Json DataObject;
+    // The caller's attribute object, its members kept in their order.
+    JsonRecords::OrderedJson DataObject;
     OptionalText EscapedDataObject;
 
     static constexpr auto JsonMembers() {

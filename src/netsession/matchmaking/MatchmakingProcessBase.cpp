@@ -4,7 +4,10 @@ namespace Marvane {
 
 JsonRecords::OrderedJson MatchmakingPlayerDataModel::ToJson() const { return JsonRecords::Write(*this); }
 
-MatchmakingPlayerDataModel MatchmakingPlayerDataModel::FromJson(const JsonRecords::Json& json) {
+namespace {
+
+template <typename J>
+MatchmakingPlayerDataModel ReadModel(const J& json) {
     MatchmakingPlayerDataModel model;
     if (!json.is_object()) return model;
     // Member by member, so one member of the wrong type costs only itself.
@@ -23,6 +26,14 @@ MatchmakingPlayerDataModel MatchmakingPlayerDataModel::FromJson(const JsonRecord
     read("SelectedSuitID", model.SelectedSuitID);
     read("expectedBots", model.expectedBots);
     return model;
+}
+
+}  // namespace
+
+MatchmakingPlayerDataModel MatchmakingPlayerDataModel::FromJson(const JsonRecords::Json& json) { return ReadModel(json); }
+
+MatchmakingPlayerDataModel MatchmakingPlayerDataModel::FromJson(const JsonRecords::OrderedJson& json) {
+    return ReadModel(json);
 }
 
 }  // namespace Marvane

@@ -41,6 +41,7 @@ struct MatchmakingPlayerDataModel {
     JsonRecords::OrderedJson ToJson() const;
     // Reads a member's attribute object; anything not an object reads as the defaults.
     static MatchmakingPlayerDataModel FromJson(const JsonRecords::Json& json);
+    static MatchmakingPlayerDataModel FromJson(const JsonRecords::OrderedJson& json);
 };
 
 // One search for a match. The wait screen attaches to the events before Execute and may Cancel;

@@ -38,7 +38,7 @@ struct ListQosServersForTitleResult {
 
 // A ticket's or member's attributes: one JSON object the game reads back by member name.
 struct MatchmakingPlayerAttributes {
-    JsonRecords::Json DataObject;
+    JsonRecords::OrderedJson DataObject;
 
     static constexpr auto JsonMembers() {
         using JsonRecords::Field;
