@@ -13,6 +13,7 @@
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
 #include "backend/NoInternetController.h"
+#include "netsession/matchmaking/MatchmakingViews.h"
 #include "menus/MenuViews.h"
 #include "menus/ProfileViews.h"
 #include "menus/SettingsViews.h"
@@ -62,6 +63,7 @@ void CoreScene::Build(const NetworkFactory& network) {
     Dialogs::DialogViews::RegisterAll();
     Contexts::MenuViews::RegisterAll();
     Contexts::SignInViews::RegisterAll();
+    MatchmakingViews::RegisterAll();
     Contexts::ProfileViews::RegisterAll();
     Contexts::ProfileViews::RegisterDebugDialog();
     Contexts::SettingsViews::RegisterAll();

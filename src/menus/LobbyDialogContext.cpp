@@ -2,11 +2,16 @@
 
 #include "app/DataManager.h"
 #include "app/OptionalService.h"
+#include "app/dialogs/ConfirmationDialogContext.h"
+#include "app/dialogs/DialogManager.h"
+#include "app/dialogs/NotificationManager.h"
 #include "app/dialogs/ResourcePanelContext.h"
 #include "backend/ShopManager.h"
 #include "backend/model/User.h"
 #include "matchui/tutorial/TutorialManager.h"
+#include "netsession/matchmaking/MatchmakingWaitDialogContext.h"
 #include "platform/binding/PropertyTable.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "progression/AchievementManager.h"
 #include "progression/QuestManager.h"
@@ -68,6 +73,7 @@ void LobbyDialogContext::InitImpl(Dialogs::DialogStatePtr state) {
 
 void LobbyDialogContext::Enable() {
     BaseDialogContext::Enable();
+    if (_trainingModeButton) _trainingModeButton->SetActive(false);
     SetUpBackGround();
 
     ::Model::User* user = _dataManager ? _dataManager->CurrentUser() : nullptr;
@@ -83,6 +89,38 @@ void LobbyDialogContext::Enable() {
     SetIsActiveDriverRenderer(!(_tutorialManager && _tutorialManager->IsTutorial()));
     if (ResourcePanelContext* panel = _resourcePanelManager ? _resourcePanelManager->ResourcePanel() : nullptr)
         panel->Enable();
+}
+
+bool LobbyDialogContext::IsSquadComplete() {
+    ::Model::User* user = _dataManager ? _dataManager->CurrentUser() : nullptr;
+    if (user && user->KartsDataContainer().FavoriteKarts().size() > 2) return true;
+    auto* popups = OptionalService<NotificationManager>();
+    if (!popups) return false;
+    Dialogs::ConfirmationDialogContentData content;
+    content.TitleText = GetTranslation("info_popup_complete_squad_title");
+    content.ContentText = GetTranslation("info_popup_complete_squad_text");
+    content.ConfirmButtonText = GetTranslation("garage_button_vehicles_type_squad");
+    content.CancelButtonText = GetTranslation("gameplay_menu_cancel");
+    popups->Open(Dialogs::DialogTypeId::ConfirmationDialog,
+                 std::make_shared<Dialogs::ConfirmationDialogState>(
+                     [] {
+                         if (auto* dialogs = OptionalService<Dialogs::DialogManager>())
+                             dialogs->Open(Dialogs::DialogTypeId::CurrentKartDialog);
+                     },
+                     nullptr, content),
+                 true);
+    return false;
+}
+
+void LobbyDialogContext::OnMatchmakingButtonClick() {
+    if (!IsSquadComplete()) return;
+    if (auto* dialogs = OptionalService<Dialogs::DialogManager>()) dialogs->Open(Dialogs::DialogTypeId::MatchmakingWaitDialog);
+}
+
+void LobbyDialogContext::OnTrainButtonClick() {
+    if (!IsSquadComplete()) return;
+    if (auto* dialogs = OptionalService<Dialogs::DialogManager>())
+        dialogs->Open(Dialogs::DialogTypeId::MatchmakingWaitDialog, std::make_shared<MatchmakingWaitDialogState>(true, false));
 }
 
 }  // namespace Marvane::Contexts

@@ -35,6 +35,17 @@ public:
     // Runs at the end of initialisation and whenever the lobby is the top screen again.
     void Enable() override;
 
+    // The squad gate of play and training: at least 3 favourite karts; otherwise it opens the
+    // complete-squad popup (confirming opens the kart screen) and answers false.
+    bool IsSquadComplete();
+    // Play: the wait screen searches a match.
+    void OnMatchmakingButtonClick();
+    // Training: the wait screen opens a single-player match with bots, without the queue.
+    void OnTrainButtonClick();
+
+    // Hidden whenever the lobby is enabled.
+    Engine::GameObject* _trainingModeButton = nullptr;
+
 protected:
     void InitImpl(Dialogs::DialogStatePtr state) override;
     void DeclareProperties(Binding::PropertyTable& table) override;

@@ -98,7 +98,7 @@ void BuildCompareUsersDialog(GameObject& root) {
 // rewards: they keep these names.
 void BuildLobbyDialog(GameObject& root) {
     Rect(&root)->Stretch();
-    root.AddComponent<LobbyDialogContext>();
+    auto* context = root.AddComponent<LobbyDialogContext>();
 
     BadgedButton(root, "ShopButton", {-760, 0}, "HasUnclaimedFreeDeals");
 
@@ -118,7 +118,13 @@ void BuildLobbyDialog(GameObject& root) {
     driver->AddComponent<UI::Image>()->raycastTarget = false;
     ShowWhen(driver, "IsActiveDriverRenderer");
 
-    Child(root, "PlayButton", {600, -420}, {420, 140})->AddComponent<UI::Image>();
+    UI::Button* play = Button(root, "PlayButton", {600, -420}, {420, 140}, context,
+                              &LobbyDialogContext::OnMatchmakingButtonClick);
+    Translated(ButtonLabel(play), "main_menu_button_play");
+    UI::Button* training = Button(root, "TrainingButton", {600, -270}, {420, 110}, context,
+                                  &LobbyDialogContext::OnTrainButtonClick);
+    Translated(ButtonLabel(training), "main_menu_button_training");
+    context->_trainingModeButton = training->gameObject();
 }
 
 }  // namespace

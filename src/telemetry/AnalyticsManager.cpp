@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "netsession/matchmaking/MatchmakingWaitDialogContext.h"
 #include "app/ApplicationExtensions.h"
 #include "app/DataManager.h"
 #include "app/OptionalService.h"
@@ -96,6 +97,11 @@ void AnalyticsManager::Init() {
             [this](const DTO::CalendarEvent& event) { SpecialEventStarted(event); }, this);
     }
     _initializedToken = ServiceLocator::Initialized().Subscribe([this] { OnRegistryInitialized(); }, this);
+    MatchmakingWaitDialogContext::MatchmakingWaitFinished().Subscribe(
+        [this](Engine::WallTime started, bool success, bool isSinglePlayer) {
+            MatchmakingProcess(started, success, isSinglePlayer);
+        },
+        this);
     if (_tutorial && _tutorial->StepsController()) {
         _stepsToken = _tutorial->StepsController()->OnStepsCompleted.Subscribe([this] { OnTutorialStepsCompleted(); }, this);
     }
@@ -103,6 +109,7 @@ void AnalyticsManager::Init() {
 
 void AnalyticsManager::Dispose() {
     ServiceLocator::Initialized().Unsubscribe(_initializedToken);
+    MatchmakingWaitDialogContext::MatchmakingWaitFinished().UnsubscribeOwner(this);
     if (_tutorial && _tutorial->StepsController()) _tutorial->StepsController()->OnStepsCompleted.Unsubscribe(_stepsToken);
     if (_attribution && _firstOpenToken) _attribution->EventSentAction.Unsubscribe(_firstOpenToken);
     _initializedToken = _stepsToken = _firstOpenToken = 0;
