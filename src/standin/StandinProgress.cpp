@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/Enumerators.h"
 #include "backend/BackendEnumerators.h"
 #include "backend/Constants.h"
 #include "platform/json/JsonRecord.h"
@@ -263,6 +264,40 @@ std::vector<std::size_t> StandinProgress::DailyPick(const std::string& seedText,
     return picked;
 }
 
+// The starter karts become the squad's favourites (a kart record the player already has stays),
+// so a new player can start a match: play needs a squad of three.
+bool StandinProgress::MakeStarterSquad(const FunctionCall& call, const StandinCatalog& catalog, std::int64_t nowUnix,
+                                       std::string& err) const {
+    int index = 0;
+    bool wrote = false;
+    for (const auto& id : _starterItems) {
+        const ordered_json* item = catalog.CatalogItem(_starterCatalog, id);
+        Marvane::Enumerators::KartId kart{};
+        if (item == nullptr || item->value("ItemClass", "") != "Kart" ||
+            !Marvane::Enumerators::TryParseEnum(id, false, kart)) {
+            continue;
+        }
+        ordered_json record{{"id", static_cast<int>(kart)},
+                            {"selected", kart == Marvane::Enumerators::KartId::SportKart1},
+                            {"favourite", true},
+                            {"favouriteIndex", index++},
+                            {"skinData", {{"skinData", ordered_json::array({{{"id", 0}, {"selected", true}}})}}}};
+        if (!call.database.Execute("INSERT INTO player_data (player_id, read_only, key, value, updated_unix) "
+                                   "VALUES (?1, 0, ?2, ?3, ?4) ON CONFLICT(player_id, read_only, key) DO NOTHING",
+                                   {call.playerId, "kart_" + std::to_string(static_cast<int>(kart)), record.dump(),
+                                    nowUnix},
+                                   err)) {
+            return false;
+        }
+        wrote = true;
+    }
+    if (!wrote) return true;
+    return call.database.Execute("INSERT INTO player_data_versions (player_id, read_only, version) "
+                                 "VALUES (?1, 0, 1) ON CONFLICT(player_id, read_only) "
+                                 "DO UPDATE SET version = version + 1",
+                                 {call.playerId}, err);
+}
+
 Envelope StandinProgress::NewPlayerCreated(const FunctionCall& call, const StandinCatalog& catalog,
                                            std::int64_t nowUnix) const {
     if (!call.body.is_string()) return InvalidParams();
@@ -296,7 +331,7 @@ Envelope StandinProgress::NewPlayerCreated(const FunctionCall& call, const Stand
             for (const auto& [code, amount] : _starterWallet) {
                 if (amount > 0 && !ledger.AddCurrency(call.playerId, code, amount, err)) return false;
             }
-            return true;
+            return MakeStarterSquad(call, catalog, nowUnix, err);
         },
         error);
     if (!ok) return StorageFailure("NewPlayerCreated", error);

@@ -76,6 +76,8 @@ private:
     // The indices of today's set in the pool.
     std::vector<std::size_t> DaySet(const std::string& playerId, std::int64_t nowUnix) const;
 
+    bool MakeStarterSquad(const FunctionCall& call, const StandinCatalog& catalog, std::int64_t nowUnix,
+                          std::string& err) const;
     std::string _starterCatalog;
     std::vector<std::string> _starterItems;
     std::map<std::string, std::int64_t> _starterWallet;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -494,6 +495,24 @@ TEST_F(StandinProgressTest, NewPlayerCreatedGrantsTheStarterSetOnceAcrossRestart
     json wallet = Wallet();
     EXPECT_EQ(wallet["UserVirtualCurrency"], (json{{"HC", 20}, {"SC", 2000}}));
     EXPECT_EQ(wallet["UserInventory"].size(), 6u);
+    // The three starter karts are the squad, SportKart1 the selected one.
+    {
+        Standin::StandinDatabase database;
+        std::string error;
+        ASSERT_TRUE(database.Open(DatabaseFile(), error)) << error;
+        auto rows = database.Query("SELECT key, value FROM player_data WHERE player_id = ?1 AND read_only = 0 "
+                                   "AND key LIKE 'kart_%' ORDER BY key",
+                                   {account.playerId}, error);
+        ASSERT_TRUE(rows) << error;
+        std::map<std::string, json> karts;
+        for (const auto& row : *rows) karts[std::get<std::string>(row[0])] = json::parse(std::get<std::string>(row[1]));
+        ASSERT_EQ(karts.size(), 3u);
+        for (const char* key : {"kart_0", "kart_2", "kart_3"}) {
+            ASSERT_TRUE(karts.count(key)) << key;
+            EXPECT_EQ(karts[key]["favourite"], true) << key;
+            EXPECT_EQ(karts[key]["selected"], std::string(key) == "kart_0") << key;
+        }
+    }
 
     auto second = call();
     ASSERT_TRUE(second.has_value());
