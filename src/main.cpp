@@ -100,8 +100,8 @@ constexpr const char* kUsage =
     "  --data-dir DIR                preferences, device id and caches in DIR\n"
     "  --quit-after SECONDS          end the frame loop after SECONDS (0: one frame)\n"
     "  -autoplay                     test aid only, not for players: a headless driver that\n"
-    "                                accepts the terms and signs in as a guest where a person\n"
-    "                                would; it never starts a hosting agent\n"
+    "                                accepts the terms, signs in as a guest and presses play\n"
+    "                                where a person would; it never starts a hosting agent\n"
     "  --help                        this text\n";
 
 }  // namespace

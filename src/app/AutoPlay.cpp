@@ -8,7 +8,9 @@
 #include "app/dialogs/DialogManager.h"
 #include "menus/AuthorizationDialogContext.h"
 #include "menus/CompareUsersDialogContext.h"
+#include "menus/LobbyDialogContext.h"
 #include "menus/TermsDialogContext.h"
+#include "netsession/matchmaking/MatchmakingWaitDialogContext.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 
@@ -17,6 +19,9 @@ namespace Marvane {
 using Dialogs::DialogTypeId;
 
 namespace {
+
+// Play is pressed once per run: driving and the way back to the lobby come later.
+bool pressedPlay = false;
 
 // One frame after the screen opened, as a person sees it before pressing anything.
 void Act(DialogTypeId type, Engine::Ref<Dialogs::BaseDialogContext> dialog) {
@@ -43,6 +48,13 @@ void Act(DialogTypeId type, Engine::Ref<Dialogs::BaseDialogContext> dialog) {
                     compare->OnConfirm();
                 }
                 break;
+            case DialogTypeId::LobbyDialog:
+                if (auto* lobby = dynamic_cast<Contexts::LobbyDialogContext*>(context); lobby && !pressedPlay) {
+                    pressedPlay = true;
+                    Engine::Debug::Log("AUTOPLAY: pressing play");
+                    lobby->OnMatchmakingButtonClick();
+                }
+                break;
             default:
                 break;
         }
@@ -61,12 +73,24 @@ void AutoPlay::StartIfAsked() {
         Engine::Ref<Dialogs::BaseDialogContext> top(dynamic_cast<Dialogs::BaseDialogContext*>(dialogs->GetLast()));
         Act(type, top);
     });
+    _lobbyToken = MatchmakingWaitDialogContext::MatchmakingWaitFinished().Subscribe(
+        [dialogs](Engine::WallTime, bool success, bool singlePlayer) {
+            auto* wait = dynamic_cast<MatchmakingWaitDialogContext*>(dialogs->GetLast());
+            if (!success || !wait) {
+                Engine::Debug::Log("AUTOPLAY: matchmaking ended without a match");
+                return;
+            }
+            Engine::Debug::Log("AUTOPLAY: matchmaking lobby " + wait->ReadyPlayersText() +
+                               (singlePlayer ? " (a server of its own)" : ""));
+        });
 }
 
 void AutoPlay::Stop() {
     if (_openedToken == 0) return;
     if (auto* dialogs = OptionalService<Dialogs::DialogManager>()) dialogs->OnOpened.Unsubscribe(_openedToken);
+    MatchmakingWaitDialogContext::MatchmakingWaitFinished().Unsubscribe(_lobbyToken);
     _openedToken = 0;
+    _lobbyToken = 0;
 }
 
 }  // namespace Marvane
