@@ -220,7 +220,7 @@ TEST_F(MatchmakingWaitScreen, FailuresCloseWithThePopupAndUnlockUnlessTheLockWas
         if (c.unlocks) ReplyOk(unlocks.back());
         EXPECT_FALSE(WaitScreenOpen());
         EXPECT_TRUE(ErrorPopupShown());
-        notifications->CloseAll();
+        notifications->CloseSpecificDialog(DialogTypeId::ErrorDialog);
     }
     EXPECT_TRUE(processes.empty());
     EXPECT_EQ(finished.size(), 2u);
@@ -316,7 +316,7 @@ TEST_F(LobbySquadGate, ASquadOfTwoKeepsPlayAndTrainingClosed) {
     auto* popup = dynamic_cast<Marvane::Dialogs::ConfirmationDialogContext*>(notifications->GetLast());
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->TitleText(), localization->GetTranslation("info_popup_complete_squad_title"));
-    notifications->CloseAll();
+    notifications->CloseSpecificDialog(DialogTypeId::ConfirmationDialog);
     lobby->OnTrainButtonClick();
     Frame();
     EXPECT_FALSE(WaitScreenOpen());

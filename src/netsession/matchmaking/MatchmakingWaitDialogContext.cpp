@@ -69,6 +69,10 @@ MatchmakingWaitDialogContext::ProcessFactory& MatchmakingWaitDialogContext::Proc
     return factory;
 }
 
+MatchmakingWaitDialogContext::MatchmakingWaitDialogContext() = default;
+
+MatchmakingWaitDialogContext::~MatchmakingWaitDialogContext() = default;
+
 void MatchmakingWaitDialogContext::DeclareProperties(Binding::PropertyTable& table) {
     BaseDialogContext::DeclareProperties(table);
     table.Add("ReadyPlayersText", this, &MatchmakingWaitDialogContext::ReadyPlayersText);
@@ -87,7 +91,7 @@ std::string MatchmakingWaitDialogContext::CurrentUserName() const {
     return user ? user->Name : std::string();
 }
 
-void MatchmakingWaitDialogContext::SetScreenSleepTimeOut(int value) { Engine::Application::SetSleepTimeout(value); }
+void MatchmakingWaitDialogContext::SetScreenSleepTimeOut(int value) { Engine::Screen::SetSleepTimeout(value); }
 
 void MatchmakingWaitDialogContext::InitImpl(Dialogs::DialogStatePtr state) {
     BaseDialogContext::InitImpl(state);

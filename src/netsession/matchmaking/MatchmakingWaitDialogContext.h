@@ -60,6 +60,9 @@ public:
     using ProcessFactory = std::function<std::shared_ptr<MatchmakingProcessBase>(bool legacy, ::Model::User* user)>;
     static ProcessFactory& ProcessFactoryOverride();
 
+    MatchmakingWaitDialogContext();
+    ~MatchmakingWaitDialogContext() override;
+
     // ---- View references, set by the template ---------------------------------------------------
     MatchmakingTips* gameTips = nullptr;
     MatchWaitingTimer* waitingTimer = nullptr;

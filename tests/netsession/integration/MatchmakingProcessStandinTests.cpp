@@ -26,6 +26,8 @@ class MatchmakingProcessStandin : public StandinClientFixture {
 protected:
     void SetUp() override {
         StandinClientFixture::SetUp();
+        // Half-second frames count whole.
+        engine->maximumDeltaTime = 100;
         auto* rootObject = Engine::GameObject::CreateInScene("AppModel", engine->Scenes().PersistentScene());
         rootObject->AddComponent<TestAppRoot>();
         StartStandin({"--qos-port", "0", "--match-size", "2", "--match-wait", "600"});
@@ -157,8 +159,8 @@ TEST_F(MatchmakingProcessStandin, ACancelDuringTheProbeSendsNothing) {
     process->Execute();
     process->Cancel();
     Advance(4.0);
-    EXPECT_EQ(Count("CancelAllMatchmakingTicketsForPlayer"), 0);
-    EXPECT_EQ(Count("CreateMatchmakingTicket"), 0);
+    EXPECT_EQ(Count("POST /api/CancelAllMatchmakingTicketsForPlayer"), 0);
+    EXPECT_EQ(Count("POST /api/CreateMatchmakingTicket"), 0);
 }
 
 TEST_F(MatchmakingProcessStandin, TheLegacyProcessAsksForAServerOfItsOwnAfterTheGiveUpTimeAndThenTimesOut) {
@@ -170,15 +172,15 @@ TEST_F(MatchmakingProcessStandin, TheLegacyProcessAsksForAServerOfItsOwnAfterThe
 
     Advance(54.0);
     EXPECT_TRUE(Said("Ticket status updated. Status: WaitingForMatch"));
-    EXPECT_EQ(Count("RequestSingleplayerServer"), 0);
+    EXPECT_EQ(Count("POST /api/RequestSingleplayerServer"), 0);
     EXPECT_FALSE(process->IsSinglePlayer());
     Advance(7.5);  // the first tick after the cancel instant, 60 s after the ticket
-    EXPECT_EQ(Count("RequestSingleplayerServer"), 1);
+    EXPECT_EQ(Count("POST /api/RequestSingleplayerServer"), 1);
     EXPECT_TRUE(process->IsSinglePlayer());
     // With no server free the stand-in answers neither: the next tick asks again.
     EXPECT_TRUE(logs->Contains("Ticket received: False, server received: False"));
     Advance(6.0);
-    EXPECT_EQ(Count("RequestSingleplayerServer"), 2);
+    EXPECT_EQ(Count("POST /api/RequestSingleplayerServer"), 2);
     EXPECT_EQ(timeOuts, 0);
     Advance(6.0);  // past 72 s
     EXPECT_EQ(timeOuts, 1);
@@ -196,7 +198,7 @@ TEST_F(MatchmakingProcessStandin, TheLegacyProcessWithdrawsALateTicket) {
     EXPECT_FALSE(process->TicketId().empty());
     EXPECT_TRUE(NoLiveTicket());
     Advance(7.0);
-    EXPECT_EQ(Count("GetMatchmakingTicket"), 0);
+    EXPECT_EQ(Count("POST /Match/GetMatchmakingTicket"), 0);
 }
 
 }  // namespace
