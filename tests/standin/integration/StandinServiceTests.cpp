@@ -68,18 +68,17 @@ TEST_F(StandinServiceTest, HealthNamesTheSchemaVersion) {
     EXPECT_EQ(health.value("schemaVersion", 0), Standin::StandinDatabase::SchemaVersion);
 }
 
-TEST_F(StandinServiceTest, EveryFunctionNotYetServedAnswersNotImplementedInsideAnHttp200Envelope) {
+TEST_F(StandinServiceTest, TheMatchmakingFunctionsRefuseABodyOfTheWrongShapeInsideAnHttp200Envelope) {
     TestAccount account = Standin().SignInTestAccount();
     ASSERT_TRUE(account.SignedIn()) << account.error;
-    const char* names[] = {"CreateMatchmakingTicket", "GetMatch",
-                           "CancelAllMatchmakingTicketsForPlayer", "RequestSingleplayerServer",
-                           "StartMatch"};
+    // An empty object: no queue, no ticket id, no Start flag.
+    const char* names[] = {"CreateMatchmakingTicket", "GetMatch", "CancelAllMatchmakingTicketsForPlayer",
+                           "RequestSingleplayerServer", "StartMatch"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         json envelope = Envelope(Call(std::string("api/") + name, "{}", {{"X-EntityToken", account.entityToken}}));
-        EXPECT_EQ(envelope.value("code", 0), 501);
-        EXPECT_EQ(envelope["data"].value("ErrorMessage", ""), "not implemented");
-        EXPECT_EQ(envelope["data"].value("HttpCode", 0), 501);
+        EXPECT_EQ(envelope.value("code", 0), 400);
+        EXPECT_EQ(envelope["data"].value("ErrorMessage", ""), "InvalidParams");
     }
 }
 
