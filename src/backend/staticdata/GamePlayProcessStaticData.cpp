@@ -26,7 +26,6 @@ void GamePlayProcessStaticData::UnsubscribeFromTitleData() {
     _initializedToken = 0;
     _disposingToken = 0;
     TitleDataConfigurableBase::UnsubscribeFromTitleData();
-    _perksManager = nullptr;
 }
 
 const Marvane::JsonOverrideTable<GamePlayProcessStaticData>& GamePlayProcessStaticData::OverrideMembers() {

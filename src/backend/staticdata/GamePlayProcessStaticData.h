@@ -79,7 +79,6 @@ public:
 private:
     Marvane::PerksManager* Perks();
 
-    Marvane::PerksManager* _perksManager = nullptr;
     Engine::EventToken _initializedToken = 0;
     Engine::EventToken _disposingToken = 0;
 };
