@@ -49,6 +49,50 @@ void KartEffectsController::SetNitroState(bool active) {
         NITRO_OFF_DELAY);
 }
 
+void KartEffectsController::SetInvincibilityState(bool active) {
+    if (Engine::Animator* shell = invincibility.Get()) shell->gameObject()->SetActive(active);
+}
+
+void KartEffectsController::SetMonsterWheelsState(bool active) {
+    if (Engine::Animator* wheels = monsterWheels.Get()) wheels->gameObject()->SetActive(active);
+}
+
+void KartEffectsController::SetBloodLustState(bool active, float duration) {
+    if (!_bloodLustInitialized) {
+        FitBloodLust(duration);
+        _bloodLustInitialized = true;
+    }
+    Engine::ParticleSystem* first = bloodLustPart.empty() ? nullptr : bloodLustPart.front().Get();
+    if (first == nullptr) return;
+    first->gameObject()->SetActive(active);
+    first->Stop();
+    if (active) first->Play();
+}
+
+// The second system's cycle is the reference the particles were authored for; with fewer than
+// two systems the first one is. A reference of 0 cannot be scaled, so the fit is left as it is.
+void KartEffectsController::FitBloodLust(float duration) {
+    Engine::ParticleSystem* reference = nullptr;
+    if (bloodLustPart.size() >= 2) reference = bloodLustPart[1].Get();
+    else if (!bloodLustPart.empty()) reference = bloodLustPart[0].Get();
+    if (reference == nullptr || reference->main.duration <= 0) return;
+    const float scale = duration / reference->main.duration;
+    for (const auto& part : bloodLustPart) {
+        Engine::ParticleSystem* system = part.Get();
+        if (system == nullptr) continue;
+        system->Stop();
+        system->main.duration *= scale;
+        if (system->main.startLifetime.mode == Engine::ParticleSystem::MinMaxCurve::Mode::Constant)
+            system->main.startLifetime.constant *= scale;
+    }
+}
+
+void KartEffectsController::SetState(bool active, Engine::ParticleSystem* system) {
+    if (system == nullptr) return;
+    if (active) system->Play();
+    else system->Stop();
+}
+
 void KartEffectsController::LeaveNitroFinished() {
     if (_nitroFinishedToken == 0) return;
     if (TarnwellKartPhysics::Kart* kart = _kart.Get()) kart->NitroFinished.Unsubscribe(_nitroFinishedToken);

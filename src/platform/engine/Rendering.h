@@ -4,6 +4,7 @@
 // particle playback). Nothing draws them in a headless build, so tests and the match server read
 // and strip them like any other component.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,15 +15,46 @@ namespace Engine {
 
 class Mesh;
 
+// Playback of a particle effect. Emitting and playing differ: a stopped system stops emitting at
+// once but plays on until the last particle it emitted has lived out its start lifetime, on the
+// engine clock. Play and Stop reach the systems on the child objects too unless told otherwise.
 class ParticleSystem : public Component {
 public:
-    void Play() { _playing = true; }
-    void Stop() { _playing = false; }
-    bool isPlaying() const { return _playing; }
+    struct MinMaxCurve {
+        enum class Mode { Constant, Curve, TwoCurves, TwoConstants };
+        Mode mode = Mode::Constant;
+        // Seconds, when the mode is Constant.
+        float constant = 0;
+    };
+    struct MainModule {
+        // Seconds of one emission cycle.
+        float duration = 5;
+        // How long each particle lives, in seconds. Only a constant is known headless; other
+        // modes count as no fade-out.
+        MinMaxCurve startLifetime;
+    };
+    MainModule main;
+
+    // Starts emitting; a system that was stopped starts a new cycle (its play count goes up).
+    // Playing an emitting system changes nothing.
+    void Play(bool withChildren = true);
+    // Stops emitting; the live particles fade out over the start lifetime.
+    void Stop(bool withChildren = true);
+    bool isPlaying() const;
+    bool isEmitting() const { return _emitting; }
+    // How many cycles were started, and the engine time the last one started.
+    int PlayCount() const { return _playCount; }
+    double LastPlayTime() const { return _playedAt; }
     bool WantsUpdate() const override { return false; }
 
 private:
+    std::vector<ParticleSystem*> Systems(bool withChildren);
+
+    bool _emitting = false;
     bool _playing = false;
+    int _playCount = 0;
+    double _playedAt = 0;
+    double _stoppedAt = 0;
 };
 
 // How a particle system's particles are drawn.
@@ -56,17 +88,24 @@ public:
     bool WantsUpdate() const override { return false; }
 };
 
-// Plays a model's animations by trigger name. Headless it keeps the triggers it was given, in
-// order, which is what tests and the previews read.
+// Plays a model's animations by trigger and bool parameter names. Headless it keeps the triggers
+// it was given, in order, and the bools' last values, which is what tests and the previews read.
 class Animator : public Component {
 public:
     void SetTrigger(const std::string& name) { _triggers.push_back(name); }
     const std::vector<std::string>& FiredTriggers() const { return _triggers; }
     void ClearFiredTriggers() { _triggers.clear(); }
+    void SetBool(const std::string& name, bool value) { _bools[name] = value; }
+    // False for a parameter never set.
+    bool GetBool(const std::string& name) const {
+        auto it = _bools.find(name);
+        return it != _bools.end() && it->second;
+    }
     bool WantsUpdate() const override { return false; }
 
 private:
     std::vector<std::string> _triggers;
+    std::map<std::string, bool> _bools;
 };
 
 }  // namespace Engine
