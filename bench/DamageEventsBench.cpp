@@ -22,14 +22,11 @@
 #include <vector>
 
 #include "app/ServiceLocator.h"
-#include "backend/staticdata/StaticData.h"
-#include "backend/staticdata/StaticDataLoader.h"
 #include "karts/Kart.h"
 #include "karts/KartTemplate.h"
 #include "karts/MapLoader.h"
 #include "match/GameplayManager.h"
 #include "match/KartManager.h"
-#include "match/MatchPlayerData.h"
 #include "netschema/DamageEvent.h"
 #include "netsession/NetworkGameplayManager.h"
 #include "netsession/NetworkManager.h"
@@ -37,12 +34,13 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
-#include "platform/engine/Transform.h"
+
+#include "BenchStats.h"
+#include "BotKartField.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using Engine::Vector3;
 using TarnwellKartPhysics::Kart;
 
 constexpr int KartCount = 20;
@@ -82,26 +80,9 @@ RunResult Run(Scenario scenario) {
     gameplay.SetSettings(Marvane::GameplaySettings{});
     gameplay.StartRound();
 
-    const auto& records = Model::StaticDatas::StaticDataLoader::Current()->KartsData().KartsCollection();
-    std::vector<Kart*> all;
-    std::vector<std::unique_ptr<Marvane::MatchPlayerData>> players;
-    for (int i = 0; i < KartCount; ++i) {
-        Engine::GameObject* go = engine.Scenes().Instantiate(TarnwellKartPhysics::KartTemplate::kName);
-        go->transform()->SetPosition(Vector3(-200, 0.7f, -150) + Vector3(100.0f * (i % 5), 0, 100.0f * (i / 5)));
-        Kart* kart = go->GetComponent<Kart>();
-        kart->SetKartName("Kart " + std::to_string(i));
-        kart->Initialize();
-        kart->IsOwner = true;
-        kart->Initialize(records[static_cast<std::size_t>(i) % records.size()], {});
-        kart->IsBot = true;
-        kart->NetworkId = (static_cast<std::uint64_t>(i + 1) << 32) | 1u;
-        players.push_back(std::make_unique<Marvane::MatchPlayerData>());
-        players.back()->PlayerId = i;
-        players.back()->Name = kart->KartName();
-        kart->PlayerData = players.back().get();
-        karts.AddKart(kart);
-        all.push_back(kart);
-    }
+    Bench::BotKartField field;
+    field.Spawn(engine, karts, KartCount);
+    const std::vector<Kart*>& all = field.karts;
     engine.RunFrame(0.02f);
 
     // The network service's session objects, without a runtime: the host's handler as it is
@@ -151,12 +132,6 @@ RunResult Run(Scenario scenario) {
     return result;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
-}
-
 }  // namespace
 
 int main() {
@@ -178,7 +153,7 @@ int main() {
     for (int s = 0; s < 2; ++s) {
         const auto [lo, hi] = std::minmax_element(times[s].begin(), times[s].end());
         std::printf("%-6s %6.2f us per event (%.2f .. %.2f); %ld hit points taken, %d kills (target: under 5 us)\n",
-                    Name(all[s]), Median(times[s]), *lo, *hi, last[s].damage, last[s].kills);
+                    Name(all[s]), Bench::Median(times[s]), *lo, *hi, last[s].damage, last[s].kills);
     }
     return 0;
 }

@@ -41,6 +41,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 
+#include "BenchStats.h"
 #include "CallgrindMarkers.h"
 
 namespace {
@@ -223,12 +224,6 @@ RunResult Run(Scenario scenario) {
     return result;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -264,11 +259,11 @@ int main(int argc, char** argv) {
         const auto [lo, hi] = std::minmax_element(times[s].begin(), times[s].end());
         std::printf("%-13s %7.1f us per fixed step (%.1f .. %.1f), of which the 20 contact reports %.1f us; mean speed "
                     "%.1f, physics contact starts %.2f per step, damage taken %d, %d alive\n",
-                    Name(all[s]), Median(times[s]), *lo, *hi, Median(reports[s]), last[s].meanSpeed,
+                    Name(all[s]), Bench::Median(times[s]), *lo, *hi, Bench::Median(reports[s]), last[s].meanSpeed,
                     last[s].physicsEntersPerStep, last[s].damageTaken, last[s].alive);
     }
     std::printf("game pack - bare pack, per round: %.1f us per fixed step; the kart's contact handling alone: %.1f us "
                 "(target for the game kart's step and contacts: under 20)\n",
-                Median(shares), Median(contactShares));
+                Bench::Median(shares), Bench::Median(contactShares));
     return 0;
 }

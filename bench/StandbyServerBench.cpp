@@ -38,6 +38,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include "BenchStats.h"
 #include "ProjectPaths.h"
 
 extern char** environ;
@@ -241,13 +242,6 @@ struct Activation {
     double storedAt = 0;
 };
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    if (values.empty()) return 0;
-    std::size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
 double Max(const std::vector<double>& values) { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
 
 struct Standin {
@@ -397,7 +391,7 @@ int main(int argc, char** argv) {
     for (const auto& run : runs) totals.push_back(run.totalMs);
     std::printf("activation to a registered session over %d activations (stand-in's clock): median %.1f ms, max %.1f ms "
                 "(target < 200 ms)\n",
-                activations, Median(totals), Max(totals));
+                activations, Bench::Median(totals), Max(totals));
     std::printf("hops (ms after the stand-in made the Activate answer; line stamps from the server's standard output):\n");
     std::printf("  %-68s %9s %9s %9s\n", "", "median", "max", "step");
     for (std::size_t h = 0; h <= kHopCount; ++h) {
@@ -419,7 +413,7 @@ int main(int argc, char** argv) {
             std::printf("  %-68s %9s\n", name, "not seen");
             continue;
         }
-        std::printf("  %-68s %9.1f %9.1f %9.1f\n", name, Median(at), Max(at), Median(step));
+        std::printf("  %-68s %9.1f %9.1f %9.1f\n", name, Bench::Median(at), Max(at), Bench::Median(step));
     }
 
     kill(standin.pid, SIGTERM);
