@@ -2,7 +2,6 @@
 
 #include <type_traits>
 
-#include "app/ServiceLocator.h"
 #include "karts/AutoController.h"
 #include "karts/BrakingOption.h"
 #include "karts/ControlWidgets.h"
@@ -10,9 +9,6 @@
 #include "karts/Kart.h"
 #include "karts/KartJoysticks.h"
 #include "karts/KartTestSupport.h"
-#include "match/GameplayManager.h"
-#include "match/KartManager.h"
-#include "matchui/DoubleClickBtn.h"
 
 namespace AutoSchemeSupport {
 
@@ -36,23 +32,17 @@ inline ControlsData Controls(ControlType type, DriftOption option, bool slider =
 }
 
 // The match services, the hub and the brake button; the scheme comes with its brake option.
-class Fixture : public KartTest::KartFixture {
+class Fixture : public ControlsTest::BrakeButtonFixture {
 protected:
     void SetUp() override {
-        KartFixture::SetUp();
-        ControlsTest::ResetSharedInput();
-        Marvane::ServiceLocator::Instance()->Add<Marvane::GameplayManager>(&gameplay);
-        Marvane::ServiceLocator::Instance()->Add<Marvane::KartManager>(&karts);
+        BrakeButtonFixture::SetUp();
         hub = AddOn<InputManager>("Hub");
-        brake = AddOn<Marvane::DoubleClickBtn>("Brake", true);
         driftBtn = AddOn<TarnwellKartPhysics::DriftBtn>("Drift", true);
     }
     void TearDown() override {
         // A released swipe option waits on the stick's release notice: let it end here.
         TarnwellKartPhysics::KartJoystick::OnPointerUpCallback.Raise();
-        ControlsTest::ResetSharedInput();
-        if (Marvane::ServiceLocator::Exists()) Marvane::ServiceLocator::Instance()->Dispose();
-        KartFixture::TearDown();
+        BrakeButtonFixture::TearDown();
     }
     // The scheme with its brake option on one object, made the hub's active scheme.
     template <typename T>
@@ -72,30 +62,10 @@ protected:
         scheme->ApplyControlsData(controls);
         return scheme;
     }
-    Kart* MyKartAtTopSpeed() {
-        Kart* kart = SpawnKart({0, 1, 0});
-        kart->IsMyVehicle = true;
-        kart->IsOwner = false;
-        kart->maxSpeed = 30;
-        kart->velMag = 30;
-        karts.SetMyKart(kart);
-        return kart;
-    }
-    void Press() {
-        Engine::UI::PointerEventData data;
-        brake->OnPointerDown(data);
-    }
-    void Release() {
-        Engine::UI::PointerEventData data;
-        brake->OnPointerUp(data);
-    }
     static ControllerType::MobileInputStruct& T() { return ControllerType::MobileInputTarget; }
     static ControllerType::MobileInputStruct& M() { return ControllerType::MobileInput; }
 
-    Marvane::GameplayManager gameplay;
-    Marvane::KartManager karts;
     InputManager* hub = nullptr;
-    Marvane::DoubleClickBtn* brake = nullptr;
     BrakingOption* braking = nullptr;
     TarnwellKartPhysics::DriftBtn* driftBtn = nullptr;
     // The swipe scheme's speed slider when a test gives it one.

@@ -137,7 +137,7 @@ TEST_F(AutoSchemeTest, AFullStopCutsTheThrottleUntilATouchAndThenTheSchemeMixesA
 }
 
 TEST_F(AutoSchemeTest, ASteepSlopeGivesOneShortHillBrakeThatLevelGroundEndsUnlessTheButtonIsHeld) {
-    Kart* kart = MyKartAtTopSpeed();
+    Kart* kart = MyKartAt(1.0f);
     auto* scheme = MakeScheme<AutoController>(Controls(ControlType::Swipes, DriftOption::ClearOnBrakeDrifting));
     Frame(kDt);
     int ramps = 0;
@@ -173,7 +173,7 @@ TEST_F(AutoSchemeTest, ASteepSlopeGivesOneShortHillBrakeThatLevelGroundEndsUnles
 }
 
 TEST_F(AutoSchemeTest, TheHillRampIsNotStartedWhileTheSchemeOrTheBrakeOptionIsInactive) {
-    Kart* kart = MyKartAtTopSpeed();
+    Kart* kart = MyKartAt(1.0f);
     auto* scheme = MakeScheme<AutoController>(Controls(ControlType::Swipes, DriftOption::ClearOnBrakeDrifting));
     int ramps = 0;
     braking->OnStartBraking.Subscribe([&] { ++ramps; });

@@ -21,49 +21,19 @@ using TarnwellKartPhysics::Kart;
 // Binary fractions keep the frame sums exact.
 constexpr float kDt = 1.0f / 64.0f;
 
-class BrakingOptionTest : public KartTest::KartFixture {
+class BrakingOptionTest : public ControlsTest::BrakeButtonFixture {
 protected:
     void SetUp() override {
-        KartFixture::SetUp();
-        ControlsTest::ResetSharedInput();
-        Marvane::ServiceLocator::Instance()->Add<Marvane::GameplayManager>(&gameplay);
-        Marvane::ServiceLocator::Instance()->Add<Marvane::KartManager>(&karts);
-        brake = AddOn<Marvane::DoubleClickBtn>("Brake", true);
+        BrakeButtonFixture::SetUp();
         option = AddOn<BrakingOption>("Braking");
         option->brakeBtn = brake;
         option->SubscribeBtnEvents();
-    }
-    void TearDown() override {
-        ControlsTest::ResetSharedInput();
-        if (Marvane::ServiceLocator::Exists()) Marvane::ServiceLocator::Instance()->Dispose();
-        KartFixture::TearDown();
-    }
-    // The own kart moving at a fraction of its top speed; nothing measures its speed again.
-    Kart* MyKartAt(float fractionOfTopSpeed) {
-        Kart* kart = SpawnKart({0, 1, 0});
-        kart->IsMyVehicle = true;
-        kart->IsOwner = false;
-        kart->maxSpeed = 30;
-        kart->velMag = 30 * fractionOfTopSpeed;
-        karts.SetMyKart(kart);
-        return kart;
-    }
-    void Press() {
-        Engine::UI::PointerEventData data;
-        brake->OnPointerDown(data);
-    }
-    void Release() {
-        Engine::UI::PointerEventData data;
-        brake->OnPointerUp(data);
     }
     static float TargetBrake() { return ControllerType::MobileInputTarget.brakeInput; }
     static float TargetAccel() { return ControllerType::MobileInputTarget.accelInput; }
     static float Accel() { return ControllerType::MobileInput.accelInput; }
     void Seconds(float seconds) { Frames(static_cast<int>(seconds / kDt + 0.5f), kDt); }
 
-    Marvane::GameplayManager gameplay;
-    Marvane::KartManager karts;
-    Marvane::DoubleClickBtn* brake = nullptr;
     BrakingOption* option = nullptr;
 };
 

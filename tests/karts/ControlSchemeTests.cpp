@@ -34,21 +34,12 @@ ControlsData Controls(DriftOption option, ControlType type = ControlType::Joysti
     return data;
 }
 
-class ControlSchemeTest : public KartTest::KartFixture {
+class ControlSchemeTest : public ControlsTest::BrakeButtonFixture {
 protected:
     void SetUp() override {
-        KartFixture::SetUp();
-        ControlsTest::ResetSharedInput();
-        Marvane::ServiceLocator::Instance()->Add<Marvane::GameplayManager>(&gameplay);
-        Marvane::ServiceLocator::Instance()->Add<Marvane::KartManager>(&karts);
+        BrakeButtonFixture::SetUp();
         hub = AddOn<InputManager>("Hub");
         hub->InputAccelerationMultiplier = 1.5f;
-        brake = AddOn<Marvane::DoubleClickBtn>("Brake", true);
-    }
-    void TearDown() override {
-        ControlsTest::ResetSharedInput();
-        if (Marvane::ServiceLocator::Exists()) Marvane::ServiceLocator::Instance()->Dispose();
-        KartFixture::TearDown();
     }
     JoystickController* MakeJoystick(DriftOption option) {
         auto* go = Engine::GameObject::Create("Joystick");
@@ -60,19 +51,7 @@ protected:
         hub->SetControllerType(scheme);
         return scheme;
     }
-    void PressBrake() {
-        Engine::UI::PointerEventData data;
-        brake->OnPointerDown(data);
-    }
-    void ReleaseBrake() {
-        Engine::UI::PointerEventData data;
-        brake->OnPointerUp(data);
-    }
-
-    Marvane::GameplayManager gameplay;
-    Marvane::KartManager karts;
     InputManager* hub = nullptr;
-    Marvane::DoubleClickBtn* brake = nullptr;
 };
 
 TEST_F(ControlSchemeTest, TheJoystickSchemeDrivesFromTheStickAndBrakesOutOfForwardMotion) {
@@ -154,13 +133,13 @@ TEST_F(ControlSchemeTest, TheBrakeButtonStartsAClearOnBrakeDriftOnlyPastTheSteer
         ControllerType::MobileInput.steerInput = c.steer;
         ControllerType::MobileInputTarget.brakeInput = c.brakeTarget;
         ControllerType::MobileInputTarget.accelInput = 0.6f;
-        PressBrake();
+        Press();
         auto* option = dynamic_cast<ClearDriftingOnBrake*>(scheme->DriftOption());
         ASSERT_NE(option, nullptr);
         EXPECT_EQ(option->IsDrifting(), c.drifts) << c.steer;
         EXPECT_EQ(ControllerType::MobileInputTarget.driftButton, c.drifts) << c.steer;
         ControllerType::MobileInputTarget.accelInput = 0.1f;
-        ReleaseBrake();
+        Release();
         EXPECT_FALSE(option->IsDrifting());
         EXPECT_FALSE(ControllerType::MobileInputTarget.driftButton);
         // The release gives back the accelerator asked for when the drift began.
@@ -172,7 +151,7 @@ TEST_F(ControlSchemeTest, TheBrakeButtonStartsAClearOnBrakeDriftOnlyPastTheSteer
 TEST_F(ControlSchemeTest, LettingGoOfTheStickEndsAClearOnBrakeDriftAndAReleasedOptionIgnoresTheButton) {
     auto* scheme = MakeJoystick(DriftOption::ClearOnBrakeDrifting);
     ControllerType::MobileInput.steerInput = 0.8f;
-    PressBrake();
+    Press();
     auto* option = dynamic_cast<ClearDriftingOnBrake*>(scheme->DriftOption());
     ASSERT_TRUE(option && option->IsDrifting());
     Frames(3, kStep);
@@ -181,16 +160,16 @@ TEST_F(ControlSchemeTest, LettingGoOfTheStickEndsAClearOnBrakeDriftAndAReleasedO
     EXPECT_FALSE(option->IsDrifting());
     Frame(kStep);
     EXPECT_FALSE(ControllerType::MobileInputTarget.driftButton);
-    ReleaseBrake();
+    Release();
 
     // A new controls record releases the option: the button no longer reaches it.
     InputManager::OnControlsChanged.Raise(Controls(DriftOption::SwipeDrifting));
     EXPECT_EQ(scheme->DriftOption(), nullptr);
     EXPECT_EQ(brake->onBtnUp.Count(), 0u);
-    PressBrake();
+    Press();
     Frames(2, kStep);
     EXPECT_FALSE(ControllerType::MobileInputTarget.driftButton);
-    ReleaseBrake();
+    Release();
 }
 
 class StickDriftTest : public ControlSchemeTest {

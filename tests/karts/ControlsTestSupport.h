@@ -3,9 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "app/ServiceLocator.h"
 #include "karts/ControllerType.h"
 #include "karts/InputManager.h"
+#include "karts/Kart.h"
 #include "karts/KartJoysticks.h"
+#include "karts/KartTestSupport.h"
+#include "match/GameplayManager.h"
+#include "match/KartManager.h"
+#include "matchui/DoubleClickBtn.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Input.h"
 
@@ -43,5 +49,45 @@ template <typename T>
 T* AddOn(const std::string& name, bool ui = false) {
     return Engine::GameObject::Create(name, nullptr, ui)->AddComponent<T>();
 }
+
+// The match services a control scheme looks up, the brake button, and no input left over from
+// another test.
+class BrakeButtonFixture : public KartTest::KartFixture {
+protected:
+    void SetUp() override {
+        KartFixture::SetUp();
+        ResetSharedInput();
+        Marvane::ServiceLocator::Instance()->Add<Marvane::GameplayManager>(&gameplay);
+        Marvane::ServiceLocator::Instance()->Add<Marvane::KartManager>(&karts);
+        brake = AddOn<Marvane::DoubleClickBtn>("Brake", true);
+    }
+    void TearDown() override {
+        ResetSharedInput();
+        if (Marvane::ServiceLocator::Exists()) Marvane::ServiceLocator::Instance()->Dispose();
+        KartFixture::TearDown();
+    }
+    // The own kart moving at a fraction of its top speed; nothing measures its speed again.
+    TarnwellKartPhysics::Kart* MyKartAt(float fractionOfTopSpeed) {
+        TarnwellKartPhysics::Kart* kart = SpawnKart({0, 1, 0});
+        kart->IsMyVehicle = true;
+        kart->IsOwner = false;
+        kart->maxSpeed = 30;
+        kart->velMag = 30 * fractionOfTopSpeed;
+        karts.SetMyKart(kart);
+        return kart;
+    }
+    void Press() {
+        Engine::UI::PointerEventData data;
+        brake->OnPointerDown(data);
+    }
+    void Release() {
+        Engine::UI::PointerEventData data;
+        brake->OnPointerUp(data);
+    }
+
+    Marvane::GameplayManager gameplay;
+    Marvane::KartManager karts;
+    Marvane::DoubleClickBtn* brake = nullptr;
+};
 
 }  // namespace ControlsTest
