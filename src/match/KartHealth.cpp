@@ -6,6 +6,10 @@
 
 #include "app/OptionalService.h"
 #include "app/ServiceLocator.h"
+#include "app/sound/SoundManager.h"
+#include "combat/BloodlustBuff.h"
+#include "combat/InvincibilityBuff.h"
+#include "combat/PizzaShieldBuff.h"
 #include "karts/Kart.h"
 #include "match/GameplayManager.h"
 #include "match/KartKillProcessor.h"
@@ -59,14 +63,34 @@ int KartHealth::EffectiveMaximum() const {
 
 bool KartHealth::IsSpectated() const { return _kart != nullptr && _kart->IsMyVehicle; }
 
-// The pizza shield and the invincibility buff come with the buffs; until then no kart has one.
-bool KartHealth::HasPizzaProtection() const { return false; }
+bool KartHealth::HasPizzaProtection() const {
+    const PizzaShieldBuff* shield = _kart ? _kart->Buffs.Get<PizzaShieldBuff>() : nullptr;
+    return shield != nullptr && shield->SlicesAmount > 0;
+}
 
 int KartHealth::TakeDamage(DamageParameters& parameters) {
     GameplayManager* gameplay = GameplayOf(_kart);
     if (gameplay == nullptr || !gameplay->RoundStarted()) return 0;
-    if ((_kart && _kart->VehicleStatus.Invincible) || _currentValue <= 0) return 0;
-    // The invincibility buff's and the pizza shield's checks join here with the buffs.
+    const InvincibilityBuff* invincibility = _kart ? _kart->Buffs.Get<InvincibilityBuff>() : nullptr;
+    if ((_kart && _kart->VehicleStatus.Invincible) || _currentValue <= 0 || invincibility != nullptr) {
+        if (invincibility != nullptr && OnDamageIgnored.HasSubscribers())
+            OnDamageIgnored(_kart, invincibility->afterWZStation ? DamageIgnoredType::InvincibilityWZ
+                                                                 : DamageIgnoredType::InvincibilityBuff);
+        return 0;
+    }
+    // Every peer that runs the hit spends a slice of its own copy of the shield.
+    if (parameters.AirProjectileHit && parameters.ProjectyleType != PowerupType::None) {
+        PizzaShieldBuff* shield = _kart ? _kart->Buffs.Get<PizzaShieldBuff>() : nullptr;
+        if (shield != nullptr && shield->UseCharge()) {
+            MatchPlayerData* player = PlayerOf(_kart);
+            AchievementManager::AddAchievementProgress(player, Achievement::DefendWithPizza, 1);
+            QuestManager::AddQuestProgress(player, Quest::DefendWithPizza, 1);
+            // The kart-following play takes the high priority on the spectated (own) kart.
+            if (auto* sounds = OptionalService<SoundManager>()) sounds->PlaySound(SoundType::PizzaShieldAbsorbtion, _kart);
+            if (OnDamageIgnored.HasSubscribers()) OnDamageIgnored(_kart, DamageIgnoredType::Pizza);
+            return 0;
+        }
+    }
 
     int damage = parameters.Damage;
     if (parameters.Reason.Id == DamageReasonId::RamKill) {
@@ -92,6 +116,9 @@ int KartHealth::TakeDamage(DamageParameters& parameters) {
     if (dealer != nullptr) {
         dealer->Statistics.AddDamageDealt(amount);
         CountDamageProgress(parameters, amount);
+        // The nominal damage, before this kart's reductions and the clamp to what it had left.
+        if (dealer->Buffs.HasAnyBuffs())
+            if (BloodlustBuff* bloodlust = dealer->Buffs.Get<BloodlustBuff>()) bloodlust->RegisterDamage(parameters);
     }
 
     if (_currentValue <= 0) {
