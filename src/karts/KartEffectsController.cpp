@@ -1,12 +1,26 @@
 #include "karts/KartEffectsController.h"
 
+#include <algorithm>
+#include <string>
+
+#include "app/DataManager.h"
+#include "app/OptionalService.h"
 #include "app/Utilities.h"
+#include "backend/staticdata/StaticData.h"
 #include "karts/Kart.h"
 #include "platform/engine/GameObject.h"
-#include "app/MissingParts.h"
 #include "netschema/KartExplosionEvent.h"
+#include "netsession/NetworkManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Transform.h"
 
 namespace Marvane {
+
+namespace {
+// Seconds an explosion copy lives at least, however short its cycle.
+constexpr float EXPLOSION_MIN_LIFETIME = 5.0f;
+}  // namespace
 
 KartEffectsController::KartEffectsController(TarnwellKartPhysics::Kart* kart) : _kart(kart) {}
 
@@ -111,9 +125,31 @@ void KartEffectsController::SendExplosionEvent(Engine::Vector3 position) {
     evnt->Send();
 }
 
-// The explosion effect itself comes with the kart effects' content.
-void KartEffectsController::SpawnExplosionVfx(Engine::Vector3 /*position*/) {
-    LogMissingPartOnce("KartEffectsController.SpawnExplosionVfx");
+void KartEffectsController::SpawnExplosionVfx(Engine::Vector3 position) {
+    if (NetworkManager::IsMatchmakingServer()) return;
+    DataManager* data = OptionalService<DataManager>();
+    const auto* staticData = data != nullptr ? data->StaticData() : nullptr;
+    const std::string name = staticData != nullptr ? staticData->VFXData().general.kartExplosion : std::string();
+    Engine::Engine* engine = Engine::Engine::Current();
+    if (name.empty() || engine == nullptr || !engine->Scenes().HasTemplate(name)) {
+        Engine::Debug::LogError("SetExplosionState: explosion is null (object not set in StaticData.VFXData.General.kartExplosion?)");
+        return;
+    }
+    Engine::GameObject* copy = engine->Scenes().Instantiate(name);
+    if (copy == nullptr) return;
+    copy->transform()->SetPosition(position);
+    copy->SetActive(true);
+    float lifetime = EXPLOSION_MIN_LIFETIME;
+    if (auto* system = copy->GetComponent<Engine::ParticleSystem>()) {
+        system->Play();
+        lifetime = std::max(system->main.duration, EXPLOSION_MIN_LIFETIME);
+    }
+    Engine::Ref<Engine::GameObject> ref(copy);
+    Utilities::DoActionDelayed(
+        [ref] {
+            if (Engine::GameObject* go = ref.Get()) Engine::Object::Destroy(go);
+        },
+        lifetime);
 }
 
 }  // namespace Marvane

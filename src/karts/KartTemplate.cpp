@@ -10,6 +10,8 @@
 #include "karts/Kart.h"
 #include "karts/KartAudio.h"
 #include "karts/KartAudioDataContainer.h"
+#include "karts/KartEffects.h"
+#include "karts/KartEffectsDataContainer.h"
 #include "karts/KartInput.h"
 #include "karts/KartVisual.h"
 #include "karts/KartWheel.h"
@@ -19,6 +21,7 @@
 #include "netsession/NetworkKartBehaviour.h"
 #include "netsession/NetworkKartEntityEventListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/engine/Rendering.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/LayerMask.h"
@@ -54,6 +57,60 @@ void KartTemplate::BuildAudio(GameObject& visualObject) {
     container->boostSnd = ConditionalSound(source("BoostSound", true, true), 0.6f, 2.0f, 1.5f);
     container->tireSnd = ConditionalSound(source("TireSound", true, true), 0.7f, 4.0f, 3.0f);
 }
+
+namespace {
+
+constexpr const char* kNitroTemplate = "KartNitro";
+
+// The skin's effect objects. The shell and the monster wheels start switched off; the
+// controller switches them. Durations and lifetimes are the authored look, in seconds.
+void BuildEffects(GameObject& visualObject) {
+    visualObject.AddComponent<Engine::MeshFilter>();
+    auto* container = visualObject.AddComponent<KartEffectsDataContainer>();
+    auto child = [&](const char* name) {
+        GameObject* go = GameObject::Create(name, visualObject.transform());
+        go->SetLayer(visualObject.layer());
+        return go;
+    };
+    auto particles = [&](const char* name, float duration, float lifetime) {
+        auto* system = child(name)->AddComponent<Engine::ParticleSystem>();
+        system->main.duration = duration;
+        system->main.startLifetime.constant = lifetime;
+        return system;
+    };
+    auto pair = [&](const char* left, const char* right, float lifetime) {
+        std::vector<Engine::Ref<Engine::ParticleSystem>> systems;
+        systems.emplace_back(particles(left, 1, lifetime));
+        systems.emplace_back(particles(right, 1, lifetime));
+        return ConditionalParticles(std::move(systems));
+    };
+    container->exhaustParticles = pair("ExhaustL", "ExhaustR", 0.4f);
+    container->exhaustBoostReadyParticles = pair("ExhaustReadyL", "ExhaustReadyR", 0.4f);
+    container->boostParticles = pair("BoostFlameL", "BoostFlameR", 0.3f);
+    container->boostStartParticles = particles("BoostStart", 0.5f, 0.5f);
+    // One entry per drift-boost level, authored on the right side.
+    for (const char* name : {"DriftSparks1", "DriftSparks2", "DriftSparks3"}) {
+        Engine::ParticleSystem* sparks = particles(name, 1, 0.3f);
+        sparks->transform()->SetLocalPosition({0.8f, 0.1f, -1.2f});
+        container->driftBoostParticles.emplace_back(sparks);
+    }
+    container->lightSmokeHealthParticle = particles("LightSmoke", 2, 1.5f);
+    container->heavySmokeHealthParticle = particles("HeavySmoke", 2, 2);
+    container->collisionParticles = particles("CollisionSparks", 0.3f, 0.3f);
+    container->explosionParticles = particles("Explosion", 2, 1);
+    container->nitroPrefab = kNitroTemplate;
+    GameObject* wheels = child("MonsterWheels");
+    container->monsterWheels = wheels->AddComponent<Engine::Animator>();
+    wheels->SetActive(false);
+    GameObject* shell = child("Invincibility");
+    shell->AddComponent<Engine::MeshFilter>();
+    container->invincibility = shell->AddComponent<Engine::Animator>();
+    shell->SetActive(false);
+    container->bloodLustPart.emplace_back(particles("BloodLust", 5, 1));
+    container->bloodLustPart.emplace_back(particles("BloodLustTrail", 5, 0.5f));
+}
+
+}  // namespace
 
 void KartTemplate::Build(GameObject& root) {
     const int layer = Engine::LayerMask::Kart;
@@ -109,6 +166,8 @@ void KartTemplate::Build(GameObject& root) {
     visual->weaponSlotBack->transform()->SetLocalPosition({0, 0.8f, -1.4f});
     BuildAudio(*visualObject);
     root.AddComponent<KartAudio>();
+    BuildEffects(*visualObject);
+    root.AddComponent<KartEffects>();
 
     // What the kart creator copies from the skin visual.
     kart->rotator = rotator->transform();
@@ -134,8 +193,16 @@ void KartTemplate::Register(Engine::SceneSystem& scenes) {
     if (!scenes.HasTemplate(kName)) scenes.RegisterTemplate(kName, [](GameObject& root) { Build(root); });
     if (!scenes.HasTemplate(kContainerName))
         scenes.RegisterTemplate(kContainerName, [](GameObject& root) { BuildContainer(root); });
-    // The wheels' surface particles, by the names the effects data gives them.
+    // The nitro flame: its closing animation is the "End" trigger.
+    if (!scenes.HasTemplate(kNitroTemplate))
+        scenes.RegisterTemplate(kNitroTemplate, [](GameObject& root) { root.AddComponent<Engine::Animator>(); });
+    // The wheels' surface particles and the explosion, by the names the effects data gives them.
     if (const auto* data = ::Model::StaticDatas::StaticDataLoader::Current()) {
+        const std::string& explosion = data->VFXData().general.kartExplosion;
+        if (!explosion.empty() && !scenes.HasTemplate(explosion))
+            scenes.RegisterTemplate(explosion, [](GameObject& root) {
+                root.AddComponent<Engine::ParticleSystem>()->main.duration = 2;
+            });
         const auto& surface = data->VFXData().surface;
         for (const std::string* name : {&surface.mudPrefab, &surface.sandPrefab, &surface.groundPrefab, &surface.grassPrefab})
             if (!name->empty() && !scenes.HasTemplate(*name))

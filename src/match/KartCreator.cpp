@@ -10,6 +10,8 @@
 #include "karts/Kart.h"
 #include "karts/KartAudio.h"
 #include "karts/KartAudioDataContainer.h"
+#include "karts/KartEffects.h"
+#include "karts/KartEffectsDataContainer.h"
 #include "karts/KartInput.h"
 #include "match/GameplayManager.h"
 #include "match/KartSpawnPoints.h"
@@ -121,8 +123,16 @@ KartCreator::Kart* KartCreator::Setup(Kart* vehicle, const std::string& name, in
 
     // The kart's body and wheels come with its template; the skin names its look.
     Engine::Debug::Log("<color=#c15ecc>Kart Setup: visual: " + skin->prefab + "</color>");
-    if (!NetworkManager::IsMatchmakingServer())
+    auto* effects = vehicle->GetComponent<TarnwellKartPhysics::KartEffects>();
+    auto* effectsData = vehicle->gameObject()->GetComponentInChildren<TarnwellKartPhysics::KartEffectsDataContainer>(true);
+    if (NetworkManager::IsMatchmakingServer()) {
+        if (effectsData != nullptr) Engine::Object::Destroy(effectsData);
+        if (effects != nullptr) Engine::Object::Destroy(effects);
+        effects = nullptr;
+    } else {
         Engine::Debug::Log("<color=#c15ecc>Kart Setup: effects: " + skin->prefab + "</color>");
+        if (effects != nullptr) effects->DataContainer = effectsData;
+    }
     Engine::Debug::Log("<color=#c15ecc>Kart Setup: audio: " + skin->prefab + "</color>");
     auto* audio = vehicle->GetComponent<TarnwellKartPhysics::KartAudio>();
     if (audio != nullptr)
@@ -153,6 +163,7 @@ KartCreator::Kart* KartCreator::Setup(Kart* vehicle, const std::string& name, in
             0.0f);
     }
     if (audio != nullptr) audio->Init(vehicle);
+    if (effects != nullptr) effects->Init(vehicle);
     vehicle->SetVehicleStatus(TarnwellKartPhysics::Vehicle::Status(true, false), SpawnProtection);
     return vehicle;
 }
