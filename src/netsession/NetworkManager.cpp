@@ -8,12 +8,11 @@
 #include "app/CommandLine.h"
 #include "app/OptionalService.h"
 #include "app/SceneManager.h"
-#include "combat/CombatWireLimits.h"
-#include "match/DamageWireLimits.h"
 #include "netschema/MatchSchema.h"
 #include "netsession/ClientNetworkManager.h"
 #include "netsession/DisconnectManager.h"
 #include "netsession/DisconnectProtocolToken.h"
+#include "netsession/HostWireLimits.h"
 #include "netsession/MatchSessionProperties.h"
 #include "netsession/NetworkGameplayManager.h"
 #include "netsession/ServerNetworkManager.h"
@@ -214,10 +213,7 @@ void NetworkManager::StartBegin() {
 }
 
 void NetworkManager::StartDone() {
-    if (Runtime().IsServer()) {
-        CombatWireLimits::Register(Runtime().Policy());
-        DamageWireLimits::Register(Runtime().Policy(), Runtime());
-    }
+    if (Runtime().IsServer()) RegisterHostWireLimits(Runtime());
     OnStartDone.Raise();
 }
 

@@ -34,8 +34,6 @@ protected:
 
     void StartMatch() {
         host = &StartDedicatedHost({"p1", "p2"});
-        // As the network service does at each host start.
-        Marvane::DamageWireLimits::Register((*host)->Policy(), *host->runtime);
         a = &JoinClient("p1", Roster(18));
         b = &JoinClient("p2", Roster(18, 7));
         Engine::GameObject::Create("Root")->AddComponent<TestAppRoot>();

@@ -23,6 +23,7 @@
 #include "netschema/LoadSceneResponse.h"
 #include "netschema/MatchStarted.h"
 #include "netsession/MatchSessionProperties.h"
+#include "netsession/HostWireLimits.h"
 #include "netsession/MatchmakingHelper.h"
 #include "netsession/NetworkInGameEventListener.h"
 #include "netsession/NetworkManager.h"
@@ -300,6 +301,8 @@ MatchPeer& MatchFixture::StartDedicatedHost(const std::vector<std::string>& init
     host->StartHost(Settings());
     Frame(kStep);
     Use(host);
+    // As the network service does at each host start.
+    Marvane::RegisterHostWireLimits(*host.runtime);
     host.session->OnStartDone();
     host.session->CreateSession();
     Frame(kStep);
