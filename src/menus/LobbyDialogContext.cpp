@@ -2,6 +2,10 @@
 
 #include "app/DataManager.h"
 #include "app/OptionalService.h"
+#ifdef MARVANE_DEV_TOOLS
+#include "app/SceneManager.h"
+#include "netsession/DisconnectManager.h"
+#endif
 #include "app/dialogs/ConfirmationDialogContext.h"
 #include "app/dialogs/DialogManager.h"
 #include "app/dialogs/NotificationManager.h"
@@ -73,6 +77,10 @@ void LobbyDialogContext::InitImpl(Dialogs::DialogStatePtr state) {
 
 void LobbyDialogContext::Enable() {
     BaseDialogContext::Enable();
+#ifdef MARVANE_DEV_TOOLS
+    if (serverBtn) serverBtn->SetActive(ShowMultiplayerButtons);
+    if (clientBtn) clientBtn->SetActive(ShowMultiplayerButtons);
+#endif
     if (_trainingModeButton) _trainingModeButton->SetActive(false);
     SetUpBackGround();
 
@@ -122,5 +130,18 @@ void LobbyDialogContext::OnTrainButtonClick() {
     if (auto* dialogs = OptionalService<Dialogs::DialogManager>())
         dialogs->Open(Dialogs::DialogTypeId::MatchmakingWaitDialog, std::make_shared<MatchmakingWaitDialogState>(true, false));
 }
+
+#ifdef MARVANE_DEV_TOOLS
+void LobbyDialogContext::OnServerButtonClick() {
+    if (auto* dialogs = OptionalService<Dialogs::DialogManager>()) dialogs->CloseAll();
+    if (auto* scenes = OptionalService<SceneManager>()) scenes->LoadServerGameScene(true);
+}
+
+void LobbyDialogContext::OnClientButtonClick() {
+    if (auto* disconnect = OptionalService<DisconnectManager>()) disconnect->StartTracking();
+    if (auto* dialogs = OptionalService<Dialogs::DialogManager>()) dialogs->CloseAll();
+    if (auto* scenes = OptionalService<SceneManager>()) scenes->LoadClientGameScene();
+}
+#endif
 
 }  // namespace Marvane::Contexts

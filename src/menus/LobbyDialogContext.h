@@ -46,6 +46,18 @@ public:
     // Hidden whenever the lobby is enabled.
     Engine::GameObject* _trainingModeButton = nullptr;
 
+#ifdef MARVANE_DEV_TOOLS
+    // Developer switch of the server and client buttons; nothing in the game sets it.
+    static inline bool ShowMultiplayerButtons = false;
+    // Shown on each enable only while ShowMultiplayerButtons is on.
+    Engine::GameObject* serverBtn = nullptr;
+    Engine::GameObject* clientBtn = nullptr;
+    // Closes the screens and hosts the gameplay scene in this app.
+    void OnServerButtonClick();
+    // Closes the screens and joins the gameplay scene as a client, out of the matchmaking queue.
+    void OnClientButtonClick();
+#endif
+
 protected:
     void InitImpl(Dialogs::DialogStatePtr state) override;
     void DeclareProperties(Binding::PropertyTable& table) override;

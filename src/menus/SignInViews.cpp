@@ -125,6 +125,17 @@ void BuildLobbyDialog(GameObject& root) {
                                   &LobbyDialogContext::OnTrainButtonClick);
     Translated(ButtonLabel(training), "main_menu_button_training");
     context->_trainingModeButton = training->gameObject();
+#ifdef MARVANE_DEV_TOOLS
+    // Developer joins out of the queue; untranslated, like every developer tool.
+    UI::Button* server = Button(root, "ServerButton", {-760, -300}, {260, 100}, context,
+                                &LobbyDialogContext::OnServerButtonClick);
+    ButtonLabel(server)->text = "Server";
+    context->serverBtn = server->gameObject();
+    UI::Button* client = Button(root, "ClientButton", {-760, -420}, {260, 100}, context,
+                                &LobbyDialogContext::OnClientButtonClick);
+    ButtonLabel(client)->text = "Client";
+    context->clientBtn = client->gameObject();
+#endif
 }
 
 }  // namespace

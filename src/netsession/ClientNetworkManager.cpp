@@ -18,14 +18,20 @@
 #include "platform/engine/Log.h"
 #include "platform/net/Connection.h"
 #include "platform/net/NetworkRuntime.h"
+#ifdef MARVANE_DEV_TOOLS
+#include "netsession/SessionsListDrawer.h"
+#endif
 
 namespace Marvane {
 
 ClientNetworkManager::ClientNetworkManager(NetworkManager& network) : _network(network) {
+#ifdef MARVANE_DEV_TOOLS
+    _sessionsListDrawer = std::make_unique<SessionsListDrawer>(*this);
+#endif
     _sessionListToken = _network.OnSessionListUpdated.Subscribe([this] { OnSessionListUpdated(); }, this);
     _guiToken = _network.OnGuiDraw.Subscribe(
         [this] {
-            if (_network.ModeId() != MultiplayerModeId::BackendMatchmakingClient) ShowSessionList();
+            if (_network.ModeId() != MultiplayerModeId::BackendMatchmakingClient) DrawSessionList();
         },
         this);
     _connectedToken = _network.OnConnected.Subscribe([this](Net::Connection& c) { OnConnected(c); }, this);
@@ -43,6 +49,18 @@ void ClientNetworkManager::Unsubscribe() {
     _network.OnGuiDraw.Unsubscribe(_guiToken);
     _network.OnConnected.Unsubscribe(_connectedToken);
     _sessionListToken = _guiToken = _connectedToken = 0;
+}
+
+void ClientNetworkManager::ShowSessionList() {
+#ifdef MARVANE_DEV_TOOLS
+    _sessionsListDrawer->ShowUi();
+#endif
+}
+
+void ClientNetworkManager::DrawSessionList() {
+#ifdef MARVANE_DEV_TOOLS
+    _sessionsListDrawer->OnGui();
+#endif
 }
 
 Net::NetworkRuntime& ClientNetworkManager::Runtime() { return _network.Runtime(); }

@@ -21,12 +21,16 @@ namespace Marvane {
 
 class ClientProtocolToken;
 class NetworkManager;
+#ifdef MARVANE_DEV_TOOLS
+class SessionsListDrawer;
+#endif
 
 // The client's half of a match session. Matchmaking names the session (the hosting agent's
 // session id); when the runtime's session list shows a session of that name the client joins it
 // once with a connect token describing the player, and seeds the match's shared random generator
 // from the session's "randomSeed". A client object exists on a host too, where it only counts as
-// connection 1.
+// connection 1. A developer build adds the debug session list, drawn on each immediate-mode pass
+// unless the process is a matchmade client.
 class ClientNetworkManager {
 public:
     // Subscribes to the network service's session list, interface pass and connection events.
@@ -55,6 +59,10 @@ public:
     // The connect token of the signed-in player (playerId 0, no roster yet).
     static std::shared_ptr<ClientProtocolToken> BuildConnectToken(::Model::User& user);
 
+#ifdef MARVANE_DEV_TOOLS
+    SessionsListDrawer& SessionsList() { return *_sessionsListDrawer; }
+#endif
+
 protected:
     virtual Net::NetworkRuntime& Runtime();
     // The signed-in player; none before sign-in.
@@ -65,11 +73,15 @@ protected:
     // The disconnect watchdog tracks the match start (false: the player is back in the lobby).
     virtual bool IsTracking();
     virtual bool PreventJoinSessionAfterReturnToLobby();
-    // The debug session list (a developer build's); nothing here.
-    virtual void ShowSessionList() {}
-
 private:
+#ifdef MARVANE_DEV_TOOLS
+    // It joins as this client, with the signed-in player's token.
+    friend class SessionsListDrawer;
+#endif
     void Unsubscribe();
+    // The debug session list of a developer build; nothing in other builds.
+    void ShowSessionList();
+    void DrawSessionList();
 
     NetworkManager& _network;
     std::int32_t _connectionId = 1;
@@ -78,6 +90,9 @@ private:
     Engine::EventToken _sessionListToken = 0;
     Engine::EventToken _guiToken = 0;
     Engine::EventToken _connectedToken = 0;
+#ifdef MARVANE_DEV_TOOLS
+    std::unique_ptr<SessionsListDrawer> _sessionsListDrawer;
+#endif
 };
 
 }  // namespace Marvane

@@ -23,6 +23,7 @@
 #include "platform/net/HttpSessionDirectory.h"
 #include "platform/net/NetworkRuntime.h"
 #include "platform/net/SessionProperties.h"
+#include "platform/ui/ImmediateGui.h"
 
 namespace Marvane {
 
@@ -50,11 +51,15 @@ NetworkManager::~NetworkManager() = default;
 
 void NetworkManager::Awake() {
     if (!_instance) _instance = this;
+    Engine::UI::ImmediateGui::OnGui().Subscribe([this] { DrawGui(); }, this);
 }
 
 void NetworkManager::Start() { _sceneManager = OptionalService<SceneManager>(); }
 
-void NetworkManager::OnDestroy() { Dispose(); }
+void NetworkManager::OnDestroy() {
+    Engine::UI::ImmediateGui::OnGui().UnsubscribeOwner(this);
+    Dispose();
+}
 
 void NetworkManager::Init() {
     if (_instance && _instance.Get() != this) {

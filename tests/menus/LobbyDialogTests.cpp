@@ -63,4 +63,32 @@ TEST_F(LobbyDialog, ShowsTheLeaderboardRewardAndHidesTheDriverInTheTutorial) {
     EXPECT_FALSE(Shown(lobby, "PlayerProgressContext/PlayerProgress/XPImage"));
 }
 
+#ifdef MARVANE_DEV_TOOLS
+// The developer buttons show only with the switch, and each leaves the screens for the gameplay
+// scene: the server button hosts it here, the client button joins it as a client.
+TEST_F(LobbyDialog, TheDeveloperButtonsShowOnlyWithTheirSwitchAndLeaveTheScreensForTheMatch) {
+    auto* lobby = Open();
+    EXPECT_FALSE(Shown(lobby, "ServerButton"));
+    EXPECT_FALSE(Shown(lobby, "ClientButton"));
+    LobbyDialogContext::ShowMultiplayerButtons = true;
+    lobby->Enable();
+    Frame();
+    EXPECT_TRUE(Shown(lobby, "ServerButton"));
+    EXPECT_TRUE(Shown(lobby, "ClientButton"));
+    LobbyDialogContext::ShowMultiplayerButtons = false;
+
+    ASSERT_TRUE(Press("ClientButton"));
+    Frame();
+    EXPECT_EQ(dialogs->GetLast(), nullptr);
+    EXPECT_TRUE(logs->Contains("SceneManager: LoadClientGameScene!"));
+
+    lobby = Open();
+    ASSERT_NE(lobby, nullptr);
+    lobby->OnServerButtonClick();
+    Frame();
+    EXPECT_EQ(dialogs->GetLast(), nullptr);
+    EXPECT_EQ(scenes->CurrentScene(), Marvane::SceneType::Gameplay);
+}
+#endif
+
 }  // namespace

@@ -13,6 +13,13 @@
 #include "netsession/MatchSimNetFixture.h"
 #include "netsession/NetworkManager.h"
 #include "platform/engine/GameObject.h"
+#ifdef MARVANE_DEV_TOOLS
+#include "FakeHttpClient.h"
+#include "netsession/BackendMenuClient.h"
+#include "netsession/SessionsListDrawer.h"
+#include "platform/engine/Application.h"
+#include "platform/ui/ImmediateGui.h"
+#endif
 
 namespace {
 
@@ -210,5 +217,105 @@ TEST_F(ClientSession, OnAHostTheConnectionIdStaysOne) {
     EXPECT_EQ(host.ConnectionId(), 1);
     host.Dispose();
 }
+
+#ifdef MARVANE_DEV_TOOLS
+using Engine::UI::ImmediateGui;
+
+std::vector<std::string> GuiTexts() {
+    std::vector<std::string> texts;
+    for (const auto& control : ImmediateGui::Controls()) texts.push_back(control.text);
+    return texts;
+}
+
+// The developer's session list, on a screen of a known size, with StartMatch calls recorded.
+class DebugSessionList : public ClientSession {
+protected:
+    void SetUp() override {
+        ClientSession::SetUp();
+        Engine::Screen::SetSize(1280, 720);
+    }
+    int StartMatchCalls(const std::string& mark) const {
+        int count = 0;
+        for (const auto& sent : http.sent) {
+            if (sent.request.url.find("StartMatch") != std::string::npos &&
+                sent.request.body.find(mark) != std::string::npos)
+                ++count;
+        }
+        return count;
+    }
+    MarvaneTest::FakeHttpClient http;
+};
+
+// No session of the match id: the list shows a button per listed session; pressing one locks
+// the player for a match and joins that session with the player's token, and the list hides.
+TEST_F(DebugSessionList, AListWithoutTheMatchShowsTheSessionsAndAPressJoinsThePressedOne) {
+    Host("match-1", 7777, 1);
+    SessionHost& second = Host("match-2", 7778, 2);
+    TestClient& session = Client();
+    session.SetMatchmakingId("match-9");
+    ASSERT_TRUE(RunUntil([&] { return ImmediateGui::Controls().size() == 2; }, 10));
+    EXPECT_TRUE(session.SessionsList().Shown());
+    EXPECT_EQ(GuiTexts(), (std::vector<std::string>{"Join: match-1 | 0/20", "Join: match-2 | 0/20"}));
+    const auto& button = ImmediateGui::Controls().front();
+    EXPECT_EQ(button.area, Engine::Rect(10, 90, 1260, 620));
+    EXPECT_EQ(button.style.fontSize, 45);
+    EXPECT_TRUE(button.style.expandWidth && button.style.expandHeight);
+
+    ASSERT_TRUE(ImmediateGui::Press("Join: match-2 | 0/20"));
+    ASSERT_TRUE(RunUntil([&] { return second->Connections().size() == 1; }, 10));
+    EXPECT_EQ(StartMatchCalls("\"Start\":true"), 1);
+    EXPECT_FALSE(session.SessionsList().Shown());
+    EXPECT_TRUE(GuiTexts().empty());
+    auto token = std::dynamic_pointer_cast<ClientProtocolToken>(second->Connections().front()->ConnectToken());
+    ASSERT_NE(token, nullptr);
+    EXPECT_EQ(token->name, "Racer");
+    EXPECT_EQ(token->backendClientSessionTicket, "ticket-of-bob");
+    EXPECT_EQ(token->continentCode, 0) << "a player without a leaderboard continent joins with 0";
+    EXPECT_EQ(token->expectedBots, "drawn_1_0_2");
+}
+
+TEST_F(DebugSessionList, AMatchmadeClientNeverDrawsTheListAndNoPlayerGetsNoButtons) {
+    Host("match-1", 7777, 1);
+    TestClient& session = Client();
+    session.SessionsList().ShowUi();
+    network->SetModeId(Marvane::MultiplayerModeId::BackendMatchmakingClient);
+    ASSERT_TRUE(RunUntil([&] { return !clientRuntime.SessionList().empty(); }, 10));
+    Run(1);
+    EXPECT_TRUE(GuiTexts().empty());
+
+    // Without a signed-in player there is no token to join with.
+    network->SetModeId(Marvane::MultiplayerModeId::Unknown);
+    session.user = nullptr;
+    Run(1);
+    EXPECT_TRUE(GuiTexts().empty());
+    session.user = &user;
+    Frame();
+    EXPECT_EQ(GuiTexts(), std::vector<std::string>{"Join: match-1 | 0/20"});
+}
+
+// The developer's client menu: one button over the screen; pressed, the runtime starts as a
+// client and joins the first session that takes players as soon as one is listed, without a
+// connect token.
+TEST_F(DebugSessionList, TheClientMenuStartsAClientThatJoinsTheFirstListedSessionWithoutAToken) {
+    Engine::Application::SetTargetFrameRate(60);
+    auto* menu = Engine::GameObject::Create("BackendMenuClient")->AddComponent<Marvane::BackendMenuClient>();
+    EXPECT_EQ(Engine::Application::TargetFrameRate(), 30);
+    EXPECT_TRUE(logs->Contains("BackendMenuClient: awake"));
+    Frame();
+    ASSERT_EQ(GuiTexts(), std::vector<std::string>{"Start Client"});
+    EXPECT_EQ(ImmediateGui::Controls().front().area, Engine::Rect(10, 10, 1260, 700));
+
+    ASSERT_TRUE(ImmediateGui::Press("Start Client"));
+    Frames(3);
+    EXPECT_TRUE(clientRuntime.IsRunning() && clientRuntime.IsClient());
+    EXPECT_FALSE(menu->ShowGui());
+    EXPECT_TRUE(GuiTexts().empty());
+    EXPECT_TRUE(logs->Contains("BackendMenuClient: started as client, joining a random session"));
+
+    SessionHost& host = Host("match-1", 7777, 1);
+    ASSERT_TRUE(RunUntil([&] { return host->Connections().size() == 1; }, 10));
+    EXPECT_EQ(host->Connections().front()->ConnectToken(), nullptr);
+}
+#endif
 
 }  // namespace
