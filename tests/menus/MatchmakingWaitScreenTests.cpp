@@ -11,8 +11,10 @@
 #include "backend/model/UserKartData.h"
 #include "menus/LobbyDialogContext.h"
 #include "netsession/MatchmakingHelper.h"
+#include "netsession/matchmaking/MatchmakingTips.h"
 #include "netsession/matchmaking/MatchmakingViews.h"
 #include "netsession/matchmaking/MatchmakingWaitDialogContext.h"
+#include "platform/ui/Text.h"
 #include "support/TestAppRoot.h"
 
 namespace {
@@ -331,6 +333,43 @@ TEST_F(LobbySquadGate, ASquadOfThreeOpensTheSearchFromThePlayButton) {
     EXPECT_TRUE(WaitScreenOpen());
     EXPECT_EQ(StartMatchCalls(true).size(), 1u);
     EXPECT_EQ(notifications->GetLast(), nullptr);
+}
+
+// Every text the search and the lobby show comes from the localisation table: the eleven tips,
+// the lobby's header, and the main menu's play and training buttons.
+TEST_F(MatchmakingWaitScreen, TheTipsTheHeaderAndThePlayButtonsShowTranslatedTexts) {
+    auto translated = [this](const std::string& key) {
+        const std::string text = localization->GetTranslation(key);
+        return text != "Unknown" && !text.empty();
+    };
+    auto* screen = Searching();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->gameTips, nullptr);
+    ASSERT_EQ(screen->gameTips->Tips().size(), 11u);
+    for (const auto& tip : screen->gameTips->Tips()) {
+        EXPECT_TRUE(translated(tip.title)) << tip.title;
+        EXPECT_TRUE(translated(tip.description)) << tip.description;
+    }
+    const auto& shown = screen->gameTips->Tips()[static_cast<std::size_t>(screen->gameTips->TipIndex())];
+    EXPECT_EQ(screen->gameTips->_tipTitle->text, localization->GetTranslation(shown.title));
+
+    processes[0]->OnMembersGet.Raise({Member("Me", Roster(18, 3))});
+    Frame();
+    auto* header = screen->_headerText->GetComponentInChildren<Engine::UI::Text>();
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(translated("main_menu_matchmaking_title"));
+    EXPECT_EQ(header->text, localization->GetTranslation("main_menu_matchmaking_title"));
+
+    auto* lobby = dialogs->Open(DialogTypeId::LobbyDialog);
+    Frame();
+    ASSERT_NE(lobby, nullptr);
+    for (const auto& [path, key] : {std::pair{"PlayButton", "main_menu_button_play"},
+                                    std::pair{"TrainingButton", "main_menu_button_training"}}) {
+        auto* label = lobby->transform()->Find(path)->gameObject()->GetComponentInChildren<Engine::UI::Text>(true);
+        ASSERT_NE(label, nullptr) << path;
+        EXPECT_TRUE(translated(key)) << key;
+        EXPECT_EQ(label->text, localization->GetTranslation(key)) << path;
+    }
 }
 
 }  // namespace
