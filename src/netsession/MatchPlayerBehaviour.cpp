@@ -247,12 +247,30 @@ void MatchPlayerBehaviour::Bind(Kart* kart) {
     kart->PlayerData = _data.get();
     _data->Name = kart->KartName();
     _data->AddKartStatistics(&kart->Statistics);
+    kart->OnDestroyed.UnsubscribeOwner(this);
+    std::weak_ptr<int> alive = _alive;
+    kart->OnDestroyed.Subscribe(
+        [this, alive](Kart* gone) {
+            if (!alive.expired()) RetireKartStatistics(gone);
+        },
+        this);
     if (entity() == nullptr || !entity()->IsOwner() || !RunningAsHost()) return;
     for (Net::NetworkEntity* other : RunningRuntime()->Entities()) {
         if (other->gameObject() == kart->gameObject()) {
             PlayerKartChanged::Post(EventTargets::Others, other->NetworkId(), _data->PlayerId);
             return;
         }
+    }
+}
+
+// The kart owns its statistics and goes now; the record keeps a copy of them instead, so the
+// results at the match's end never read a destroyed kart's.
+void MatchPlayerBehaviour::RetireKartStatistics(Kart* gone) {
+    if (gone == nullptr) return;
+    for (Marvane::KartStatistics*& listed : _data->KartStatistics) {
+        if (listed != &gone->Statistics) continue;
+        _retiredKartStatistics.push_back(std::make_unique<Marvane::KartStatistics>(gone->Statistics));
+        listed = _retiredKartStatistics.back().get();
     }
 }
 
