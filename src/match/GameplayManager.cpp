@@ -23,6 +23,10 @@
 #include "match/KartStatistics.h"
 #include "match/MatchPlayerData.h"
 #include "match/MatchState.h"
+#include "match/ObjectiveZonesSettings.h"
+#include "match/ObjectivesController.h"
+#include "match/ObjectivesControllerImmortal.h"
+#include "match/ObjectivesControllerTutorial.h"
 #include "match/PauseController.h"
 #include "match/UnstuckController.h"
 #include "match/TrophiesGainController.h"
@@ -125,6 +129,10 @@ void GameplayManager::Init() {
 void GameplayManager::Dispose() {
     KillTimers();
     if (_playersRegistry) _playersRegistry->Dispose();
+    if (_objectivesController) {
+        _objectivesController->Dispose();
+        _objectivesController->OnObjectivesFinished.UnsubscribeOwner(this);
+    }
     if (_leaderboards) _leaderboards->Dispose();
     if (_pauseController) _pauseController->Dispose();
     if (_trophiesGainController) _trophiesGainController->Dispose();
@@ -191,12 +199,27 @@ void GameplayManager::OnSceneChanged() {
 }
 
 void GameplayManager::InitializeControllers() {
-    LogAbsentOnce("ObjectivesController");
+    if (_objectivesController) _objectivesController->Dispose();
+    switch (_gameplayMode) {
+        case Enumerators::GameplayMode::Tutorial:
+            _objectivesController = std::make_unique<ObjectivesControllerTutorial>();
+            break;
+        case Enumerators::GameplayMode::Classic:
+            _objectivesController = std::make_unique<ObjectivesControllerClassic>();
+            break;
+        default: _objectivesController = std::make_unique<ObjectivesControllerImmortal>(); break;
+    }
     if (_leaderboards) _leaderboards->Dispose();
     _leaderboards = MakeLeaderboards(_gameplayMode);
 }
 
+void GameplayManager::OnObjectivesFinishedHandler() { FinishAndShowResults(true, false, false, false, false, false); }
+
 void GameplayManager::StartRound() {
+    if (_objectivesController) {
+        _objectivesController->OnObjectivesFinished.UnsubscribeOwner(this);
+        _objectivesController->OnObjectivesFinished.Subscribe([this] { OnObjectivesFinishedHandler(); }, this);
+    }
     _roundTimer = Utilities::KillSequence(_roundTimer);
     _ignoreServerRoundFinishEvent = false;
     _roundFinishedByServer = false;
@@ -210,8 +233,11 @@ void GameplayManager::StartRound() {
     _matchState.reset();
     if (auto* karts = OptionalService<KartManager>()) _matchState = std::make_unique<Marvane::MatchState>(*karts);
 
+    if (_objectivesController) _objectivesController->Init(ObjectiveZonesSettings::Instance());
     if (_pauseController) _pauseController->Init();
     if (_leaderboards) _leaderboards->Init(_leaderboardsSettings);
+    // On the host the first objective comes 3 s later.
+    if (_objectivesController) _objectivesController->Start(3.0f);
 
     std::weak_ptr<int> alive = _alive;
     _roundTimer = Utilities::DoActionDelayed(
@@ -339,7 +365,7 @@ void GameplayManager::FinishRound() {
     _roundStarted = false;
     LogAbsentOnce("SpectatorModeController.Dispose");
     StopAllKarts();
-    LogAbsentOnce("ObjectivesController.Stop");
+    if (_objectivesController) _objectivesController->Stop();
     if (_playersRegistry) _playersRegistry->Dispose();
     if (auto* karts = OptionalService<KartManager>()) karts->Dispose();
     if (_trophiesGainController) _trophiesGainController->Dispose();

@@ -24,6 +24,7 @@ class KartStatistics;
 class Leaderboards;
 class MatchPlayerBehaviour;
 class MatchPlayerData;
+class ObjectivesController;
 class PauseController;
 class UnstuckController;
 class PlayersRegistry;
@@ -100,8 +101,14 @@ public:
     // The kills of the running match; made anew at every round start, none before the first.
     Marvane::MatchState* CurrentMatchState() const { return _matchState.get(); }
 
-    // Gameplay scene entry: the mode's ranking (and, later, objectives).
+    // The objectives of the current gameplay scene, of the mode's variant; none before the first
+    // scene entry.
+    Marvane::ObjectivesController* ObjectivesController() const { return _objectivesController.get(); }
+
+    // Gameplay scene entry: the mode's objectives and ranking.
     void InitializeControllers();
+    // The host's objectives are used up: a global finish.
+    void OnObjectivesFinishedHandler();
 
     // Every peer, when the match starts: the round runs from now on, the controllers are
     // initialised, the network role is taken from the runtime and OnRoundStarted is raised; the
@@ -203,6 +210,7 @@ private:
     std::unique_ptr<Marvane::UnstuckController> _unstuckController;
     std::unique_ptr<Marvane::WorldObjects> _worldObjects;
     std::unique_ptr<Marvane::Leaderboards> _leaderboards;
+    std::unique_ptr<Marvane::ObjectivesController> _objectivesController;
     std::unique_ptr<Marvane::MatchState> _matchState;
     std::shared_ptr<GameplaySettings> _settings = std::make_shared<GameplaySettings>();
     Marvane::LeaderboardsSettings _leaderboardsSettings;

@@ -3,7 +3,9 @@
 #include "app/ServiceLocator.h"
 #include "backend/TitleDataManager.h"
 #include "match/GameplayManager.h"
+#include "karts/MapLoader.h"
 #include "match/ObjectiveZone.h"
+#include "platform/physics/Collider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 
@@ -80,6 +82,37 @@ void ObjectiveZonesSettings::ApplyTitleSettings(const nlohmann::json* settings) 
         return;
     }
     JsonOverrides::OverrideObjectByPath(*this, settings, "ObjectiveZonesSettings");
+}
+
+ObjectiveZonesSettings* ObjectiveZonesSettings::FromMapMarkers(Engine::GameObject* mapRoot) {
+    Engine::GameObject* holder = Engine::GameObject::Create("ObjectiveZonesSettings");
+    // Asleep until its zones are under it: waking fills the zone list.
+    holder->SetActive(false);
+    std::vector<Engine::Transform*> markers;
+    if (mapRoot != nullptr) {
+        Engine::Transform* root = mapRoot->transform();
+        for (int i = 0; i < root->childCount(); ++i) {
+            Engine::Transform* child = root->GetChild(i);
+            auto* marker = child->gameObject()->GetComponent<TarnwellKartPhysics::MapMarker>();
+            if (marker != nullptr && marker->kind == "zone") markers.push_back(child);
+        }
+    }
+    for (Engine::Transform* at : markers) {
+        at->SetParent(holder->transform(), true);
+        auto* marker = at->gameObject()->GetComponent<TarnwellKartPhysics::MapMarker>();
+        auto* zone = at->gameObject()->AddComponent<ObjectiveZone>();
+        zone->zoneName = at->gameObject()->name();
+        if (marker->radius > 0) zone->radius = marker->radius;
+        zone->highlightObject = Engine::GameObject::Create("Highlight", at)->transform();
+        Engine::GameObject* trigger = Engine::GameObject::Create("EnterTrigger", at);
+        auto* sphere = trigger->AddComponent<Engine::SphereCollider>();
+        sphere->SetRadius(zone->radius);
+        sphere->SetTrigger(true);
+        trigger->AddComponent<ObjectiveZoneEnterSound>();
+    }
+    auto* settings = holder->AddComponent<ObjectiveZonesSettings>();
+    holder->SetActive(true);
+    return settings;
 }
 
 void ObjectiveZonesSettings::OnDestroy() {

@@ -62,6 +62,11 @@ public:
     // The scene's settings, or none.
     static ObjectiveZonesSettings* Instance() { return _instance.Get(); }
 
+    // The gameplay scene's settings object, with one circle zone for every "zone" marker of the
+    // map (the marker's name and radius, a highlight object and an entering trigger), in map
+    // order. Takes the markers out of the map's root.
+    static ObjectiveZonesSettings* FromMapMarkers(Engine::GameObject* mapRoot);
+
     // The first instance of a scene takes over and reads the title-data override; a second one
     // logs an error and does nothing more.
     void Awake() override;

@@ -13,6 +13,9 @@
 #include "netschema/DamageEvent.h"
 #include "netschema/KartExplosionEvent.h"
 #include "netschema/KillEvent.h"
+#include "netschema/ClientFocusRestored.h"
+#include "netschema/ObjectiveChanged.h"
+#include "netschema/RefreshObjectiveData.h"
 #include "netschema/PowerupPickedUp.h"
 #include "platform/engine/GameObject.h"
 #include "platform/net/NetworkEntity.h"
@@ -20,6 +23,7 @@
 #include "match/GameplayManager.h"
 #include "match/KartManager.h"
 #include "match/Leaderboards.h"
+#include "match/ObjectivesController.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkManager.h"
 #include "netsession/PlayersRegistry.h"
@@ -146,6 +150,23 @@ void NetworkInGameEventListener::OnEvent(const MatchEnded& evnt) {
             leaderboards->UpdateList();
     }
     _gameplayManager->FinishAndShowResults(true, false, false, true, false, false);
+}
+
+// ---- Objectives ---------------------------------------------------------------------------------
+
+void NetworkInGameEventListener::OnEvent(const ObjectiveChanged& evnt) {
+    if (ObjectivesController* objectives = _gameplayManager ? _gameplayManager->ObjectivesController() : nullptr)
+        objectives->SetCurrentObjective(evnt.id(), evnt.duration(), evnt.isLast());
+}
+
+void NetworkInGameEventListener::OnEvent(const ClientFocusRestored& evnt) {
+    if (ObjectivesController* objectives = _gameplayManager ? _gameplayManager->ObjectivesController() : nullptr)
+        objectives->ClientFocusRestoredHandler(evnt);
+}
+
+void NetworkInGameEventListener::OnEvent(const RefreshObjectiveData& evnt) {
+    if (ObjectivesController* objectives = _gameplayManager ? _gameplayManager->ObjectivesController() : nullptr)
+        objectives->ObjectiveDataRefreshedHandler(evnt);
 }
 
 }  // namespace Marvane

@@ -41,6 +41,11 @@ public:
     void OnEvent(const PowerupPickedUp& evnt) override;
     // A client: the host's final ranking replaces the local one, then the match ends with it.
     void OnEvent(const MatchEnded& evnt) override;
+    // The objectives of the scene: a client follows the host's objective, the host answers a
+    // client's focus refresh, and the client takes the answer.
+    void OnEvent(const ObjectiveChanged& evnt) override;
+    void OnEvent(const ClientFocusRestored& evnt) override;
+    void OnEvent(const RefreshObjectiveData& evnt) override;
 
 private:
     // The match player the event names: the first registry entry whose record has that player

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -15,6 +17,9 @@
 #include "match/KartHealth.h"
 #include "match/GameplayManager.h"
 #include "match/Leaderboards.h"
+#include "match/ObjectiveZonesSettings.h"
+#include "match/ObjectivesController.h"
+#include "netschema/ClientFocusRestored.h"
 #include "matchui/RaceDialogStates.h"
 #include "support/TestAppRoot.h"
 #include "netsession/MatchPlayerBehaviour.h"
@@ -77,6 +82,60 @@ protected:
         Net::NetworkRuntime* runtime = peer.runtime.get();
         peer.gameplay.Leaderboards()->RuntimeRunning = [runtime] { return runtime->IsRunning(); };
     }
+
+    // What one peer's objectives did.
+    struct ObjectiveLog {
+        struct Entry {
+            int id, duration;
+            bool isLast;
+            double at;
+        };
+        std::vector<Entry> started;
+        int finished = 0;
+        std::vector<float> refreshed;
+    };
+
+    // A dedicated host and two clients in the gameplay scene, the zones' numbers from title data
+    // and `maxZones` common zones, every peer's objectives watched; `beforeStart` changes the
+    // scene before the round starts. Runs until the round has started on both clients.
+    void StartObjectivesMatch(const nlohmann::json& zoneSettings, int maxZones,
+                              const std::function<void()>& beforeStart = {}) {
+        host = &StartDedicatedHost({"p1", "p2"});
+        host->mode = Marvane::MultiplayerModeId::BackendMatchmakingServer;
+        ASSERT_NE(Marvane::ObjectiveZonesSettings::Instance(), nullptr) << "the map's zones";
+        const nlohmann::json title{{"ObjectiveZonesSettings", zoneSettings}};
+        Marvane::ObjectiveZonesSettings::Instance()->ApplyTitleSettings(&title);
+        if (beforeStart) beforeStart();
+        EnterGameplay(*host);
+        first = &JoinClient("p1", Roster(18));
+        EnterGameplay(*first);
+        second = &JoinClient("p2", Roster(18, 7));
+        EnterGameplay(*second);
+        for (MatchPeer* peer : {host, first, second}) {
+            peer->config.MaxCommonZones = maxZones;
+            ObjectiveLog& log = objectiveLogs[peer];
+            Marvane::ObjectivesController* objectives = peer->gameplay.ObjectivesController();
+            ASSERT_NE(objectives, nullptr);
+            objectives->OnObjectiveStarted.Subscribe([&log](Marvane::Objective& o) {
+                log.started.push_back({o.id, o.duration, o.isLast, Engine::Time::RealtimeSinceStartup()});
+            });
+            objectives->OnObjectivesFinished.Subscribe([&log] { ++log.finished; });
+            objectives->OnObjectiveTimeRefreshed.Subscribe([&log](float time) { log.refreshed.push_back(time); });
+        }
+        host->gameplay.OnRoundStarted.Subscribe([this] { roundStartedAt = Engine::Time::RealtimeSinceStartup(); });
+        ASSERT_TRUE(RunUntilSpawned());
+        ASSERT_TRUE(Pump([&] { return first->gameplay.RoundStarted() && second->gameplay.RoundStarted(); }, 5.0));
+    }
+
+    bool BothClientsFinished(double seconds) {
+        return Pump([&] { return !first->gameplay.RoundStarted() && !second->gameplay.RoundStarted(); }, seconds);
+    }
+
+    MatchPeer* host = nullptr;
+    MatchPeer* first = nullptr;
+    MatchPeer* second = nullptr;
+    std::map<const MatchPeer*, ObjectiveLog> objectiveLogs;
+    double roundStartedAt = 0;
 
     int Opened(MatchPeer& peer, DialogTypeId type) {
         const auto& opened = uis[&peer].opened;
@@ -270,6 +329,162 @@ TEST_F(MatchFinishNetTest, InClassicModeTheLastButOnePlayersDeathFinishesTheMatc
     EXPECT_EQ(logs->Count("<color=green>LEAD: get server leaderbord: "), 2);
     EXPECT_EQ(Opened(first, DialogTypeId::RaceEndDialog), 1);
     EXPECT_EQ(Opened(second, DialogTypeId::RaceEndDialog), 1);
+}
+
+// ---- The objectives end the match -------------------------------------------------------------------
+
+TEST_F(MatchFinishNetTest, TheObjectivesPaceTheMatchOnEveryPeerAndTheirEndFinishesIt) {
+    StartObjectivesMatch({{"reachZoneTimeframe", 20}, {"stayInZoneTimeframe", 10}}, 2);
+    ASSERT_TRUE(BothClientsFinished(75.0)) << "MatchEnded reached both clients";
+    const double endedAt = Engine::Time::RealtimeSinceStartup();
+
+    const auto& hostStarts = objectiveLogs[host].started;
+    ASSERT_EQ(hostStarts.size(), 4u);
+    EXPECT_NEAR(hostStarts[0].at - roundStartedAt, 3.0, 0.1) << "after the start delay";
+    const int a = hostStarts[0].id;
+    const int b = hostStarts[2].id;
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a % 2, 0);
+    EXPECT_EQ(b % 2, 0);
+    const std::vector<std::pair<int, int>> sequence{{a, 20}, {a + 1, 10}, {b, 20}, {b + 1, 10}};
+    for (MatchPeer* peer : {host, first, second}) {
+        SCOPED_TRACE(peer->name);
+        const ObjectiveLog& log = objectiveLogs[peer];
+        std::vector<std::pair<int, int>> seen;
+        for (const auto& entry : log.started) seen.emplace_back(entry.id, entry.duration);
+        EXPECT_EQ(seen, sequence);
+        ASSERT_EQ(log.started.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(log.started[i].isLast, i == 3);
+        EXPECT_EQ(log.finished, 1);
+    }
+    EXPECT_EQ(logs->Count("<color=magenta>SetCurrentObjective: -1, duration: 0, isLast: True</color>"), 2)
+        << "one end of the objectives for each client";
+    EXPECT_NEAR(endedAt - roundStartedAt, 63.0, 0.5);
+    EXPECT_EQ(logs->Count("<color=green>LEAD: send server leaderbord: "), 1);
+    EXPECT_EQ(logs->Count("<color=green>LEAD: get server leaderbord: "), 2);
+
+    Pump([] { return false; }, 4.1);
+    for (MatchPeer* client : {first, second}) {
+        EXPECT_EQ(uis[client].scenes->CurrentScene(), SceneType::Main) << client->name;
+        EXPECT_EQ(Opened(*client, DialogTypeId::RaceEndDialog), 1) << client->name;
+    }
+}
+
+// Without zones, or without zone settings at all, the match still ends, and with a report.
+TEST_F(MatchFinishNetTest, ASceneWithoutZonesEndsItsMatchWhenTheObjectivesStart) {
+    StartObjectivesMatch({}, 3, [] { Marvane::ObjectiveZonesSettings::Instance()->commonZones.clear(); });
+    ASSERT_TRUE(BothClientsFinished(10.0));
+    EXPECT_NEAR(Engine::Time::RealtimeSinceStartup() - roundStartedAt, 3.0, 0.5);
+    EXPECT_EQ(logs->Count("<color=green>LEAD: get server leaderbord: "), 2);
+    EXPECT_TRUE(objectiveLogs[host].started.empty());
+}
+
+TEST_F(MatchFinishNetTest, ASceneWithoutZoneSettingsEndsItsMatchWhenTheObjectivesStart) {
+    StartObjectivesMatch({}, 3, [this] {
+        Engine::Object::Destroy(Marvane::ObjectiveZonesSettings::Instance()->gameObject());
+        Frame(kStep);
+    });
+    ASSERT_EQ(Marvane::ObjectiveZonesSettings::Instance(), nullptr);
+    ASSERT_TRUE(BothClientsFinished(10.0));
+    EXPECT_NEAR(Engine::Time::RealtimeSinceStartup() - roundStartedAt, 3.0, 0.5);
+    EXPECT_TRUE(logs->Contains("ObjectiveZonesSettings is NULL!"));
+    EXPECT_EQ(logs->Count("<color=green>LEAD: get server leaderbord: "), 2);
+}
+
+// The two clients' karts stand at their spawn points, outside every zone: during the stay
+// objective each peer's zone check takes the same toll from them; the Survivor perk's 2.7 takes
+// 2 off every 10.
+TEST_F(MatchFinishNetTest, AParkedKartOutsideTheZoneLosesTheSameHealthOnEveryPeerDuringTheStay) {
+    StartObjectivesMatch({{"reachZoneTimeframe", 20}, {"stayInZoneTimeframe", 5}}, 2);
+    const int plain = first->karts.connectionId - 2;
+    const int survivor = second->karts.connectionId - 2;
+    const Marvane::TitleDataMap perks{{"Perks_PROD1", R"({"PerksSettings": [{"Perk": "Survivor", "Value": 2.7}]})"}};
+    std::map<MatchPeer*, std::pair<int, int>> full;
+    for (MatchPeer* peer : {host, first, second}) {
+        peer->perks.OnGetTitleData(&perks);
+        ASSERT_NE(peer->KartOf(plain), nullptr);
+        ASSERT_NE(peer->KartOf(survivor), nullptr);
+        peer->KartOf(survivor)->PlayerData->KartPerks.insert(Marvane::Enumerators::Perk::Survivor);
+        full[peer] = {peer->KartOf(plain)->Health->CurrentValue(), peer->KartOf(survivor)->Health->CurrentValue()};
+    }
+    std::vector<int> tolls;
+    host->KartOf(survivor)->Health->OnDamage.Subscribe([&tolls](TarnwellKartPhysics::Kart*, int amount) {
+        // The owner's value arriving afterwards raises the difference too, 0 by then.
+        if (amount != 0) tolls.push_back(amount);
+    });
+    const auto& hostStarts = objectiveLogs[host].started;
+    ASSERT_TRUE(Pump([&] { return hostStarts.size() == 2; }, 30.0)) << "the stay objective";
+    for (MatchPeer* peer : {host, first, second})
+        EXPECT_EQ(peer->KartOf(plain)->Health->CurrentValue(), full[peer].first) << "no toll while reaching";
+    ASSERT_TRUE(Pump([&] { return hostStarts.size() == 3; }, 10.0));
+    Pump([] { return false; }, 1.0);
+
+    const int plainLoss = full[host].first - host->KartOf(plain)->Health->CurrentValue();
+    const int survivorLoss = full[host].second - host->KartOf(survivor)->Health->CurrentValue();
+    EXPECT_GT(plainLoss, 0);
+    EXPECT_EQ(plainLoss % 10, 0);
+    EXPECT_EQ(survivorLoss, plainLoss / 10 * 8) << "as many checks, 8 each";
+    EXPECT_EQ(tolls, std::vector<int>(static_cast<std::size_t>(plainLoss / 10), 8));
+    for (MatchPeer* peer : {first, second}) {
+        SCOPED_TRACE(peer->name);
+        EXPECT_EQ(peer->KartOf(plain)->Health->CurrentValue(), host->KartOf(plain)->Health->CurrentValue());
+        EXPECT_EQ(peer->KartOf(survivor)->Health->CurrentValue(), host->KartOf(survivor)->Health->CurrentValue());
+    }
+}
+
+// A client that regains focus asks the host; the answer restarts another objective with the
+// host's time left, or only refreshes the countdown of the same one.
+TEST_F(MatchFinishNetTest, APeerRegainingFocusGetsTheHostsObjectiveAndTimeLeft) {
+    StartObjectivesMatch({{"reachZoneTimeframe", 30}, {"stayInZoneTimeframe", 10}}, 2);
+    ASSERT_TRUE(Pump([&] { return objectiveLogs[first].started.size() == 1 && objectiveLogs[second].started.size() == 1; },
+                     5.0));
+    Pump([] { return false; }, 5.0);
+    const int current = objectiveLogs[host].started[0].id;
+    Use(*second);
+    Marvane::ObjectivesController* other = second->gameplay.ObjectivesController();
+    const int elsewhere = current == 0 ? 2 : 0;
+    other->SetCurrentObjective(elsewhere, 50, false);
+    ASSERT_EQ(other->CurrentObjective()->id, elsewhere);
+
+    Use(*host);
+    const float hostLeft = host->gameplay.ObjectivesController()->GetRemainingDuration();
+    for (MatchPeer* client : {first, second}) {
+        Use(*client);
+        ASSERT_TRUE(Marvane::ClientFocusRestored::Post(Marvane::EventTargets::OnlyServer));
+    }
+    ASSERT_TRUE(Pump([&] { return objectiveLogs[first].refreshed.size() == 1 && objectiveLogs[second].refreshed.size() == 1; },
+                     2.0));
+    for (MatchPeer* client : {first, second}) {
+        SCOPED_TRACE(client->name);
+        EXPECT_NEAR(objectiveLogs[client].refreshed[0], hostLeft, 0.3f);
+        ASSERT_NE(client->gameplay.ObjectivesController()->CurrentObjective(), nullptr);
+        EXPECT_EQ(client->gameplay.ObjectivesController()->CurrentObjective()->id, current);
+    }
+    EXPECT_EQ(objectiveLogs[first].started.size(), 1u) << "the same objective goes on";
+    ASSERT_EQ(objectiveLogs[second].started.size(), 3u) << "another one restarts with the host's";
+    EXPECT_EQ(objectiveLogs[second].started[2].id, current);
+    EXPECT_NEAR(objectiveLogs[second].started[2].duration, hostLeft, 1.0f);
+}
+
+// The host answers a flood of focus refreshes only as often as the receive rules let the client
+// ask: its burst, then two a second.
+TEST_F(MatchFinishNetTest, AFocusRefreshFloodCostsTheHostNoMoreRepliesThanTheRateLimit) {
+    StartObjectivesMatch({{"reachZoneTimeframe", 30}, {"stayInZoneTimeframe", 10}}, 2);
+    ASSERT_TRUE(Pump([&] { return objectiveLogs[first].started.size() == 1; }, 5.0));
+    Use(*first);
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(Marvane::ClientFocusRestored::Post(Marvane::EventTargets::OnlyServer));
+    Pump([] { return false; }, 1.0);
+    const std::size_t afterFlood = objectiveLogs[first].refreshed.size();
+    EXPECT_GE(afterFlood, 1u);
+    EXPECT_LE(afterFlood, 7u) << "a burst of 5 and 2 a second";
+    Pump([] { return false; }, 3.0);
+    EXPECT_EQ(objectiveLogs[first].refreshed.size(), afterFlood) << "nothing is queued";
+    int rejected = 0;
+    Use(*host);
+    for (const auto& connection : (*host)->Connections())
+        rejected += (*host)->Policy().RejectionCount(connection->Id(), Marvane::RejectionKind::RateLimited);
+    EXPECT_EQ(rejected, 200 - static_cast<int>(afterFlood));
+    EXPECT_TRUE(objectiveLogs[second].refreshed.empty()) << "the answers go to the asker alone";
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "app/dialogs/DialogManager.h"
 #include "karts/Kart.h"
 #include "match/GameplayManager.h"
+#include "match/ObjectiveZonesSettings.h"
+#include "karts/MapLoader.h"
 #include "match/KartManager.h"
 #include "match/Leaderboards.h"
 #include "match/MatchPlayerData.h"
@@ -124,6 +126,12 @@ protected:
         if (scenes->LoadedScene() == SceneType::Main) {
             scenes->LoadScene(Marvane::SceneName::BiomeDesert);
             ASSERT_TRUE(FramesUntil([&] { return scenes->LoadedScene() == SceneType::Gameplay; }));
+        }
+        // A zone, so the objectives keep the round going: without one it ends when they start.
+        if (Marvane::ObjectiveZonesSettings::Instance() == nullptr) {
+            Engine::GameObject* map = MakeObject("Map");
+            MakeObject("Zone", map->transform())->AddComponent<TarnwellKartPhysics::MapMarker>()->kind = "zone";
+            Marvane::ObjectiveZonesSettings::FromMapMarkers(map);
         }
         gameplay->InitializeControllers();
         const int points[] = {30, 50, 10};

@@ -18,6 +18,7 @@
 #include "karts/MapLoader.h"
 #include "match/KartSpawnPoints.h"
 #include "match/KartStateGuard.h"
+#include "match/ObjectiveZonesSettings.h"
 #include "netschema/ClientReadyEvent.h"
 #include "netschema/LoadSceneRequest.h"
 #include "netschema/LoadSceneResponse.h"
@@ -281,6 +282,7 @@ void MatchFixture::LoadMap() {
     map = TarnwellKartPhysics::MapLoader::LoadAndBuild(MapName());
     ASSERT_NE(map, nullptr) << MapName();
     Marvane::KartSpawnPoints::FromMapMarkers(map);
+    Marvane::ObjectiveZonesSettings::FromMapMarkers(map);
 }
 
 MatchPeer& MatchFixture::StartDedicatedHost(const std::vector<std::string>& initialPlayers) {

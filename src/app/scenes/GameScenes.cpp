@@ -12,6 +12,7 @@
 #include "karts/MapLoader.h"
 #include "karts/MatchControls.h"
 #include "match/KartSpawnPoints.h"
+#include "match/ObjectiveZonesSettings.h"
 #include "netschema/SpawnableEntityIds.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkInGameEventListener.h"
@@ -43,10 +44,12 @@ void GameScenes::BuildGameplayScene(const std::string& map) {
     CreateCamera();
     Dialogs::DialogViews::CreateDialogsCanvas();
     UIObjects::Create();
-    // The map's ground and walls, and its spawn markers as the scene's spawn points.
+    // The map's ground and walls, its spawn markers as the scene's spawn points and its zone
+    // markers as the objectives' zones.
     Engine::GameObject* root = map.empty() ? nullptr : TarnwellKartPhysics::MapLoader::LoadAndBuild(map);
     if (!map.empty() && root == nullptr) Engine::Debug::LogError("The map " + map + " of the gameplay scene did not load");
     KartSpawnPoints::FromMapMarkers(root);
+    ObjectiveZonesSettings::FromMapMarkers(root);
     // The match's players (the host creates them under this object) and the match event receiver.
     Engine::GameObject::Create("PlayersRegistry")->AddComponent<PlayersRegistryBehaviour>()->playerTemplate =
         SpawnableEntityIds::MatchPlayerEntity;
