@@ -3,13 +3,16 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/CoreSceneFixture.h"
 #include "app/ServiceLocator.h"
 #include "backend/GameConfigManager.h"
 #include "match/GameplayManager.h"
+#include "karts/MapLoader.h"
 #include "match/ObjectiveZonesSettings.h"
+#include "match/ObjectivesController.h"
 #include "netsession/AutoShutdown.h"
 #include "netsession/ServerNetworkManager.h"
 #include "platform/engine/Application.h"
@@ -228,6 +231,67 @@ TEST_F(AutoShutdownTest, TheQuitWaitsForAPendingReport) {
     EXPECT_TRUE(Engine::Application::QuitAsked());
     EXPECT_FALSE(Quit());
     report.reset();
+    EXPECT_TRUE(Quit());
+}
+
+// The limit against the sequence the host really plays: a gameplay scene of five zones and the
+// mode's objectives; the objectives end the match `tail` seconds before the limit.
+class AutoShutdownPlayedTest : public AutoShutdownTest {
+protected:
+    void PlayedScene() {
+        Engine::GameObject* map = MakeObject("Map");
+        for (int i = 0; i < 5; ++i) {
+            Engine::GameObject* marker = MakeObject("Zone " + std::to_string(i), map->transform());
+            marker->transform()->SetPosition({60.0f * static_cast<float>(i), 0, 0});
+            marker->AddComponent<TarnwellKartPhysics::MapMarker>()->kind = "zone";
+        }
+        ObjectiveZonesSettings::FromMapMarkers(map);
+        scenes->SetCurrentScene(Marvane::SceneType::Gameplay);
+        gameplay->InitializeControllers();
+    }
+    // Plays the round until the objectives end it; the seconds from round start to that end.
+    double PlayUntilTheObjectivesEnd() {
+        Connect(1);
+        GameplaySceneLoaded();
+        StartRound();
+        double played = 0;
+        while (gameplay->RoundStarted() && played < 2000) {
+            Wait(0.5);
+            played += 0.5;
+        }
+        return played;
+    }
+};
+
+TEST_F(AutoShutdownPlayedTest, TheDefaultSequenceEndsThirtySecondsBeforeTheLimit) {
+    PlayedScene();
+    const double played = PlayUntilTheObjectivesEnd();
+    EXPECT_NEAR(played, 273.0, 1.0) << "3 + 3 x (60 + 30)";
+    EXPECT_FLOAT_EQ(shutdown->MaximumUptime(), 300.0f);
+    EXPECT_FALSE(Quit()) << "the match ended first";
+    Wait(300.0 - played - 1.0);
+    EXPECT_FALSE(Quit());
+    Wait(1.5);
+    EXPECT_TRUE(Quit());
+}
+
+TEST_F(AutoShutdownPlayedTest, TheClassicSequenceEndsThirtySecondsBeforeTheLimit) {
+    PlayedScene();
+    auto* settings = ObjectiveZonesSettings::Instance();
+    settings->useClassicSettings = true;
+    auto& classic = settings->classicSettings;
+    classic.startDelay = 20;
+    classic.shrinkDuration = 30;
+    classic.shrinkCount = 3;
+    classic.stableZoneDuration = 15;
+    classic.finishDelay = 10;
+    classic.minZoneRadius = 10;
+    classic.maxZoneRadius = 90;
+    const double played = PlayUntilTheObjectivesEnd();
+    EXPECT_NEAR(played, 153.0, 1.0) << "3 + 20 + 3 x 30 + 2 x 15 + 10";
+    EXPECT_FLOAT_EQ(shutdown->MaximumUptime(), 183.0f);
+    EXPECT_FALSE(Quit());
+    Wait(183.0 - played + 0.5);
     EXPECT_TRUE(Quit());
 }
 
