@@ -1,5 +1,13 @@
 #pragma once
 
+namespace Net {
+class NetworkRuntime;
+}
+
+namespace TarnwellKartPhysics {
+class Kart;
+}
+
 namespace Marvane {
 
 class ReceivePolicy;
@@ -10,8 +18,15 @@ class ReceivePolicy;
 class CombatWireLimits {
 public:
     static constexpr const char* Owner = "combat";
+    // The wire's step of a booster use's duration, allowed on top of the limit for rounding.
+    static constexpr float BoosterDurationStep = 0.01f;
 
-    static void Register(ReceivePolicy& policy);
+    // The longest slot cooldown any booster of the catalogue gives that kart: per kind the larger
+    // of the item's cooldown and its settings record's current one, plus the kind's perk when the
+    // kart holds it. Without a catalogue, the records' defaults; without a kart, no perk.
+    static float LargestBoosterLimit(const TarnwellKartPhysics::Kart* kart);
+    // `runtime` finds the sender's kart for its perks; none counts no perk.
+    static void Register(ReceivePolicy& policy, const Net::NetworkRuntime* runtime = nullptr);
 };
 
 }  // namespace Marvane

@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "karts/Kart.h"
 #include "netschema/KartState.h"
+#include "netsession/NetworkKartBehaviour.h"
 #include "platform/engine/Log.h"
 #include "platform/net/ClientStateUpdate.h"
 #include "platform/net/Connection.h"
@@ -109,6 +111,17 @@ void KartStateGuard::OpenSwitchWindow(ConnectionId client, float seconds) {
 bool KartStateGuard::SwitchWindowOpen(ConnectionId client) const {
     auto it = _switchWindows.find(client.Number);
     return it != _switchWindows.end() && Now() < it->second;
+}
+
+void KartStateGuard::OpenForHostCopy(const TarnwellKartPhysics::Kart* kart, WindowKind kind) {
+    if (kart == nullptr || kart->IsOwner || kart->NetworkEntity == nullptr) return;
+    const auto* behaviour = kart->GetComponent<NetworkKartBehaviour>();
+    auto* runtime = behaviour != nullptr ? dynamic_cast<const Net::NetworkRuntime*>(behaviour->Runtime()) : nullptr;
+    KartStateGuard* guard = Find(runtime);
+    if (guard == nullptr) return;
+    Net::Connection* owner = guard->_runtime.FindConnection(kart->NetworkEntity->OwnerConnection());
+    const float roundTrip = owner != nullptr ? owner->RoundTripTime() : 0.0f;
+    guard->OpenWindow(kart->NetworkEntity->NetworkId(), kind, roundTrip + SpawnWindowMargin);
 }
 
 bool KartStateGuard::Explains(NetworkId kart, Judged what) const {

@@ -14,6 +14,10 @@ class NetworkEntity;
 class NetworkRuntime;
 }  // namespace Net
 
+namespace TarnwellKartPhysics {
+class Kart;
+}
+
 namespace Marvane {
 
 // The host's bounds on what a client may claim about its own kart. A client owns and simulates
@@ -55,6 +59,11 @@ public:
     // For that many seconds the client may replace its kart with one new kart.
     void OpenSwitchWindow(ConnectionId client, float seconds);
     bool SwitchWindowOpen(ConnectionId client) const;
+    // The host's own copy of a client's kart just gained what the kind explains through a use or
+    // a buff every peer runs for itself (a replayed repair kit, a heal): the window stays open for
+    // the owner's word of the same gain, its round trip and the margin. Nothing on a client, or
+    // for a kart the host drives itself.
+    static void OpenForHostCopy(const TarnwellKartPhysics::Kart* kart, WindowKind kind);
 
     // ---- The host's hooks ----
     // A client's new kart that passed the token checks: whether it may have it (none live, or

@@ -7,7 +7,7 @@
 namespace Marvane {
 
 void RegisterHostWireLimits(Net::NetworkRuntime& runtime) {
-    CombatWireLimits::Register(runtime.Policy());
+    CombatWireLimits::Register(runtime.Policy(), &runtime);
     DamageWireLimits::Register(runtime.Policy(), runtime);
 }
 

@@ -109,6 +109,7 @@ TEST_F(ProjectileSetupTest, AnImpactEffectShowsFromItsTypesRowAtTheKartForFiveSe
     ASSERT_NE(data, nullptr);
     auto& rows = data->vfxStaticData.powerups;
     const auto saved = rows;
+    rows.clear();
     rows.push_back({PowerupType::SodaLauncher, {"TestSodaImpact"}});
     rows.push_back({PowerupType::RollerGrillArtillery, {}});
     rows.push_back({PowerupType::MachineGum, {"TestMissingImpact"}});

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
 #include <tuple>
+
+#include "platform/json/JsonRecord.h"
 
 // Editor records the static data root holds for other subsystems. Nothing reads them yet, so each
 // is empty here; the subsystem that reads one gives it its members (and its own file).
@@ -18,8 +21,17 @@ MARVANE_EMPTY_STATIC_ASSET(WZStationSettingsObject);
 MARVANE_EMPTY_STATIC_ASSET(AnalyticsSettings);
 MARVANE_EMPTY_STATIC_ASSET(CalendarEventsContainer);
 MARVANE_EMPTY_STATIC_ASSET(ItemGiver);
-MARVANE_EMPTY_STATIC_ASSET(BoosterVFXData);
 
 #undef MARVANE_EMPTY_STATIC_ASSET
+
+// The boosters' effects (the static effect data's "boosters").
+struct BoosterVFXData {
+    // The template the repair kit shows on the kart's roof; "" for none.
+    std::string repairKit;
+
+    static constexpr auto JsonMembers() {
+        return std::make_tuple(JsonRecords::Field("repairKit", &BoosterVFXData::repairKit));
+    }
+};
 
 }  // namespace Model::StaticDatas
