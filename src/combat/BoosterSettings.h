@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "app/ServiceLocator.h"
 #include "backend/JsonOverrides.h"
 #include "backend/TitleDataConfigurableBase.h"
+#include "backend/TitleDataManager.h"
 
 namespace Marvane {
 
@@ -16,6 +18,11 @@ void KeepBoosterValueInRange(const std::string& record, const char* member, floa
 template <typename Derived>
 class BoosterSettingsRecord : public Core::Managers::TitleDataConfigurableBooster<Derived> {
 public:
+    // A scene built without the title-data service (tools, tests) keeps the authored values.
+    void Initialize() override {
+        if (ServiceLocator::TryGet<TitleDataManager>() != nullptr)
+            Core::Managers::TitleDataConfigurableBooster<Derived>::Initialize();
+    }
     void DeserializeFromTitleData(const TitleDataMap* titleData) override {
         auto& self = static_cast<Derived&>(*this);
         const float cooldown = self.cooldown;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +10,10 @@
 #include "app/ServiceLocator.h"
 #include "backend/TitleDataManager.h"
 #include "combat/Bloodlust.h"
+#include "combat/BloodlustBuff.h"
+#include "combat/BoosterCatalogue.h"
+#include "combat/InvincibilityBuff.h"
+#include "combat/MonsterWheelsBuff.h"
 #include "combat/Invincibility.h"
 #include "combat/ItemCaster.h"
 #include "combat/ItemManager.h"
@@ -24,6 +31,7 @@
 #include "platform/engine/Transform.h"
 #include "support/GameKartFixture.h"
 #include "support/TestAppRoot.h"
+#include "ProjectPaths.h"
 
 using Marvane::PowerupType;
 using Marvane::VehicleStat;
@@ -236,6 +244,103 @@ TEST_F(BoosterTest, NitroOnAKartThatCannotBoostChangesNothingYetSpendsTheSlot) {
     kart->canBoost = true;
     Use(nitro);
     EXPECT_EQ(boosts, 1);
+}
+
+TEST_F(BoosterTest, ASecondInvincibilityReplacesTheFirstAndLastsAFullDurationFromIt) {
+    Start();
+    Use(invincibility);
+    Marvane::InvincibilityBuff* first = kart->Buffs.Get<Marvane::InvincibilityBuff>();
+    ASSERT_NE(first, nullptr);
+    RunFor(4);
+    Use(invincibility);
+    EXPECT_EQ(kart->Buffs.Count(), 1u);
+    EXPECT_NE(kart->Buffs.Get<Marvane::InvincibilityBuff>(), first);
+    RunFor(9.9);
+    EXPECT_NE(kart->Buffs.Get<Marvane::InvincibilityBuff>(), nullptr);
+    RunFor(0.2);
+    EXPECT_EQ(kart->Buffs.Get<Marvane::InvincibilityBuff>(), nullptr) << "10 s after the second use";
+}
+
+TEST_F(BoosterTest, TheShieldmasterPerkLengthensTheInvincibilityOfThisUseOnly) {
+    Start();
+    GivePerk(Perk::Shieldmaster, 2);
+    Use(invincibility);
+    RunFor(11.9);
+    EXPECT_NE(kart->Buffs.Get<Marvane::InvincibilityBuff>(), nullptr);
+    RunFor(0.2);
+    EXPECT_EQ(kart->Buffs.Get<Marvane::InvincibilityBuff>(), nullptr);
+    EXPECT_FLOAT_EQ(invincibility->_invincibilityKitSettings.duration, 10.0f);
+}
+
+TEST_F(BoosterTest, TheMonsterPerkLengthensTheWheelsWhileTheTemplateKeepsItsDuration) {
+    Start();
+    wheels->_buffSettings.buffId = "Wheels";
+    wheels->_buffSettings.effectDuration = 6;
+    GivePerk(Perk::Monster, 3);
+    Use(wheels);
+    ASSERT_NE(kart->Buffs.Get<Marvane::MonsterWheelsBuff>(), nullptr);
+    RunFor(8.9);
+    EXPECT_NE(kart->Buffs.Get<Marvane::MonsterWheelsBuff>(), nullptr);
+    RunFor(0.2);
+    EXPECT_EQ(kart->Buffs.Get<Marvane::MonsterWheelsBuff>(), nullptr) << "6 s and the perk's 3";
+    EXPECT_FLOAT_EQ(wheels->_buffSettings.effectDuration, 6.0f);
+}
+
+TEST_F(BoosterTest, BloodlustReplacesItsRunningBuffAndWarnsWithoutAKart) {
+    Start();
+    Use(bloodlust);
+    Marvane::BloodlustBuff* first = kart->Buffs.Get<Marvane::BloodlustBuff>();
+    ASSERT_NE(first, nullptr);
+    Use(bloodlust);
+    EXPECT_EQ(kart->Buffs.Count(), 1u);
+    EXPECT_NE(kart->Buffs.Get<Marvane::BloodlustBuff>(), first);
+    RunFor(15.1);
+    EXPECT_FALSE(kart->Buffs.HasAnyBuffs()) << "its lifetime is the settings' cooldown";
+
+    logs->Clear();
+    bloodlust->Activate({});
+    EXPECT_EQ(logs->Count("Target is null"), 1);
+}
+
+// The authored catalogue and perks read in the units the boosters use.
+TEST_F(BoosterTest, TheAuthoredCatalogueHasTheSixBoostersAndThePerksReadInTheirUnits) {
+    Marvane::BoosterCatalogueRecord record;
+    std::string error;
+    ASSERT_TRUE(Marvane::BoosterCatalogue::Read(record, error)) << error;
+    Engine::GameObject* root = MakeObject("Authored");
+    Marvane::BoosterCatalogue::Build(*root, record);
+    std::vector<PowerupType> types;
+    for (auto* item : root->GetComponentsInChildren<Marvane::BoosterItem>(false)) types.push_back(item->powerupType);
+    EXPECT_EQ(types, (std::vector<PowerupType>{PowerupType::Nitro, PowerupType::RepairKit, PowerupType::Invincibility,
+                                               PowerupType::MonsterWheels, PowerupType::Bloodlust,
+                                               PowerupType::StatModifier}));
+    auto* stat = root->GetComponentInChildren<StatModifier>();
+    EXPECT_GT(stat->cooldown, 0.0f);
+    EXPECT_FALSE(stat->_buffSettings.Modifiers().empty());
+    EXPECT_EQ(stat->_buffSettings.buffSource, PowerupType::StatModifier);
+    auto* wheels = root->GetComponentInChildren<Marvane::MonsterWheels>();
+    EXPECT_FALSE(wheels->_buffSettings.Modifiers().empty());
+    EXPECT_EQ(wheels->_buffSettings.buffSource, PowerupType::MonsterWheels);
+
+    std::ifstream in(std::string(MARVANE_SOURCE_DIR) + "/content/titledata/Perks_PROD1.json");
+    Marvane::TitleDataMap map{{"Perks_PROD1", std::string(std::istreambuf_iterator<char>(in), {})}};
+    perks.OnGetTitleData(&map);
+    // A percent that replaces the kit's 25 % of the maximum.
+    EXPECT_GT(perks.GetValueForPerk(Perk::RepairMaster), Marvane::RepairKitSettings{}.restorePercent);
+    EXPECT_LE(perks.GetValueForPerk(Perk::RepairMaster), 100.0f);
+    // Percent a second of the maximum, cut to whole points: at least one on the smallest kart (100).
+    EXPECT_GE(perks.GetValueForPerk(Perk::Firefighter), 1.0f);
+    // Seconds added to the effects they lengthen.
+    struct Seconds {
+        Perk perk;
+        float lengthened;
+    } seconds[] = {{Perk::Ghost, Marvane::NitroSettings{}.duration},
+                   {Perk::Shieldmaster, Marvane::InvincibilityKitSettings{}.duration},
+                   {Perk::Monster, wheels->_buffSettings.effectDuration}};
+    for (const Seconds& s : seconds) {
+        EXPECT_GT(perks.GetValueForPerk(s.perk), 0.0f) << static_cast<int>(s.perk);
+        EXPECT_LT(perks.GetValueForPerk(s.perk), s.lengthened) << static_cast<int>(s.perk);
+    }
 }
 
 }  // namespace

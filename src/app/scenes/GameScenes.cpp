@@ -6,6 +6,7 @@
 #include "app/dialogs/DialogViews.h"
 #include "app/dialogs/ResourcePanelViews.h"
 #include "app/scenes/BootScene.h"
+#include "combat/BoosterCatalogue.h"
 #include "combat/ItemManager.h"
 #include "garage/GarageViews.h"
 #include "karts/KartTemplate.h"
@@ -56,8 +57,10 @@ void GameScenes::BuildGameplayScene(const std::string& map) {
     Engine::GameObject::Create("NetworkInGameEventListener")->AddComponent<NetworkInGameEventListener>();
     // Touch controls are the client's alone.
     if (!NetworkManager::IsMatchmakingServer()) TarnwellKartPhysics::MatchControls::Build();
-    // The item catalogue; the kinds go under it as they come.
-    Engine::GameObject::Create("ItemManager")->AddComponent<TarnwellKartPhysics::ItemManager>();
+    // The item catalogue: its kinds are its children, in place before it wakes.
+    Engine::GameObject* catalogue = Engine::GameObject::Create("ItemManager");
+    BoosterCatalogue::Build(*catalogue);
+    catalogue->AddComponent<TarnwellKartPhysics::ItemManager>();
 }
 
 void GameScenes::Register(Engine::SceneSystem& scenes) {
@@ -68,6 +71,7 @@ void GameScenes::Register(Engine::SceneSystem& scenes) {
     if (!scenes.HasTemplate(player))
         scenes.RegisterTemplate(player, [](Engine::GameObject& root) { root.AddComponent<MatchPlayerBehaviour>(); });
     TarnwellKartPhysics::KartTemplate::Register(scenes);
+    BoosterCatalogue::RegisterTemplates(scenes);
 }
 
 void ProgramScenes::Register(Engine::SceneSystem& scenes) {
