@@ -72,9 +72,9 @@ float CombatWireLimits::LargestBoosterLimit(const TarnwellKartPhysics::Kart* kar
 void CombatWireLimits::Register(ReceivePolicy& policy, const Net::NetworkRuntime* runtime) {
     policy.SetLimitCheck(BoosterUsedEvent::TypeIdValue, Owner, [runtime](const NetworkEvent& evnt, ConnectionId) {
         const auto& use = static_cast<const BoosterUsedEvent&>(evnt);
-        const float limit = LargestBoosterLimit(KartOf(runtime, use.boosterUser()));
+        const TarnwellKartPhysics::Kart* kart = KartOf(runtime, use.boosterUser());
         // The wire keeps hundredths: a hair over one step is still the same step.
-        return use.buffDuration() <= limit + BoosterDurationStep + 1.0e-4f;
+        return use.buffDuration() <= LargestBoosterLimit(kart) + BoosterDurationStep + 1.0e-4f;
     });
 }
 

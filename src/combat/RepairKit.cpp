@@ -48,17 +48,25 @@ void RepairKit::PlayCastSound() {
         1.0f);
 }
 
+float RepairKit::RestorePercent(const TarnwellKartPhysics::Kart* kart) const {
+    float repairMaster = 0;
+    if (_perksManager != nullptr && _perksManager->TryCheckKartForPerk(kart, Enumerators::Perk::RepairMaster, repairMaster))
+        return repairMaster;
+    return _repairKitSettings.restorePercent;
+}
+
+int RepairKit::HealAmount(const TarnwellKartPhysics::Kart* kart) const {
+    if (kart == nullptr) return 0;
+    return static_cast<int>(RestorePercent(kart) / 100.0f * static_cast<float>(kart->Stat(VehicleStat::MaximumHealth)));
+}
+
 void RepairKit::Activate(TarnwellKartPhysics::ItemCastProperties props) {
     BoosterItem::Activate(props);
     TarnwellKartPhysics::Kart* kart = castProps.castKart;
     if (kart == nullptr) return;
-    float percent = _repairKitSettings.restorePercent;
-    float repairMaster = 0;
-    if (_perksManager != nullptr && _perksManager->TryCheckKartForPerk(kart, Enumerators::Perk::RepairMaster, repairMaster))
-        percent = repairMaster;
     if (kart->Health != nullptr) {
         const int before = kart->Health->CurrentValue();
-        kart->Health->Heal(percent);
+        kart->Health->Heal(RestorePercent(kart));
         // The owner's copy rose by the same use; its word of it reaches the host in its state.
         if (kart->Health->CurrentValue() > before) KartStateGuard::OpenForHostCopy(kart, KartStateGuard::WindowKind::Heal);
     }

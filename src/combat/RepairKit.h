@@ -19,6 +19,12 @@ public:
 
     RepairKitSettings _repairKitSettings;
 
+    // Percent of the maximum a use heals that kart now: the settings' share, or the RepairMaster
+    // perk's value instead.
+    float RestorePercent(const TarnwellKartPhysics::Kart* kart) const;
+    // Health points a use heals that kart now, before the cap at its maximum.
+    int HealAmount(const TarnwellKartPhysics::Kart* kart) const;
+
     void Awake() override;
     void OnDestroy() override;
     void PlayCastSound() override;

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "combat/ItemManager.h"
+#include "combat/RepairKit.h"
 #include "karts/Kart.h"
 #include "netschema/KartState.h"
 #include "netsession/NetworkKartBehaviour.h"
@@ -124,6 +126,18 @@ void KartStateGuard::OpenForHostCopy(const TarnwellKartPhysics::Kart* kart, Wind
     guard->OpenWindow(kart->NetworkEntity->NetworkId(), kind, roundTrip + SpawnWindowMargin);
 }
 
+// The owner's state with a repair kit's heal arrives in the packet of the use, or before it, and
+// is checked on arrival, before the host replays the use and opens its window: while the host's
+// copy still holds the kit, one rise of at most what the kit heals that kart is the kit's.
+bool KartStateGuard::HeldKitExplains(const Net::NetworkEntity& entity, int accepted, int claimed) {
+    Engine::GameObject* object = entity.gameObject();
+    const auto* kart = object != nullptr ? object->GetComponent<TarnwellKartPhysics::Kart>() : nullptr;
+    if (kart == nullptr || kart->Booster == nullptr || kart->Booster->Type != PowerupType::RepairKit) return false;
+    const auto* items = TarnwellKartPhysics::ItemManager::Instance();
+    const auto* kit = items != nullptr ? dynamic_cast<const RepairKit*>(items->GetItem(PowerupType::RepairKit)) : nullptr;
+    return kit != nullptr && claimed - accepted <= kit->HealAmount(kart);
+}
+
 bool KartStateGuard::Explains(NetworkId kart, Judged what) const {
     for (WindowKind kind : {WindowKind::Spawn, WindowKind::Death, WindowKind::Station, WindowKind::Revive,
                             WindowKind::Heal, WindowKind::Pickup}) {
@@ -201,7 +215,8 @@ void KartStateGuard::Check(Net::ClientStateUpdate& update) {
     // Against the owner's own last value: the host's downward fix of its copy is not the owner's.
     if (update.Carries(KartState::HealthProperty)) {
         int claimed = update.IntValue(KartState::HealthProperty);
-        if (claimed > accepted.health && !Explains(kart, Judged::Health)) {
+        if (claimed > accepted.health && !Explains(kart, Judged::Health) &&
+            !HeldKitExplains(update.Entity(), accepted.health, claimed)) {
             update.SetIntValue(KartState::HealthProperty, accepted.health);
             Refuse(client, Judged::Health, kart);
         } else {

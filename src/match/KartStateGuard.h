@@ -97,6 +97,7 @@ private:
     };
 
     bool Explains(NetworkId kart, Judged what) const;
+    static bool HeldKitExplains(const Net::NetworkEntity& entity, int accepted, int claimed);
     void Refuse(ConnectionId client, Judged what, NetworkId kart);
     double Now() const;
 
