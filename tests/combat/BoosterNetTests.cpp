@@ -56,8 +56,6 @@ protected:
         host = &StartDedicatedHost({"p1", "p2"});
         // The match server's own steps, kart creation included, from the start.
         host->mode = Marvane::MultiplayerModeId::BackendMatchmakingServer;
-        // As the network service does at each host start.
-        Marvane::CombatWireLimits::Register((*host)->Policy(), host->runtime.get());
         Use(*host);
         Engine::GameObject* catalogue = MakeObject("ItemManager");
         Marvane::BoosterCatalogue::Build(*catalogue);

@@ -185,7 +185,7 @@ TEST_F(CombatNetTest, KindsAModifiedClientClaimsBreakNothing) {
     Use(*c);
     const Marvane::NetworkId entity = forged->NetworkEntity->NetworkId();
     ASSERT_TRUE(Marvane::WeaponUsedEvent::Post(entity, Marvane::EntityEventTargets::Everyone, entity));
-    ASSERT_TRUE(Marvane::BoosterUsedEvent::Post(entity, Marvane::EntityEventTargets::EveryoneExceptOwner, entity, 4.0f));
+    ASSERT_TRUE(Marvane::BoosterUsedEvent::Post(entity, Marvane::EntityEventTargets::EveryoneExceptOwner, entity, 3.0f));
     Pump([] { return false; }, 1.0);
     for (Kart* copy : copies) {
         EXPECT_EQ(copy->Booster->Type, PowerupType::None) << "the claimed booster was used up";
