@@ -230,6 +230,32 @@ TEST_F(BoosterNetTest, ARepairKitRaisesAsHealthOnEveryPeerThroughTheGuardButAnUn
     EXPECT_EQ(HostGuard().Refusals(fromA, Guard::Judged::Health), refusedBefore + 1);
 }
 
+TEST_F(BoosterNetTest, AHeldRepairKitExplainsNoRiseAboveWhatItHeals) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    const int max = OwnA()->Stat(Marvane::VehicleStat::MaximumHealth);
+    const int low = max / 5;
+    Use(*a);
+    OwnA()->Health->UpdateFromNetwork(low);
+    ASSERT_TRUE(Pump([&] { return HealthsOfA() == std::vector<int>(3, low); }, 2.0));
+    const Marvane::NetworkId idOfA = OwnA()->NetworkEntity->NetworkId();
+    ASSERT_TRUE(Pump([&] { return !HostGuard().WindowOpen(idOfA, Guard::WindowKind::Spawn); }, 5.0));
+    const Marvane::ConnectionId fromA = ConnectionOf(*a);
+    const int refusedBefore = HostGuard().Refusals(fromA, Guard::Judged::Health);
+
+    // A holds a kit and, without using it, claims half its maximum more.
+    Use(*a);
+    OwnA()->GetComponent<TarnwellKartPhysics::ItemCaster>()->GiveItem(
+        TarnwellKartPhysics::ItemManager::Instance()->GetItem(PowerupType::RepairKit), 1, true);
+    ASSERT_TRUE(Pump([&] { return host->KartOf(PlayerA)->Booster->Type == PowerupType::RepairKit; }, 2.0));
+    Use(*a);
+    OwnA()->Health->Heal(50.0f);
+    Pump([] { return false; }, 1.0);
+    EXPECT_EQ(host->KartOf(PlayerA)->Health->CurrentValue(), low);
+    EXPECT_EQ(b->KartOf(PlayerA)->Health->CurrentValue(), low);
+    EXPECT_EQ(HostGuard().Refusals(fromA, Guard::Judged::Health), refusedBefore + 1);
+}
+
 TEST_F(BoosterNetTest, AsDeathClearsItsBuffsOnEveryPeerAndTheHostShowsAndPlaysNothing) {
     StartMatch();
     if (HasFatalFailure()) return;
