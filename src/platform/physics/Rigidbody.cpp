@@ -66,6 +66,13 @@ void Rigidbody::SetKinematic(bool kinematic) {
     _isKinematic = kinematic;
     Changed(this);
 }
+void Rigidbody::SetContinuousSweepRadius(float radius) {
+    if (!std::isfinite(radius)) return;
+    radius = std::max(0.0f, radius);
+    if (_sweepRadius == radius) return;
+    _sweepRadius = radius;
+    Changed(this);
+}
 void Rigidbody::SetDetectCollisions(bool detect) {
     if (_detectCollisions == detect) return;
     _detectCollisions = detect;

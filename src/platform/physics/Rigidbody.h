@@ -63,6 +63,12 @@ public:
     void SetDetectCollisions(bool detect);
     RigidbodyConstraints constraints() const { return _constraints; }
     void SetConstraints(RigidbodyConstraints constraints);
+    // Continuous collision: above 0, a step that would move the body further than this radius
+    // sweeps a sphere of it along the motion and stops the body at the first solid it would
+    // pass, so a fast, small body cannot tunnel through a thin wall or a kart. 0 (default) is
+    // discrete. The sweep honours layers, ignored pairs and triggers as contacts do.
+    float continuousSweepRadius() const { return _sweepRadius; }
+    void SetContinuousSweepRadius(float radius);
 
     Vector3 velocity() const;
     void SetVelocity(Vector3 v);
@@ -109,6 +115,7 @@ private:
     bool _detectCollisions = true;
     bool _nanLogged = false;
     RigidbodyConstraints _constraints = RigidbodyConstraints::None;
+    float _sweepRadius = 0.0f;
     // Velocities kept while the body is not in the world.
     Vector3 _velocity;
     Vector3 _angularVelocity;

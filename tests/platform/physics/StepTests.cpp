@@ -418,3 +418,67 @@ TEST_F(ContactTest, CallbacksRunInBodyCreationOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 0.1 m can at 120 m/s moves 2.4 m a step: discrete steps jump a 0.2 m wall and a kart-sized
+// box, the swept sphere stops it at the first solid and reports the contact; an ignored pair and
+// a trigger stay passable.
+TEST_F(ContactTest, ASweptSphereStopsAFastBodyAtTheFirstSolidItWouldPass) {
+    struct Case {
+        const char* name;
+        float sweep;
+        bool ignored;
+        bool trigger;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"discrete", 0.0f, false, false, true},
+        {"swept", 0.1f, false, false, false},
+        {"swept, ignored pair", 0.1f, true, false, true},
+        {"swept, trigger", 0.1f, false, true, true},
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        x += 20;
+        GameObject* wall = StaticBox("Wall", {x, 10, 10}, {4, 4, 0.2f}, 0, c.trigger);
+        GameObject* can = MakeObject("Can");
+        can->transform()->SetPosition({x, 10, 0});
+        auto* rb = can->AddComponent<Rigidbody>();
+        rb->SetUseGravity(false);
+        auto* sphere = can->AddComponent<SphereCollider>();
+        sphere->SetRadius(0.1f);
+        rb->SetContinuousSweepRadius(c.sweep);
+        if (c.ignored) Physics::IgnoreCollision(sphere, wall->GetComponent<Collider>());
+        auto* log = can->AddComponent<ContactLog>();
+        rb->SetVelocity({0, 0, 120});
+        Steps(10);
+        const float z = can->transform()->position().z;
+        if (c.passes) {
+            EXPECT_GT(z, 12.0f);
+            EXPECT_EQ(log->Count("CollisionEnter:Wall"), 0);
+        } else {
+            EXPECT_LT(z, 10.0f);
+            EXPECT_EQ(log->Count("CollisionEnter:Wall"), 1);
+        }
+    }
+
+    // A kart-sized body in the way is not jumped either.
+    Rigidbody* kart = Body("Kart", {200, 10, 10}, {1.5f, 1, 2.5f});
+    kart->SetMass(300);
+    kart->SetUseGravity(false);
+    GameObject* can = MakeObject("Can");
+    can->transform()->SetPosition({200, 10, 0});
+    auto* rb = can->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    can->AddComponent<SphereCollider>()->SetRadius(0.1f);
+    rb->SetContinuousSweepRadius(0.1f);
+    auto* log = can->AddComponent<ContactLog>();
+    rb->SetVelocity({0, 0, 120});
+    Steps(10);
+    EXPECT_EQ(log->Count("CollisionEnter:Kart"), 1);
+    EXPECT_LT(can->transform()->position().z, 10.0f);
+}
+
+}  // namespace

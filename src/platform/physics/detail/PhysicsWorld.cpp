@@ -915,11 +915,47 @@ void PhysicsWorld::Step(float dt) {
         b->torque = b->angularAcceleration = b->angularImpulse = b->angularVelocityChange = Vector3{};
     }
 
+    SweepFastBodies(dt);
     _world->stepSimulation(dt, 0);
     WriteBack();
     GatherContacts();
     _stepping = false;
     DispatchContacts();
+}
+
+// A body with a sweep radius that would move further than that radius this step is swept as a
+// sphere along its motion first; when the sphere meets a solid it may touch, the body is moved up
+// to it, so the step's own contact detection sees the touch instead of jumping past it. Surfaces
+// the motion runs along or away from (the ground under a rolling shot) do not stop it.
+void PhysicsWorld::SweepFastBodies(float dt) {
+    std::vector<RaycastHit> hits;
+    for (BodyState* b : _bodies) {
+        if (!b->inWorld || b->owner->isKinematic() || !b->owner->detectCollisions()) continue;
+        const float radius = b->owner->continuousSweepRadius();
+        if (radius <= 0 || b->children.empty()) continue;
+        const Vector3 motion = FromBt(b->body->getLinearVelocity()) * dt;
+        const float length = motion.Magnitude();
+        if (length <= radius) continue;
+        const Vector3 direction = motion * (1.0f / length);
+        const Vector3 from = FromBt(b->body->getWorldTransform().getOrigin());
+        btSphereShape sphere(radius);
+        hits.clear();
+        SweepAll(sphere, from, from + motion, Quaternion::Identity(), Physics::AllLayers, false, hits);
+        for (const RaycastHit& hit : hits) {
+            const Collider* other = hit.collider;
+            if (other == nullptr || ResolveBody(other) == b->owner) continue;
+            if (Vector3::Dot(hit.normal, direction) > -0.05f) continue;
+            bool touches = false;
+            for (const ColliderState* c : b->children)
+                if (CollidersMayTouch(c->owner, other)) touches = true;
+            if (!touches) continue;
+            const Vector3 at = from + direction * (hit.distance + 0.01f);
+            const Vector3 offset = b->owner->transform()->position() - from;
+            const Vector3 objectAt = at + offset;
+            TeleportBody(*b, &objectAt, nullptr);
+            break;
+        }
+    }
 }
 
 void PhysicsWorld::WriteBack() {

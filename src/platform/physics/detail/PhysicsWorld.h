@@ -165,6 +165,7 @@ private:
     void ApplyBodySettings(BodyState& b);
     void ColliderWorldPose(const ColliderState& c, Vector3& position, Quaternion& rotation) const;
     void WriteBack();
+    void SweepFastBodies(float dt);
     void GatherContacts();
     void DispatchContacts();
     void DispatchPair(const ContactPair& pair, int phase);  // 0 enter, 1 stay, 2 exit
