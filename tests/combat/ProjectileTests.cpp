@@ -170,7 +170,7 @@ TEST_F(ProjectileTest, AnAirShotDiesOnAWallAndAGroundShotGoesOn) {
         if (!c.dies) Engine::Object::Destroy(shot->gameObject());
         Frame();
     }
-    EXPECT_EQ(impacts, 2) << "one impact effect per death";
+    EXPECT_EQ(impacts, 3) << "one impact per shot, the survivor's when its object goes";
 }
 
 TEST_F(ProjectileTest, AKartHitIsReportedOnceTheOwnerHidesAndDestroysLaterOtherPeersAtOnce) {
