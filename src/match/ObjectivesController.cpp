@@ -17,6 +17,9 @@
 #include "match/MatchPlayerData.h"
 #include "match/ObjectiveZone.h"
 #include "match/ObjectiveZonesSettings.h"
+#include "matchui/ObjectiveArrow.h"
+#include "matchui/ObjectiveCountdown.h"
+#include "platform/engine/Engine.h"
 #include "netschema/ClientFocusRestored.h"
 #include "netschema/ObjectiveChanged.h"
 #include "netschema/RefreshObjectiveData.h"
@@ -379,18 +382,46 @@ Kart* ObjectivesController::GetKart() const { return _kartManager != nullptr ? _
 
 Marvane::ObjectiveArrow* ObjectivesController::ObjectiveArrow() const { return _objectiveArrow.Get(); }
 
-void ObjectivesController::CreateObjectiveArrow() {}
+void ObjectivesController::CreateObjectiveArrow() {
+    if (_objectiveArrow || _gameplayManager == nullptr || GetKart() == nullptr) return;
+    const std::string& name = _gameplayManager->Settings().objectiveArrowTemplate;
+    Engine::Engine* engine = Engine::Engine::Current();
+    if (name.empty() || engine == nullptr) return;
+    if (!engine->Scenes().HasTemplate(name)) {
+        Engine::Debug::LogError("The objective arrow template " + name + " is not registered");
+        return;
+    }
+    Engine::GameObject* object = engine->Scenes().Instantiate(name);
+    Marvane::ObjectiveArrow* arrow = object != nullptr ? object->GetComponent<Marvane::ObjectiveArrow>() : nullptr;
+    if (arrow == nullptr) {
+        Engine::Debug::LogError("The objective arrow template " + name + " has no ObjectiveArrow");
+        if (object != nullptr) Engine::Object::Destroy(object);
+        return;
+    }
+    _objectiveArrow = Engine::Ref<Marvane::ObjectiveArrow>(arrow);
+    object->SetActive(_isArrowVisible);
+}
 
-void ObjectivesController::UpdateArrow(bool) {}
+// A tracking arrow shows or hides as told; one that does not track (the own kart is dead) stays
+// as the objective panel left it.
+void ObjectivesController::UpdateArrow(bool show) {
+    Marvane::ObjectiveArrow* arrow = _objectiveArrow.Get();
+    if (arrow != nullptr && arrow->IsTracking()) arrow->gameObject()->SetActive(show);
+}
 
-void ObjectivesController::SetArrowVisible(bool visible) { _isArrowVisible = visible; }
+void ObjectivesController::SetArrowVisible(bool visible) {
+    _isArrowVisible = visible;
+    if (Marvane::ObjectiveArrow* arrow = _objectiveArrow.Get()) arrow->gameObject()->SetActive(visible);
+}
 
 void ObjectivesController::Pause() {
     if (_objectiveTimer) _objectiveTimer->Pause();
+    if (_objectiveCountdown != nullptr) _objectiveCountdown->SetPauseState(true);
 }
 
 void ObjectivesController::Resume() {
     if (_objectiveTimer) _objectiveTimer->Play();
+    if (_objectiveCountdown != nullptr) _objectiveCountdown->SetPauseState(false);
 }
 
 void ObjectivesController::DisableObjectives() {

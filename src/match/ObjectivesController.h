@@ -134,6 +134,8 @@ public:
 
     // Rebuilds the list from the scene's zones.
     virtual void UpdateObjectives();
+    // The objective's text in the current language: "Reach {zone}" or "Stay within {zone}".
+    std::string Describe(const Objective& objective) const;
 
 protected:
     virtual void ActivateCurrentZone();
@@ -155,7 +157,6 @@ protected:
     // The zones of the scene numbered 0, 2, 4, ... in scene order.
     std::vector<ObjectiveZone*> NumberedZones() const;
     void LogObjectives(bool withDurations) const;
-    std::string Describe(const Objective& objective) const;
     void UpdateArrow(bool show);
 
     std::vector<ObjectivePtr> _objectives;
