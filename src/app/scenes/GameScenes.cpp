@@ -14,6 +14,8 @@
 #include "karts/MatchControls.h"
 #include "match/KartSpawnPoints.h"
 #include "match/ObjectiveZonesSettings.h"
+#include "matchui/MatchHud.h"
+#include "matchui/ObjectiveArrow.h"
 #include "netschema/SpawnableEntityIds.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkInGameEventListener.h"
@@ -55,8 +57,11 @@ void GameScenes::BuildGameplayScene(const std::string& map) {
     Engine::GameObject::Create("PlayersRegistry")->AddComponent<PlayersRegistryBehaviour>()->playerTemplate =
         SpawnableEntityIds::MatchPlayerEntity;
     Engine::GameObject::Create("NetworkInGameEventListener")->AddComponent<NetworkInGameEventListener>();
-    // Touch controls are the client's alone.
-    if (!NetworkManager::IsMatchmakingServer()) TarnwellKartPhysics::MatchControls::Build();
+    // Touch controls and the HUD are the client's alone.
+    if (!NetworkManager::IsMatchmakingServer()) {
+        TarnwellKartPhysics::MatchControls::Build();
+        MatchHud::Build();
+    }
     // The item catalogue: its kinds are its children, in place before it wakes.
     Engine::GameObject* catalogue = Engine::GameObject::Create("ItemManager");
     BoosterCatalogue::Build(*catalogue);
@@ -72,6 +77,8 @@ void GameScenes::Register(Engine::SceneSystem& scenes) {
         scenes.RegisterTemplate(player, [](Engine::GameObject& root) { root.AddComponent<MatchPlayerBehaviour>(); });
     TarnwellKartPhysics::KartTemplate::Register(scenes);
     BoosterCatalogue::RegisterTemplates(scenes);
+    if (!scenes.HasTemplate(ObjectiveArrow::TemplateName))
+        scenes.RegisterTemplate(ObjectiveArrow::TemplateName, [](Engine::GameObject& root) { root.AddComponent<ObjectiveArrow>(); });
 }
 
 void ProgramScenes::Register(Engine::SceneSystem& scenes) {
