@@ -157,6 +157,14 @@ bool StandinServer::Start(const StandinOptions& options, std::string& error) {
         // The authored title data is the stand-in's truth: it is put in again at every start.
         std::map<std::string, std::string> entries;
         if (!LoadTitleDataFolder(options.contentDir / "titledata", entries, error)) return false;
+        if (!options.titleDataDir.empty()) {
+            std::map<std::string, std::string> replaced;
+            if (!LoadTitleDataFolder(options.titleDataDir, replaced, error)) return false;
+            for (auto& [key, value] : replaced) {
+                LogLine("title data: " + key + " from " + options.titleDataDir.string());
+                entries[key] = std::move(value);
+            }
+        }
         if (!_database.PutTitleData(entries, error)) return false;
         LogLine("title data: " + std::to_string(entries.size()) + " entries");
         if (!_catalog.Load(options.contentDir / "backend", error)) return false;

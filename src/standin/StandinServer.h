@@ -42,6 +42,9 @@ struct StandinOptions {
     std::filesystem::path databasePath = "marvane-standin.sqlite";
     // Folder holding titledata/, backend/ and the other authored data.
     std::filesystem::path contentDir;
+    // Optional: each "<key>.json" here replaces the content's title-data entry of that key (a
+    // test's shorter match, say); empty uses the content's alone.
+    std::filesystem::path titleDataDir;
     // How long an entity token of a sign-in stays valid, in seconds.
     std::int64_t tokenLifetimeSeconds = 24 * 60 * 60;
     // What the match server must send in kServerCredentialHeader; empty refuses every server call.

@@ -1,6 +1,6 @@
 // marvane-standin: the outside services of the game on one machine.
 //
-//   marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--draw-seed N] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S] [--agent-max-registered N] [--analytics-log FILE] [--qos-port N] [--match-size N] [--match-wait SECONDS]
+//   marvane-standin [--port N] [--db FILE] [--content DIR] [--title-data DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--draw-seed N] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S] [--agent-max-registered N] [--analytics-log FILE] [--qos-port N] [--match-size N] [--match-wait SECONDS]
 //
 // --port 0 picks a free loopback port. --token-lifetime sets how long a sign-in's entity token
 // stays valid (a day unless given). The first line on standard output is
@@ -41,7 +41,7 @@
 namespace {
 
 int Usage(const char* why) {
-    std::fprintf(stderr, "marvane-standin: %s\nusage: marvane-standin [--port N] [--db FILE] [--content DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--draw-seed N] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S] [--agent-max-registered N] [--analytics-log FILE] [--qos-port N] [--match-size N] [--match-wait SECONDS]\n",
+    std::fprintf(stderr, "marvane-standin: %s\nusage: marvane-standin [--port N] [--db FILE] [--content DIR] [--title-data DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--draw-seed N] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S] [--agent-max-registered N] [--analytics-log FILE] [--qos-port N] [--match-size N] [--match-wait SECONDS]\n",
                  why);
     return 2;
 }
@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
             options.databasePath = args[++i];
         } else if (arg == "--content" && hasValue) {
             options.contentDir = args[++i];
+        } else if (arg == "--title-data" && hasValue) {
+            options.titleDataDir = args[++i];
         } else if (arg == "--token-lifetime" && hasValue) {
             char* end = nullptr;
             long long seconds = std::strtoll(args[++i].c_str(), &end, 10);

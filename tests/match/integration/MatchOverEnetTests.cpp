@@ -93,7 +93,7 @@ protected:
         const fs::path game = fs::path(MARVANE_BINARY_DIR) / "marvane";
         ASSERT_TRUE(fs::exists(game)) << "build the marvane target";
         ASSERT_TRUE(fs::exists(PeerExecutable())) << "build the marvane_matchpeer target";
-        standin = std::make_unique<StandinProcess>(StandinProcess::WithAgent(1, Region));
+        standin = std::make_unique<StandinProcess>(StandinOptions());
         ASSERT_TRUE(standin->Running()) << standin->Error();
         folder = standin->Folder() / "guests";
         standin->WriteGuestSettings(folder);
@@ -108,6 +108,31 @@ protected:
     }
 
     static fs::path PeerExecutable() { return fs::path(MARVANE_BINARY_DIR) / "marvane_matchpeer"; }
+    virtual StandinProcess::Options StandinOptions() const { return StandinProcess::WithAgent(1, Region); }
+
+    // Waits for the standby, signs the two players in and allocates their match; its session id.
+    std::string AllocateForTwo(const std::string& firstName, const std::string& secondName) {
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                for (const auto& server : Servers())
+                    if (server.value("State", "") == "StandingBy") return true;
+                return false;
+            },
+            30))
+            << "the standby never stood by";
+        TestAccount first = standin->SignInTestAccount(firstName);
+        TestAccount second = standin->SignInTestAccount(secondName);
+        EXPECT_TRUE(first.SignedIn() && second.SignedIn()) << first.error << second.error;
+        json allocation =
+            Call("agent/operator/Allocate", {{"Region", Region}, {"InitialPlayers", {first.playerId, second.playerId}}});
+        serverId = allocation.value("ServerId", "");
+        return allocation.value("SessionId", "");
+    }
+    std::string ServerState() {
+        for (const auto& server : Servers())
+            if (server.value("ServerId", "") == serverId) return server.value("State", "");
+        return {};
+    }
 
     json Call(const std::string& path, const json& body) {
         json envelope = json::parse(standin->Post(path, body.dump()).body, nullptr, false);
@@ -196,6 +221,51 @@ TEST_F(MatchOverEnetTest, TwoDrivingClientsEachSeeTwentyKartsAndTheOtherOneMove)
     EXPECT_EQ(CountOf(server, " at point: "), 18u) << server;
     EXPECT_EQ(server.find("could be made for"), std::string::npos) << server;
     EXPECT_EQ(server.find("Spawning My Kart"), std::string::npos);
+}
+
+// The same, with the short objectives of the test data: 3 zones of a 6 s reach and a 3 s stay.
+class ShortMatchOverEnetTest : public MatchOverEnetTest {
+protected:
+    StandinProcess::Options StandinOptions() const override {
+        StandinProcess::Options options = MatchOverEnetTest::StandinOptions();
+        options.extraArgs.push_back("--title-data");
+        options.extraArgs.push_back((fs::path(MARVANE_SOURCE_DIR) / "tests" / "data" / "titledata-short").string());
+        return options;
+    }
+};
+
+TEST_F(ShortMatchOverEnetTest, TheObjectivesEndTheMatchAndTheServerQuitsOnceBothPeersHaveLeft) {
+    const std::string sessionId = AllocateForTwo("short-first", "short-second");
+    ASSERT_FALSE(sessionId.empty());
+    PeerProcess& a = Join("short-first", sessionId);
+    PeerProcess& b = Join("short-second", sessionId);
+    ASSERT_TRUE(WaitFor([&] { return a.Has("MAIN-SCENE") && b.Has("MAIN-SCENE"); }, 120))
+        << "both peers back in the main scene";
+
+    for (PeerProcess* peer : {&a, &b}) {
+        const std::string text = peer->Text();
+        ASSERT_TRUE(peer->Find("MATCH-STARTED") && peer->Find("MATCH-ENDED")) << text;
+        EXPECT_LE(*peer->Find("MATCH-ENDED"), *peer->Find("MAIN-SCENE")) << text;
+        if (auto lost = peer->Find("DISCONNECTED")) EXPECT_GE(*lost, *peer->Find("MATCH-ENDED")) << text;
+        // The host's six objectives, then its end of them.
+        std::vector<std::string> durations;
+        std::istringstream lines(text);
+        const std::string mark = "<color=magenta>SetCurrentObjective: ";
+        for (std::string line; std::getline(lines, line);) {
+            auto at = line.find(mark);
+            if (at == std::string::npos) continue;
+            auto duration = line.find("duration: ", at);
+            durations.push_back(line.substr(duration + 10, line.find(',', duration) - duration - 10));
+        }
+        EXPECT_EQ(durations, (std::vector<std::string>{"6", "3", "6", "3", "6", "3", "0"})) << text;
+        EXPECT_TRUE(peer->Has("SetCurrentObjective: -1, duration: 0, isLast: True")) << text;
+    }
+
+    const std::string server = ServerLog();
+    EXPECT_EQ(CountOf(server, "<color=magenta>Objectives:</color>"), 1u) << server;
+    EXPECT_EQ(CountOf(server, "objective: "), 6u) << "three zones, reach and stay";
+    EXPECT_EQ(CountOf(server, "LEAD: send server leaderbord: "), 1u);
+    EXPECT_TRUE(WaitFor([&] { return ServerState() == "Exited"; }, 60)) << "the server quits once both have left";
 }
 
 }  // namespace

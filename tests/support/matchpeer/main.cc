@@ -79,6 +79,7 @@
 #include "netschema/GlobalEventListener.h"
 #include "netschema/LoadSceneRequest.h"
 #include "netschema/LoadSceneResponse.h"
+#include "netschema/MatchEnded.h"
 #include "netschema/MatchStarted.h"
 #include "netsession/BackendHeadlessServer.h"
 #include "netsession/BackendLogger.h"
@@ -286,6 +287,8 @@ public:
     const Options* options = nullptr;
     bool lost = false;
     bool joined = false;
+    // The host ended the match; the network's shutdown that follows is no loss.
+    bool matchEnded = false;
     std::optional<Clock::time_point> readyAgainAt;
     std::optional<Clock::time_point> leaveAt;
 
@@ -312,6 +315,10 @@ public:
     }
     void ControlOfEntityGained(Net::NetworkEntity& entity) override {
         Say("CONTROL " + std::string(entity.TemplateName()));
+    }
+    void OnEvent(const Marvane::MatchEnded&) override {
+        Say("MATCH-ENDED");
+        matchEnded = true;
     }
     void OnEvent(const Marvane::MatchStarted&) override {
         Say("MATCH-STARTED");
@@ -384,7 +391,8 @@ int RunGuest(const Options& options, char* program) {
         auto nextReport = Clock::now();
 
         const auto until = After(options.seconds);
-        while (exitCode == 0 && Clock::now() < until && !listener->lost && !signInFailed && !StopAsked()) {
+        while (exitCode == 0 && Clock::now() < until && (!listener->lost || listener->matchEnded) && !signInFailed &&
+               !StopAsked()) {
             if (step == Step::Booting && game.booted) {
                 auth = Marvane::ServiceLocator::TryGet<Marvane::UserAuthenticationManager>();
                 gameplay = Marvane::ServiceLocator::TryGet<Marvane::GameplayManager>();
@@ -457,6 +465,12 @@ int RunGuest(const Options& options, char* program) {
                 step = Step::Joining;
             }
             if (options.noReady) MarvaneTest::SilenceReadyReport();
+            // After the match the client goes back to the main scene on its own.
+            if (listener->matchEnded && scenes != nullptr && scenes->LoadedScene() == Marvane::SceneType::Main &&
+                !scenes->IsLoading()) {
+                Say("MAIN-SCENE");
+                break;
+            }
 
             auto now = Clock::now();
             if (listener->leaveAt && now >= *listener->leaveAt) {
