@@ -260,6 +260,28 @@ TEST_F(MatchPlayerTest, BindingKeepsEachKartsStatisticsOnceAndABotTakesItsKartsN
     EXPECT_EQ(bot->Data().Name, "Zippy");
 }
 
+// A wreck destroyed during the match: the results made at its end still read what it did.
+TEST_F(MatchPlayerTest, ADestroyedKartsStatisticsStayInTheRecordAsACopy) {
+    host = &StartPlayersHost();
+    CreatePlayers(*host);
+    auto* wreck = MakeObject("Kart")->AddComponent<TarnwellKartPhysics::Kart>();
+    MatchPlayerBehaviour* bot = host->registry.GetFreePlayer();
+    bot->InitializeAsBot(wreck);
+    bot->Bind(wreck);
+    wreck->Statistics.AddDamageDealt(40);
+    auto* next = MakeObject("Kart 2")->AddComponent<TarnwellKartPhysics::Kart>();
+    bot->Bind(next);
+    ASSERT_EQ(bot->Data().KartStatistics.size(), 2u);
+
+    Engine::Object::Destroy(wreck->gameObject());
+    Frame();
+    ASSERT_EQ(bot->Data().KartStatistics.size(), 2u);
+    const Marvane::KartStatistics* kept = bot->Data().KartStatistics[0];
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->DamageDealt, 40);
+    EXPECT_EQ(bot->Data().KartStatistics[1], &next->Statistics) << "a living kart's statistics are still its own";
+}
+
 TEST_F(MatchPlayerTest, TheHostsKartBindingReachesThePeersAndAnUnknownPlayerIsLogged) {
     engine->Scenes().RegisterTemplate(
         std::string(Marvane::SpawnableEntityIds::Names[Marvane::SpawnableEntityIds::Kart_Container]),
