@@ -1,6 +1,6 @@
-// marvane_netpeer --connect a.b.c.d:port [--code N] [--name NAME] [--seconds S]
+// marvane_netpeer --connect a.b.c.d:port [--code N] [--name NAME] [--seconds S] [--transport enet|udp]
 //
-// Joins the host over UDP with a test token {code, name} and reports on standard output, one
+// Joins the host over UDP (on the transport named, the runtime's default without one) with a test token {code, name} and reports on standard output, one
 // line each: "STARTED", "CONNECTED <number>", "EVENT <type> from=<connection> value=<value>",
 // "DISCONNECTED reason=<reason> token=<code>|none text=<text>", "CONNECTFAILED",
 // "REFUSED <reason>", "ATTACHED <entity> <template>", "DETACHED <entity>", "CONTROL-GAINED <entity>",
@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -27,6 +28,7 @@
 #include "platform/engine/Time.h"
 #include "platform/net/EntityBehaviour.h"
 #include "platform/net/NetworkRuntime.h"
+#include "platform/net/Transports.h"
 #include "platform/net/support/NetTestPeer.h"
 
 namespace {
@@ -106,16 +108,18 @@ int main(int argc, char** argv) {
     std::string connect, name = "peer";
     int code = 0;
     double seconds = 60.0;
+    std::optional<Net::UdpTransportKind> transport = Net::DefaultUdpTransport;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string key = argv[i], value = argv[i + 1];
         if (key == "--connect") connect = value;
         if (key == "--code") code = std::atoi(value.c_str());
         if (key == "--name") name = value;
         if (key == "--seconds") seconds = std::atof(value.c_str());
+        if (key == "--transport") transport = Net::ParseUdpTransportKind(value);
     }
     auto endpoint = Net::Endpoint::Parse(connect);
-    if (!endpoint) {
-        std::fprintf(stderr, "usage: marvane_netpeer --connect a.b.c.d:port [--code N] [--name NAME]\n");
+    if (!endpoint || !transport) {
+        std::fprintf(stderr, "usage: marvane_netpeer --connect a.b.c.d:port [--code N] [--name NAME] [--transport enet|udp]\n");
         return 2;
     }
 
@@ -131,6 +135,7 @@ int main(int argc, char** argv) {
     Net::RuntimeSettings settings;
     settings.Schema = &MarvaneTest::TestSchema();
     settings.ClientBind = Net::Endpoint::Loopback(0);
+    settings.TransportFactory = [kind = *transport] { return Net::MakeUdpTransport(kind); };
     runtime.StartClient(settings);
     runtime.Connect(*endpoint, std::make_shared<MarvaneTest::TestToken>(code, name));
 

@@ -8,9 +8,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/QuitAsked.h"
 #include "platform/engine/Time.h"
-#include "platform/net/EnetTransport.h"
 #include "platform/net/EventCodec.h"
 #include "platform/net/RuntimeLog.h"
+#include "platform/net/Transports.h"
 
 namespace Net {
 
@@ -112,7 +112,7 @@ bool NetworkRuntime::BeginStart(const RuntimeSettings& settings, PeerRole role) 
 
 void NetworkRuntime::StartHost(const RuntimeSettings& settings) {
     if (!BeginStart(settings, PeerRole::Host)) return;
-    _transport = _settings.TransportFactory ? _settings.TransportFactory() : std::make_unique<EnetTransport>();
+    _transport = _settings.TransportFactory ? _settings.TransportFactory() : MakeUdpTransport();
     if (!_transport || !_transport->Open(_settings.HostBind, _settings.MaxConnections + ExtraTransportSlots)) {
         RuntimeLog::Error("The network runtime cannot start as host: " +
                           (_transport ? _transport->LastError() : std::string("no transport")));
@@ -127,7 +127,7 @@ void NetworkRuntime::StartHost(const RuntimeSettings& settings) {
 
 void NetworkRuntime::StartClient(const RuntimeSettings& settings) {
     if (!BeginStart(settings, PeerRole::Client)) return;
-    _transport = _settings.TransportFactory ? _settings.TransportFactory() : std::make_unique<EnetTransport>();
+    _transport = _settings.TransportFactory ? _settings.TransportFactory() : MakeUdpTransport();
     if (!_transport || !_transport->Open(_settings.ClientBind, 0)) {
         RuntimeLog::Error("The network runtime cannot start as client: " +
                           (_transport ? _transport->LastError() : std::string("no transport")));

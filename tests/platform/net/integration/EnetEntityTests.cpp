@@ -33,8 +33,10 @@ protected:
         return *host;
     }
     ChildProcess& Spawn(int code, std::uint32_t number) {
-        children.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{
-            PeerProgram(), "--connect", endpoint.ToString(), "--code", std::to_string(code), "--seconds", "30"}));
+        std::vector<std::string> args{PeerProgram(), "--connect", endpoint.ToString(), "--code", std::to_string(code),
+                                      "--seconds", "30"};
+        for (std::string& a : TransportArguments()) args.push_back(std::move(a));
+        children.push_back(std::make_unique<ChildProcess>(args));
         ChildProcess& child = *children.back();
         EXPECT_TRUE(Wait([&] { return child.Printed("CONNECTED " + std::to_string(number)); }, 10.0));
         return child;
@@ -57,7 +59,9 @@ protected:
     std::vector<std::unique_ptr<ChildProcess>> children;
 };
 
-TEST_F(EnetEntityTest, EntitiesControlAndAClientsKartCrossProcesses) {
+INSTANTIATE_TEST_SUITE_P(Transports, EnetEntityTest, EveryUdpTransport(), UdpTransportName);
+
+TEST_P(EnetEntityTest, EntitiesControlAndAClientsKartCrossProcesses) {
     EntityPeer& h = StartHost();
     ChildProcess& a = Spawn(1, 2);
     ChildProcess& b = Spawn(2, 3);

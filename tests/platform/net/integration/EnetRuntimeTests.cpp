@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "platform/net/EnetTransport.h"
+#include "platform/net/Transports.h"
 #include "platform/net/integration/RealNetSupport.h"
 #include "platform/net/support/RawPeer.h"
 
@@ -25,8 +25,10 @@ protected:
     }
     // A peer process, joined and told its number.
     ChildProcess& Spawn(int code, std::uint32_t expectedNumber) {
-        children.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{
-            PeerProgram(), "--connect", hostEndpoint.ToString(), "--code", std::to_string(code), "--seconds", "30"}));
+        std::vector<std::string> args{PeerProgram(), "--connect", hostEndpoint.ToString(), "--code", std::to_string(code),
+                                      "--seconds", "30"};
+        for (std::string& a : TransportArguments()) args.push_back(std::move(a));
+        children.push_back(std::make_unique<ChildProcess>(args));
         ChildProcess& child = *children.back();
         EXPECT_TRUE(child.Started());
         std::string line = "CONNECTED " + std::to_string(expectedNumber);
@@ -45,7 +47,9 @@ protected:
     std::vector<std::unique_ptr<ChildProcess>> children;
 };
 
-TEST_F(EnetProcessTest, ClientsAreNumberedRelayedAndForbiddenEventsStopAtTheHost) {
+INSTANTIATE_TEST_SUITE_P(Transports, EnetProcessTest, EveryUdpTransport(), UdpTransportName);
+
+TEST_P(EnetProcessTest, ClientsAreNumberedRelayedAndForbiddenEventsStopAtTheHost) {
     TestPeer& host = StartHost();
     ChildProcess& a = Spawn(1, 2);
     ChildProcess& b = Spawn(2, 3);
@@ -82,7 +86,7 @@ TEST_F(EnetProcessTest, ClientsAreNumberedRelayedAndForbiddenEventsStopAtTheHost
     ASSERT_TRUE(Wait([&] { return a.Printed("EVENT RoundEvent from=2 value=5"); }));
 }
 
-TEST_F(EnetProcessTest, LeaverFreesItsNumberAndAKickCarriesItsToken) {
+TEST_P(EnetProcessTest, LeaverFreesItsNumberAndAKickCarriesItsToken) {
     TestPeer& host = StartHost();
     Spawn(1, 2);
     ChildProcess& b = Spawn(2, 3);
@@ -104,8 +108,9 @@ TEST_F(EnetProcessTest, LeaverFreesItsNumberAndAKickCarriesItsToken) {
 // ---- Over UDP through an impairing relay ------------------------------------------------------
 
 class EnetRelayTest : public RealNetFixture {};
+INSTANTIATE_TEST_SUITE_P(Transports, EnetRelayTest, EveryUdpTransport(), UdpTransportName);
 
-TEST_F(EnetRelayTest, OrderedReliableEventsSurviveLossJitterAndDuplicatesOverUdp) {
+TEST_P(EnetRelayTest, OrderedReliableEventsSurviveLossJitterAndDuplicatesOverUdp) {
     TestPeer& host = AddPeer("Host");
     host->StartHost(LoopbackSettings());
     RunUntil([&] { return host->Transport() != nullptr; }, 1.0);
@@ -147,8 +152,9 @@ TEST_F(EnetRelayTest, OrderedReliableEventsSurviveLossJitterAndDuplicatesOverUdp
 // ---- Malformed input over UDP -----------------------------------------------------------------
 
 class EnetMalformedTest : public RealNetFixture {};
+INSTANTIATE_TEST_SUITE_P(Transports, EnetMalformedTest, EveryUdpTransport(), UdpTransportName);
 
-TEST_F(EnetMalformedTest, BadDatagramsAndBadPayloadsAreDroppedAndCountedWhileOthersAreServed) {
+TEST_P(EnetMalformedTest, BadDatagramsAndBadPayloadsAreDroppedAndCountedWhileOthersAreServed) {
     TestPeer& host = AddPeer("Host");
     host->StartHost(LoopbackSettings());
     RunUntil([&] { return host->Transport() != nullptr; }, 1.0);
@@ -175,14 +181,16 @@ TEST_F(EnetMalformedTest, BadDatagramsAndBadPayloadsAreDroppedAndCountedWhileOth
         ++truncated;
     }
     std::vector<std::uint8_t> wrongCommand = relay.FromClient.back();
-    wrongCommand[wrongCommand.size() > 4 ? 4 : 2] = 0x0F;  // command number 15 does not exist
+    // ENet: command number 15 does not exist; the batched transport: the link's token is wrong.
+    wrongCommand[wrongCommand.size() > 4 ? 4 : 2] = 0x0F;
     bad.push_back(wrongCommand);
     std::size_t counted = bad.size();
     bad.push_back(std::vector<std::uint8_t>(6000, 0xEE));  // larger than any receive buffer
     SendRawUdp(hostEndpoint, bad);
 
-    // A client that speaks ENet correctly but puts garbage inside: random payloads and bad messages.
-    RawPeer raw(std::make_unique<Net::EnetTransport>());
+    // A client that speaks the transport correctly but puts garbage inside: random payloads and bad
+    // messages.
+    RawPeer raw(Net::MakeUdpTransport(GetParam()));
     ASSERT_TRUE(raw.Connect(hostEndpoint));
     auto rawPump = [&] {
         relay.Pump();
@@ -204,7 +212,7 @@ TEST_F(EnetMalformedTest, BadDatagramsAndBadPayloadsAreDroppedAndCountedWhileOth
     RunUntil([] { return false; }, 0.5, rawPump);
 
     const Net::RuntimeStats& stats = host->Stats();
-    EXPECT_GE(stats.MalformedDatagrams, counted - 2) << "all but the rare random datagram that frames like ENet";
+    EXPECT_GE(stats.MalformedDatagrams, counted - 2) << "all but the rare random datagram framed as the transport frames";
     EXPECT_EQ(stats.MalformedPackets, static_cast<std::uint64_t>(payloads));
     EXPECT_EQ(stats.MalformedMessages, 2u);
 

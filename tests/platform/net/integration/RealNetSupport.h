@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/net/SimulatedNetwork.h"
+#include "platform/net/Transports.h"
 #include "platform/net/support/NetTestPeer.h"
 #include "ProjectPaths.h"
 #include "support/EngineFixture.h"
@@ -27,8 +28,9 @@ extern char** environ;
 
 namespace MarvaneTest {
 
-// The engine on the real clock (UDP timing is real), with frames run until a condition holds.
-class RealNetFixture : public EngineFixture {
+// The engine on the real clock (UDP timing is real), with frames run until a condition holds,
+// over the UDP transport the test runs on: each test runs on every one of them.
+class RealNetFixture : public EngineFixture, public ::testing::WithParamInterface<Net::UdpTransportKind> {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
@@ -45,7 +47,12 @@ protected:
         s.Schema = &TestSchema();
         s.HostBind = Net::Endpoint::Loopback(0);
         s.ClientBind = Net::Endpoint::Loopback(0);
+        s.TransportFactory = [kind = GetParam()] { return Net::MakeUdpTransport(kind); };
         return s;
+    }
+    // The peer program's arguments that put it on the same transport.
+    std::vector<std::string> TransportArguments() const {
+        return {"--transport", Net::UdpTransportKindName(GetParam())};
     }
 
     TestPeer& AddPeer(const std::string& name) {
@@ -230,6 +237,13 @@ inline void SendRawUdp(const Net::Endpoint& to, const std::vector<std::vector<st
         ::sendto(s, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&target), sizeof target);
     }
     ::close(s);
+}
+
+// The transports a RealNetFixture suite runs on, and each run's name:
+// INSTANTIATE_TEST_SUITE_P(Transports, Suite, EveryUdpTransport(), UdpTransportName).
+inline auto EveryUdpTransport() { return ::testing::Values(Net::UdpTransportKind::Enet, Net::UdpTransportKind::Udp); }
+inline std::string UdpTransportName(const ::testing::TestParamInfo<Net::UdpTransportKind>& info) {
+    return Net::UdpTransportKindName(info.param);
 }
 
 }  // namespace MarvaneTest
