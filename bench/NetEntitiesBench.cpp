@@ -6,15 +6,17 @@
 // server's rate; fixed steps at 50 a second.
 //
 // Prints, per run: bytes per second to and from each client (UDP payload: the runtime's packets
-// with ENet's per-datagram header added on the simulated network, as sent over ENet on loopback),
+// with ENet's per-datagram header added on the simulated network; on loopback as sent, each
+// transport's own header included),
 // the updates per second each moving proxy got on each client (least and mean), and the host's
 // runtime CPU time per fixed step (its poll, fixed-step work and send; the transport's own work is
 // timed apart and left out), and the host's runtime with its transport (what the match server
-// pays for networking: over ENet the library's service loop and system calls included).
+// pays for networking: over UDP the transport's own work and its system calls included).
 //
 // Arguments: the clients' and the host's send rates (packets a second), the per-tick state byte
-// budget, and the transport (0 simulated, 1 ENet on loopback; ENet runs paced to the real clock,
-// since it times its own acknowledgements and throttle by it).
+// budget, and the transport (0 simulated, 1 ENet on loopback, 2 the batched UDP transport on
+// loopback; both UDP transports run paced to the real clock, since they time their links by it:
+// ENet its acknowledgements and throttle, ours its keep-alives and time-outs).
 //
 // --callgrind (run under valgrind --tool=callgrind --collect-atstart=no; bench/callgrind-netentities
 // does so): the host's hooks are counted alone, inside the steady window only (10 s measured after
@@ -45,11 +47,11 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
-#include "platform/net/EnetTransport.h"
 #include "platform/net/EntityBehaviour.h"
 #include "platform/net/NetworkEntity.h"
 #include "platform/net/NetworkRuntime.h"
 #include "platform/net/SimulatedNetwork.h"
+#include "platform/net/Transports.h"
 
 namespace {
 
@@ -128,7 +130,11 @@ struct HookTimer {
 // Under callgrind the host's hooks are counted only while this is set (the steady window).
 bool g_counting = false;
 
-Figures Run(int clientRate, int hostRate, int stateBytesPerTick, bool enet) {
+const char* TransportName(int transport) { return transport == 0 ? "simulated" : transport == 1 ? "ENet" : "UDP"; }
+
+Figures Run(int clientRate, int hostRate, int stateBytesPerTick, int transport) {
+    const bool overUdp = transport != 0;  // a real transport on loopback
+    const Net::UdpTransportKind kind = transport == 2 ? Net::UdpTransportKind::Udp : Net::UdpTransportKind::Enet;
     Engine::Debug::SetConsoleEnabled(false);
     Engine::EngineOptions options;
     options.manualClock = true;
@@ -146,9 +152,10 @@ Figures Run(int clientRate, int hostRate, int stateBytesPerTick, bool enet) {
     settings.PacketsPerSecond = clientRate;
     settings.HostPacketsPerSecond = hostRate;
     settings.StateBytesPerTick = stateBytesPerTick;
-    if (enet) {
+    if (overUdp) {
         settings.HostBind = Net::Endpoint::Loopback(0);
         settings.ClientBind = Net::Endpoint::Loopback(0);
+        settings.TransportFactory = [kind] { return Net::MakeUdpTransport(kind); };
     } else {
         settings.HostBind = Net::Endpoint::Loopback(7777);
         settings.TransportFactory = [&] { return network.CreateTransport(); };
@@ -188,7 +195,7 @@ Figures Run(int clientRate, int hostRate, int stateBytesPerTick, bool enet) {
     Net::RuntimeSettings hostSettings = settings;
     auto inner = hostSettings.TransportFactory;
     hostSettings.TransportFactory = [&, inner] {
-        std::unique_ptr<Net::ITransport> made = inner ? inner() : std::make_unique<Net::EnetTransport>();
+        std::unique_ptr<Net::ITransport> made = inner();
         return std::make_unique<TimedTransport>(std::move(made), transportSeconds);
     };
     host.StartHost(hostSettings);
@@ -206,7 +213,7 @@ Figures Run(int clientRate, int hostRate, int stateBytesPerTick, bool enet) {
     auto frames = [&](double seconds) {
         for (int i = 0; i < static_cast<int>(seconds / FrameSeconds + 0.5); ++i) {
             engine.RunFrame(FrameSeconds);
-            if (enet) std::this_thread::sleep_until(realStart + std::chrono::duration<double>(
+            if (overUdp) std::this_thread::sleep_until(realStart + std::chrono::duration<double>(
                                                                     Engine::Time::RealtimeSinceStartup() - clockStart));
         }
     };
@@ -234,7 +241,7 @@ Figures Run(int clientRate, int hostRate, int stateBytesPerTick, bool enet) {
             datagrams += down ? s.DatagramsReceived : s.DatagramsSent;
         }
         // The simulated network carries the runtime's packets bare; ENet would add its header.
-        return enet ? static_cast<double>(total) : static_cast<double>(total + datagrams * EnetDatagramHeaderBytes);
+        return overUdp ? static_cast<double>(total) : static_cast<double>(total + datagrams * EnetDatagramHeaderBytes);
     };
     auto updates = [&] {
         std::vector<std::uint64_t> counts;
@@ -262,9 +269,9 @@ Figures Run(int clientRate, int hostRate, int stateBytesPerTick, bool enet) {
     if (g_callgrind) {
         g_counting = false;
         char name[96];
-        std::snprintf(name, sizeof name, "host hooks, %s, %.0f fixed steps", enet ? "ENet" : "simulated", fixedSteps);
+        std::snprintf(name, sizeof name, "host hooks, %s, %.0f fixed steps", TransportName(transport), fixedSteps);
         CALLGRIND_DUMP_STATS_AT(name);
-        std::printf("callgrind: %s, %.0f fixed steps counted\n", enet ? "ENet" : "simulated", fixedSteps);
+        std::printf("callgrind: %s, %.0f fixed steps counted\n", TransportName(transport), fixedSteps);
     }
 
     std::vector<std::uint64_t> updatesAfter = updates();
@@ -296,11 +303,11 @@ void BM_MatchEntities(benchmark::State& state) {
     int clientRate = static_cast<int>(state.range(0));
     int hostRate = static_cast<int>(state.range(1));
     int budget = static_cast<int>(state.range(2));
-    bool enet = state.range(3) != 0;
+    int transport = static_cast<int>(state.range(3));
     Figures f;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        f = Run(clientRate, hostRate, budget, enet);
+        f = Run(clientRate, hostRate, budget, transport);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
     }
     if (!f.ok) {
@@ -316,14 +323,14 @@ void BM_MatchEntities(benchmark::State& state) {
     state.counters["host_with_transport_us_per_fixed_step"] = withTransport;
     std::printf("%-9s %2d/%2d Hz, %4d B/tick: down %7.0f B/s, up %6.0f B/s per client; proxy updates %5.2f/s least, "
                 "%5.2f/s mean; host runtime %6.1f us per fixed step, with its transport %6.1f us\n",
-                enet ? "ENet" : "simulated", clientRate, hostRate, budget, f.downBytesPerSecond, f.upBytesPerSecond, f.leastProxyRate,
+                TransportName(transport), clientRate, hostRate, budget, f.downBytesPerSecond, f.upBytesPerSecond, f.leastProxyRate,
                 f.meanProxyRate, f.hostMicrosecondsPerFixedStep, withTransport);
 }
 
 }  // namespace
 
 BENCHMARK(BM_MatchEntities)
-    ->ArgNames({"client_hz", "host_hz", "budget", "enet"})
+    ->ArgNames({"client_hz", "host_hz", "budget", "transport"})
     ->Args({25, 25, 1000, 0})
     ->Args({25, 25, 300, 0})
     ->Args({15, 15, 1000, 0})
@@ -332,6 +339,7 @@ BENCHMARK(BM_MatchEntities)
     ->Args({10, 12, 1000, 0})
     ->Args({12, 15, 1000, 0})
     ->Args({12, 15, 1000, 1})
+    ->Args({12, 15, 1000, 2})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
