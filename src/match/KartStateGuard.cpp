@@ -181,6 +181,14 @@ void KartStateGuard::RefuseKart(ConnectionId client, KartRefusal why, const std:
     }
 }
 
+void KartStateGuard::RefuseProjectile(ConnectionId client, ProjectileRefusal why, const std::string& detail) {
+    if (++_projectileRefusals[{client.Number, why}] == 1) {
+        const char* name = why == ProjectileRefusal::NoToken ? "no projectile token" : "a caster that is not its kart";
+        Engine::Debug::LogWarning("Refused a new projectile of connection " + Id(client) + ": " + name + " (" + detail +
+                                  "); further ones are only counted");
+    }
+}
+
 // ---- Kart values --------------------------------------------------------------------------------
 
 void KartStateGuard::KartAttached(Net::NetworkEntity& entity) {
@@ -256,6 +264,11 @@ void KartStateGuard::Refuse(ConnectionId client, Judged what, NetworkId kart) {
 int KartStateGuard::Refusals(ConnectionId client, Judged what) const {
     auto it = _valueRefusals.find({client.Number, what});
     return it == _valueRefusals.end() ? 0 : it->second;
+}
+
+int KartStateGuard::Refusals(ConnectionId client, ProjectileRefusal why) const {
+    auto it = _projectileRefusals.find({client.Number, why});
+    return it == _projectileRefusals.end() ? 0 : it->second;
 }
 
 int KartStateGuard::Refusals(ConnectionId client, KartRefusal why) const {

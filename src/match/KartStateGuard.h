@@ -37,6 +37,8 @@ public:
     enum class Judged : std::uint8_t { Health, Invincible, CanMove };
     // Why a client's new kart was refused.
     enum class KartRefusal : std::uint8_t { NoToken, OtherSeat, UnknownKart, UnknownSkin, SecondKart };
+    // Why a client's new projectile was refused: its token names no kart of the sender.
+    enum class ProjectileRefusal : std::uint8_t { NoToken, NotOwnKart };
 
     // A fresh kart stays frozen and invincible this long from its set-up.
     static constexpr float SpawnProtectionSeconds = 4.2f;
@@ -71,6 +73,8 @@ public:
     bool AdmitKart(ConnectionId client, NetworkId kart);
     // Counts and logs (once per connection and reason) a refused new kart.
     void RefuseKart(ConnectionId client, KartRefusal why, const std::string& detail);
+    // Counts the refusal; the first of each kind per connection is logged.
+    void RefuseProjectile(ConnectionId client, ProjectileRefusal why, const std::string& detail);
     // The host's copy of a client's kart attached: the values it came with are the first
     // accepted ones, and its spawn window opens.
     void KartAttached(Net::NetworkEntity& entity);
@@ -84,6 +88,7 @@ public:
 
     int Refusals(ConnectionId client, Judged what) const;
     int Refusals(ConnectionId client, KartRefusal why) const;
+    int Refusals(ConnectionId client, ProjectileRefusal why) const;
 
 private:
     struct Accepted {
@@ -111,6 +116,7 @@ private:
     std::map<std::uint32_t, ClientKart> _liveKarts;
     std::map<std::pair<std::uint32_t, Judged>, int> _valueRefusals;
     std::map<std::pair<std::uint32_t, KartRefusal>, int> _kartRefusals;
+    std::map<std::pair<std::uint32_t, ProjectileRefusal>, int> _projectileRefusals;
 };
 
 }  // namespace Marvane

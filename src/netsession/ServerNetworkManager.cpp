@@ -30,6 +30,7 @@
 #include "netsession/NetworkManager.h"
 #include "netsession/PlayersRegistry.h"
 #include "netsession/PlayersRegistryBehaviour.h"
+#include "netsession/ProjectileProtocolToken.h"
 #include "netsession/Server.h"
 #include "netsession/ServerOptimizer.h"
 #include "platform/engine/Log.h"
@@ -118,7 +119,7 @@ void ServerNetworkManager::InstallClientEntityCheck(Net::NetworkRuntime& runtime
 }
 
 bool ServerNetworkManager::CheckClientEntity(Net::NetworkRuntime& runtime, const Net::ClientEntityRequest& request) {
-    // Projectiles are judged elsewhere.
+    if (SpawnableEntityIds::IsProjectile(request.SpawnableId)) return CheckClientProjectile(runtime, request);
     if (request.SpawnableId != SpawnableEntityIds::Kart_Container) return true;
     KartStateGuard& guard = KartStateGuard::Of(runtime);
     const ConnectionId client = request.Sender.Id();
@@ -145,6 +146,26 @@ bool ServerNetworkManager::CheckClientEntity(Net::NetworkRuntime& runtime, const
         return false;
     }
     return guard.AdmitKart(client, request.Id);
+}
+
+// A projectile is credited to the kart its token names (its hits, a mine's quest count): that
+// kart must be one the sender owns.
+bool ServerNetworkManager::CheckClientProjectile(Net::NetworkRuntime& runtime, const Net::ClientEntityRequest& request) {
+    KartStateGuard& guard = KartStateGuard::Of(runtime);
+    const ConnectionId client = request.Sender.Id();
+    auto token = std::dynamic_pointer_cast<ProjectileProtocolToken>(request.Token);
+    if (token == nullptr) {
+        guard.RefuseProjectile(client, KartStateGuard::ProjectileRefusal::NoToken, request.Id.ToString());
+        return false;
+    }
+    const Net::NetworkEntity* caster = runtime.FindEntity(NetworkId(token->casterNetworkId));
+    if (caster == nullptr || caster->SpawnableId() != SpawnableEntityIds::Kart_Container ||
+        caster->OwnerConnection() != client) {
+        guard.RefuseProjectile(client, KartStateGuard::ProjectileRefusal::NotOwnKart,
+                               request.Id.ToString() + " names " + NetworkId(token->casterNetworkId).ToString());
+        return false;
+    }
+    return true;
 }
 
 void ServerNetworkManager::CreateSession() {

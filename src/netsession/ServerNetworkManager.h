@@ -112,6 +112,7 @@ public:
     // kart that is in the game and a skin of that kart, and no other live kart of that client
     // unless a switch window of it is open. Other entities pass.
     static bool CheckClientEntity(Net::NetworkRuntime& runtime, const Net::ClientEntityRequest& request);
+    static bool CheckClientProjectile(Net::NetworkRuntime& runtime, const Net::ClientEntityRequest& request);
     // Refreshes the title data first (except in single player), then creates the session.
     void CreateSession();
     void CreateSessionInternal();

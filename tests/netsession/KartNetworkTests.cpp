@@ -11,6 +11,7 @@
 #include "backend/GameConfigManager.h"
 #include "combat/KartBooster.h"
 #include "combat/KartWeapon.h"
+#include "combat/SpawnedProjectile.h"
 #include "karts/Kart.h"
 #include "karts/KartInput.h"
 #include "karts/KartTemplate.h"
@@ -33,6 +34,8 @@
 #include "netsession/NetworkKartBehaviour.h"
 #include "netsession/NetworkKartEntityEventListener.h"
 #include "netsession/NetworkManager.h"
+#include "netsession/NetworkProjectileBehaviour.h"
+#include "netsession/ProjectileProtocolToken.h"
 #include "netsession/ServerNetworkManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -795,6 +798,62 @@ TEST_F(ClientKartCheckTest, TheHostAdmitsOneKartOfTheClientsOwnSeatAndRefusesAnd
             EXPECT_EQ(HostGuard().Refusals(aId, why), expected[why]) << c.what;
     }
     EXPECT_EQ((*host)->EntityRejections(aId, Net::EntityRejection::RefusedByGame), refusedTotal);
+}
+
+// A client's projectile is credited to the kart its token names: the host takes it only when
+// that kart is the sender's own, and counts the rest by kind.
+TEST_F(ClientKartCheckTest, AProjectileIsAdmittedOnlyWhenItsTokenNamesAKartTheSenderOwns) {
+    namespace Ids = Marvane::SpawnableEntityIds;
+    engine->Scenes().RegisterTemplate(std::string(Ids::Names[Ids::SodaLauncherProjectile]), [](Engine::GameObject& root) {
+        root.AddComponent<Marvane::SpawnedProjectile>()->powerupType = Marvane::PowerupType::SodaLauncher;
+        root.AddComponent<Marvane::NetworkProjectileBehaviour>();
+    });
+    StartSession();
+    SpawnAKart();
+    const Marvane::ConnectionId bId = (*host)->Connections().back()->Id();
+    Kart* theirs = Create(*b, TokenSpec("Theirs", KartToken(static_cast<int>(bId.Number) -
+                                                            Marvane::ServerNetworkManager::FirstClientConnection)));
+    ASSERT_NE(theirs, nullptr);
+    ASSERT_NE(CopyOn(*host, IdOf(*theirs), Spec("Theirs", false)), nullptr);
+    ASSERT_NE(CopyOn(*a, IdOf(*theirs), Spec("Theirs", false)), nullptr);
+
+    using R = Guard::ProjectileRefusal;
+    auto naming = [](std::uint64_t caster) {
+        auto token = std::make_shared<Marvane::ProjectileProtocolToken>();
+        token->casterNetworkId = caster;
+        return token;
+    };
+    struct Case {
+        const char* what;
+        std::shared_ptr<Net::IProtocolToken> token;
+        std::optional<R> refused;
+    };
+    const Case cases[] = {
+        {"its own kart", naming(id.Value), std::nullopt},
+        {"B's kart", naming(IdOf(*theirs).Value), R::NotOwnKart},
+        {"no kart at all", naming(0), R::NotOwnKart},
+        {"a kart's token instead", KartToken(seat), R::NoToken},
+        {"no token", nullptr, R::NoToken},
+        {"its own kart again", naming(id.Value), std::nullopt},
+    };
+    std::map<R, int> expected;
+    int refusedTotal = (*host)->EntityRejections(aId, Net::EntityRejection::RefusedByGame);
+    for (const Case& c : cases) {
+        UseServicesOf(*a);
+        Net::NetworkEntity* fired = (*a)->Instantiate(Ids::SodaLauncherProjectile, c.token);
+        ASSERT_NE(fired, nullptr) << c.what;
+        const NetworkId shot = fired->NetworkId();
+        Frames(25, kStep);
+        EXPECT_EQ((*host)->FindEntity(shot) != nullptr, !c.refused) << c.what << ", on the host";
+        EXPECT_EQ((*b)->FindEntity(shot) != nullptr, !c.refused) << c.what << ", on B: not relayed";
+        if (c.refused) {
+            ++expected[*c.refused];
+            ++refusedTotal;
+        }
+        for (R why : {R::NoToken, R::NotOwnKart}) EXPECT_EQ(HostGuard().Refusals(aId, why), expected[why]) << c.what;
+    }
+    EXPECT_EQ((*host)->EntityRejections(aId, Net::EntityRejection::RefusedByGame), refusedTotal);
+    EXPECT_EQ(logs->Count("Refused a new projectile of connection"), 2) << "once per kind";
 }
 
 TEST_F(ClientKartCheckTest, AClaimedHealthRiseOrStatusPastTheSpawnWindowIsHeldAtTheHostsValueOnEveryOtherPeer) {
