@@ -43,18 +43,6 @@ struct ItemCastProperties {
     float projectileSpeed = 0;
 };
 
-// A buff definition an item carries; the catalogue tells two items of one kind apart by its id.
-struct BuffSettings {
-    std::string buffId;
-};
-
-// Items that carry a buff definition.
-class IBuffApplier {
-public:
-    virtual ~IBuffApplier() = default;
-    virtual const BuffSettings& GetBuffSettings() const = 0;
-};
-
 // One kind of thing a kart can pick up, buy or fire. The catalogue holds one object per kind and
 // that one object serves every kart: per-kart state lives in the kart's slots.
 class Item : public Engine::Component {

@@ -1,5 +1,6 @@
 #include "combat/ItemManager.h"
 
+#include "combat/Buff.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -24,8 +25,9 @@ Item* ItemManager::GetItem(Marvane::PowerupType powerupType, const std::string& 
     for (Item* item : items) {
         if (item == nullptr || item->powerupType != powerupType) continue;
         if (buffId.empty()) return item;
-        const auto* applier = dynamic_cast<const IBuffApplier*>(item);
-        if (applier != nullptr && applier->GetBuffSettings().buffId == buffId) return item;
+        const auto* applier = dynamic_cast<const Marvane::IBuffApplier*>(item);
+        const Marvane::BuffSettings* settings = applier != nullptr ? applier->BuffSettings() : nullptr;
+        if (settings != nullptr && settings->buffId == buffId) return item;
     }
     return nullptr;
 }

@@ -11,6 +11,7 @@
 #include "backend/staticdata/KartStaticData.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
+#include "combat/ContinuousKartHeal.h"
 #include "combat/ExplodingEnvironmentalObject.h"
 #include "combat/ItemCaster.h"
 #include "karts/KartEffectsController.h"
@@ -317,9 +318,15 @@ void Kart::OnSlopeGuard(float value) {
 
 // Listens once, whichever kart was bound. The Firefighter perk's heal starts here once the heal
 // exists.
+// The first binding notice, whichever kart it names: a kart set up and bound at once (the kart
+// creator's way) has its own player by then.
 void Kart::OnPlayerChanged() {
     Marvane::NetworkKartBehaviour::PlayerChanged.Unsubscribe(_playerChangedToken);
     _playerChangedToken = 0;
+    float healAmount = 0;
+    if (Player != nullptr && _perksManager != nullptr && _continuousHeal == nullptr &&
+        _perksManager->TryCheckKartForPerk(this, Marvane::Enumerators::Perk::Firefighter, healAmount))
+        _continuousHeal = std::make_unique<Marvane::ContinuousKartHeal>(this, healAmount);
 }
 
 void Kart::OnEnable() { OnActiveStateChanged.Raise(true); }
@@ -334,6 +341,7 @@ void Kart::OnDestroy() {
     _gyroscopeToken = 0;
     Marvane::NetworkKartBehaviour::PlayerChanged.Unsubscribe(_playerChangedToken);
     _playerChangedToken = 0;
+    if (_continuousHeal) _continuousHeal->Dispose();
     if (EffectsController) EffectsController->Dispose();
     Buffs.Release();
     if (IsMyVehicle) {

@@ -26,6 +26,7 @@ class NetworkEntity;
 }
 
 namespace Marvane {
+class ContinuousKartHeal;
 class KartEffectsController;
 class MatchPlayerBehaviour;
 class PerksManager;
@@ -127,6 +128,8 @@ public:
     // The match player driving the kart; none without a player.
     Marvane::MatchPlayerBehaviour* Player = nullptr;
     Marvane::BuffController Buffs;
+    // The firefighter perk's heal; none without the perk, and none once the kart has died.
+    Marvane::ContinuousKartHeal* ContinuousHeal() const { return _continuousHeal.get(); }
 
     // ---- Readings -------------------------------------------------------------------------
     // The speed shown to players and used by every kart speed threshold, "km/h".
@@ -216,6 +219,7 @@ private:
     Engine::Ref<Gyroscope> _gyroscope;
     Engine::EventToken _gyroscopeToken = 0;
     Engine::EventToken _playerChangedToken = 0;
+    std::unique_ptr<Marvane::ContinuousKartHeal> _continuousHeal;
 };
 
 }  // namespace TarnwellKartPhysics

@@ -18,6 +18,7 @@
 #include "backend/model/User.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
+#include "combat/BuffRegistry.h"
 #include "karts/Kart.h"
 #include "match/KartManager.h"
 #include "match/KartStatistics.h"
@@ -110,7 +111,7 @@ void GameplayManager::Init() {
     _trophiesGainController = std::make_unique<Marvane::TrophiesGainController>();
     LogAbsentOnce("WZStationsController");
     _playersRegistry = std::make_unique<Marvane::PlayersRegistry>();
-    LogAbsentOnce("BuffRegistry");
+    _buffRegistry = std::make_unique<Marvane::BuffRegistry>();
     LogAbsentOnce("MatchRewardsController");
     _unstuckController = std::make_unique<Marvane::UnstuckController>(nullptr, this);
     _pauseController = std::make_unique<Marvane::PauseController>(this);
@@ -136,6 +137,7 @@ void GameplayManager::Dispose() {
     if (_leaderboards) _leaderboards->Dispose();
     if (_pauseController) _pauseController->Dispose();
     if (_trophiesGainController) _trophiesGainController->Dispose();
+    if (_buffRegistry) _buffRegistry->Dispose();
     if (_sceneManager) {
         _sceneManager->OnSceneChanged.Unsubscribe(_sceneChangedToken);
         if (_sceneLoadedToken) _sceneManager->OnSceneChangeComplete.Unsubscribe(_sceneLoadedToken);
@@ -235,6 +237,7 @@ void GameplayManager::StartRound() {
 
     if (_objectivesController) _objectivesController->Init(ObjectiveZonesSettings::Instance());
     if (_pauseController) _pauseController->Init();
+    if (_buffRegistry) _buffRegistry->Init();
     if (_leaderboards) _leaderboards->Init(_leaderboardsSettings);
     // On the host the first objective comes 3 s later.
     if (_objectivesController) _objectivesController->Start(3.0f);
@@ -372,6 +375,7 @@ void GameplayManager::FinishRound() {
     if (_worldObjects) _worldObjects->Dispose();
     if (_matchState) _matchState->Dispose();
     if (_pauseController) _pauseController->Dispose();
+    if (_buffRegistry) _buffRegistry->Dispose();
     if (NetworkManager* network = NetworkManager::Instance()) network->FinishGameSession();
 }
 

@@ -26,6 +26,7 @@ class MatchPlayerBehaviour;
 class MatchPlayerData;
 class ObjectivesController;
 class PauseController;
+class BuffRegistry;
 class UnstuckController;
 class PlayersRegistry;
 class SceneManager;
@@ -93,6 +94,8 @@ public:
 
     // The controllers; none before Init. The ranking is made at every gameplay scene entry.
     Marvane::PauseController* PauseController() const { return _pauseController.get(); }
+    // The round's synced buffs; none before Init.
+    Marvane::BuffRegistry* BuffRegistry() const { return _buffRegistry.get(); }
     // The local player's unstuck watcher (the pause dialog's button starts it); none before Init.
     Marvane::UnstuckController* UnstuckController() const { return _unstuckController.get(); }
     Marvane::TrophiesGainController* TrophiesGainController() const { return _trophiesGainController.get(); }
@@ -205,6 +208,7 @@ private:
     Enumerators::GameplayMode _gameplayMode = Enumerators::GameplayMode::Immortal;
     Enumerators::NetworkState _networkState = Enumerators::NetworkState::SinglePlayer;
     std::unique_ptr<Marvane::PlayersRegistry> _playersRegistry;
+    std::unique_ptr<Marvane::BuffRegistry> _buffRegistry;
     std::unique_ptr<Marvane::TrophiesGainController> _trophiesGainController;
     std::unique_ptr<Marvane::PauseController> _pauseController;
     std::unique_ptr<Marvane::UnstuckController> _unstuckController;

@@ -9,7 +9,10 @@
 #include "app/Utilities.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
+#include "combat/BuffRegistry.h"
+#include "combat/ItemManager.h"
 #include "combat/SpawnedProjectile.h"
+#include "combat/StatModifierBuff.h"
 #include "karts/Kart.h"
 #include "match/DeathController.h"
 #include "match/GameplayManager.h"
@@ -17,6 +20,7 @@
 #include "match/KartHealth.h"
 #include "match/KartKillProcessor.h"
 #include "match/KartManager.h"
+#include "netschema/BuffEvent.h"
 #include "netschema/CollisionEvent.h"
 #include "netschema/DamageEvent.h"
 #include "netschema/KillEvent.h"
@@ -31,6 +35,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Transform.h"
 #include "progression/QuestManager.h"
+#include "telemetry/MatchEventNames.h"
 #include "platform/net/NetworkEntity.h"
 
 namespace Marvane {
@@ -70,7 +75,7 @@ NetworkGameplayManager::NetworkGameplayManager(NetworkManager& network)
     _killToken = _network.OnKillEvent.Subscribe([this](const KillEvent& evnt) { OnKillEventHandler(evnt); });
     _collisionToken =
         _network.OnCollisionEvent.Subscribe([this](const CollisionEvent& evnt) { OnCollisionEventHandler(evnt); });
-    // The buff events' receiver comes with the buffs; until then they are routed and left alone.
+    _buffToken = _network.OnBuffEvent.Subscribe([this](const BuffEvent& evnt) { OnBuffEventHandler(evnt); });
     Engine::Debug::Log("<color=yellow>NetworkGameplayManager initialized</color>");
 }
 
@@ -83,7 +88,9 @@ void NetworkGameplayManager::Dispose() {
     _network.OnDamageEvent.Unsubscribe(_damageToken);
     _network.OnKillEvent.Unsubscribe(_killToken);
     _network.OnCollisionEvent.Unsubscribe(_collisionToken);
-    _entityReceivedToken = _damageToken = _killToken = _collisionToken = 0;
+    _network.OnBuffEvent.Unsubscribe(_buffToken);
+    _entityReceivedToken = _damageToken = _killToken = _collisionToken = _buffToken = 0;
+    _itemManager.Reset();
     _disposed = true;
 }
 
@@ -171,6 +178,61 @@ void NetworkGameplayManager::OnCollisionEventHandler(const CollisionEvent& evnt)
     if (!IsMine()) return;
     if (FindKart(evnt.Source().Value) == nullptr) return;
     if (evnt.Type() == 0 || evnt.Type() == 1) LogMissingPartOnce("KartAudio.PlayCollisionSound");
+}
+
+void NetworkGameplayManager::OnBuffEventHandler(const BuffEvent& evnt) {
+    if (!IsMine()) return;
+    Kart* target = FindKart(evnt.Target().Value);
+    if (target == nullptr) return;
+    Kart* source = FindKart(evnt.Source().Value);
+    if (!_itemManager) _itemManager = TarnwellKartPhysics::ItemManager::Instance();
+    if (!_itemManager) {
+        Engine::Debug::LogError("<color=yellow>OnBuffEventHandler: _itemManager is null</color>");
+        return;
+    }
+    const std::string& buffId = evnt.BuffId();
+    const bool refresh = !evnt.IsAdded() && evnt.UpdatedDuration() > 0;
+    BuffRegistry* registry = _gameplayManager != nullptr ? _gameplayManager->BuffRegistry() : nullptr;
+    if (ISyncedBuff* synced = registry != nullptr ? registry->Get(buffId) : nullptr) {
+        if (refresh) {
+            if (StatModifierBuff* running = target->Buffs.GetStatModifier(synced->BuffId()))
+                running->UpdateEffectDuration(evnt.UpdatedDuration());
+            return;
+        }
+        // The registered template holds no kart: this ends nothing.
+        synced->Dispose();
+        if (!evnt.IsAdded()) return;
+        if (source == nullptr) {
+            Engine::Debug::LogWarning(buffId + " buff source is null! Failed to apply the buff to the " + target->KartName());
+            return;
+        }
+        synced->ApplyTo(target, source);
+        return;
+    }
+
+    const auto type = static_cast<PowerupType>(evnt.PowerupType());
+    TarnwellKartPhysics::Item* item = _itemManager->GetItem(type, buffId);
+    if (item == nullptr) {
+        std::string typeName(Enumerators::EnumName(type));
+        if (typeName.empty()) typeName = std::to_string(evnt.PowerupType());
+        Engine::Debug::LogError("<color=yellow>OnBuffEventHandler: item is null, type: " + typeName + ", buffId: " + buffId +
+                                "</color>");
+        return;
+    }
+    const auto* applier = dynamic_cast<const IBuffApplier*>(item);
+    const BuffSettings* settings = applier != nullptr ? applier->BuffSettings() : nullptr;
+    if (settings == nullptr) {
+        Engine::Debug::LogError("<color=yellow>OnBuffEventHandler: settings is null</color>");
+        return;
+    }
+    if (StatModifierBuff* running = target->Buffs.GetStatModifier(settings->buffId)) {
+        if (refresh)
+            running->UpdateEffectDuration(evnt.UpdatedDuration());
+        else if (running->Settings().maxStacks <= 1)
+            running->Dispose();
+    }
+    if (!evnt.IsAdded()) return;
+    target->Buffs.Add(std::make_shared<StatModifierBuff>(*settings))->Apply(target, nullptr);
 }
 
 void NetworkGameplayManager::OnEntityReceived(Net::NetworkEntity& entity) {

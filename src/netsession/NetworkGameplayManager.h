@@ -5,6 +5,7 @@
 
 #include "netschema/WireEnums.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Object.h"
 #include "platform/net/EventTargets.h"
 
 namespace Net {
@@ -13,10 +14,12 @@ class NetworkEntity;
 
 namespace TarnwellKartPhysics {
 class Kart;
-}
+class ItemManager;
+}  // namespace TarnwellKartPhysics
 
 namespace Marvane {
 
+class BuffEvent;
 class ClientProtocolToken;
 class CollisionEvent;
 class ProjectileProtocolToken;
@@ -31,9 +34,8 @@ struct DamageParameters;
 struct KartKillEventsParam;
 
 // The in-match network handler of a session (damage, kills, collisions, buffs, received
-// entities). Every role start makes one. It sends the hits and contacts this peer decided and
-// fits out the karts other peers spawned; the other receive handlers come with the networked
-// gameplay events.
+// entities). Every role start makes one. It sends the hits and contacts this peer decided, fits
+// out the karts other peers spawned and applies the other peers' events to its own copies.
 class NetworkGameplayManager {
 public:
     using Kart = TarnwellKartPhysics::Kart;
@@ -68,6 +70,11 @@ public:
     void OnKillEventHandler(const KillEvent& evnt);
     // Another peer's contact, for the kart's collision sound.
     void OnCollisionEventHandler(const CollisionEvent& evnt);
+    // Another peer's buff, rebuilt on this peer's copy of the target: a synced buff of the round's
+    // registry by its id, otherwise the stat buff of the catalogue item of that kind and id, with
+    // the one-stack replacement and the refresh of a running buff. Failures are logged and the
+    // event dropped; nothing is sent back.
+    void OnBuffEventHandler(const BuffEvent& evnt);
     // Seconds an impact effect stays before it is destroyed.
     static constexpr float ImpactVFXLifetime = 5.0f;
     // The impact effect of a projectile type at the kart: the template of the first power-up
@@ -103,6 +110,9 @@ private:
     Engine::EventToken _damageToken = 0;
     Engine::EventToken _killToken = 0;
     Engine::EventToken _collisionToken = 0;
+    Engine::EventToken _buffToken = 0;
+    // The catalogue, looked up at the first buff event and kept.
+    Engine::Ref<TarnwellKartPhysics::ItemManager> _itemManager;
     KartManager* _kartManager = nullptr;
     GameplayManager* _gameplayManager = nullptr;
     Engine::EventToken _entityReceivedToken = 0;

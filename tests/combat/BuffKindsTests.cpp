@@ -6,20 +6,27 @@
 
 #include "combat/BloodlustBuff.h"
 #include "combat/BuffController.h"
+#include "combat/BuffTester.h"
 #include "combat/ContinuousKartHeal.h"
 #include "combat/InvincibilityBuff.h"
 #include "combat/ItemFamilies.h"
+#include "combat/ItemManager.h"
 #include "combat/MonsterWheelsBuff.h"
 #include "combat/PizzaShieldBuff.h"
 #include "combat/StatModifierBuff.h"
+#include "backend/TitleDataManager.h"
 #include "karts/Kart.h"
 #include "karts/KartEffectsController.h"
 #include "match/KartHealth.h"
 #include "match/MatchPlayerData.h"
+#include "netsession/MatchPlayerBehaviour.h"
+#include "netsession/NetworkKartBehaviour.h"
 #include "netsession/NetworkManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Rendering.h"
 #include "platform/engine/Transform.h"
+#include "platform/physics/Collider.h"
+#include "support/CombatTestItems.h"
 #include "support/GameKartFixture.h"
 #include "support/TestAppRoot.h"
 
@@ -223,6 +230,21 @@ TEST_F(BuffKindsTest, TheFirefightersHealStartsFiveSecondsAfterTheLastHit) {
     EXPECT_EQ(kart->Health->CurrentValue(), 50);
 }
 
+TEST_F(BuffKindsTest, AFirefighterBoundToItsPlayerGetsItsHealAndOthersDoNot) {
+    Marvane::TitleDataMap titleData = {{"Perks_PROD1", R"({"PerksSettings": [{"Perk": "Firefighter", "Value": 4}]})"}};
+    perks.OnGetTitleData(&titleData);
+    kart->PlayerData->KartPerks.insert(Marvane::Enumerators::Perk::Firefighter);
+    kart->Player = MakeObject("PilotPlayer")->AddComponent<Marvane::MatchPlayerBehaviour>();
+    Kart* other = Player("Other");
+    other->Player = MakeObject("OtherPlayer")->AddComponent<Marvane::MatchPlayerBehaviour>();
+
+    Marvane::NetworkKartBehaviour::PlayerChanged.Raise(kart);
+    ASSERT_NE(kart->ContinuousHeal(), nullptr);
+    EXPECT_FLOAT_EQ(kart->ContinuousHeal()->HealAmount(), 4.0f);
+    EXPECT_TRUE(kart->ContinuousHeal()->IsHealing());
+    EXPECT_EQ(other->ContinuousHeal(), nullptr) << "no perk, no heal";
+}
+
 TEST_F(BuffKindsTest, MonsterWheelsDisposedInItsFirstSecondShrinksBackOverOneSecond) {
     auto* wheelsObject = MakeObject("MonsterWheels");
     wheelsObject->SetActive(false);
@@ -306,6 +328,38 @@ TEST_F(BuffKindsTest, AnAirHitOfAProjectileSpendsASliceAndOnlyTheMatchServerCoun
     EXPECT_EQ(kart->PlayerData->QuestsProgress[Marvane::Enumerators::QuestObjective::DefendWithPizza], 1);
     EXPECT_EQ(kart->PlayerData->AchievementsProgress[Marvane::Enumerators::AchievementObjective::DefendWithPizza], 1);
 }
+
+#ifdef MARVANE_DEV_TOOLS
+TEST_F(BuffKindsTest, TheBuffTesterGivesTheStatBuffOfItsKindOnceAndThenRefreshesIt) {
+    auto* root = MakeObject("ItemManager");
+    root->SetActive(false);
+    auto* soda = MakeObject("Soda", root->transform())->AddComponent<TestBuffApplier>();
+    soda->settings.buffId = "Slow";
+    soda->settings.effectDuration = 5;
+    MakeObject("Nitro", root->transform())->AddComponent<TestNitro>();
+    root->AddComponent<TarnwellKartPhysics::ItemManager>();
+    root->SetActive(true);
+    auto* tester = MakeObject("BuffTester")->AddComponent<Marvane::BuffTester>();
+    Engine::Collider* body = kart->gameObject()->GetComponentInChildren<Engine::Collider>();
+    ASSERT_NE(body, nullptr);
+
+    tester->OnTriggerEnter(*body);
+    Marvane::StatModifierBuff* slow = kart->Buffs.GetStatModifier("Slow");
+    ASSERT_NE(slow, nullptr);
+    RunFor(3);
+    tester->OnTriggerEnter(*body);
+    EXPECT_EQ(kart->Buffs.Count(), 1u);
+    EXPECT_NEAR(slow->GetExpirationTime(), 5.0f, 0.05f);
+
+    tester->buffSource = PowerupType::RollerGrillArtillery;
+    tester->OnTriggerEnter(*body);
+    EXPECT_TRUE(logs->Contains("item for RollerGrillArtillery not found!"));
+    tester->buffSource = PowerupType::Nitro;
+    tester->OnTriggerEnter(*body);
+    EXPECT_TRUE(logs->Contains("<color=yellow>Nitro settings is null</color>"));
+    EXPECT_EQ(kart->Buffs.Count(), 1u);
+}
+#endif
 
 }  // namespace
 }  // namespace MarvaneTest

@@ -22,12 +22,7 @@ using TarnwellKartPhysics::Kart;
 
 namespace {
 
-// A soda launcher variant with a buff definition of its own.
-class BuffedSoda : public Marvane::WeaponItem, public TarnwellKartPhysics::IBuffApplier {
-public:
-    TarnwellKartPhysics::BuffSettings settings;
-    const TarnwellKartPhysics::BuffSettings& GetBuffSettings() const override { return settings; }
-};
+using BuffedSoda = MarvaneTest::TestBuffApplier;
 
 class ItemCatalogueTest : public MarvaneTest::EngineFixture {};
 

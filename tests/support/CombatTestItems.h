@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "combat/Buff.h"
 #include "combat/ItemFamilies.h"
 
 namespace Engine {
@@ -41,6 +42,15 @@ public:
     std::vector<Cast> casts;
 
     void Activate(TarnwellKartPhysics::ItemCastProperties props) override;
+};
+
+// A soda launcher variant carrying a stat-buff description of its own, as the buff events'
+// receiver finds it in the catalogue by kind and buff id.
+class TestBuffApplier : public Marvane::WeaponItem, public Marvane::IBuffApplier {
+public:
+    TestBuffApplier() { powerupType = Marvane::PowerupType::SodaLauncher; }
+    Marvane::BuffSettings settings;
+    const Marvane::BuffSettings* BuffSettings() const override { return &settings; }
 };
 
 // A catalogue object with one test weapon and one test booster on children of its own.
