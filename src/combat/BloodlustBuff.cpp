@@ -9,6 +9,7 @@
 #include "karts/Kart.h"
 #include "karts/KartEffectsController.h"
 #include "match/KartHealth.h"
+#include "match/KartStateGuard.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Rendering.h"
@@ -50,7 +51,10 @@ void BloodlustBuff::Apply(TarnwellKartPhysics::Kart* target, std::function<void(
 
 void BloodlustBuff::RegisterDamage(const DamageParameters& parameters) {
     if (_target == nullptr || !_target->Health) return;
+    const int before = _target->Health->CurrentValue();
     _target->Health->Heal(Engine::Mathf::RoundToInt(_restoreHpMult * static_cast<float>(parameters.Damage)));
+    // On the host, a client's kart healed here as its owner heals it.
+    if (_target->Health->CurrentValue() > before) KartStateGuard::OpenForHostCopy(_target, KartStateGuard::WindowKind::Heal);
 }
 
 void BloodlustBuff::Dispose() {

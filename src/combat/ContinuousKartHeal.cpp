@@ -3,6 +3,7 @@
 #include "app/Utilities.h"
 #include "karts/Kart.h"
 #include "match/KartHealth.h"
+#include "match/KartStateGuard.h"
 #include "platform/engine/GameObject.h"
 
 namespace Marvane {
@@ -12,8 +13,13 @@ Engine::Routine HealRoutine(Engine::Ref<TarnwellKartPhysics::Kart> kart, float h
     co_await Engine::WaitForSeconds(ContinuousKartHeal::DELAY);
     while (true) {
         TarnwellKartPhysics::Kart* target = kart.Get();
-        if (target != nullptr && target->gameObject()->activeInHierarchy() && target->Health && target->Health->IsAlive())
+        if (target != nullptr && target->gameObject()->activeInHierarchy() && target->Health && target->Health->IsAlive()) {
+            const int before = target->Health->CurrentValue();
             target->Health->Heal(healAmount);
+            // On the host, a client's kart healed here as its owner heals it.
+            if (target->Health->CurrentValue() > before)
+                KartStateGuard::OpenForHostCopy(target, KartStateGuard::WindowKind::Heal);
+        }
         co_await Engine::WaitForSeconds(ContinuousKartHeal::FREQUENCY);
     }
 }

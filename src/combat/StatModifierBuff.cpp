@@ -6,6 +6,7 @@
 #include "combat/BuffController.h"
 #include "karts/Kart.h"
 #include "match/KartHealth.h"
+#include "match/KartStateGuard.h"
 #include "platform/engine/Time.h"
 
 namespace Marvane {
@@ -74,7 +75,13 @@ void StatModifierBuff::UpdateSpecificStat(VehicleStat stat) {
     case VehicleStat::MaximumSpeed: _target->UpdateMaximumSpeed(); break;
     case VehicleStat::Offroad: _target->UpdateOffroad(); break;
     case VehicleStat::MaximumHealth:
-        if (_target->Health) _target->Health->UpdateMaximumHealth();
+        if (_target->Health) {
+            const int before = _target->Health->CurrentValue();
+            _target->Health->UpdateMaximumHealth();
+            // A larger maximum rescales the health up on every peer; the host's copy explains the owner's rise.
+            if (_target->Health->CurrentValue() > before)
+                KartStateGuard::OpenForHostCopy(_target, KartStateGuard::WindowKind::Heal);
+        }
         break;
     }
 }
