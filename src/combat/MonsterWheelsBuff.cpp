@@ -7,6 +7,7 @@
 #include "combat/BuffController.h"
 #include "combat/StatModifierBuff.h"
 #include "karts/Kart.h"
+#include "karts/KartCameraManager.h"
 #include "karts/KartEffectsController.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -63,6 +64,9 @@ void MonsterWheelsBuff::Apply(TarnwellKartPhysics::Kart* target, std::function<v
     stat->Apply(_target, nullptr);
 
     if (KartEffectsController* effects = _target->EffectsController.get()) effects->SetMonsterWheelsState(true);
+    if (_target->IsMyVehicle)
+        if (TarnwellKartPhysics::KartCameraManager* camera = TarnwellKartPhysics::KartCameraManager::Instance())
+            camera->RecalculateCameraOffset(false);
     if (_target->IsMyVehicle)
         if (auto* sounds = OptionalService<SoundManager>()) {
             auto parameters = std::make_shared<SoundParameters>();

@@ -20,6 +20,7 @@
 #include "backend/staticdata/StaticDataLoader.h"
 #include "combat/BuffRegistry.h"
 #include "karts/Kart.h"
+#include "karts/KartCameraManager.h"
 #include "match/KartManager.h"
 #include "match/KartStatistics.h"
 #include "match/MatchPlayerData.h"
@@ -197,7 +198,14 @@ void GameplayManager::OnSceneChanged() {
     if (_sceneManager == nullptr || _sceneManager->CurrentScene() != SceneType::Gameplay) return;
     if (auto* sounds = OptionalService<SoundManager>()) sounds->StopSound(SoundType::MenuBackground, 0.65f);
     InitializeControllers();
-    LogAbsentOnce("KartCameraManager");
+    if (TarnwellKartPhysics::KartCameraManager* camera = TarnwellKartPhysics::KartCameraManager::Instance()) {
+        _kartCamera = camera;
+        OnKartCameraFound.Raise(camera);
+    }
+}
+
+TarnwellKartPhysics::KartCameraManager* GameplayManager::KartCamera() const {
+    return static_cast<TarnwellKartPhysics::KartCameraManager*>(_kartCamera.Get());
 }
 
 void GameplayManager::InitializeControllers() {
@@ -360,7 +368,8 @@ void GameplayManager::ResetUI() {
         dialogs->CloseSpecificDialog(DialogTypeId::DeathRecapDialog);
         dialogs->SetVisibility(true);
     }
-    LogAbsentOnce("KartCameraManager's death post-processing");
+    if (TarnwellKartPhysics::KartCameraManager* camera = TarnwellKartPhysics::KartCameraManager::Instance())
+        camera->SetDeathPostProcessing(false);
 }
 
 void GameplayManager::FinishRound() {

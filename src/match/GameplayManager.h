@@ -10,9 +10,15 @@
 #include "match/GameplaySettings.h"
 #include "match/Leaderboards.h"
 #include "match/LeaderboardsItemModel.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
 #include "platform/tween/Tween.h"
+
+namespace TarnwellKartPhysics {
+class KartCameraManager;
+}
 
 namespace Net {
 class NetworkRuntime;
@@ -119,6 +125,11 @@ public:
     void StartRound();
     Engine::Event<> OnRoundStarted;
     Engine::Event<> OnRoundStartCountdownFinished;
+
+    // The gameplay scene's match camera, found when the scene becomes current; none before or
+    // once it is gone.
+    TarnwellKartPhysics::KartCameraManager* KartCamera() const;
+    Engine::Event<TarnwellKartPhysics::KartCameraManager*> OnKartCameraFound;
 
     // Ends the round (see the six flags' callers). A client may not end a match on its own, a
     // finish outside a running round needs force, none outside the gameplay scene runs, and a
@@ -233,6 +244,7 @@ private:
     Tweening::SequenceHandle _raceEndSequence;
     Net::NetworkRuntime* _finishedRuntime = nullptr;
     SceneManager* _sceneManager = nullptr;
+    Engine::Ref<Engine::Component> _kartCamera;
     Engine::EventToken _sceneChangedToken = 0;
     Engine::EventToken _sceneLoadedToken = 0;
     std::shared_ptr<int> _alive = std::make_shared<int>(0);

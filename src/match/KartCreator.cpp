@@ -10,6 +10,7 @@
 #include "karts/Kart.h"
 #include "karts/KartAudio.h"
 #include "karts/KartAudioDataContainer.h"
+#include "karts/KartCameraManager.h"
 #include "karts/KartEffects.h"
 #include "karts/KartEffectsDataContainer.h"
 #include "karts/KartInput.h"
@@ -141,7 +142,8 @@ KartCreator::Kart* KartCreator::Setup(Kart* vehicle, const std::string& name, in
     vehicle->IsMyVehicle = isMyPlayer;
     vehicle->Initialize();
     if (isMyPlayer) {
-        LogMissingPartOnce("KartCameraManager.Initialize");
+        if (TarnwellKartPhysics::KartCameraManager* camera = TarnwellKartPhysics::KartCameraManager::Instance())
+            camera->Initialize(vehicle, false);
     } else if (auto* input = vehicle->GetComponent<TarnwellKartPhysics::KartInput>()) {
         Engine::Object::Destroy(input);
     }

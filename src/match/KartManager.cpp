@@ -7,6 +7,7 @@
 #include "app/UIObjects.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
+#include "karts/KartCameraManager.h"
 #include "match/DeathController.h"
 #include "match/GameplayManager.h"
 #include "match/KartCreator.h"
@@ -172,7 +173,8 @@ void KartManager::SpawnMyKart(const std::string& name) {
     const int playerId = me != nullptr ? me->Data().PlayerId : -1;
     _myKart = SpawnVehicle(kart, playerId, name, skin, index, true, false);
     if (auto* immortal = dynamic_cast<DeathControllerImmortal*>(_deathController.get())) immortal->UpdateMaxDeathCount(MyKart());
-    LogMissingPartOnce("KartCameraManager.RecalculateOffset");
+    if (TarnwellKartPhysics::KartCameraManager* camera = TarnwellKartPhysics::KartCameraManager::Instance())
+        camera->RecalculateCameraOffset(true);
 }
 
 std::vector<NetworkPlayer> KartManager::GetBotsToSpawn(bool needSpawnMySelf) {
@@ -354,7 +356,8 @@ void KartManager::SwitchMyKart(Enumerators::KartId id, const std::string& kartNa
     kart->Statistics.SetKillsInARow(killsInARow);
     OnMyKartSwitched.Raise(kart);
     if (auto* immortal = dynamic_cast<DeathControllerImmortal*>(_deathController.get())) immortal->UpdateMaxDeathCount(kart);
-    LogMissingPartOnce("KartCameraManager.RecalculateOffset");
+    if (TarnwellKartPhysics::KartCameraManager* camera = TarnwellKartPhysics::KartCameraManager::Instance())
+        camera->RecalculateCameraOffset(true);
 }
 
 KartManager::Kart* KartManager::SwitchBotKart(Kart* bot) {

@@ -9,6 +9,7 @@
 #include "combat/BoosterCatalogue.h"
 #include "combat/ItemManager.h"
 #include "garage/GarageViews.h"
+#include "karts/KartCameraContent.h"
 #include "karts/KartTemplate.h"
 #include "karts/MapLoader.h"
 #include "karts/MatchControls.h"
@@ -45,6 +46,10 @@ void GameScenes::BuildMainScene() {
 
 void GameScenes::BuildGameplayScene(const std::string& map) {
     CreateCamera();
+    // The match camera is the client's alone.
+    if (!NetworkManager::IsMatchmakingServer())
+        if (Engine::UI::Camera* camera = Engine::UI::Camera::main())
+            TarnwellKartPhysics::KartCameraContent::Build(*camera->gameObject());
     Dialogs::DialogViews::CreateDialogsCanvas();
     UIObjects::Create();
     // The map's ground and walls, its spawn markers as the scene's spawn points and its zone

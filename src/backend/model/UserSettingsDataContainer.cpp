@@ -5,6 +5,7 @@
 
 #include "backend/BackendSession.h"
 #include "backend/model/PlayerDataWriter.h"
+#include "backend/staticdata/CameraDefaults.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
 #include "platform/engine/Log.h"
@@ -76,14 +77,13 @@ void Save(const char* key, const std::function<std::string()>& text) {
 UserSettingsDataContainer::UserSettingsDataContainer() {
     Engine::Debug::Log("New UserSettingsDataContainer");
     if (auto* data = ::Model::StaticDatas::StaticDataLoader::Current()) _cameraVariations = data->CameraVariationsStaticData();
-    _currCameraConfig.SetDefault(_cameraVariations);
+    _currCameraConfig = Marvane::StaticDatas::DefaultCameraConfig(_cameraVariations);
     ChangeControlsData(DefaultControls());
 }
 
 void UserSettingsDataContainer::Update(const GameBackend::UserDataMap& userData) {
     _controls = DefaultControls();
-    _currCameraConfig = CameraConfig{};
-    _currCameraConfig.SetDefault(_cameraVariations);
+    _currCameraConfig = Marvane::StaticDatas::DefaultCameraConfig(_cameraVariations);
     _cameraViewType = _currCameraConfig.cameraType;
     AdditionalSettings.SetDefault();
 
@@ -148,10 +148,9 @@ void UserSettingsDataContainer::ChangeCameraViewType(CameraViewType cameraViewTy
                                   "; the Closer view is used");
         cameraViewType = CameraViewType::Closer;
         preset = _cameraVariations.Get(cameraViewType);
-        if (preset == nullptr) Engine::Debug::LogError("No Closer camera preset in the static data");
     }
-    _cameraViewType = cameraViewType;
-    _currCameraConfig = preset != nullptr ? *preset : CameraConfig{};
+    _currCameraConfig = preset != nullptr ? *preset : Marvane::StaticDatas::DefaultCameraConfig(_cameraVariations);
+    _cameraViewType = preset != nullptr ? cameraViewType : _currCameraConfig.cameraType;
     OnCameraViewTypeChanged.Raise(_currCameraConfig);
 }
 

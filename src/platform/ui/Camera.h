@@ -30,6 +30,10 @@ public:
     std::string targetTexture;
     float fieldOfView = 60;
     bool orthographic = false;
+    // Metres; nothing nearer is drawn.
+    float nearClipPlane = 0.3f;
+    // The render-pipeline data's per-camera switch for post-processing.
+    bool renderPostProcessing = false;
 
     // The renderer this camera's frames go through; none renders nothing.
     std::shared_ptr<ScriptableRenderer> renderer;
