@@ -67,7 +67,10 @@ void KartCameraManager::Awake() {
         });
         OnCameraConfigChangedHandler(settings.CurrCameraConfig());
     } else {
-        OnCameraConfigChangedHandler(CameraConfig{});
+        // No player (a test or a headless client without one): the default preset, unannounced.
+        _currentCameraConfig = Marvane::StaticDatas::DefaultCameraConfig(cameraVariationContainer);
+        ChangePreset(_currentCameraConfig);
+        RecalculateCameraOffset(true);
     }
     if (_gameplayManager != nullptr)
         _roundStartedToken = _gameplayManager->OnRoundStarted.Subscribe([self] {

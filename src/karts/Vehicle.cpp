@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "app/OptionalService.h"
 #include "app/ServiceLocator.h"
 #include "app/Utilities.h"
+#include "app/sound/SoundManager.h"
+#include "karts/KartAudio.h"
 #include "karts/KartWheel.h"
 #include "match/GameplayManager.h"
+#include "matchui/tutorial/TutorialManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Rigidbody.h"
@@ -56,6 +60,14 @@ void Vehicle::SetVehicleStatus(Status status, float duration) {
             },
             duration);
     }
+    // In the tutorial a frozen kart falls silent, and a freed one follows the sound switch.
+    auto* tutorial = Marvane::OptionalService<Marvane::TutorialManager>();
+    if (tutorial != nullptr && tutorial->IsTutorial())
+        if (auto* audio = GetComponent<KartAudio>()) {
+            auto* sounds = Marvane::OptionalService<Marvane::SoundManager>();
+            if (status.CanMove) audio->SetMuted(!(sounds != nullptr && sounds->SoundOn()));
+            else audio->Mute();
+        }
 }
 
 void Vehicle::ResetStatusChangeSequence() {

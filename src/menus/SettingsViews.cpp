@@ -5,8 +5,12 @@
 #include "app/dialogs/DialogTypeId.h"
 #include "app/dialogs/ViewBuilding.h"
 #include "app/widgets/InterfaceWidgets.h"
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
 #include "menus/AccountButtonContext.h"
 #include "menus/AccountSettingsDialogContext.h"
+#include "menus/CameraSettingsDialogContext.h"
+#include "menus/CameraSettingsItemContext.h"
 #include "menus/ControlsDialogContext.h"
 #include "menus/ControlsDialogOld.h"
 #include "menus/SettingsDialogContext.h"
@@ -265,6 +269,46 @@ void BuildAccountSettingsDialog(GameObject& root) {
     context->blocker = blocker;
 }
 
+// Three preset items in a row; the screen shows as many as the static data has presets.
+void BuildCameraSettingsDialog(GameObject& root) {
+    using CameraSettings::CameraSettingsDialogContext;
+    using CameraSettings::CameraSettingsItemContext;
+    Rect(&root)->Stretch();
+    auto* context = root.AddComponent<CameraSettingsDialogContext>();
+    if (const auto* data = ::Model::StaticDatas::StaticDataLoader::Current())
+        context->cameraVariationContainer = data->CameraVariationsStaticData();
+    GameObject* panel = Child(root, "Panel", {0, 0}, {1700, 980});
+    panel->AddComponent<UI::Image>();
+    Translated(Label(*panel, "Title", {0, 440}, {900, 90}, 52), "settings_camera");
+    GameObject* content = Child(*panel, "Content", {0, -20}, {1600, 700});
+    context->content = content->AddComponent<UI::HorizontalLayoutGroup>();
+    context->toggleGroup = content->AddComponent<UI::ToggleGroup>();
+    for (const char* name : {"Item1", "Item2", "Item3"}) {
+        GameObject* itemObject = Child(*content, name, {0, 0}, {440, 600});
+        auto* item = itemObject->AddComponent<CameraSettingsItemContext>();
+        auto* frameImage = itemObject->AddComponent<UI::Image>();
+        Bind(itemObject, "FrameSprite", "sprite");
+        auto* frame = itemObject->AddComponent<UI::Toggle>();
+        frame->targetGraphic = frameImage;
+        frame->SetIsOnWithoutNotify(false);
+        Picture(*itemObject, "Picture", {0, 80}, {400, 300}, "CameraViewSprite");
+        Bind(Label(*itemObject, "Title", {0, -120}, {400, 70}, 36)->gameObject(), "TitleLabel", "text");
+        GameObject* pick = Child(*itemObject, "PickButton", {0, -230}, {320, 100});
+        auto* pickImage = pick->AddComponent<UI::Image>();
+        Bind(pick, "PickButtonSprite", "sprite");
+        auto* pickToggle = pick->AddComponent<UI::Toggle>();
+        pickToggle->targetGraphic = pickImage;
+        pickToggle->SetIsOnWithoutNotify(false);
+        UI::Text* pickLabel = Label(*pick, "Label", {0, 0}, {320, 100}, 34);
+        Translated(pickLabel, "customization_buttons_select");
+        Bind(pickLabel->gameObject(), "PickButtonTextClr", "color");
+        item->_toggles = {pickToggle};
+        context->settingItems.push_back(item);
+    }
+    using D = CameraSettingsDialogContext;
+    ButtonLabel(Button(*panel, "ExitButton", {-780, 440}, {110, 110}, context, &D::OnExitButtonClick))->text = "<";
+}
+
 }  // namespace
 
 void SettingsViews::RegisterAll() {
@@ -277,6 +321,7 @@ void SettingsViews::RegisterAll() {
     UI::ViewTemplates::Register(ToString(DialogTypeId::ControlsDialog), BuildControlsDialog);
     UI::ViewTemplates::Register(ToString(DialogTypeId::ControlsDialogOld), BuildControlsDialogOld);
     UI::ViewTemplates::Register(ToString(DialogTypeId::AccountSettingsDialog), BuildAccountSettingsDialog);
+    UI::ViewTemplates::Register(ToString(DialogTypeId::CameraSettingsDialog), BuildCameraSettingsDialog);
 }
 
 }  // namespace Marvane::Contexts

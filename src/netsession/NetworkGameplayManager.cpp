@@ -14,6 +14,7 @@
 #include "combat/SpawnedProjectile.h"
 #include "combat/StatModifierBuff.h"
 #include "karts/Kart.h"
+#include "karts/KartAudio.h"
 #include "match/DeathController.h"
 #include "match/GameplayManager.h"
 #include "match/KartCreator.h"
@@ -176,8 +177,13 @@ void NetworkGameplayManager::OnKillEventHandler(const KillEvent& evnt) {
 
 void NetworkGameplayManager::OnCollisionEventHandler(const CollisionEvent& evnt) {
     if (!IsMine()) return;
-    if (FindKart(evnt.Source().Value) == nullptr) return;
-    if (evnt.Type() == 0 || evnt.Type() == 1) LogMissingPartOnce("KartAudio.PlayCollisionSound");
+    Kart* kart = FindKart(evnt.Source().Value);
+    if (kart == nullptr) return;
+    auto* audio = kart->GetComponent<TarnwellKartPhysics::KartAudio>();
+    if (audio == nullptr) return;
+    const float speed = static_cast<float>(evnt.RelativeVelocityMagnitude());
+    if (evnt.Type() == 0) audio->PlayCollisionSound(speed, SoundType::KartCollision);
+    else if (evnt.Type() == 1) audio->PlayCollisionSound(speed, SoundType::ObstacleCollision);
 }
 
 void NetworkGameplayManager::OnBuffEventHandler(const BuffEvent& evnt) {

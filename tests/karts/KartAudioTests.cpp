@@ -12,6 +12,7 @@
 #include "karts/KartAudioDataContainer.h"
 #include "match/GameplayManager.h"
 #include "match/KartHealth.h"
+#include "matchui/tutorial/TutorialManager.h"
 #include "platform/engine/AssetDelivery.h"
 #include "support/TestAppRoot.h"
 
@@ -268,6 +269,29 @@ TEST_F(KartAudioTest, TheEngineStartsAndTheKartIsHeardWhenTheCountdownFinishes) 
 
 // Parts left out of the container: nothing crashes, the mute warns as it always has, and the
 // frame update does nothing.
+// Only the tutorial ties the kart's sound to its status: frozen is silent, free follows the switch.
+TEST_F(KartAudioTest, InTheTutorialTheStatusMutesAFrozenKartAndAFreedOneFollowsTheSoundSwitch) {
+    Marvane::TutorialManager& tutorial =
+        *Marvane::ServiceLocator::Instance()->AddOwned(std::make_unique<Marvane::TutorialManager>());
+    KartAudio* audio = AudioKart();
+    Kart* kart = audio->theKart.Get();
+    Engine::AudioSource* engineSource = Source(audio->DataContainer->engineSnd);
+    struct Case {
+        bool tutorial, canMove, soundOn, muted;
+    } cases[] = {
+        {true, false, true, true}, {true, true, true, false}, {true, true, false, true}, {false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        tutorial.SetIsTutorial(c.tutorial);
+        sound->SetSoundsState(c.soundOn);
+        audio->SetMuted(false);
+        kart->SetVehicleStatus(Kart::Status(false, c.canMove), 0);
+        EXPECT_EQ(engineSource->mute, c.muted) << c.tutorial << c.canMove << c.soundOn;
+    }
+    tutorial.SetIsTutorial(false);
+    sound->SetSoundsState(true);
+}
+
 TEST_F(KartAudioTest, MissingPartsAreSkipped) {
     struct Case {
         const char* name;

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
 #include "karts/Kart.h"
+#include "karts/KartCameraContent.h"
+#include "karts/KartCameraManager.h"
 #include "karts/KartEffects.h"
 #include "karts/KartEffectsController.h"
 #include "karts/KartEffectsDataContainer.h"
 #include "netsession/MultiplayerModeId.h"
 #include "netsession/NetworkManager.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/camera/CameraRig.h"
 #include "support/MatchFixture.h"
 
 namespace MarvaneTest {
@@ -35,6 +40,9 @@ TEST_F(KartEffectsInMatch, OnTheMatchServerKartsHaveNoEffectsAndPlayNothing) {
     }
     Marvane::KartEffectsController::SpawnExplosionVfx({});
     EXPECT_TRUE(Engine::AudioMixer::Plays().empty()) << Engine::AudioMixer::Plays().front().clip;
+    Engine::GameObject* cameraObject = MakeObject("Main Camera");
+    EXPECT_FALSE(TarnwellKartPhysics::KartCameraContent::Build(*cameraObject)->enabled()) << "the camera disables itself";
+    Engine::Object::Destroy(cameraObject);
 }
 
 TEST_F(KartEffectsInMatch, AClientsKartsGetTheirEffectsSetUp) {
@@ -53,6 +61,31 @@ TEST_F(KartEffectsInMatch, AClientsKartsGetTheirEffectsSetUp) {
         EXPECT_TRUE(kart->EffectsController->IsNitroActive()) << "the flames were placed on the wheels";
         kart->EffectsController->SetNitroState(false);
     }
+}
+
+}  // namespace
+}  // namespace MarvaneTest
+
+namespace MarvaneTest {
+namespace {
+
+// The gameplay scene's camera on a headless client: the kart creator hands it the own kart, and
+// it follows that kart with the Closer preset's offset.
+TEST_F(KartEffectsInMatch, InSinglePlayerTheCameraFollowsTheOwnKartWithTheCloserOffset) {
+    Engine::GameObject* cameraObject = MakeObject("Main Camera");
+    TarnwellKartPhysics::KartCameraManager* camera = TarnwellKartPhysics::KartCameraContent::Build(*cameraObject);
+    MatchPeer& solo = StartSinglePlayer(Marvane::Enumerators::GameplayMode::Immortal, Roster(2));
+    TarnwellKartPhysics::Kart* mine = solo.karts.MyKart();
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(camera->targetKart.Get(), mine);
+    const auto& preset = camera->CurrentCameraConfig();
+    EXPECT_EQ(preset.cameraType, Marvane::Enumerators::CameraViewType::Closer);
+    Engine::Vector3 expected{0, preset.initialHeight, -preset.initialDist};
+    const auto* record = Model::StaticDatas::StaticDataLoader::Current()->KartsData().Get(mine->KartId);
+    if (record != nullptr && record->isBigVehicle) expected = expected + camera->cameraVariationContainer.bigVehicleOffset;
+    EXPECT_EQ(camera->FollowOffsetTarget(), expected);
+    EXPECT_EQ(camera->FollowCamera()->follow.Get(), mine->rotator.Get());
+    Engine::Object::Destroy(cameraObject);
 }
 
 }  // namespace
