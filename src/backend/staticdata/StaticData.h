@@ -24,6 +24,7 @@
 #include "backend/staticdata/SeasonEventsContainer.h"
 #include "backend/staticdata/StaticDataAssets.h"
 #include "backend/staticdata/VFXStaticDataContainer.h"
+#include "backend/staticdata/WZStationSettingsObject.h"
 
 namespace Model::StaticDatas {
 

@@ -17,7 +17,6 @@ namespace Model::StaticDatas {
 MARVANE_EMPTY_STATIC_ASSET(PowerupIconsContainer);
 MARVANE_EMPTY_STATIC_ASSET(HUDSettingObject);
 MARVANE_EMPTY_STATIC_ASSET(DeathRecapSettings);
-MARVANE_EMPTY_STATIC_ASSET(WZStationSettingsObject);
 MARVANE_EMPTY_STATIC_ASSET(AnalyticsSettings);
 MARVANE_EMPTY_STATIC_ASSET(CalendarEventsContainer);
 MARVANE_EMPTY_STATIC_ASSET(ItemGiver);

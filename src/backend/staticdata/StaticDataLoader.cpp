@@ -124,6 +124,7 @@ bool StaticDataLoader::LoadFolder(const std::filesystem::path& folder, StaticDat
            LoadRecord(folder, "dailyquests.json", data.dailyQuestsDescriptions, error) &&
            LoadRecord(folder, "dailyrewards.json", data.dailyRewardsData, error) &&
            LoadRecord(folder, "leaderboards.json", data.leaderboardSettingsStaticData, error) &&
+           LoadRecord(folder, "wzstations.json", data.wzStationData, error) &&
            LoadRecord(folder, "seasonevents.json", data.seasonEventsData, error) &&
            LoadRecord(folder, "customizedialog.json", data.customizeDialogData, error) &&
            LoadText(folder, "botnames.csv", data.aiSettingsContainer.botNames, error) &&
