@@ -33,6 +33,7 @@
 #include "match/UnstuckController.h"
 #include "match/TrophiesGainController.h"
 #include "match/WorldObjects.h"
+#include "match/WZStationsController.h"
 #include "matchui/RaceDialogStates.h"
 #include "matchui/tutorial/TutorialManager.h"
 #include "netschema/MatchEnded.h"
@@ -110,7 +111,7 @@ void GameplayManager::Init() {
     // The controllers, in the order the match needs them.
     LogAbsentOnce("SpectatorModeController");
     _trophiesGainController = std::make_unique<Marvane::TrophiesGainController>();
-    LogAbsentOnce("WZStationsController");
+    _wzStationsController = std::make_unique<Marvane::WZStationsController>();
     _playersRegistry = std::make_unique<Marvane::PlayersRegistry>();
     _buffRegistry = std::make_unique<Marvane::BuffRegistry>();
     LogAbsentOnce("MatchRewardsController");
@@ -139,6 +140,7 @@ void GameplayManager::Dispose() {
     if (_pauseController) _pauseController->Dispose();
     if (_trophiesGainController) _trophiesGainController->Dispose();
     if (_buffRegistry) _buffRegistry->Dispose();
+    if (_wzStationsController) _wzStationsController->Dispose();
     if (_sceneManager) {
         _sceneManager->OnSceneChanged.Unsubscribe(_sceneChangedToken);
         if (_sceneLoadedToken) _sceneManager->OnSceneChangeComplete.Unsubscribe(_sceneLoadedToken);
@@ -243,6 +245,11 @@ void GameplayManager::StartRound() {
     _matchState.reset();
     if (auto* karts = OptionalService<KartManager>()) _matchState = std::make_unique<Marvane::MatchState>(*karts);
 
+    if (_wzStationsController) {
+        auto* data = OptionalService<DataManager>();
+        _wzStationsController->Init(data && data->StaticData() ? &data->StaticData()->wzStationData.wzStationSettings
+                                                               : nullptr);
+    }
     if (_objectivesController) _objectivesController->Init(ObjectiveZonesSettings::Instance());
     if (_pauseController) _pauseController->Init();
     if (_buffRegistry) _buffRegistry->Init();
@@ -378,6 +385,7 @@ void GameplayManager::FinishRound() {
     LogAbsentOnce("SpectatorModeController.Dispose");
     StopAllKarts();
     if (_objectivesController) _objectivesController->Stop();
+    if (_wzStationsController) _wzStationsController->Dispose();
     if (_playersRegistry) _playersRegistry->Dispose();
     if (auto* karts = OptionalService<KartManager>()) karts->Dispose();
     if (_trophiesGainController) _trophiesGainController->Dispose();

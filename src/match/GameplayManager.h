@@ -38,6 +38,7 @@ class PlayersRegistry;
 class SceneManager;
 class TrophiesGainController;
 class WorldObjects;
+class WZStationsController;
 class MatchState;
 
 namespace Enumerators {
@@ -106,6 +107,7 @@ public:
     Marvane::UnstuckController* UnstuckController() const { return _unstuckController.get(); }
     Marvane::TrophiesGainController* TrophiesGainController() const { return _trophiesGainController.get(); }
     Marvane::WorldObjects* WorldObjects() const { return _worldObjects.get(); }
+    Marvane::WZStationsController* WZStationsController() const { return _wzStationsController.get(); }
     Marvane::Leaderboards* Leaderboards() const { return _leaderboards.get(); }
     // The kills of the running match; made anew at every round start, none before the first.
     Marvane::MatchState* CurrentMatchState() const { return _matchState.get(); }
@@ -224,6 +226,7 @@ private:
     std::unique_ptr<Marvane::PauseController> _pauseController;
     std::unique_ptr<Marvane::UnstuckController> _unstuckController;
     std::unique_ptr<Marvane::WorldObjects> _worldObjects;
+    std::unique_ptr<Marvane::WZStationsController> _wzStationsController;
     std::unique_ptr<Marvane::Leaderboards> _leaderboards;
     std::unique_ptr<Marvane::ObjectivesController> _objectivesController;
     std::unique_ptr<Marvane::MatchState> _matchState;

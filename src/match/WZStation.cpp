@@ -114,6 +114,7 @@ void WZStation::Awake() {
 }
 
 void WZStation::FixedUpdate() {
+    if (HostStep) HostStep(*this);
     if (_kartManager == nullptr || entranceZone == nullptr) return;
     TarnwellKartPhysics::Kart* kart = _kartManager->MyKart();
     if (kart == nullptr) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -85,6 +86,8 @@ public:
     // Its children, in order, are the exit points.
     Engine::Transform* spawnPointsContainer = nullptr;
     int itemsCount = 3;
+    // Set by the host's station controller: its watch of the clients' karts, each fixed step.
+    std::function<void(WZStation&)> HostStep;
 
     int StationId() const { return _stationId; }
     void SetStationId(int id) { _stationId = id; }

@@ -2,6 +2,7 @@
 
 #include "combat/CombatWireLimits.h"
 #include "match/DamageWireLimits.h"
+#include "match/WZStationsController.h"
 #include "platform/net/NetworkRuntime.h"
 
 namespace Marvane {
@@ -9,6 +10,7 @@ namespace Marvane {
 void RegisterHostWireLimits(Net::NetworkRuntime& runtime) {
     CombatWireLimits::Register(runtime.Policy(), &runtime);
     DamageWireLimits::Register(runtime.Policy(), runtime);
+    WZStationsController::RegisterWireLimits(runtime.Policy(), runtime);
 }
 
 }  // namespace Marvane

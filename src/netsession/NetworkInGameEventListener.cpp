@@ -24,6 +24,7 @@
 #include "match/KartManager.h"
 #include "match/Leaderboards.h"
 #include "match/ObjectivesController.h"
+#include "match/WZStationsController.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkManager.h"
 #include "netsession/PlayersRegistry.h"
@@ -95,6 +96,26 @@ void NetworkInGameEventListener::OnEvent(const PlayerKartChanged& evnt) {
 
 void NetworkInGameEventListener::OnEvent(const DamageEvent& evnt) {
     if (NetworkManager* network = NetworkManager::Instance()) network->OnDamageEvent.Raise(evnt);
+}
+
+void NetworkInGameEventListener::OnEvent(const WZStationSlotWasUsed& evnt) {
+    if (auto* stations = _gameplayManager ? _gameplayManager->WZStationsController() : nullptr)
+        stations->OnSlotWasUsedEventHandler(evnt);
+}
+
+void NetworkInGameEventListener::OnEvent(const WZStationSlotWasSetted& evnt) {
+    if (auto* stations = _gameplayManager ? _gameplayManager->WZStationsController() : nullptr)
+        stations->OnSlotWasSettedEventHandler(evnt);
+}
+
+void NetworkInGameEventListener::OnEvent(const WZStationSlotWasCreated& evnt) {
+    if (auto* stations = _gameplayManager ? _gameplayManager->WZStationsController() : nullptr)
+        stations->OnSlotWasCreatedHandler(evnt);
+}
+
+void NetworkInGameEventListener::OnEvent(const WZStationLeaveEvent& evnt) {
+    if (auto* stations = _gameplayManager ? _gameplayManager->WZStationsController() : nullptr)
+        stations->OnLeaveEventHandler(evnt);
 }
 
 void NetworkInGameEventListener::OnEvent(const KillEvent& evnt) {

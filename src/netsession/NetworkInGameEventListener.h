@@ -39,6 +39,12 @@ public:
     void OnEvent(const KartExplosionEvent& evnt) override;
     // The kart entity must be here: otherwise an error line and nothing more.
     void OnEvent(const PowerupPickedUp& evnt) override;
+    // The station events reach the station controller; a leave event only for a kart this peer
+    // does not own.
+    void OnEvent(const WZStationSlotWasUsed& evnt) override;
+    void OnEvent(const WZStationSlotWasSetted& evnt) override;
+    void OnEvent(const WZStationSlotWasCreated& evnt) override;
+    void OnEvent(const WZStationLeaveEvent& evnt) override;
     // A client: the host's final ranking replaces the local one, then the match ends with it.
     void OnEvent(const MatchEnded& evnt) override;
     // The objectives of the scene: a client follows the host's objective, the host answers a
