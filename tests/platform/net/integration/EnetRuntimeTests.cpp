@@ -123,18 +123,27 @@ TEST_P(EnetRelayTest, OrderedReliableEventsSurviveLossJitterAndDuplicatesOverUdp
     auto pump = [&] { relay.Pump(); };
     ASSERT_TRUE(RunUntil([&] { return client->ServerConnection() != nullptr; }, 15.0, pump));
 
+    // Rounds of 300 events each way until the relay has both lost and duplicated datagrams: a
+    // transport that packs many events into one datagram may get through a round untouched.
     constexpr int Count = 300;
-    constexpr int FromClient = 500;
-    for (int i = 0; i < Count; ++i) {
-        host->MakeCurrent();
-        HitEvent::Post(EventTargets::Others, Marvane::NetworkId::Make(1, 1), i);
-        PostOwnHit(*client, 2, FromClient + i);
-        if (i % 10 == 9) RunUntil([] { return false; }, 0.02, pump);
+    constexpr int MaxRounds = 10;
+    constexpr int FromClient = 100000;
+    int sent = 0;
+    for (int round = 0; round < MaxRounds && (sent == 0 || relay.Lost == 0 || relay.Duplicated == 0); ++round) {
+        for (int i = 0; i < Count; ++i, ++sent) {
+            host->MakeCurrent();
+            HitEvent::Post(EventTargets::Others, Marvane::NetworkId::Make(1, 1), sent);
+            PostOwnHit(*client, 2, FromClient + sent);
+            if (i % 10 == 9) RunUntil([] { return false; }, 0.02, pump);
+        }
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                return host.Listener->Events.size() == static_cast<std::size_t>(sent) &&
+                       client.Listener->Events.size() == static_cast<std::size_t>(sent);
+            },
+            30.0, pump));
     }
-    ASSERT_TRUE(RunUntil(
-        [&] { return host.Listener->Events.size() == Count && client.Listener->Events.size() == Count; }, 30.0,
-        pump));
-    for (int i = 0; i < Count; ++i) {
+    for (int i = 0; i < sent; ++i) {
         ASSERT_EQ(client.Listener->Events[static_cast<std::size_t>(i)].Value, i) << i;
         ASSERT_EQ(host.Listener->Events[static_cast<std::size_t>(i)].Value, FromClient + i) << i;
     }
