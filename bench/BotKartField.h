@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "backend/staticdata/StaticDataLoader.h"
 #include "karts/Kart.h"
 #include "karts/KartTemplate.h"
+#include "karts/MapLoader.h"
+#include "app/ServiceLocator.h"
+#include "match/GameplayManager.h"
 #include "match/KartManager.h"
 #include "match/MatchPlayerData.h"
 #include "platform/engine/Engine.h"
@@ -18,6 +22,28 @@
 #include "platform/engine/Transform.h"
 
 namespace Bench {
+
+// The host's match services on testground, as the benchmarks of in-match events set them up:
+// the kart template registered, the map built, the gameplay and kart managers in the registry
+// with the default gameplay settings. The round is left to the caller.
+struct HostMatchServices {
+    Marvane::GameplayManager gameplay;
+    Marvane::KartManager karts;
+
+    // False (with a message) when testground does not load.
+    bool Load(Engine::Engine& engine) {
+        TarnwellKartPhysics::KartTemplate::Register(engine.Scenes());
+        if (!TarnwellKartPhysics::MapLoader::LoadAndBuild("testground")) {
+            std::fprintf(stderr, "testground did not load\n");
+            return false;
+        }
+        auto* registry = Marvane::ServiceLocator::Instance();
+        registry->Add<Marvane::GameplayManager>(&gameplay);
+        registry->Add<Marvane::KartManager>(&karts);
+        gameplay.SetSettings(Marvane::GameplaySettings{});
+        return true;
+    }
+};
 
 // Game karts owned here (the host's bots), each with its player record, registered with the
 // kart manager. They stand 100 m apart in rows of five so none touches another.

@@ -85,18 +85,12 @@ RunResult Run() {
     options.manualClock = true;
     Engine::Engine engine(options);
     Engine::Random::InitState(7);
-    TarnwellKartPhysics::KartTemplate::Register(engine.Scenes());
     RunResult result;
-    if (!TarnwellKartPhysics::MapLoader::LoadAndBuild("testground")) {
-        std::fprintf(stderr, "testground did not load\n");
-        return result;
-    }
-    Marvane::GameplayManager gameplay;
-    Marvane::KartManager karts;
+    Bench::HostMatchServices match;
+    if (!match.Load(engine)) return result;
+    Marvane::GameplayManager& gameplay = match.gameplay;
+    Marvane::KartManager& karts = match.karts;
     auto* registry = Marvane::ServiceLocator::Instance();
-    registry->Add<Marvane::GameplayManager>(&gameplay);
-    registry->Add<Marvane::KartManager>(&karts);
-    gameplay.SetSettings(Marvane::GameplaySettings{});
 
     // The catalogue: the two appliers, each a kind of its own with its stat buff.
     Engine::GameObject* catalogue = Engine::GameObject::Create("ItemManager");
