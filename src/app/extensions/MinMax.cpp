@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "backend/JsonOverrides.h"
 #include "platform/engine/Random.h"
 
 int MinMax::GetValue() const {
@@ -18,4 +19,10 @@ int MinMax::GetValueSum(int times) const {
 
 std::string MinMax::ToString() const {
     return "[MinMax " + std::to_string(min) + "-" + std::to_string(max) + "]";
+}
+
+const Marvane::JsonOverrideTable<MinMax>& MinMax::OverrideMembers() {
+    static const auto table =
+        Marvane::JsonOverrideTable<MinMax>("MinMax").Member("min", &MinMax::min).Member("max", &MinMax::max);
+    return table;
 }

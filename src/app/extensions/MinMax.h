@@ -2,6 +2,11 @@
 
 #include <string>
 
+namespace Marvane {
+template <typename T>
+class JsonOverrideTable;
+}
+
 // An inclusive integer range of the weapon and booster settings ("damage 8..10").
 struct MinMax {
     int min = 0;
@@ -16,4 +21,7 @@ struct MinMax {
     int GetValueSum(int times) const;
     // "[MinMax 8-10]".
     std::string ToString() const;
+
+    // Title data changes `min` and `max` one by one: a member it leaves out keeps its value.
+    static const Marvane::JsonOverrideTable<MinMax>& OverrideMembers();
 };
