@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/Enumerators.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/tween/Tween.h"
@@ -78,6 +79,9 @@ class DeathControllerImmortal : public DeathController {
 public:
     // Sets the kart's player's lives for the match; nothing until the lives rules exist.
     void UpdateMaxDeathCount(Kart* /*kart*/) {}
+    // The local player's karts that died with a life left in this match; the station dialog
+    // offers the others first.
+    std::vector<Enumerators::KartId> UsedKarts;
 };
 
 // The tutorial's deaths; until its revive exists a death ends in the wreck.

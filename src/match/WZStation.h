@@ -57,10 +57,11 @@ public:
     // Sets the cooldown; the routine is started by the station.
     void SetCooldown(float seconds) { _cooldownTime = seconds; }
     void CooldownFinishedHandler();
+    // Writes the seconds left into countdownText, when there is one.
+    void WriteCountdown();
 
 private:
     friend class WZStation;
-    void WriteCountdown();
 
     int _slotNumber = 0;
     int _itemId = static_cast<int>(PowerupType::None);

@@ -8,6 +8,7 @@
 #include "app/DataManager.h"
 #include "app/OptionalService.h"
 #include "app/Utilities.h"
+#include "app/dialogs/DialogManager.h"
 #include "backend/staticdata/StaticData.h"
 #include "combat/InvincibilityBuff.h"
 #include "combat/ItemManager.h"
@@ -24,6 +25,9 @@
 #include "match/WZStation.h"
 #include "match/WZStationSettings.h"
 #include "match/WorldObjects.h"
+#include "matchui/Countdown.h"
+#include "matchui/WZStationDialogContext.h"
+#include "matchui/WZStationViews.h"
 #include "netschema/WZStationLeaveEvent.h"
 #include "netschema/WZStationSlotWasCreated.h"
 #include "netschema/WZStationSlotWasSetted.h"
@@ -41,6 +45,7 @@
 #include "platform/net/NetworkEntity.h"
 #include "platform/net/NetworkRuntime.h"
 #include "platform/net/ReceivePolicy.h"
+#include "platform/ui/Selectable.h"
 
 namespace Marvane {
 
@@ -237,10 +242,50 @@ void WZStationsController::TryOpenDialog(bool respawning) {
     if (_currentStation.Get() == nullptr) return;
     if (!respawning && MyKartIsDead()) return;
     _dialogOpen = true;
-    if (respawning) OnEnterButtonClickedHandler();
+    auto* dialogs = OptionalService<Dialogs::DialogManager>();
+    if (dialogs == nullptr) {
+        if (respawning) OnEnterButtonClickedHandler();
+        return;
+    }
+    WZStationViews::RegisterAll();
+    dialogs->CloseAll();
+    auto state = std::make_shared<WZStationDialogState>(_settings, respawning);
+    auto* dialog = dynamic_cast<WZStationDialogContext*>(dialogs->Open(Dialogs::DialogTypeId::WZStationDialog, state));
+    _wzStationDialog = dialog;
+    if (dialog == nullptr) return;
+    std::weak_ptr<int> alive = _alive;
+    _enterClickToken = dialog->OnEnterClick.Subscribe([this, alive] {
+        if (!alive.expired()) OnEnterButtonClickedHandler();
+    });
+    if (_cooldownTime > 0) {
+        if (Countdown* countdown = dialog->EnterBtnCountdown()) countdown->StartCountdown(static_cast<float>(_cooldownTime));
+        if (Engine::UI::Button* enter = dialog->EnterBtn()) enter->SetInteractable(false);
+    }
+    if (respawning) dialog->OnEnterButtonClick();
 }
 
-void WZStationsController::CloseDialog() { _dialogOpen = false; }
+void WZStationsController::CloseDialog() {
+    _dialogOpen = false;
+    WZStationDialogContext* dialog = _wzStationDialog.Get();
+    _wzStationDialog = nullptr;
+    if (dialog == nullptr) return;
+    dialog->OnEnterClick.Unsubscribe(_enterClickToken);
+    _enterClickToken = 0;
+    if (auto* dialogs = OptionalService<Dialogs::DialogManager>())
+        dialogs->CloseSpecificDialog(Dialogs::DialogTypeId::WZStationDialog);
+}
+
+void WZStationsController::ShowEnterCooldown(bool running) {
+    WZStationDialogContext* dialog = _wzStationDialog.Get();
+    if (dialog == nullptr) return;
+    if (Engine::UI::Button* enter = dialog->EnterBtn()) enter->SetInteractable(!running);
+    Countdown* countdown = dialog->EnterBtnCountdown();
+    if (countdown == nullptr) return;
+    if (running)
+        countdown->StartCountdown(static_cast<float>(_cooldownTime));
+    else
+        countdown->Stop();
+}
 
 void WZStationsController::OnEnterButtonClickedHandler() {
     if (_isCooldown || _currentStation.Get() == nullptr) return;
@@ -261,8 +306,12 @@ void WZStationsController::UpdateSlots() {
         Engine::Debug::LogError("_currentStation is null");
         return;
     }
+    WZStationDialogContext* dialog = _wzStationDialog.Get();
     for (const auto& slot : station->wzStationSlots) {
-        if (!slot) Engine::Debug::LogError(station->Name() + " slot is null");
+        if (!slot)
+            Engine::Debug::LogError(station->Name() + " slot is null");
+        else if (dialog != nullptr && slot->CooldownTime() > 0)
+            dialog->UpdateCooldownOnItems(slot->SlotNumber());
     }
 }
 
@@ -334,6 +383,7 @@ void WZStationsController::SetOnCooldown(int seconds) {
     _cooldownTime = seconds;
     std::weak_ptr<int> alive = _alive;
     _cooldown = Utilities::DoActionDelayed([this, alive] { if (!alive.expired()) CooldownTick(); }, 1.0f);
+    ShowEnterCooldown(true);
 }
 
 void WZStationsController::CooldownTick() {
@@ -348,6 +398,7 @@ void WZStationsController::CooldownTick() {
 
 void WZStationsController::ResetCooldown() {
     _cooldownTime = 0;
+    ShowEnterCooldown(false);
     _isCooldown = false;
     _cooldown = Utilities::KillSequence(_cooldown);
 }

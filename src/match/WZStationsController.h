@@ -27,6 +27,7 @@ class MatchPlayerBehaviour;
 class ReceivePolicy;
 class Objective;
 class WZStation;
+class WZStationDialogContext;
 class WZStationLeaveEvent;
 class WZStationSettings;
 class WZStationSlotWasCreated;
@@ -114,7 +115,10 @@ public:
     bool IsCooldown() const { return _isCooldown; }
     // Whole seconds of entrance cooldown left.
     int CooldownTime() const { return _cooldownTime; }
+    // The station dialog is up (without a dialog service, as on a headless peer, only marked so).
     bool IsDialogOpen() const { return _dialogOpen; }
+    // The open station dialog; none when closed or without a dialog service.
+    WZStationDialogContext* Dialog() const { return _wzStationDialog.Get(); }
     // The slot list text of a station, as the host sends it.
     static std::string SlotListText(const WZStation& station);
     // The station with that id, or none.
@@ -150,6 +154,8 @@ private:
     void OnEnteredStationArea(WZStation* station);
     void OnLeftStationArea(WZStation* station);
     void CloseDialog();
+    // The open dialog's enter button follows the entrance cooldown.
+    void ShowEnterCooldown(bool running);
     void CooldownTick();
     TarnwellKartPhysics::Kart* MyKart() const;
     // Host: the kart another peer owns, by the owning connection.
@@ -163,6 +169,8 @@ private:
     bool _isCooldown = false;
     int _cooldownTime = 0;
     bool _dialogOpen = false;
+    Engine::Ref<WZStationDialogContext> _wzStationDialog;
+    Engine::EventToken _enterClickToken = 0;
     Tweening::SequenceHandle _cooldown;
     Tweening::SequenceHandle _leftStationRecently;
     Engine::EventToken _objectiveToken = 0;

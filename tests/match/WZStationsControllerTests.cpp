@@ -13,8 +13,7 @@
 #include "netschema/WZStationSlotWasUsed.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
-#include "support/GameKartFixture.h"
-#include "support/TestAppRoot.h"
+#include "support/StationFixture.h"
 
 namespace {
 
@@ -23,70 +22,8 @@ using Marvane::WZStation;
 using Marvane::WZStationsController;
 using TarnwellKartPhysics::Kart;
 
-// A single-player host on the test map: the own kart, one bot, and two stations the test places
-// far from the map's markers, each with three exit points 10 m apart.
-class WZStationsControllerTest : public MarvaneTest::GameKartFixture {
-protected:
-    void SetUp() override {
-        GameKartFixture::SetUp();
-        root = MakeObject("App")->AddComponent<MarvaneTest::TestAppRoot>();
-        if (TarnwellKartPhysics::ItemManager::Instance() == nullptr)
-            MakeObject("Items")->AddComponent<TarnwellKartPhysics::ItemManager>();
-        Marvane::ServiceLocator::Instance()->Add<Marvane::KartManager>(&karts);
-        settings.stationStayDuration = 6;
-        settings.invincibilityDuration = 3;
-        settings.entranceCooldown = 9;
-        settings.buyItemCooldown = 20;
-        gameplay.Init();
-        stationA = MakeStation("StationA", {200, 0, 200});
-        stationB = MakeStation("StationB", {-200, 0, 200});
-        kart = AddKart({.myVehicle = true, .name = "Pilot"});
-        bot = AddKart({.offset = {8, 0, 0}, .name = "Bot"});
-        karts.AddKart(kart);
-        karts.AddKart(bot);
-        karts.SetMyKart(kart);
-        Frame(kStep);
-        kart->rb->SetKinematic(true);
-        bot->rb->SetKinematic(true);
-        StartRound();
-        controller()->Init(&settings);
-    }
-    void TearDown() override {
-        if (controller()) controller()->Dispose();
-        GameKartFixture::TearDown();
-    }
-    WZStationsController* controller() { return gameplay.WZStationsController(); }
-
-    WZStation* MakeStation(const std::string& name, Vector3 at) {
-        Engine::GameObject* object = MakeObject(name);
-        object->SetActive(false);
-        object->transform()->SetPosition(at);
-        auto* entrance = MakeObject("Entrance", object->transform())->AddComponent<Marvane::ObjectiveZone>();
-        entrance->radius = 5;
-        auto* station = object->AddComponent<WZStation>();
-        station->entranceZone = entrance;
-        station->exitZone = entrance;
-        Engine::GameObject* points = MakeObject("Exits", object->transform());
-        for (int i = 0; i < 3; ++i)
-            MakeObject("Exit", points->transform())->transform()->SetPosition(at + Vector3{30.0f + 10.0f * i, 0, 0});
-        station->spawnPointsContainer = points->transform();
-        station->SetSettings(&settings);
-        object->SetActive(true);
-        return station;
-    }
-    void Place(Kart* k, Vector3 at) {
-        k->transform()->SetPosition(at);
-        Frame(kStep);
-    }
-
-    MarvaneTest::TestAppRoot* root = nullptr;
-    Marvane::KartManager karts;
-    Marvane::WZStationSettings settings;
-    WZStation* stationA = nullptr;
-    WZStation* stationB = nullptr;
-    Kart* kart = nullptr;
-    Kart* bot = nullptr;
-};
+// The fixture's single-player host with two stations and the controller initialised.
+class WZStationsControllerTest : public MarvaneTest::StationFixture {};
 
 TEST_F(WZStationsControllerTest, StationsAreNumberedInWakingOrderAndFilledAtRoundStart) {
     ASSERT_EQ(controller()->Stations().size(), 2u);

@@ -17,6 +17,7 @@
 #include "match/ObjectiveZonesSettings.h"
 #include "matchui/MatchHud.h"
 #include "matchui/ObjectiveArrow.h"
+#include "matchui/WZStationViews.h"
 #include "netschema/SpawnableEntityIds.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkInGameEventListener.h"
@@ -81,6 +82,7 @@ void GameScenes::Register(Engine::SceneSystem& scenes) {
     if (!scenes.HasTemplate(player))
         scenes.RegisterTemplate(player, [](Engine::GameObject& root) { root.AddComponent<MatchPlayerBehaviour>(); });
     TarnwellKartPhysics::KartTemplate::Register(scenes);
+    WZStationViews::RegisterAll();
     BoosterCatalogue::RegisterTemplates(scenes);
     if (!scenes.HasTemplate(ObjectiveArrow::TemplateName))
         scenes.RegisterTemplate(ObjectiveArrow::TemplateName, [](Engine::GameObject& root) { root.AddComponent<ObjectiveArrow>(); });
