@@ -1,9 +1,12 @@
 #include "combat/CombatWireLimits.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 #include "app/ServiceLocator.h"
 #include "combat/Bloodlust.h"
+#include "combat/Buff.h"
 #include "combat/Invincibility.h"
 #include "combat/ItemManager.h"
 #include "combat/MonsterWheels.h"
@@ -11,6 +14,9 @@
 #include "combat/RepairKit.h"
 #include "karts/Kart.h"
 #include "netschema/BoosterUsedEvent.h"
+#include "netschema/BuffEvent.h"
+#include "netschema/ReceiveRules.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/GameObject.h"
 #include "platform/net/NetworkEntity.h"
 #include "platform/net/NetworkRuntime.h"
@@ -46,6 +52,25 @@ const TarnwellKartPhysics::Kart* KartOf(const Net::NetworkRuntime* runtime, Netw
     return object != nullptr ? object->GetComponent<TarnwellKartPhysics::Kart>() : nullptr;
 }
 
+constexpr const char* BeamBuffId = "IceCannonWeaponBuff";
+constexpr const char* AreaBuffId = "IceCannonAreaBuff";
+// The wire keeps hundredths: a hair over one step is still the same step.
+constexpr float DurationStep = CombatWireLimits::BoosterDurationStep + 1.0e-4f;
+
+// The freeze slow's duration on the host, which bounds a refresh sent on leaving an area.
+float IceSlowSeconds() { return BuffSettings{}.effectDuration; }
+
+// When the host last took each connection's ice-cannon beam.
+struct BeamTimes {
+    std::function<double()> clock;
+    std::map<std::uint32_t, double> last;
+
+    bool Within(ConnectionId sender, double seconds) const {
+        auto it = last.find(sender.Number);
+        return it != last.end() && clock() - it->second <= seconds;
+    }
+};
+
 }  // namespace
 
 float CombatWireLimits::LargestBoosterLimit(const TarnwellKartPhysics::Kart* kart) {
@@ -66,15 +91,58 @@ float CombatWireLimits::LargestBoosterLimit(const TarnwellKartPhysics::Kart* kar
     return largest;
 }
 
+float CombatWireLimits::IceAreaWindowSeconds() { return 3.5f + 4.0f; }
+
+bool CombatWireLimits::BuffPairAllowed(const BuffEvent& buff) {
+    if (buff.Target().IsNone()) return false;
+    const bool plainAdd = buff.IsAdded() && buff.UpdatedDuration() == 0.0f;
+    switch (static_cast<PowerupType>(buff.PowerupType())) {
+    case PowerupType::SodaLauncher:
+    case PowerupType::DonutMinesDispenser: {
+        const auto* items = TarnwellKartPhysics::ItemManager::Instance();
+        const auto type = static_cast<PowerupType>(buff.PowerupType());
+        return plainAdd && items != nullptr && items->GetItem(type, buff.BuffId()) != nullptr;
+    }
+    case PowerupType::IceCannon:
+        if (buff.BuffId() == BeamBuffId) return plainAdd && !buff.Source().IsNone() && buff.Target() == buff.Source();
+        if (buff.BuffId() == AreaBuffId) {
+            if (buff.Target() == buff.Source()) return false;
+            return plainAdd || (!buff.IsAdded() && buff.UpdatedDuration() <= IceSlowSeconds() + DurationStep);
+        }
+        return false;
+    default: return false;
+    }
+}
+
 // A use carries its slot's cooldown. The largest kind's limit is used, not the held kind's: a
 // station purchase reaches the host only through the kart state, which can come after the use,
 // and the value sets no more than the replicas' slot cooldown.
-void CombatWireLimits::Register(ReceivePolicy& policy, const Net::NetworkRuntime* runtime) {
+void CombatWireLimits::Register(ReceivePolicy& policy, const INetworkRuntime& host, std::function<double()> clock) {
+    const auto* runtime = dynamic_cast<const Net::NetworkRuntime*>(&host);
     policy.SetLimitCheck(BoosterUsedEvent::TypeIdValue, Owner, [runtime](const NetworkEvent& evnt, ConnectionId) {
         const auto& use = static_cast<const BoosterUsedEvent&>(evnt);
         const TarnwellKartPhysics::Kart* kart = KartOf(runtime, use.boosterUser());
-        // The wire keeps hundredths: a hair over one step is still the same step.
-        return use.buffDuration() <= LargestBoosterLimit(kart) + BoosterDurationStep + 1.0e-4f;
+        return use.buffDuration() <= LargestBoosterLimit(kart) + DurationStep;
+    });
+
+    auto beams = std::make_shared<BeamTimes>();
+    if (clock)
+        beams->clock = std::move(clock);
+    else if (runtime != nullptr)
+        beams->clock = [runtime] { return runtime->Now(); };
+    else
+        beams->clock = [] { return Engine::Time::RealtimeSinceStartup(); };
+    policy.SetLimitCheck(BuffEvent::TypeIdValue, Owner, [beams](const NetworkEvent& evnt, ConnectionId sender) {
+        const auto& buff = static_cast<const BuffEvent&>(evnt);
+        if (!BuffPairAllowed(buff)) return false;
+        if (buff.BuffId() == BeamBuffId) beams->last[sender.Number] = beams->clock();
+        return true;
+    });
+    // The policy's checks hold the times; the actor checks only look while the policy lives.
+    std::weak_ptr<const BeamTimes> window = beams;
+    ReceiveRules::SetIceAreaWindow(host, [window](ConnectionId sender) {
+        auto times = window.lock();
+        return times != nullptr && times->Within(sender, IceAreaWindowSeconds());
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace Net {
 class NetworkRuntime;
 }
@@ -10,6 +12,8 @@ class Kart;
 
 namespace Marvane {
 
+class BuffEvent;
+class INetworkRuntime;
 class ReceivePolicy;
 
 // The limits combat puts on what clients may send: the amounts and durations its weapons and
@@ -25,8 +29,18 @@ public:
     // of the item's cooldown and its settings record's current one, plus the kind's perk when the
     // kart holds it. Without a catalogue, the records' defaults; without a kart, no perk.
     static float LargestBoosterLimit(const TarnwellKartPhysics::Kart* kart);
-    // `runtime` finds the sender's kart for its perks; none counts no perk.
-    static void Register(ReceivePolicy& policy, const Net::NetworkRuntime* runtime = nullptr);
+
+    // The buff events a client may send: a soda or donut-mine debuff an item of the catalogue
+    // carries, the ice cannon's beam on its own kart, and the freeze slow on another kart, added
+    // or refreshed on leaving for at most the slow's duration. Every other type and id drops.
+    static bool BuffPairAllowed(const BuffEvent& buff);
+    // How long after a connection's last beam its freeze areas may still hit and slow without a
+    // dealer: the beam's longest follow and an area's lifetime.
+    static float IceAreaWindowSeconds();
+
+    // `host` is the policy's runtime: on a match runtime it finds the sender's kart for its perks
+    // and gives the clock; elsewhere no kart is found and `clock` (or the engine's real time) is used.
+    static void Register(ReceivePolicy& policy, const INetworkRuntime& host, std::function<double()> clock = {});
 };
 
 }  // namespace Marvane

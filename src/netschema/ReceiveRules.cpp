@@ -1,6 +1,7 @@
 #include "netschema/ReceiveRules.h"
 
 #include <algorithm>
+#include <map>
 
 #include "netschema/BoosterUsedEvent.h"
 #include "netschema/BuffEvent.h"
@@ -46,8 +47,36 @@ bool OwnsLiveProjectile(const INetworkRuntime& runtime, ConnectionId sender) {
                        [&](int id) { return runtime.OwnsAttachedEntityOf(sender, id); });
 }
 
+std::map<const INetworkRuntime*, ReceiveRules::IceAreaWindow>& IceAreaWindows() {
+    static std::map<const INetworkRuntime*, ReceiveRules::IceAreaWindow> windows;
+    return windows;
+}
+
+// The ice cannon has no projectile: its freeze areas' hits and slows go on after the kart only
+// inside the window combat keeps for the sender.
+bool InIceAreaWindow(const INetworkRuntime& runtime, ConnectionId sender) {
+    auto& windows = IceAreaWindows();
+    auto it = windows.find(&runtime);
+    return it != windows.end() && it->second(sender);
+}
+
+constexpr const char* IceAreaBuffId = "IceCannonAreaBuff";
+constexpr int IceCannonType = 5;
+
+// A weapon hit never ignores the damage reduction; only a developer build's kill-all-bots cheat does.
+bool IgnoresReductionRightly(const DamageEvent& e) {
+#ifdef MARVANE_DEV_TOOLS
+    return e.Damage() == ReceiveRules::KillAllBotsDamage &&
+           e.ProjectileType() == ReceiveRules::KillAllBotsProjectileType && !e.DamageDealerId().IsNone();
+#else
+    (void)e;
+    return false;
+#endif
+}
+
 // Reason 1 (a ram) has a dealer and no projectile; reason 2 (an exploding map object) neither, and
-// ignores the damage reduction; reason 3 names the weapon. Reasons 0, 4 and 5 are applied where
+// ignores the damage reduction; reason 3 names the weapon and keeps the reduction (but for the
+// developer cheat). Reasons 0, 4 and 5 are applied where
 // they happen and never travel. A dealer is "of the sender" by the connection part of its id, so a
 // kart destroyed meanwhile still counts; a target may equal the dealer (a projectile can hit its
 // caster after 0.5 s).
@@ -64,6 +93,7 @@ Result CheckDamage(const NetworkEvent& evnt, ConnectionId sender, const INetwork
         break;
     case DamageReasonId::WeaponFromAnotherKart:
         if (!IsWeaponPowerup(e.ProjectileType())) return Kind::CauseMismatch;
+        if (e.IgnoreDamageReduction() && !IgnoresReductionRightly(e)) return Kind::CauseMismatch;
         break;
     default: return Kind::CauseMismatch;
     }
@@ -72,13 +102,16 @@ Result CheckDamage(const NetworkEvent& evnt, ConnectionId sender, const INetwork
         return e.TargetKartId().Connection() == sender.Number && !e.TargetKartId().IsNone() ? Result{}
                                                                                             : Kind::ActorNotSender;
     }
-    return OwnsLiveProjectile(runtime, sender) ? Result{} : Kind::ActorNotSender;
+    if (OwnsLiveProjectile(runtime, sender)) return Result{};
+    return e.ProjectileType() == IceCannonType && InIceAreaWindow(runtime, sender) ? Result{} : Kind::ActorNotSender;
 }
 
 Result CheckBuff(const NetworkEvent& evnt, ConnectionId sender, const INetworkRuntime& runtime) {
     const auto& e = static_cast<const BuffEvent&>(evnt);
-    bool ok = e.Source().IsNone() ? OwnsLiveProjectile(runtime, sender) : IsOwnKart(runtime, e.Source(), sender);
-    return ok ? Result{} : Kind::ActorNotSender;
+    if (!e.Source().IsNone()) return IsOwnKart(runtime, e.Source(), sender) ? Result{} : Kind::ActorNotSender;
+    if (OwnsLiveProjectile(runtime, sender)) return Result{};
+    bool iceArea = e.PowerupType() == IceCannonType && e.BuffId() == IceAreaBuffId;
+    return iceArea && InIceAreaWindow(runtime, sender) ? Result{} : Kind::ActorNotSender;
 }
 
 // A ram is reported by the ramming kart's owner; obstacle hits by every client, for every kart it shows.
@@ -167,6 +200,13 @@ constexpr ReceivePolicy::Rule RuleTable[] = {
 }  // namespace
 
 std::span<const ReceivePolicy::Rule> ReceiveRules::All() { return RuleTable; }
+
+void ReceiveRules::SetIceAreaWindow(const INetworkRuntime& runtime, IceAreaWindow window) {
+    if (window)
+        IceAreaWindows()[&runtime] = std::move(window);
+    else
+        IceAreaWindows().erase(&runtime);
+}
 
 const ReceivePolicy::Rule* ReceiveRules::Find(int typeId) {
     for (const ReceivePolicy::Rule& rule : RuleTable) {

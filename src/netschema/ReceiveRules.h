@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 
 #include "platform/net/ReceivePolicy.h"
@@ -14,6 +15,19 @@ namespace ReceiveRules {
 std::span<const ReceivePolicy::Rule> All();
 // The rule of an event type; none for a type id that is no event.
 const ReceivePolicy::Rule* Find(int typeId);
+
+// A freeze area outlives its shooter's kart (a kart switch, a revive into a fresh kart), and its
+// ticks and slows then name no dealer or source. On the host the game's combat limits tell the
+// actor checks, per runtime, whether the sender's last ice-cannon beam is recent enough for such
+// a dealer-less ice hit or slow; without a window it passes only while the sender has a live
+// projectile. An empty window removes it.
+using IceAreaWindow = std::function<bool(ConnectionId sender)>;
+void SetIceAreaWindow(const INetworkRuntime& runtime, IceAreaWindow window);
+
+// The developer cheat that kills every bot: one weapon hit of this amount and projectile type
+// that ignores the damage reduction. Only a host built with the developer tools lets it through.
+inline constexpr int KillAllBotsDamage = 300;
+inline constexpr int KillAllBotsProjectileType = 2;
 }  // namespace ReceiveRules
 
 }  // namespace Marvane

@@ -8,7 +8,7 @@
 namespace Marvane {
 
 void RegisterHostWireLimits(Net::NetworkRuntime& runtime) {
-    CombatWireLimits::Register(runtime.Policy(), &runtime);
+    CombatWireLimits::Register(runtime.Policy(), runtime);
     DamageWireLimits::Register(runtime.Policy(), runtime);
     WZStationsController::RegisterWireLimits(runtime.Policy(), runtime);
 }

@@ -4,10 +4,16 @@
 #include <memory>
 
 #include "combat/CombatWireLimits.h"
+#include "combat/ItemManager.h"
+#include "combat/StatModifier.h"
 #include "netschema/BoosterUsedEvent.h"
+#include "netschema/BuffEvent.h"
+#include "netschema/DamageEvent.h"
 #include "netschema/FakeNetworkRuntime.h"
 #include "netschema/ReceiveRules.h"
 #include "netschema/WeaponUsedEvent.h"
+#include "support/CombatTestItems.h"
+#include "support/EngineFixture.h"
 
 using namespace Marvane;
 using MarvaneTest::FakeNetworkRuntime;
@@ -38,18 +44,56 @@ EventHolder BoosterUse(NetworkId entity, NetworkId user, float duration) {
     return Make<BoosterUsedEvent>(EntityOthers, entity, [=](BoosterUsedEvent& e) { e.SetFields(user, duration); });
 }
 
-// A host whose policy carries combat's limits, with client connections 2 and 3 and a kart each.
-class CombatPolicyTest : public ::testing::Test {
+constexpr int ToOthers = static_cast<int>(EventTargets::Others);
+
+EventHolder Buff(NetworkId target, NetworkId source, PowerupType type, const std::string& id, bool added = true,
+                 float duration = 0.0f) {
+    return Make<BuffEvent>(ToOthers, NetworkId{}, [=](BuffEvent& e) {
+        e.SetFields(target, source, static_cast<int>(type), id, added, duration);
+    });
+}
+
+EventHolder Hit(NetworkId target, NetworkId dealer, PowerupType type, int amount, bool ignoreReduction = false) {
+    return Make<DamageEvent>(ToOthers, NetworkId{}, [=](DamageEvent& e) {
+        e.SetFields(target, dealer, amount, false, static_cast<int>(type), ignoreReduction,
+                    static_cast<int>(DamageReasonId::WeaponFromAnotherKart));
+    });
+}
+
+// A host whose policy carries combat's limits, with client connections 2 and 3 and a kart each,
+// and a catalogue whose soda launcher and donut dispenser carry their debuffs, beside the stat
+// booster with its own.
+class CombatPolicyTest : public MarvaneTest::EngineFixture {
 protected:
     void SetUp() override {
+        EngineFixture::SetUp();
         ownKart = runtime.AddEntity(2, 1);
         otherKart = runtime.AddEntity(3, 1);
-        CombatWireLimits::Register(policy);
+        Engine::GameObject* catalogue = MakeObject("ItemManager");
+        auto* soda = MakeObject("Soda", catalogue->transform())->AddComponent<MarvaneTest::TestBuffApplier>();
+        soda->settings.buffId = SodaBuff;
+        auto* donut = MakeObject("Donut", catalogue->transform())->AddComponent<MarvaneTest::TestBuffApplier>();
+        donut->powerupType = PowerupType::DonutMinesDispenser;
+        donut->settings.buffId = DonutBuff;
+        auto* stats = MakeObject("Stats", catalogue->transform())->AddComponent<StatModifier>();
+        stats->_buffSettings.buffId = BoosterBuff;
+        stats->cooldown = 10.0f;
+        catalogue->AddComponent<TarnwellKartPhysics::ItemManager>();
+        CombatWireLimits::Register(policy, runtime, [this] { return now; });
     }
     std::optional<RejectionKind> FromClient2(const EventHolder& e) {
-        return policy.Check(*e, EventOrigin::FromClient(ConnectionId{2}), 0.0);
+        return policy.Check(*e, EventOrigin::FromClient(ConnectionId{2}), now);
     }
+    // Client 2's ice cannon fires: its beam reaches the host.
+    void Beam() { ASSERT_FALSE(FromClient2(Buff(ownKart, ownKart, PowerupType::IceCannon, BeamBuff)).has_value()); }
 
+    static constexpr const char* SodaBuff = "SodaSlow";
+    static constexpr const char* DonutBuff = "DonutSticky";
+    static constexpr const char* BoosterBuff = "StatBoost";
+    static constexpr const char* BeamBuff = "IceCannonWeaponBuff";
+    static constexpr const char* AreaBuff = "IceCannonAreaBuff";
+
+    double now = 100.0;
     FakeNetworkRuntime runtime{PeerRole::Host};
     ReceivePolicy policy{runtime, ReceiveRules::All()};
     NetworkId ownKart, otherKart;
@@ -88,6 +132,107 @@ TEST_F(CombatPolicyTest, ForgedUsesAreDropped) {
         ASSERT_TRUE(verdict.has_value()) << c.what;
         EXPECT_EQ(*verdict, c.kind) << c.what << ": " << RejectionKindName(*verdict);
     }
+}
+
+TEST_F(CombatPolicyTest, TheBuffPairsOfTheTablePass) {
+    const float slow = BuffSettings{}.effectDuration;
+    struct Flow {
+        const char* what;
+        std::function<EventHolder()> make;
+    } flows[] = {
+        {"soda debuff an item carries", [&] { return Buff(otherKart, ownKart, PowerupType::SodaLauncher, SodaBuff); }},
+        {"donut debuff an item carries",
+         [&] { return Buff(otherKart, ownKart, PowerupType::DonutMinesDispenser, DonutBuff); }},
+        {"the beam on its own kart", [&] { return Buff(ownKart, ownKart, PowerupType::IceCannon, BeamBuff); }},
+        {"the slow added on another kart", [&] { return Buff(otherKart, ownKart, PowerupType::IceCannon, AreaBuff); }},
+        {"the slow refreshed on leaving, at its duration",
+         [&] { return Buff(otherKart, ownKart, PowerupType::IceCannon, AreaBuff, false, slow); }},
+    };
+    for (const Flow& flow : flows) {
+        auto verdict = FromClient2(flow.make());
+        EXPECT_FALSE(verdict.has_value()) << flow.what << ": " << RejectionKindName(*verdict);
+    }
+}
+
+TEST_F(CombatPolicyTest, BuffsOutsideTheTableAreDroppedOverLimit) {
+    const float slow = BuffSettings{}.effectDuration;
+    struct Case {
+        const char* what;
+        std::function<EventHolder()> make;
+    } cases[] = {
+        {"the stat booster's own pair", [&] { return Buff(ownKart, ownKart, PowerupType::StatModifier, BoosterBuff); }},
+        {"the stat booster's id on another kart",
+         [&] { return Buff(otherKart, ownKart, PowerupType::StatModifier, BoosterBuff); }},
+        {"another booster type", [&] { return Buff(otherKart, ownKart, PowerupType::Nitro, SodaBuff); }},
+        {"a soda id no item carries", [&] { return Buff(otherKart, ownKart, PowerupType::SodaLauncher, "Frozen"); }},
+        {"the donut's id under the soda", [&] { return Buff(otherKart, ownKart, PowerupType::SodaLauncher, DonutBuff); }},
+        {"a soda debuff removed", [&] { return Buff(otherKart, ownKart, PowerupType::SodaLauncher, SodaBuff, false); }},
+        {"a soda debuff with a duration",
+         [&] { return Buff(otherKart, ownKart, PowerupType::SodaLauncher, SodaBuff, true, 30.0f); }},
+        {"a weapon type with no buffs", [&] { return Buff(otherKart, ownKart, PowerupType::MachineGum, SodaBuff); }},
+        {"the beam on another kart", [&] { return Buff(otherKart, ownKart, PowerupType::IceCannon, BeamBuff); }},
+        {"the beam removed", [&] { return Buff(ownKart, ownKart, PowerupType::IceCannon, BeamBuff, false, 1.0f); }},
+        {"the slow on its own kart", [&] { return Buff(ownKart, ownKart, PowerupType::IceCannon, AreaBuff); }},
+        {"the slow refreshed above its duration",
+         [&] { return Buff(otherKart, ownKart, PowerupType::IceCannon, AreaBuff, false, slow + 0.02f); }},
+        {"the slow added with a duration",
+         [&] { return Buff(otherKart, ownKart, PowerupType::IceCannon, AreaBuff, true, slow); }},
+        {"the slow under another type", [&] { return Buff(otherKart, ownKart, PowerupType::SodaLauncher, AreaBuff); }},
+        {"an unknown ice id", [&] { return Buff(otherKart, ownKart, PowerupType::IceCannon, "IceCannonBuff"); }},
+        {"no target", [&] { return Buff(NetworkId{}, ownKart, PowerupType::SodaLauncher, SodaBuff); }},
+    };
+    for (const Case& c : cases) {
+        auto verdict = FromClient2(c.make());
+        ASSERT_TRUE(verdict.has_value()) << c.what;
+        EXPECT_EQ(*verdict, RejectionKind::OverLimit) << c.what << ": " << RejectionKindName(*verdict);
+    }
+    EXPECT_EQ(policy.RejectionCount(ConnectionId{2}, RejectionKind::OverLimit), static_cast<int>(std::size(cases)));
+}
+
+// A freeze area outlives its shooter's kart; its ticks and slows then name no dealer or source.
+TEST_F(CombatPolicyTest, DealerlessIceHitsAndSlowsPassOnlyInsideTheWindowAfterTheLastBeam) {
+    const double window = CombatWireLimits::IceAreaWindowSeconds();
+    auto tick = [&] { return FromClient2(Hit(otherKart, NetworkId{}, PowerupType::IceCannon, 8)); };
+    auto slow = [&] { return FromClient2(Buff(otherKart, NetworkId{}, PowerupType::IceCannon, AreaBuff)); };
+    EXPECT_EQ(tick(), RejectionKind::ActorNotSender) << "no beam yet";
+    EXPECT_EQ(slow(), RejectionKind::ActorNotSender) << "no beam yet";
+
+    Beam();
+    runtime.Entities.erase(ownKart.Value);
+    now += window - 0.1;
+    EXPECT_FALSE(tick().has_value()) << "inside the window";
+    EXPECT_FALSE(slow().has_value()) << "inside the window";
+    EXPECT_EQ(FromClient2(Hit(otherKart, NetworkId{}, PowerupType::SodaLauncher, 8)), RejectionKind::ActorNotSender)
+        << "only the ice cannon's hits";
+    EXPECT_EQ(FromClient2(Buff(otherKart, NetworkId{}, PowerupType::SodaLauncher, SodaBuff)), RejectionKind::ActorNotSender)
+        << "only the ice cannon's slow";
+    EXPECT_EQ(policy.Check(*Hit(otherKart, NetworkId{}, PowerupType::IceCannon, 8), EventOrigin::FromClient(ConnectionId{3}), now),
+              RejectionKind::ActorNotSender)
+        << "another connection's window is its own";
+
+    now += 0.2;
+    EXPECT_EQ(tick(), RejectionKind::ActorNotSender) << "past the window";
+    EXPECT_EQ(slow(), RejectionKind::ActorNotSender) << "past the window";
+
+    // A beam the table drops opens nothing.
+    ownKart = runtime.AddEntity(2, 3);
+    EXPECT_TRUE(FromClient2(Buff(otherKart, ownKart, PowerupType::IceCannon, BeamBuff)).has_value());
+    EXPECT_EQ(tick(), RejectionKind::ActorNotSender);
+    Beam();
+    EXPECT_FALSE(tick().has_value()) << "the last beam counts";
+}
+
+TEST_F(CombatPolicyTest, AWeaponHitNeverIgnoresTheDamageReductionButTheDevelopersKillAllOnADevToolsHost) {
+    EXPECT_EQ(FromClient2(Hit(otherKart, ownKart, PowerupType::SodaLauncher, 8, true)), RejectionKind::CauseMismatch);
+    EXPECT_EQ(FromClient2(Hit(otherKart, ownKart, PowerupType::PizzaShield, 299, true)), RejectionKind::CauseMismatch);
+    EXPECT_EQ(FromClient2(Hit(otherKart, NetworkId{}, PowerupType::PizzaShield, 300, true)), RejectionKind::CauseMismatch)
+        << "the cheat names its kart";
+    auto killAll = FromClient2(Hit(otherKart, ownKart, PowerupType::PizzaShield, ReceiveRules::KillAllBotsDamage, true));
+#ifdef MARVANE_DEV_TOOLS
+    EXPECT_FALSE(killAll.has_value());
+#else
+    EXPECT_EQ(killAll, RejectionKind::CauseMismatch) << "a release host";
+#endif
 }
 
 }  // namespace
