@@ -12,16 +12,20 @@
 #include "combat/MonsterWheels.h"
 #include "combat/Nitro.h"
 #include "combat/RepairKit.h"
+#include "combat/WeaponSettings.h"
 #include "karts/Kart.h"
 #include "netschema/BoosterUsedEvent.h"
 #include "netschema/BuffEvent.h"
+#include "netschema/DamageEvent.h"
 #include "netschema/ReceiveRules.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/GameObject.h"
 #include "platform/net/NetworkEntity.h"
 #include "platform/net/NetworkRuntime.h"
 #include "platform/net/ReceivePolicy.h"
+#include "progression/CalendarEventsManager.h"
 #include "progression/PerksManager.h"
+#include "backend/dto/CalendarEvent.h"
 
 namespace Marvane {
 
@@ -60,6 +64,72 @@ constexpr float DurationStep = CombatWireLimits::BoosterDurationStep + 1.0e-4f;
 // The freeze slow's duration on the host, which bounds a refresh sent on leaving an area.
 float IceSlowSeconds() { return BuffSettings{}.effectDuration; }
 
+// The host's weapon settings records.
+template <typename Record>
+const Record& HostRecord() {
+    static const Record defaults;
+    return defaults;
+}
+// Slices of a fresh pizza shield.
+int PizzaSlices() { return 8; }
+
+// A hit without a dealer, or whose dealer's kart is gone from the host, may come from any kart:
+// every perk counts as held, at its title-data value.
+bool DealerHolds(const TarnwellKartPhysics::Kart* dealer, Enumerators::Perk perk, float& value) {
+    const auto* perks = ServiceLocator::TryGet<PerksManager>();
+    value = 0;
+    if (dealer == nullptr) {
+        if (perks != nullptr) value = perks->GetValueForPerk(perk);
+        return true;
+    }
+    return perks != nullptr && perks->TryCheckKartForPerk(dealer, perk, value);
+}
+
+// A Friday brawl scales weapon damage; the limit grows with it, rounded as the hit is.
+int WithCalendar(int limit) {
+    const auto* calendar = ServiceLocator::TryGet<CalendarEventsManager>();
+    if (calendar == nullptr) return limit;
+    for (const auto& event : calendar->CurrentMatchEvents()) {
+        if (event->Type() != Enumerators::CalendarEventType::FridayBrawl) continue;
+        const auto* brawl = dynamic_cast<const DTO::FridayBrawlEvent*>(event.get());
+        if (brawl != nullptr && brawl->damageMultiplier > 1.0f)
+            calendar->CheckDamageEvents(DamageReasonId::WeaponFromAnotherKart, limit);
+        break;
+    }
+    return limit;
+}
+
+int KindLimit(PowerupType type, const TarnwellKartPhysics::Kart* dealer) {
+    float value = 0;
+    switch (type) {
+    case PowerupType::SodaLauncher: {
+        const int most = HostRecord<SodaLauncherSettings>().damage.max;
+        return DealerHolds(dealer, Enumerators::Perk::Aquaman, value) ? 2 * most : most;
+    }
+    case PowerupType::PizzaShield: {
+        const auto& pizza = HostRecord<PizzaShieldSettings>();
+        const int thrown = pizza.baseDamage.max + PizzaSlices() * pizza.damagePerSlice.max;
+        if (!DealerHolds(dealer, Enumerators::Perk::PizzaChef, value)) return thrown;
+        return std::max(thrown, static_cast<int>(value));
+    }
+    case PowerupType::RollerGrillArtillery: return HostRecord<RollerGrillArtillerySettings>().damage.max;
+    case PowerupType::DonutMinesDispenser: return HostRecord<DonutMinesDispenserSettings>().damage.max;
+    case PowerupType::IceCannon: {
+        const auto& ice = HostRecord<IceCannonConfigurableSettings>();
+        return std::max(ice.damage.max, ice.trailDamage.max);
+    }
+    case PowerupType::MachineGum: return HostRecord<MachineGumSettings>().damage.max;
+    case PowerupType::PopcornShotgun: return HostRecord<PopcornShotgunSettings>().damage.max;
+    default: return -1;
+    }
+}
+
+// The developer cheat's hit passed the cause rule only on a dev-tools host.
+bool IsKillAllCheat(const DamageEvent& hit) {
+    return hit.IgnoreDamageReduction() && hit.Damage() == ReceiveRules::KillAllBotsDamage &&
+           hit.ProjectileType() == ReceiveRules::KillAllBotsProjectileType;
+}
+
 // When the host last took each connection's ice-cannon beam.
 struct BeamTimes {
     std::function<double()> clock;
@@ -91,7 +161,15 @@ float CombatWireLimits::LargestBoosterLimit(const TarnwellKartPhysics::Kart* kar
     return largest;
 }
 
-float CombatWireLimits::IceAreaWindowSeconds() { return 3.5f + 4.0f; }
+float CombatWireLimits::IceAreaWindowSeconds() {
+    const auto& ice = HostRecord<IceCannonConfigurableSettings>();
+    return ice.maximumDuration + ice.iceLifetime;
+}
+
+int CombatWireLimits::WeaponHitLimit(int projectileType, const TarnwellKartPhysics::Kart* dealer) {
+    const int limit = KindLimit(static_cast<PowerupType>(projectileType), dealer);
+    return limit < 0 ? limit : WithCalendar(limit);
+}
 
 bool CombatWireLimits::BuffPairAllowed(const BuffEvent& buff) {
     if (buff.Target().IsNone()) return false;
@@ -123,6 +201,13 @@ void CombatWireLimits::Register(ReceivePolicy& policy, const INetworkRuntime& ho
         const auto& use = static_cast<const BoosterUsedEvent&>(evnt);
         const TarnwellKartPhysics::Kart* kart = KartOf(runtime, use.boosterUser());
         return use.buffDuration() <= LargestBoosterLimit(kart) + DurationStep;
+    });
+
+    policy.SetLimitCheck(DamageEvent::TypeIdValue, Owner, [runtime](const NetworkEvent& evnt, ConnectionId) {
+        const auto& hit = static_cast<const DamageEvent&>(evnt);
+        if (hit.Reason() != static_cast<int>(DamageReasonId::WeaponFromAnotherKart)) return true;
+        if (IsKillAllCheat(hit)) return true;
+        return hit.Damage() <= WeaponHitLimit(hit.ProjectileType(), KartOf(runtime, hit.DamageDealerId()));
     });
 
     auto beams = std::make_shared<BeamTimes>();

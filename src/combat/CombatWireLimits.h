@@ -37,6 +37,10 @@ public:
     // How long after a connection's last beam its freeze areas may still hit and slow without a
     // dealer: the beam's longest follow and an area's lifetime.
     static float IceAreaWindowSeconds();
+    // The most one weapon hit of that projectile type can deal, from the host's own weapon
+    // settings: the largest draw, the dealer's perks (with no dealer's kart every perk counts as
+    // held) and a running Friday brawl that raises damage. A type that names no weapon: -1.
+    static int WeaponHitLimit(int projectileType, const TarnwellKartPhysics::Kart* dealer);
 
     // `host` is the policy's runtime: on a match runtime it finds the sender's kart for its perks
     // and gives the clock; elsewhere no kart is found and `clock` (or the engine's real time) is used.

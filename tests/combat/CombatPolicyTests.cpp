@@ -12,6 +12,10 @@
 #include "netschema/FakeNetworkRuntime.h"
 #include "netschema/ReceiveRules.h"
 #include "netschema/WeaponUsedEvent.h"
+#include "app/ServiceLocator.h"
+#include "backend/TitleDataApi.h"
+#include "progression/CalendarEventsManager.h"
+#include "progression/PerksManager.h"
 #include "support/CombatTestItems.h"
 #include "support/EngineFixture.h"
 
@@ -80,6 +84,24 @@ protected:
         stats->cooldown = 10.0f;
         catalogue->AddComponent<TarnwellKartPhysics::ItemManager>();
         CombatWireLimits::Register(policy, runtime, [this] { return now; });
+        ServiceLocator::Instance()->Add<PerksManager>(&perks);
+        ServiceLocator::Instance()->Add<CalendarEventsManager>(&calendar);
+        TitleDataMap titleData = {{"Perks_PROD1", R"({"PerksSettings": [{"Perk": "PizzaChef", "Value": 95.7}]})"}};
+        perks.OnGetTitleData(&titleData);
+    }
+    void TearDown() override {
+        if (ServiceLocator::Exists()) ServiceLocator::Instance()->Dispose();
+        EngineFixture::TearDown();
+    }
+    // A Friday brawl of that damage factor runs in this match.
+    void Brawl(float multiplier) {
+        SetUtc(2026, 12, 4, 12, 0, 0);
+        TitleDataMap titleData = {{"CalendarEvents_PROD1", R"([{"$type": "Marvane.DTO.FridayBrawlEvent", "DamageMultiplier": )" +
+                                                               std::to_string(multiplier) +
+                                                               R"(, "Dates": [{"startDate": "2026-12-04 00:00", "endDate": "2026-12-05 00:00"}]}])"}};
+        calendar.OnGetTitleData(&titleData);
+        calendar.SetActiveEvents(calendar.GetActiveEventsString());
+        ASSERT_EQ(calendar.CurrentMatchEvents().size(), 1u);
     }
     std::optional<RejectionKind> FromClient2(const EventHolder& e) {
         return policy.Check(*e, EventOrigin::FromClient(ConnectionId{2}), now);
@@ -93,6 +115,8 @@ protected:
     static constexpr const char* BeamBuff = "IceCannonWeaponBuff";
     static constexpr const char* AreaBuff = "IceCannonAreaBuff";
 
+    PerksManager perks;
+    CalendarEventsManager calendar;
     double now = 100.0;
     FakeNetworkRuntime runtime{PeerRole::Host};
     ReceivePolicy policy{runtime, ReceiveRules::All()};
@@ -229,10 +253,62 @@ TEST_F(CombatPolicyTest, AWeaponHitNeverIgnoresTheDamageReductionButTheDeveloper
         << "the cheat names its kart";
     auto killAll = FromClient2(Hit(otherKart, ownKart, PowerupType::PizzaShield, ReceiveRules::KillAllBotsDamage, true));
 #ifdef MARVANE_DEV_TOOLS
-    EXPECT_FALSE(killAll.has_value());
+    EXPECT_FALSE(killAll.has_value()) << "above the pizza's limit all the same";
 #else
     EXPECT_EQ(killAll, RejectionKind::CauseMismatch) << "a release host";
 #endif
+}
+
+// The host's own records at their defaults. On this runtime no dealer's kart is found, so every
+// hit counts every perk as held: Aquaman doubles the soda, PizzaChef's 95.7 outdoes the throw's 90.
+TEST_F(CombatPolicyTest, EachWeaponsHitPassesAtItsLimitAndDropsOnePointAbove) {
+    struct Row {
+        PowerupType type;
+        int limit;
+    } rows[] = {
+        {PowerupType::SodaLauncher, 20},        {PowerupType::PizzaShield, 95}, {PowerupType::RollerGrillArtillery, 15},
+        {PowerupType::DonutMinesDispenser, 36}, {PowerupType::IceCannon, 10},   {PowerupType::MachineGum, 10},
+        {PowerupType::PopcornShotgun, 7},
+    };
+    int dropped = 0;
+    for (const Row& row : rows) {
+        for (NetworkId dealer : {ownKart, NetworkId{}}) {
+            // A dealer-less hit needs a live projectile, or, for the ice cannon, a recent beam.
+            runtime.Entities.erase(NetworkId::Make(2, 9).Value);
+            if (dealer.IsNone()) runtime.AddEntity(2, 9, SpawnableEntityIds::GroundDonutMineProjectile);
+            if (dealer.IsNone()) Beam();
+            const char* who = dealer.IsNone() ? "without a dealer" : "with a dealer";
+            EXPECT_FALSE(FromClient2(Hit(otherKart, dealer, row.type, row.limit)).has_value())
+                << PowerupName(row.type) << " at " << row.limit << " " << who;
+            EXPECT_EQ(FromClient2(Hit(otherKart, dealer, row.type, row.limit + 1)), RejectionKind::OverLimit)
+                << PowerupName(row.type) << " at " << row.limit + 1 << " " << who;
+            ++dropped;
+        }
+    }
+    EXPECT_EQ(policy.RejectionCount(ConnectionId{2}, RejectionKind::OverLimit), dropped);
+    EXPECT_EQ(FromClient2(Hit(otherKart, ownKart, PowerupType::PizzaShield, 0)), std::nullopt) << "a throw without a shield";
+}
+
+TEST_F(CombatPolicyTest, AFridayBrawlThatRaisesDamageRaisesTheLimitsRoundedAsTheHits) {
+    Brawl(1.25f);
+    if (HasFatalFailure()) return;
+    struct Row {
+        PowerupType type;
+        int limit;
+    } rows[] = {{PowerupType::SodaLauncher, 25}, {PowerupType::PopcornShotgun, 9}, {PowerupType::MachineGum, 12},
+                {PowerupType::RollerGrillArtillery, 19}};
+    for (const Row& row : rows) {
+        EXPECT_FALSE(FromClient2(Hit(otherKart, ownKart, row.type, row.limit)).has_value()) << PowerupName(row.type);
+        EXPECT_EQ(FromClient2(Hit(otherKart, ownKart, row.type, row.limit + 1)), RejectionKind::OverLimit)
+            << PowerupName(row.type);
+    }
+}
+
+TEST_F(CombatPolicyTest, AFridayBrawlThatLowersDamageLeavesTheLimits) {
+    Brawl(0.5f);
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(FromClient2(Hit(otherKart, ownKart, PowerupType::SodaLauncher, 20)).has_value());
+    EXPECT_EQ(FromClient2(Hit(otherKart, ownKart, PowerupType::SodaLauncher, 21)), RejectionKind::OverLimit);
 }
 
 }  // namespace
