@@ -116,12 +116,13 @@ protected:
             peer->KartOf(PlayerA)->PlayerData->KartPerks.insert(perk);
         }
     }
-    // B's kart shoots A's copy on B, and B sends the hit.
+    // B's donut mine hits A's copy on B, and B sends the hit (at most the mine's 36, which the
+    // host holds it to).
     void BHitsA(int amount) {
         Use(*b);
         DamageParameters hit(amount, DamageReason(DamageReasonId::WeaponFromAnotherKart));
         hit.DamageDealer = b->KartOf(PlayerB);
-        hit.ProjectyleType = PowerupType::SodaLauncher;
+        hit.ProjectyleType = PowerupType::DonutMinesDispenser;
         Kart* target = b->KartOf(PlayerA);
         target->Health->TakeDamage(hit);
         b->network->SendDamageEvent(target, hit);
@@ -269,7 +270,10 @@ TEST_F(BoosterNetTest, AsDeathClearsItsBuffsOnEveryPeerAndTheHostShowsAndPlaysNo
     EXPECT_EQ(Playing(host, SoundType::BloodLustUsed), 0);
     EXPECT_EQ(Playing(a, SoundType::BloodLustUsed), 1);
 
-    BHitsA(1000);
+    for (int shot = 0; shot < 12 && OwnA()->Health->CurrentValue() > 0; ++shot) {
+        BHitsA(36);
+        Pump([&] { return OwnA()->Health->CurrentValue() <= 0; }, 0.3);
+    }
     ASSERT_TRUE(Pump([&] { return HealthsOfA() == std::vector<int>(3, 0); }, 2.0));
     for (Kart* copy : CopiesOfA()) EXPECT_FALSE(copy->Buffs.HasAnyBuffs());
 }

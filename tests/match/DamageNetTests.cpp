@@ -13,6 +13,7 @@
 #include "netsession/NetworkManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "support/LethalHits.h"
 #include "support/MatchFixture.h"
 #include "support/TestAppRoot.h"
 
@@ -53,6 +54,9 @@ protected:
         ASSERT_GE(bot, 2);
         // The spawn protection ends on every peer.
         ASSERT_TRUE(Pump([&] { return Unprotected(*host) && Unprotected(*a) && Unprotected(*b); }, 8.0));
+        // A and B kill with one shot.
+        MakeLethalThrower(Peers(), PlayerA);
+        MakeLethalThrower(Peers(), PlayerB);
     }
     static bool Unprotected(MatchPeer& peer) {
         for (const auto& ref : peer.karts.Karts())
@@ -63,7 +67,8 @@ protected:
     std::vector<MatchPeer*> Peers() const { return {host, a, b}; }
 
     // On `from`, the dealer's kart hits the target's copy as a ram or a shot is dealt (applied
-    // there first, then sent to the others).
+    // there first, then sent to the others); a shot is a pizza throw, which a chef's perk may
+    // make lethal.
     void Hit(MatchPeer& from, int dealer, int target, int amount, DamageReasonId reason) {
         Use(from);
         Kart* dealerKart = from.KartOf(dealer);
@@ -72,7 +77,7 @@ protected:
         ASSERT_NE(targetKart, nullptr);
         DamageParameters hit(amount, DamageReason(reason));
         hit.DamageDealer = dealerKart;
-        hit.ProjectyleType = reason == DamageReasonId::RamKill ? PowerupType::None : PowerupType::SodaLauncher;
+        hit.ProjectyleType = reason == DamageReasonId::RamKill ? PowerupType::None : LethalHitType;
         targetKart->Health->TakeDamage(hit);
         from.network->SendDamageEvent(targetKart, hit);
     }
@@ -114,10 +119,10 @@ TEST_F(DamageNetTest, ARamOfAClientsKartOnABotLeavesTheSameHealthOnEveryPeer) {
 TEST_F(DamageNetTest, AKillReachesEveryPeerCreditsOnlyTheKillerAndItsPointsComeFromTheHost) {
     StartMatch();
     if (HasFatalFailure()) return;
-    Hit(*a, PlayerA, bot, 1000, DamageReasonId::WeaponFromAnotherKart);
+    Hit(*a, PlayerA, bot, LethalHitDamage, DamageReasonId::WeaponFromAnotherKart);
     ASSERT_TRUE(Pump([&] { return !host->KartOf(bot)->Health->IsAlive(); }, 2.0));
     // A second fatal hit, arriving after the kill, counts no second kill anywhere.
-    Hit(*b, PlayerB, bot, 1000, DamageReasonId::WeaponFromAnotherKart);
+    Hit(*b, PlayerB, bot, LethalHitDamage, DamageReasonId::WeaponFromAnotherKart);
     ASSERT_TRUE(Pump(
         [&] {
             for (MatchPeer* peer : Peers())
@@ -164,7 +169,7 @@ TEST_F(DamageNetTest, AKillReachesEveryPeerCreditsOnlyTheKillerAndItsPointsComeF
 TEST_F(DamageNetTest, TheWreckIsFrozenAndInvincibleForSevenSecondsOnEveryPeerAndABotIsRemovedByItsOwnerOnly) {
     StartMatch();
     if (HasFatalFailure()) return;
-    Hit(*a, PlayerA, PlayerB, 1000, DamageReasonId::WeaponFromAnotherKart);
+    Hit(*a, PlayerA, PlayerB, LethalHitDamage, DamageReasonId::WeaponFromAnotherKart);
     ASSERT_TRUE(Pump([&] { return Healths(PlayerB) == std::vector<int>(3, 0); }, 2.0));
     auto frozen = [&](MatchPeer& peer) {
         const Kart* kart = peer.KartOf(PlayerB);
@@ -178,7 +183,7 @@ TEST_F(DamageNetTest, TheWreckIsFrozenAndInvincibleForSevenSecondsOnEveryPeerAnd
     for (MatchPeer* peer : Peers()) EXPECT_EQ(peer->KartOf(PlayerB)->Health->CurrentValue(), 0) << peer->name;
     EXPECT_EQ(logs->Count("Destroying bot: "), 0) << "a player's kart is no bot";
 
-    Hit(*a, PlayerA, bot, 1000, DamageReasonId::WeaponFromAnotherKart);
+    Hit(*a, PlayerA, bot, LethalHitDamage, DamageReasonId::WeaponFromAnotherKart);
     ASSERT_TRUE(Pump([&] { return Healths(bot) == std::vector<int>(3, 0); }, 2.0));
     Pump([] { return false; }, 0.8);
     EXPECT_NE(host->KartOf(bot), nullptr) << "the kill animation still runs";
@@ -231,7 +236,7 @@ TEST_F(DamageNetTest, AHitNamingAnotherClientsKartAndARamAboveTheFormulasLargest
 TEST_F(DamageNetTest, ADeadClientKartStaysAtZeroAndOnlyAFreshlyDeadKartsClientMaySendItsExplosion) {
     StartMatch();
     if (HasFatalFailure()) return;
-    Hit(*a, PlayerA, PlayerB, 1000, DamageReasonId::WeaponFromAnotherKart);
+    Hit(*a, PlayerA, PlayerB, LethalHitDamage, DamageReasonId::WeaponFromAnotherKart);
     ASSERT_TRUE(Pump([&] { return Healths(PlayerB) == std::vector<int>(3, 0); }, 2.0));
     Pump([] { return false; }, 0.5);
     EXPECT_EQ((*host)->Policy().RejectionCount(ConnectionOf(*b)), 0) << "B's own explosion, just after its death";

@@ -27,6 +27,7 @@
 #include "netsession/NetworkManager.h"
 #include "platform/engine/Application.h"
 #include "platform/ui/ViewTemplates.h"
+#include "support/LethalHits.h"
 #include "support/MatchFixture.h"
 
 namespace MarvaneTest {
@@ -306,13 +307,15 @@ TEST_F(MatchFinishNetTest, InClassicModeTheLastButOnePlayersDeathFinishesTheMatc
     for (const auto& player : host.Registry().Players())
         if (player && player->Data().PlayerId >= 2) player->Data().PlayerStatistics.Defeat(false);
 
-    // The first client's kart kills the second's on its own peer and tells the others.
+    // The first client's kart kills the second's with one shot on its own peer and tells the others.
+    MarvaneTest::MakeLethalThrower({&host, &first, &second}, 0);
     Use(first);
     TarnwellKartPhysics::Kart* victim = first.KartOf(1);
     ASSERT_NE(victim, nullptr);
-    Marvane::DamageParameters hit(1000, Marvane::DamageReason(Marvane::DamageReasonId::WeaponFromAnotherKart));
+    Marvane::DamageParameters hit(MarvaneTest::LethalHitDamage,
+                                  Marvane::DamageReason(Marvane::DamageReasonId::WeaponFromAnotherKart));
     hit.DamageDealer = first.KartOf(0);
-    hit.ProjectyleType = Marvane::PowerupType::SodaLauncher;
+    hit.ProjectyleType = MarvaneTest::LethalHitType;
     victim->Health->TakeDamage(hit);
     first.network->SendDamageEvent(victim, hit);
     ASSERT_TRUE(Pump([&] { return host.KartOf(1) != nullptr && !host.KartOf(1)->Health->IsAlive(); }, 2.0));
