@@ -10,6 +10,9 @@
 #include "app/sound/SoundManager.h"
 #include "backend/GameConfigManager.h"
 #include "karts/Kart.h"
+#include "karts/KartAudio.h"
+#include "match/KartManager.h"
+#include "platform/physics/Rigidbody.h"
 #include "karts/KartEffectsController.h"
 #include "match/GameplayManager.h"
 #include "match/KartHealth.h"
@@ -123,10 +126,13 @@ void DeathController::OnKillAnimationFinishedHandler(Kart* kart) {
     const bool server = runtime != nullptr && runtime->IsServer();
     if (server && standing < 2) {
         if (gameplay != nullptr) {
-            // A single-player host makes the same call, which the flag refuses: such a match ends
-            // only by a manual finish.
-            if (runtime->LocalRole() == PeerRole::SinglePlayer) gameplay->IgnoreRoundFinishedServerEvent(true);
-            gameplay->FinishAndShowResults(true, false, true, true, false, false);
+            // A global finish would be refused on a single-player host once it ignores the
+            // server's round finish, and the match would never end: there the last player
+            // standing ends it as the game-over exit does, for this peer alone.
+            if (runtime->LocalRole() == PeerRole::SinglePlayer)
+                gameplay->FinishAndShowResults(false, false, true, true, false, false);
+            else
+                gameplay->FinishAndShowResults(true, false, true, true, false, false);
         }
         return;
     }
@@ -155,6 +161,65 @@ void DeathController::Dispose() {
     OnLastPlayerDied.Clear();
 }
 
+void DeathController::DoDelayed(std::function<void()> call, float seconds) {
+    auto handle = std::make_shared<Tweening::SequenceHandle>();
+    std::weak_ptr<int> alive = _alive;
+    *handle = Utilities::DoActionDelayed(
+        [this, alive, call = std::move(call), weak = std::weak_ptr<Tweening::SequenceHandle>(handle)] {
+            if (alive.expired()) return;
+            if (auto self = weak.lock()) std::erase(_sequences, *self);
+            call();
+        },
+        seconds);
+    _sequences.push_back(*handle);
+}
+
+void DeathController::PlayLostMatchSound() {
+    auto* sounds = OptionalService<SoundManager>();
+    if (sounds == nullptr) return;
+    auto parameters = std::make_shared<SoundParameters>();
+    parameters->Priority =
+        sounds->Settings() ? sounds->Settings()->priorities.ambientPriority : SoundPriorities{}.ambientPriority;
+    sounds->PlaySound(SoundType::LostMatch, parameters, true);
+}
+
+void DeathController::RecordLostMatch(int rank) const {
+    if (rank < 4) return;
+    PlayLostMatchSound();
+    auto* karts = OptionalService<KartManager>();
+    Kart* mine = karts != nullptr ? karts->MyKart() : nullptr;
+    if (mine != nullptr && mine->Player != nullptr) mine->Player->Data().PlayerStatistics.Defeat(true);
+}
+
+DeathController::Kart* DeathController::ReplaceOwnBotKart(Kart* kart, bool& isBot) {
+    isBot = false;
+    if (kart == nullptr || !kart->IsBot || !kart->IsOwner) return kart;
+    isBot = true;
+    auto* karts = OptionalService<KartManager>();
+    if (karts == nullptr) return kart;
+    Kart* replacement = karts->SwitchBotKart(kart);
+    if (replacement == nullptr) Engine::Debug::LogError("The bot's new kart could not be made; it is not revived");
+    return replacement;
+}
+
+void DeathController::RestoreSounds(Kart* kart) {
+    auto* audio = kart->GetComponent<TarnwellKartPhysics::KartAudio>();
+    if (audio == nullptr) return;
+    auto* sounds = OptionalService<SoundManager>();
+    audio->SetMuted(!(sounds != nullptr && sounds->SoundOn()));
+}
+
+void DeathController::PlaceRevived(Kart* kart, Engine::Vector3 position) {
+    kart->transform()->SetPosition(position);
+    if (Engine::Rigidbody* body = kart->rb.Get()) {
+        body->SetConstraints(Engine::RigidbodyConstraints::FreezeRotation);
+        body->SetPosition(position);
+        body->SetVelocity(Engine::Vector3{});
+        body->SetAngularVelocity(Engine::Vector3{});
+    }
+    kart->SetVelocityFromNetwork(0);
+}
+
 bool DeathController::IsRegistered(const Kart* kart) const {
     return kart != nullptr && std::any_of(_karts.begin(), _karts.end(),
                                           [kart](const Engine::Ref<Kart>& entry) { return entry.Get() == kart; });
@@ -173,14 +238,7 @@ void DeathControllerClassic::Kill(Kart* kart) {
 }
 
 void DeathControllerClassic::OnKillAnimationFinishedHandler(Kart* kart) {
-    if (kart->IsMyVehicle) {
-        if (auto* sounds = OptionalService<SoundManager>()) {
-            auto parameters = std::make_shared<SoundParameters>();
-            parameters->Priority = sounds->Settings() ? sounds->Settings()->priorities.ambientPriority
-                                                      : SoundPriorities{}.ambientPriority;
-            sounds->PlaySound(SoundType::LostMatch, parameters, true);
-        }
-    }
+    if (kart->IsMyVehicle) PlayLostMatchSound();
     DeathController::OnKillAnimationFinishedHandler(kart);
 }
 

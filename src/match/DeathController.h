@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "app/Enumerators.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/tween/Tween.h"
 
@@ -13,6 +16,8 @@ class Kart;
 }
 
 namespace Marvane {
+
+class GameplayManager;
 
 // The death rules of one match, picked by the kart service from the match mode. Every peer runs
 // them for every kart it sees die; the weapon drop and the match's end are the server's, a bot's
@@ -55,7 +60,25 @@ public:
     // Raised on a client when another kart's animation ended with at most one player standing.
     Engine::Event<> OnLastPlayerDied;
 
+    // Arms a call `seconds` of game time from now, kept with this controller's pending calls
+    // until it runs; Dispose kills it, and it never runs for a controller that is gone.
+    void DoDelayed(std::function<void()> call, float seconds);
+    // Pending delayed calls.
+    std::size_t PendingCalls() const { return _sequences.size(); }
+
 protected:
+    // The match's end on this peer: at rank 4 or worse the lost-match sound, and the own player's
+    // defeat time without the defeat.
+    void RecordLostMatch(int rank) const;
+    static void PlayLostMatchSound();
+    // A bot kart this peer owns comes back in a new kart drawn by the kart service; any other
+    // kart stays. None when the new kart could not be made.
+    static Kart* ReplaceOwnBotKart(Kart* kart, bool& isBot);
+    // The revived kart's sounds follow the sound switch.
+    static void RestoreSounds(Kart* kart);
+    // Upright, at `position`, at rest.
+    static void PlaceRevived(Kart* kart, Engine::Vector3 position);
+
     // Delayed calls of this controller, killed by Dispose.
     std::vector<Tweening::SequenceHandle> _sequences;
     std::vector<Engine::Ref<Kart>> _karts;
@@ -65,6 +88,7 @@ private:
 
     std::vector<std::pair<int, Tweening::SequenceHandle>> _animations;
     int _lastAnimation = 0;
+    std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 
 // The first death defeats the player.
@@ -73,18 +97,5 @@ public:
     void OnKillAnimationFinishedHandler(Kart* kart) override;
     void Kill(Kart* kart) override;
 };
-
-// Lives and revives; until they exist a death ends in the wreck.
-class DeathControllerImmortal : public DeathController {
-public:
-    // Sets the kart's player's lives for the match; nothing until the lives rules exist.
-    void UpdateMaxDeathCount(Kart* /*kart*/) {}
-    // The local player's karts that died with a life left in this match; the station dialog
-    // offers the others first.
-    std::vector<Enumerators::KartId> UsedKarts;
-};
-
-// The tutorial's deaths; until its revive exists a death ends in the wreck.
-class DeathControllerTutorial : public DeathController {};
 
 }  // namespace Marvane

@@ -11,8 +11,10 @@
 #include "combat/InvincibilityBuff.h"
 #include "combat/PizzaShieldBuff.h"
 #include "karts/Kart.h"
+#include "match/DeathControllerImmortal.h"
 #include "match/GameplayManager.h"
 #include "match/KartKillProcessor.h"
+#include "match/KartManager.h"
 #include "match/Leaderboards.h"
 #include "match/MatchPlayerData.h"
 #include "netsession/MatchPlayerBehaviour.h"
@@ -122,6 +124,13 @@ int KartHealth::TakeDamage(DamageParameters& parameters) {
     }
 
     if (_currentValue <= 0) {
+        if (_kart != nullptr && _kart->IsMyVehicle) {
+            auto* karts = OptionalService<KartManager>();
+            if (auto* lives = karts != nullptr ? dynamic_cast<DeathControllerImmortal*>(karts->DeathController()) : nullptr) {
+                parameters.ReceivedDamage = amount;
+                lives->SetMyDeathInfo(parameters);
+            }
+        }
         if (dealer != nullptr) {
             KartKillProcessor(parameters, _kart, gameplay).Execute();
             CountKillProgress(parameters);

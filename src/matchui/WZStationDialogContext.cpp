@@ -17,7 +17,7 @@
 #include "combat/KartBooster.h"
 #include "combat/KartWeapon.h"
 #include "karts/Kart.h"
-#include "match/DeathController.h"
+#include "match/DeathControllerImmortal.h"
 #include "match/GameplayManager.h"
 #include "match/KartManager.h"
 #include "match/ObjectiveZonesSettings.h"

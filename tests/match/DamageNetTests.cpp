@@ -27,9 +27,14 @@ using Marvane::PowerupType;
 using TarnwellKartPhysics::Kart;
 
 // A dedicated host and two clients, A (player 0) and B (player 1), in a full match of 18 bots
-// with the round running on every peer; the application root hosts the death timers.
+// with the round running on every peer; the application root hosts the death timers. The match
+// plays the classic rules, where a death ends in the wreck with no revive after it.
 class DamageNetTest : public MatchFixture {
 protected:
+    Marvane::Enumerators::GameplayMode NetworkedMode() const override {
+        return Marvane::Enumerators::GameplayMode::Classic;
+    }
+
     static constexpr int PlayerA = 0;
     static constexpr int PlayerB = 1;
 

@@ -4,7 +4,8 @@
 #include <map>
 #include <set>
 
-#include "match/DeathController.h"
+#include "match/DeathControllerImmortal.h"
+#include "match/DeathControllerTutorial.h"
 #include "match/GameplayManager.h"
 #include "match/KartManager.h"
 #include "app/ServiceLocator.h"

@@ -14,7 +14,7 @@
 #include "combat/KartBooster.h"
 #include "combat/KartWeapon.h"
 #include "karts/Kart.h"
-#include "match/DeathController.h"
+#include "match/DeathControllerImmortal.h"
 #include "match/KartHealth.h"
 #include "match/ObjectiveZonesSettings.h"
 #include "match/ObjectivesController.h"

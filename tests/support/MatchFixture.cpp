@@ -254,7 +254,7 @@ MatchPeer& MatchFixture::NewPeer(const std::string& name, bool client) {
     Use(peer);
     peer.gameplay.Init();
     peer.karts.Init();
-    peer.gameplay.SetMode(Marvane::Enumerators::GameplayMode::Immortal);
+    peer.gameplay.SetMode(NetworkedMode());
     Marvane::MatchSessionProperties::RegisterTokens(peer.runtime->Tokens());
 
     peer.scene = Engine::GameObject::Create(name + " PlayersRegistry")->AddComponent<PeerRegistryBehaviour>();

@@ -174,6 +174,10 @@ protected:
     // The host checks the clients' tickets with a marvane-standin the fixture starts, where each
     // client signs in first; frames then also wait a little real time for its answers.
     virtual bool UsesStandin() const { return false; }
+    // The mode every networked peer plays (single player takes its own).
+    virtual Marvane::Enumerators::GameplayMode NetworkedMode() const {
+        return Marvane::Enumerators::GameplayMode::Immortal;
+    }
 
     // A dedicated match server whose hosting agent names these initial players (backend ids),
     // its session created and its gameplay scene loaded. Bots come from the first client's roster.
