@@ -6,6 +6,7 @@
 #include "app/dialogs/CommonSpritesData.h"
 #include "backend/staticdata/AISettingsContainer.h"
 #include "backend/staticdata/AchievementsDescriptions.h"
+#include "backend/staticdata/CalendarEventsContainer.h"
 #include "backend/staticdata/CameraVariationContainer.h"
 #include "backend/staticdata/ControlsContainer.h"
 #include "backend/staticdata/CustomizeDialogSettingsObject.h"

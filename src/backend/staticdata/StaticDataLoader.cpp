@@ -126,6 +126,7 @@ bool StaticDataLoader::LoadFolder(const std::filesystem::path& folder, StaticDat
            LoadRecord(folder, "leaderboards.json", data.leaderboardSettingsStaticData, error) &&
            LoadRecord(folder, "wzstations.json", data.wzStationData, error) &&
            LoadRecord(folder, "seasonevents.json", data.seasonEventsData, error) &&
+           LoadRecord(folder, "calendarevents.json", data.calendarEventsData, error) &&
            LoadRecord(folder, "customizedialog.json", data.customizeDialogData, error) &&
            LoadText(folder, "botnames.csv", data.aiSettingsContainer.botNames, error) &&
            LoadRecord(folder, "aisettings.json", data.aiSettingsContainer.settings, error);
