@@ -24,7 +24,10 @@
 #include "backend/staticdata/DriverItemStaticData.h"
 #include "backend/staticdata/KartSkinStaticData.h"
 #include "backend/staticdata/KartStaticData.h"
+#include "matchui/tutorial/TutorialManager.h"
 #include "platform/engine/Log.h"
+#include "progression/CalendarEventPopups.h"
+#include "telemetry/AnalyticsManager.h"
 
 namespace Marvane {
 
@@ -127,6 +130,57 @@ bool CalendarEventsManager::IsMaxLevel(CalendarEventType type) const {
     ::Model::User* user = CurrentUser();
     int level = user != nullptr ? user->CalendarEventsProgress().GetLevel(*event) : 0;
     return std::max(level, 0) >= static_cast<int>(event->eventPassLevelPoints.size());
+}
+
+bool CalendarEventsManager::IsShown(CalendarEventType type) const {
+    return std::find(_shownEvents.begin(), _shownEvents.end(), type) != _shownEvents.end();
+}
+
+void CalendarEventsManager::ShowEventsAtStartup() {
+    auto* tutorial = OptionalService<TutorialManager>();
+    if (tutorial != nullptr && tutorial->IsTutorial()) return;
+    _popupsQueue.clear();
+    ::Model::User* user = CurrentUser();
+    for (const auto& event : _events) {
+        if (!event->IsRunning(false) || IsShown(event->Type())) continue;
+        if (_saver.IsShownToday(user, *event)) {
+            _shownEvents.push_back(event->Type());
+            continue;
+        }
+        _popupsQueue.push_back(EventPopupItem{event->Type(), event});
+        OnEventStarted.Raise(*event);
+    }
+    ShowNextPopup();
+}
+
+void CalendarEventsManager::ShowNextPopup() {
+    if (_popupsQueue.empty()) return;
+    EventPopupItem item = std::move(_popupsQueue.front());
+    _popupsQueue.pop_front();
+    if (!IsShown(item.eventType)) _shownEvents.push_back(item.eventType);
+    std::optional<Dialogs::DialogTypeId> popup = Contexts::AnnouncementPopupOf(item.eventType);
+    auto* popups = OptionalService<NotificationManager>();
+    if (popup && popups != nullptr) {
+        std::shared_ptr<DTO::CalendarEvent> event = item.calendarEvent;
+        auto report = [event](CalendarEventPopupAction action) {
+            if (auto* analytics = OptionalService<AnalyticsManager>(); analytics != nullptr && event)
+                analytics->SpecialEventUI(*event, action);
+        };
+        popups->Open(*popup,
+                     std::make_shared<CalendarEventState>(
+                         event, [report] { report(CalendarEventPopupAction::AnnouncementPopup); },
+                         [report] { report(CalendarEventPopupAction::EventButton); }),
+                     true);
+    }
+    _saver.Save(CurrentUser(), item);
+}
+
+bool CalendarEventsManager::HasNotShownEventsAtStartup() const {
+    ::Model::User* user = CurrentUser();
+    for (const auto& event : _events) {
+        if (event->IsRunning(false) && !IsShown(event->Type()) && !_saver.IsShownToday(user, *event)) return true;
+    }
+    return false;
 }
 
 std::string CalendarEventsManager::GetActiveEventsString() {

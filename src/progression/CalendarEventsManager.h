@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "backend/dto/FunctionResults.h"
 #include "netschema/WireEnums.h"
 #include "platform/engine/Event.h"
+#include "progression/CalendarEventsSaver.h"
 #include "progression/EventRewards.h"
 
 namespace Marvane::StaticDatas::Karts {
@@ -89,6 +91,20 @@ public:
     void CheckDamageEvents(DamageReasonId reason, int& damage) const;
     void DebugCurrentMatchEvents() const;
 
+    // The lobby's once-a-day announcements, outside the tutorial: queues every running event not
+    // yet announced in this run nor today (an event found announced today only joins the shown
+    // list), raising OnEventStarted for each, then opens the first.
+    void ShowEventsAtStartup();
+    // Opens the next queued announcement over the earlier popups and saves its day; an event
+    // type without a popup is only saved.
+    void ShowNextPopup();
+    // Some running event is neither announced in this run nor today: the lobby holds back its
+    // XP flight then.
+    bool HasNotShownEventsAtStartup() const;
+    // The event types announced, or found announced today, in this run of the application.
+    const std::vector<Enumerators::CalendarEventType>& ShownEvents() const { return _shownEvents; }
+    std::size_t QueuedPopups() const { return _popupsQueue.size(); }
+
     // Title-data handler: replaces the list when the map holds the key and it parses.
     void OnGetTitleData(const TitleDataMap* titleData);
 
@@ -109,8 +125,13 @@ private:
     void OnClaimSucceeded(const CalendarEventRewardData& claim, const DTO::PurchaseItemResult& result);
     void OnClaimFailed(const BackendError& error);
 
+    bool IsShown(Enumerators::CalendarEventType type) const;
+
     EventList _events;
     EventList _currentMatchEvents;
+    std::vector<Enumerators::CalendarEventType> _shownEvents;
+    std::deque<EventPopupItem> _popupsQueue;
+    CalendarEventsSaver _saver;
     bool _hasReadEvents = false;
     TitleDataManager* _titleDataManager = nullptr;
     Engine::EventToken _titleDataToken = 0;

@@ -16,6 +16,7 @@
 #include "platform/ui/ViewTemplates.h"
 #include "platform/ui/LayoutGroup.h"
 #include "progression/BattlePassViews.h"
+#include "progression/CalendarEventPopups.h"
 #include "progression/LevelProgressDialogContext.h"
 #include "progression/LevelUpDialogContext.h"
 #include "progression/LootboxItem.h"
@@ -377,6 +378,7 @@ void ProgressionViews::RegisterAll() {
     UI::ViewTemplates::Register(name(DialogTypeId::SkinBoxDialog), BuildSkinBoxDialog);
     UI::ViewTemplates::Register(name(DialogTypeId::SuccessBoughtDialog), BuildSuccessBoughtDialog);
     BattlePassViews::RegisterAll();
+    BaseCalendarEventPopup::RegisterTemplates();
 }
 
 }  // namespace Marvane::Contexts
