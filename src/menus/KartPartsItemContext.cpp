@@ -7,6 +7,7 @@
 
 #include "app/DataManager.h"
 #include "app/OptionalService.h"
+#include "progression/CrazyDealsDiscountLabel.h"
 #include "app/dialogs/BaseDialogContext.h"
 #include "app/dialogs/DialogManager.h"
 #include "app/dialogs/DialogTypeId.h"
@@ -205,6 +206,21 @@ void KartPartsItemContext::StopWaiting() {
         _waitedUser->OnShortUpdated.Unsubscribe(_shortUpdateToken);
     _shortUpdateToken = 0;
     _waitedUser = nullptr;
+}
+
+void KartPartsItemContext::OnEnable() {
+    ShopItemContext::OnEnable();
+    if (_crazyDealsToken) return;
+    _crazyDealsLabel = Engine::Ref<CrazyDealsDiscountLabel>(gameObject()->GetComponentInChildren<CrazyDealsDiscountLabel>(true));
+    if (CrazyDealsDiscountLabel* label = _crazyDealsLabel.Get())
+        _crazyDealsToken = label->OnStatusChanged.Subscribe([this](bool running) { UpdatePartsCount(running); }, this);
+}
+
+void KartPartsItemContext::OnDisable() {
+    if (CrazyDealsDiscountLabel* label = _crazyDealsLabel.Get(); label && _crazyDealsToken)
+        label->OnStatusChanged.Unsubscribe(_crazyDealsToken);
+    _crazyDealsToken = 0;
+    ShopItemContext::OnDisable();
 }
 
 void KartPartsItemContext::OnDestroy() {

@@ -12,6 +12,7 @@ namespace Model {
 class User;
 }
 namespace Marvane {
+class CrazyDealsDiscountLabel;
 class Lootbox;
 }
 
@@ -48,6 +49,9 @@ public:
     // Counts again; `running` says whether crazy deals run (none: ask the calendar).
     void UpdatePartsCount(std::optional<bool> running = std::nullopt);
 
+    // While active, the tile recounts at each start or end its crazy-deals label sees.
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 protected:
@@ -70,6 +74,8 @@ private:
     std::shared_ptr<SuccessBoughtState> _successState;
     ::Model::User* _waitedUser = nullptr;
     Engine::EventToken _shortUpdateToken = 0;
+    Engine::Ref<CrazyDealsDiscountLabel> _crazyDealsLabel;
+    Engine::EventToken _crazyDealsToken = 0;
 };
 
 // The free daily bonus of the daily deals: the day's soft currency, hard currency or small loot

@@ -5,6 +5,7 @@
 #include "app/dialogs/DialogTypeId.h"
 #include "app/dialogs/ViewBuilding.h"
 #include "menus/KartPartsItemContext.h"
+#include "progression/CrazyDealsDiscountLabel.h"
 #include "menus/ShopCategoryContext.h"
 #include "menus/ShopDialogContext.h"
 #include "menus/ShopItemContext.h"
@@ -90,6 +91,10 @@ void BuildSmallKartPartsTile(GameObject& root) {
         badge->SetActive(false);
         context->rarityObjects.push_back({rarity, {Engine::Ref<GameObject>(badge)}});
     }
+    GameObject* crazyDeals = Child(root, "CrazyDealsLabel", {100, 140}, {120, 50});
+    GameObject* mark = Child(*crazyDeals, "Content", {0, 0}, {120, 50});
+    mark->AddComponent<UI::Image>()->raycastTarget = false;
+    crazyDeals->AddComponent<CrazyDealsDiscountLabel>()->content = mark;
 }
 
 void BuildSmallDailyBonusTile(GameObject& root) {

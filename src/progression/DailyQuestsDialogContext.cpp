@@ -11,6 +11,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/ViewTemplates.h"
+#include "progression/CalendarEventCountdown.h"
 #include "progression/QuestManager.h"
 
 namespace Marvane::Dialogs {
@@ -65,6 +66,17 @@ void DailyQuestsDialogContext::InitImpl(DialogStatePtr state) {
             Refill();
         });
     }
+    // Until the screen is destroyed: an event merely announced as coming soon changes no card.
+    _eventUpdatedToken = CalendarEventCountdown::OnEventUpdated().Subscribe(
+        [this, alive](Enumerators::CalendarEventType, bool comingSoon) {
+            if (!alive.expired() && !comingSoon) UpdateEventStates();
+        },
+        this);
+    _eventExpiredToken = CalendarEventCountdown::OnEventExpired().Subscribe(
+        [this, alive](Enumerators::CalendarEventType) {
+            if (!alive.expired()) UpdateEventStates();
+        },
+        this);
     Enable();
 }
 
@@ -81,8 +93,19 @@ void DailyQuestsDialogContext::OnDisable() {
 
 void DailyQuestsDialogContext::OnDestroy() {
     StopListening();
+    StopListeningToCalendar();
     _cards.clear();
     BaseDialogContext::OnDestroy();
+}
+
+void DailyQuestsDialogContext::UpdateEventStates() {
+    for (const auto& card : _cards) card->UpdateEventState(&card->Progress());
+}
+
+void DailyQuestsDialogContext::StopListeningToCalendar() {
+    if (_eventUpdatedToken) CalendarEventCountdown::OnEventUpdated().Unsubscribe(_eventUpdatedToken);
+    if (_eventExpiredToken) CalendarEventCountdown::OnEventExpired().Unsubscribe(_eventExpiredToken);
+    _eventUpdatedToken = _eventExpiredToken = 0;
 }
 
 void DailyQuestsDialogContext::UpdateLocalization() {
@@ -143,8 +166,7 @@ void DailyQuestsDialogContext::OnClaimFinished() {
     if (!_data) return;
     std::weak_ptr<int> alive = _alive;
     _data->UpdateUserData([this, alive](const auto&) {
-        if (alive.expired()) return;
-        for (const auto& card : _cards) card->UpdateEventState(&card->Progress());
+        if (!alive.expired()) UpdateEventStates();
     });
 }
 

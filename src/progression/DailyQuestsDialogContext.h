@@ -67,6 +67,8 @@ private:
     void OnQuestsFetched();
     void OnClaimFinished();
     void StopListening();
+    void StopListeningToCalendar();
+    void UpdateEventStates();
 
     QuestManager* _quests = nullptr;
     DataManager* _data = nullptr;
@@ -76,6 +78,8 @@ private:
     Tweening::ValueTweenHandle<float> _scrollTween;
     Engine::EventToken _fetchedToken = 0;
     Engine::EventToken _countdownToken = 0;
+    Engine::EventToken _eventUpdatedToken = 0;
+    Engine::EventToken _eventExpiredToken = 0;
     bool _isBlocked = false;
     bool _isLoaderShown = false;
     std::shared_ptr<int> _alive = std::make_shared<int>(0);

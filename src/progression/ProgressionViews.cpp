@@ -17,6 +17,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "progression/BattlePassViews.h"
 #include "progression/CalendarEventPopups.h"
+#include "progression/CalendarEventTicket.h"
 #include "progression/LevelProgressDialogContext.h"
 #include "progression/LevelUpDialogContext.h"
 #include "progression/LootboxItem.h"
@@ -379,6 +380,7 @@ void ProgressionViews::RegisterAll() {
     UI::ViewTemplates::Register(name(DialogTypeId::SuccessBoughtDialog), BuildSuccessBoughtDialog);
     BattlePassViews::RegisterAll();
     BaseCalendarEventPopup::RegisterTemplates();
+    CalendarEventTicket::RegisterBannerTemplates();
 }
 
 }  // namespace Marvane::Contexts

@@ -219,9 +219,23 @@ void DailyQuestCard::UpdateEventState(const DTO::QuestProgress* progress) {
             block->gameObject()->SetActive(season && !calendar->IsMaxLevel(season->Type()));
     }
     if (!season) return;
-    // The icon and the share come with the event's static settings (its reward icon); the static
-    // calendar data holds none for any event yet, so the block keeps its icon and text.
-    (void)progress;
+    // A season event without static settings keeps the block's icon and text.
+    const auto* data = ::Model::StaticDatas::StaticDataLoader::Current();
+    const auto* settings = data ? data->CalendarEventsData().Get(season->Type()) : nullptr;
+    if (!settings) return;
+    if (Engine::UI::Image* icon = card->eventIcon.Get()) icon->sprite = settings->rewardIcon;
+    if (!progress) {
+        Engine::Debug::LogWarning("<color=red>Failed to update a quest info, the Progress was null</color>");
+        return;
+    }
+    if (progress->Configuration.MaxProgress <= 0) {
+        Engine::Debug::LogWarning("<color=red>Failed to update a quest info, the Progress.Configuration was null</color>");
+        return;
+    }
+    if (season->Type() == Enumerators::CalendarEventType::Easter)
+        SetText(card->eventText, std::to_string(progress->Configuration.RewardEaster));
+    else if (season->Type() == Enumerators::CalendarEventType::Thanksgiving)
+        SetText(card->eventText, std::to_string(progress->Configuration.RewardThanksgiving));
 }
 
 void DailyQuestCard::Dispose() {
