@@ -7,7 +7,9 @@
 #include "app/dialogs/ViewBuilding.h"
 #include "menus/AuthorizationDialogContext.h"
 #include "menus/CompareUsersDialogContext.h"
+#include "app/widgets/Countdowns.h"
 #include "menus/LobbyDialogContext.h"
+#include "menus/PlayerProgressContext.h"
 #include "platform/binding/MemberBinding.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/RectTransform.h"
@@ -16,6 +18,8 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/ViewTemplates.h"
+#include "progression/BattlePassViews.h"
+#include "progression/CalendarEventTicket.h"
 
 namespace Marvane::Contexts {
 
@@ -36,17 +40,27 @@ using Marvane::Views::Button;
 using Marvane::Views::ButtonLabel;
 using Marvane::Views::Translated;
 using Marvane::Views::ShowWhen;
+using Marvane::Views::Picture;
+using Marvane::Enumerators::CalendarEventType;
 
-// A plain image target with a badge shown by a view-model flag.
-GameObject* BadgedButton(GameObject& parent, const std::string& name, Vector2 position, const std::string& badgeProperty) {
+// A plain image target with a badge shown by a view-model flag, pressing `handler` on `context`.
+template <typename Context>
+GameObject* BadgedButton(GameObject& parent, const std::string& name, Vector2 position, const std::string& badgeProperty,
+                         Context* context = nullptr, void (Context::*handler)() = nullptr) {
     GameObject* button = Child(parent, name, position, {180, 180});
     button->AddComponent<UI::Image>();
-    button->AddComponent<UI::Button>();
+    auto* press = button->AddComponent<UI::Button>();
     Child(*button, "Image", {0, 0}, {140, 140})->AddComponent<UI::Image>()->raycastTarget = false;
     if (!badgeProperty.empty()) {
         GameObject* badge = Child(*button, "Badge", {70, 70}, {40, 40});
         badge->AddComponent<UI::Image>()->raycastTarget = false;
         ShowWhen(badge, badgeProperty);
+    }
+    if (context && handler) {
+        Engine::Ref<Context> ref(context);
+        press->onClick.Subscribe([ref, handler] {
+            if (Context* c = ref.Get()) (c->*handler)();
+        });
     }
     return button;
 }
@@ -96,31 +110,90 @@ void BuildCompareUsersDialog(GameObject& root) {
 // The child paths "ShopButton/Image", "LeaderboardsGroup/<button>/Image" and
 // "PlayerProgressContext/PlayerProgress/XPImage" are where the currency bar aims its flying
 // rewards: they keep these names.
+// A ticket with its arrows; `season` tracks the pass events, otherwise the common and shop ones.
+CalendarEventTicket* EventTicket(GameObject& parent, const std::string& name, Vector2 position, bool season) {
+    GameObject* go = Child(parent, name, position, {520, 200});
+    auto* ticket = go->AddComponent<CalendarEventTicket>();
+    ticket->trackSeasonEvents = season;
+    ticket->trackCommonEvents = !season;
+    ticket->trackShopEvents = !season;
+    Button(*go, "PreviousButton", {-290, 0}, {60, 100}, ticket, &CalendarEventTicket::Previous);
+    Button(*go, "NextButton", {290, 0}, {60, 100}, ticket, &CalendarEventTicket::Next);
+    return ticket;
+}
+
+void EventButton(GameObject& parent, const std::string& name, Vector2 position, CalendarEventType type) {
+    GameObject* go = Child(parent, name, position, {160, 160});
+    go->AddComponent<UI::Image>();
+    go->AddComponent<UI::Button>();
+    GameObject* dot = Child(*go, "UnclaimedRewardDot", {60, 60}, {40, 40});
+    dot->AddComponent<UI::Image>()->raycastTarget = false;
+    dot->SetActive(false);
+    auto* button = go->AddComponent<CalendarEventButton>();
+    button->eventType = type;
+    button->unclaimedRewardDot = dot;
+}
+
 void BuildLobbyDialog(GameObject& root) {
     Rect(&root)->Stretch();
     auto* context = root.AddComponent<LobbyDialogContext>();
+    context->refreshSimpleCountdown = Child(root, "QuestsRefreshCountdown", {0, 0}, {0, 0})->AddComponent<CountdownRealtimeSimple>();
 
-    BadgedButton(root, "ShopButton", {-760, 0}, "HasUnclaimedFreeDeals");
+    BadgedButton(root, "ShopButton", {-760, 0}, "HasUnclaimedFreeDeals", context, &LobbyDialogContext::OnShopButtonClick);
 
     GameObject* leaderboards = Child(root, "LeaderboardsGroup", {760, 0}, {200, 800});
-    BadgedButton(*leaderboards, "DailyReawardsButton", {0, 300}, "HasUnclaimedDailyRewards");
-    BadgedButton(*leaderboards, "DailyQuestButton", {0, 100}, "HasUnclaimedQuests");
-    BadgedButton(*leaderboards, "AchievementsButton", {0, -100}, "HasUnclaimedAchievements");
-    BadgedButton(*leaderboards, "LeaderboardsButton", {0, -300}, "HasLeaderboardReward");
+    BadgedButton(*leaderboards, "DailyReawardsButton", {0, 300}, "HasUnclaimedDailyRewards", context,
+                 &LobbyDialogContext::OnDailyRewardsButtonClick);
+    BadgedButton(*leaderboards, "DailyQuestButton", {0, 100}, "HasUnclaimedQuests", context,
+                 &LobbyDialogContext::OnDailyQuestButtonClick);
+    BadgedButton(*leaderboards, "AchievementsButton", {0, -100}, "HasUnclaimedAchievements", context,
+                 &LobbyDialogContext::OnAchievementsButtonClick);
+    BadgedButton(*leaderboards, "LeaderboardsButton", {0, -300}, "HasLeaderboardReward", context,
+                 &LobbyDialogContext::OnLeaderboardsButtonClick);
 
+    GameObject* menu = Child(root, "MenuGroup", {-760, 300}, {200, 400});
+    BadgedButton(*menu, "ProfileButton", {0, 120}, "", context, &LobbyDialogContext::OnPlayerProfileButtonClick);
+    BadgedButton(*menu, "InventoryButton", {0, -120}, "", context, &LobbyDialogContext::OnInventoryButtonClick);
+    GameObject* garage = Child(root, "GarageGroup", {-300, -460}, {700, 180});
+    BadgedButton(*garage, "CarButton", {-220, 0}, "", context, &LobbyDialogContext::OnCarButtonClick);
+    BadgedButton(*garage, "DriverButton", {0, 0}, "", context, &LobbyDialogContext::OnDriverButtonClick);
+    BadgedButton(*garage, "PilotButton", {220, 0}, "", context, &LobbyDialogContext::OnPilotButtonClick);
+
+    // The level widget: its own view model, the lobby's flag shows it.
     GameObject* progress = Child(root, "PlayerProgressContext", {-600, 440}, {500, 120});
     ShowWhen(progress, "IsActivePlayerProgress");
-    GameObject* bar = Child(*progress, "PlayerProgress", {0, 0}, {500, 120});
-    bar->AddComponent<UI::Image>();
-    Child(*bar, "XPImage", {-210, 0}, {90, 90})->AddComponent<UI::Image>()->raycastTarget = false;
+    auto* widget = progress->AddComponent<PlayerProgressContext>();
+    context->playerProgressContext = widget;
+    UI::Button* bar = Button(*progress, "PlayerProgress", {0, 0}, {500, 120}, context,
+                             &LobbyDialogContext::OnLevelProgressButtonClick);
+    widget->xpIcon = Picture(*bar->gameObject(), "XPImage", {-210, 0}, {90, 90});
+    Bind(Label(*bar->gameObject(), "Level", {-210, 0}, {90, 90}, 40)->gameObject(), "PlayerLevel", "text");
+    auto* fill = Picture(*bar->gameObject(), "Fill", {50, -20}, {380, 24});
+    fill->type = UI::Image::Type::Filled;
+    fill->fillMethod = UI::Image::FillMethod::Horizontal;
+    Bind(fill->gameObject(), "ProgressBarFill", "fillAmount");
+    Bind(Label(*bar->gameObject(), "ProgressLabel", {50, -20}, {380, 40}, 24)->gameObject(), "ProgressLabel", "text");
+    Bind(Label(*bar->gameObject(), "PlayerNameLabel", {50, 30}, {380, 50}, 30)->gameObject(), "PlayerNameLabel", "text");
 
     GameObject* driver = Child(root, "DriverRenderer", {-300, -100}, {500, 700});
     driver->AddComponent<UI::Image>()->raycastTarget = false;
     ShowWhen(driver, "IsActiveDriverRenderer");
 
+    // The battle pass runs by itself; the tickets are started by the lobby.
+    BattlePassViews::RegisterAll();
+    if (GameObject* banner = UI::ViewTemplates::Instantiate(BattlePassViews::Banner, root.transform()))
+        Rect(banner)->anchoredPosition = {300, 420};
+    context->eventTickets.push_back(EventTicket(root, "SeasonEventsTicket", {300, 200}, true));
+    context->eventTickets.push_back(EventTicket(root, "CommonEventsTicket", {300, -20}, false));
+    GameObject* events = Child(root, "EventButtons", {-760, -300}, {200, 400});
+    EventButton(*events, "EasterButton", {0, 100}, CalendarEventType::Easter);
+    EventButton(*events, "ChristmasButton", {0, -100}, CalendarEventType::Christmas);
+
+    Button(root, "GameplayModeButton", {600, -140}, {420, 90}, context, &LobbyDialogContext::OnGameplayModeButtonClick);
     UI::Button* play = Button(root, "PlayButton", {600, -420}, {420, 140}, context,
                               &LobbyDialogContext::OnMatchmakingButtonClick);
     Translated(ButtonLabel(play), "main_menu_button_play");
+    context->playBtn = Rect(play->gameObject());
     UI::Button* training = Button(root, "TrainingButton", {600, -270}, {420, 110}, context,
                                   &LobbyDialogContext::OnTrainButtonClick);
     Translated(ButtonLabel(training), "main_menu_button_training");
@@ -147,7 +220,12 @@ void SignInViews::RegisterAll() {
     using Dialogs::DialogsTypes::DialogTypeId;
     UI::ViewTemplates::Register(Dialogs::DialogsTypes::ToString(DialogTypeId::AuthorizationDialog), BuildAuthorizationDialog);
     UI::ViewTemplates::Register(Dialogs::DialogsTypes::ToString(DialogTypeId::CompareUsersDialog), BuildCompareUsersDialog);
-    UI::ViewTemplates::Register(Dialogs::DialogsTypes::ToString(DialogTypeId::LobbyDialog), BuildLobbyDialog);
+    RegisterLobby();
+}
+
+void SignInViews::RegisterLobby() {
+    UI::ViewTemplates::Register(Dialogs::DialogsTypes::ToString(Dialogs::DialogsTypes::DialogTypeId::LobbyDialog),
+                                BuildLobbyDialog);
 }
 
 }  // namespace Marvane::Contexts

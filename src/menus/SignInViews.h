@@ -7,6 +7,8 @@ namespace Marvane::Contexts {
 class SignInViews {
 public:
     static void RegisterAll();
+    // The lobby's template alone, registered again over whatever stood under its name.
+    static void RegisterLobby();
 };
 
 }  // namespace Marvane::Contexts

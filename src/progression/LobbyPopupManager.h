@@ -1,14 +1,40 @@
 #pragma once
 
+#include <vector>
+
 #include "app/IService.h"
+#include "app/dialogs/IDialog.h"
+#include "platform/engine/Event.h"
+
+namespace Marvane::Dialogs {
+class DialogManager;
+}
 
 namespace Marvane {
 
-// Registered in its place in the start order; its subsystem fills in the behaviour.
+// A popup waiting for the lobby.
+struct LobbyPopupData {
+    Dialogs::DialogTypeId Id{};
+    Dialogs::DialogStatePtr State;
+};
+
+// Queues popups to open once the lobby is the top screen: at every change of the screen stack,
+// outside the tutorial, with the lobby on top or no screen at all, each queued popup opens on the
+// popup stack in order, over the earlier ones. The calendar's announcements do not pass here.
 class LobbyPopupManager : public Marvane::IService {
 public:
-    void Init() override {}
-    void Dispose() override {}
+    void Init() override;
+    void Dispose() override;
+
+    void AddPopup(LobbyPopupData popup);
+    const std::vector<LobbyPopupData>& Popups() const { return _popups; }
+
+private:
+    void OnScreensChanged();
+
+    std::vector<LobbyPopupData> _popups;
+    Dialogs::DialogManager* _dialogManager = nullptr;
+    Engine::EventToken _changedToken = 0;
 };
 
 }  // namespace Marvane
