@@ -61,9 +61,6 @@ constexpr const char* AreaBuffId = "IceCannonAreaBuff";
 // The wire keeps hundredths: a hair over one step is still the same step.
 constexpr float DurationStep = CombatWireLimits::BoosterDurationStep + 1.0e-4f;
 
-// The freeze slow's duration on the host, which bounds a refresh sent on leaving an area.
-float IceSlowSeconds() { return BuffSettings{}.effectDuration; }
-
 // The host's weapon settings records.
 template <typename Record>
 const Record& HostRecord() {
@@ -160,6 +157,8 @@ float CombatWireLimits::LargestBoosterLimit(const TarnwellKartPhysics::Kart* kar
     }
     return largest;
 }
+
+float CombatWireLimits::IceSlowSeconds() { return BuffSettings{}.effectDuration; }
 
 float CombatWireLimits::IceAreaWindowSeconds() {
     const auto& ice = HostRecord<IceCannonConfigurableSettings>();

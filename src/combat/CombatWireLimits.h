@@ -34,6 +34,8 @@ public:
     // carries, the ice cannon's beam on its own kart, and the freeze slow on another kart, added
     // or refreshed on leaving for at most the slow's duration. Every other type and id drops.
     static bool BuffPairAllowed(const BuffEvent& buff);
+    // The freeze slow's duration on the host, which bounds a refresh sent on leaving an area.
+    static float IceSlowSeconds();
     // How long after a connection's last beam its freeze areas may still hit and slow without a
     // dealer: the beam's longest follow and an area's lifetime.
     static float IceAreaWindowSeconds();

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "combat/BoosterCatalogue.h"
+#include "combat/CombatWireLimits.h"
+#include "combat/ItemManager.h"
+#include "combat/SpawnedProjectile.h"
+#include "combat/StatModifier.h"
+#include "karts/Kart.h"
+#include "netschema/BuffEvent.h"
+#include "netschema/DamageEvent.h"
+#include "netschema/GlobalEventListener.h"
+#include "netschema/ReceiveRules.h"
+#include "netschema/SpawnableEntityIds.h"
+#include "netsession/NetworkProjectileBehaviour.h"
+#include "netsession/ProjectileProtocolToken.h"
+#include "platform/engine/GameObject.h"
+#include "platform/net/NetworkEntity.h"
+#include "support/CombatTestItems.h"
+#include "support/MatchFixture.h"
+#include "support/TestAppRoot.h"
+
+namespace MarvaneTest {
+namespace {
+
+using Marvane::NetworkId;
+using Marvane::PowerupType;
+using Marvane::RejectionKind;
+using TarnwellKartPhysics::Kart;
+namespace Ids = Marvane::SpawnableEntityIds;
+
+// What a peer hears of the hits and buffs the host relays.
+class HeardCombat : public Marvane::GlobalEventListener {
+public:
+    int damages = 0;
+    int buffs = 0;
+    bool PersistBetweenStartupAndShutdown() override { return true; }
+    void OnEvent(const Marvane::DamageEvent&) override { ++damages; }
+    void OnEvent(const Marvane::BuffEvent&) override { ++buffs; }
+};
+
+// A dedicated host with clients A (player 0) and B (player 1) in a full match of bots. A sends
+// what a modified client could; the host's policy judges it, and B hears what was relayed. The
+// catalogue's soda launcher and donut dispenser carry their debuffs, beside the six boosters.
+class CombatPolicyNetTest : public MatchFixture {
+protected:
+    static constexpr int PlayerA = 0;
+    static constexpr int PlayerB = 1;
+    static constexpr const char* SodaBuff = "SodaSlow";
+    static constexpr const char* DonutBuff = "DonutSticky";
+    static constexpr const char* BeamBuff = "IceCannonWeaponBuff";
+    static constexpr const char* AreaBuff = "IceCannonAreaBuff";
+
+    void StartMatch() {
+        Engine::GameObject::Create("Root")->AddComponent<TestAppRoot>();
+        RegisterStandInProjectile();
+        host = &StartDedicatedHost({"p1", "p2"});
+        Use(*host);
+        Engine::GameObject* catalogue = MakeObject("ItemManager");
+        Marvane::BoosterCatalogue::Build(*catalogue);
+        auto* soda = MakeObject("Soda", catalogue->transform())->AddComponent<TestBuffApplier>();
+        soda->settings.buffId = SodaBuff;
+        auto* donut = MakeObject("Donut", catalogue->transform())->AddComponent<TestBuffApplier>();
+        donut->powerupType = PowerupType::DonutMinesDispenser;
+        donut->settings.buffId = DonutBuff;
+        catalogue->AddComponent<TarnwellKartPhysics::ItemManager>();
+        a = &JoinClient("p1", Roster(18));
+        b = &JoinClient("p2", Roster(18, 7));
+        heard = MakeObject("B Heard")->AddComponent<HeardCombat>();
+        (*b)->BindListener(*heard);
+        ASSERT_TRUE(RunUntilSpawned());
+        ASSERT_TRUE(Pump([&] { return a->gameplay.RoundStarted() && b->gameplay.RoundStarted(); }, 5.0));
+        fromA = (*a)->ServerConnection()->Id();
+        ownKart = IdOf(a->KartOf(PlayerA));
+        bKart = IdOf(a->KartOf(PlayerB));
+        for (const auto& ref : host->karts.Karts())
+            if (ref && ref->IsBot) {
+                botKart = IdOf(ref.Get());
+                break;
+            }
+        ASSERT_FALSE(botKart.IsNone());
+    }
+    // A projectile template where the content has none yet: the entity and its flight state.
+    void RegisterStandInProjectile() {
+        const std::string name(Ids::Names[Ids::SodaLauncherProjectile]);
+        if (engine->Scenes().HasTemplate(name)) return;
+        engine->Scenes().RegisterTemplate(name, [](Engine::GameObject& root) {
+            root.AddComponent<Marvane::SpawnedProjectile>()->powerupType = PowerupType::SodaLauncher;
+            root.AddComponent<Marvane::NetworkProjectileBehaviour>();
+        });
+    }
+    static NetworkId IdOf(const Kart* kart) { return kart != nullptr ? kart->NetworkEntity->NetworkId() : NetworkId{}; }
+
+    // A fires a can from its own kart; the host has it once this returns.
+    Net::NetworkEntity* FireProjectile() {
+        Use(*a);
+        auto token = std::make_shared<Marvane::ProjectileProtocolToken>();
+        token->casterNetworkId = ownKart.Value;
+        Net::NetworkEntity* shot = (*a)->Instantiate(Ids::SodaLauncherProjectile, token);
+        if (shot == nullptr) return nullptr;
+        const NetworkId id = shot->NetworkId();
+        return Pump([&] { return (*host)->FindEntity(id) != nullptr; }, 2.0) ? shot : nullptr;
+    }
+
+    void SendHit(NetworkId target, NetworkId dealer, PowerupType type, int amount, bool ignoreReduction = false) {
+        Use(*a);
+        ASSERT_TRUE(Marvane::DamageEvent::Post(Marvane::EventTargets::Others, Marvane::EventReliability::ReliableOrdered,
+                                               target, dealer, amount, false, static_cast<int>(type), ignoreReduction,
+                                               static_cast<int>(Marvane::DamageReasonId::WeaponFromAnotherKart)));
+    }
+    void SendBuff(NetworkId target, NetworkId source, PowerupType type, const std::string& id, bool added = true,
+                  float duration = 0.0f) {
+        Use(*a);
+        ASSERT_TRUE(Marvane::BuffEvent::Post(Marvane::EventTargets::Others, Marvane::EventReliability::ReliableOrdered,
+                                             target, source, static_cast<int>(type), id, added, duration));
+    }
+
+    struct Row {
+        std::string what;
+        std::function<void()> send;
+        bool passes;
+    };
+    // Each row on its own: a passing one reaches B once and is counted nowhere; a dropped one is
+    // counted once and B never hears it.
+    void Judge(const std::vector<Row>& rows) {
+        for (const Row& row : rows) {
+            const int heardBefore = heard->damages + heard->buffs;
+            const int droppedBefore = (*host)->Policy().RejectionCount(fromA);
+            row.send();
+            Pump([] { return false; }, 0.5);
+            EXPECT_EQ(heard->damages + heard->buffs - heardBefore, row.passes ? 1 : 0) << row.what << ": relayed";
+            EXPECT_EQ((*host)->Policy().RejectionCount(fromA) - droppedBefore, row.passes ? 0 : 1) << row.what << ": counted";
+        }
+    }
+
+    MatchPeer* host = nullptr;
+    MatchPeer* a = nullptr;
+    MatchPeer* b = nullptr;
+    HeardCombat* heard = nullptr;
+    Marvane::ConnectionId fromA;
+    NetworkId ownKart, bKart, botKart;
+};
+
+// A's player holds no perk: with A's kart as dealer no perk counts. Without a dealer every perk
+// counts as held, so the soda may be critical.
+TEST_F(CombatPolicyNetTest, EachWeaponsHitPassesAtItsLimitWithAndWithoutADealerAndDropsOnePointAbove) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    struct Limit {
+        PowerupType type;
+        int withDealer, withoutDealer;
+    } limits[] = {
+        {PowerupType::SodaLauncher, 10, 20},        {PowerupType::PizzaShield, 90, 90},
+        {PowerupType::RollerGrillArtillery, 15, 15}, {PowerupType::DonutMinesDispenser, 36, 36},
+        {PowerupType::IceCannon, 10, 10},           {PowerupType::MachineGum, 10, 10},
+        {PowerupType::PopcornShotgun, 7, 7},
+    };
+    // A dealer-less hit comes from a projectile that outlived its caster's kart.
+    ASSERT_NE(FireProjectile(), nullptr);
+    std::vector<Row> rows;
+    for (const Limit& limit : limits) {
+        const std::string name = Marvane::PowerupName(limit.type);
+        rows.push_back({name + " at its limit", [&, limit] { SendHit(botKart, ownKart, limit.type, limit.withDealer); }, true});
+        rows.push_back({name + " one above", [&, limit] { SendHit(bKart, ownKart, limit.type, limit.withDealer + 1); }, false});
+        rows.push_back({name + " without a dealer at its limit",
+                        [&, limit] { SendHit(botKart, NetworkId{}, limit.type, limit.withoutDealer); }, true});
+        rows.push_back({name + " without a dealer one above",
+                        [&, limit] { SendHit(botKart, NetworkId{}, limit.type, limit.withoutDealer + 1); }, false});
+    }
+    rows.push_back({"a pizza throw without a shield", [&] { SendHit(bKart, ownKart, PowerupType::PizzaShield, 0); }, true});
+    Judge(rows);
+}
+
+TEST_F(CombatPolicyNetTest, TheBuffPairsOfTheTablePassAndEveryOtherPairIsDropped) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    const float slow = Marvane::CombatWireLimits::IceSlowSeconds();
+    Judge({
+        {"a soda debuff an item carries", [&] { SendBuff(bKart, ownKart, PowerupType::SodaLauncher, SodaBuff); }, true},
+        {"a donut debuff an item carries", [&] { SendBuff(botKart, ownKart, PowerupType::DonutMinesDispenser, DonutBuff); }, true},
+        {"the beam on A's own kart", [&] { SendBuff(ownKart, ownKart, PowerupType::IceCannon, BeamBuff); }, true},
+        {"the slow on B", [&] { SendBuff(bKart, ownKart, PowerupType::IceCannon, AreaBuff); }, true},
+        {"the slow refreshed at its duration", [&] { SendBuff(bKart, ownKart, PowerupType::IceCannon, AreaBuff, false, slow); }, true},
+        {"the stat booster's pair",
+         [&] {
+             const auto* stats = TarnwellKartPhysics::ItemManager::Instance()->GetItem<StatModifier>();
+             ASSERT_NE(stats, nullptr);
+             SendBuff(ownKart, ownKart, PowerupType::StatModifier, stats->_buffSettings.buffId);
+         },
+         false},
+        {"a soda id no item carries", [&] { SendBuff(bKart, ownKart, PowerupType::SodaLauncher, "Frozen"); }, false},
+        {"the beam on B", [&] { SendBuff(bKart, ownKart, PowerupType::IceCannon, BeamBuff); }, false},
+        {"the slow on A's own kart", [&] { SendBuff(ownKart, ownKart, PowerupType::IceCannon, AreaBuff); }, false},
+        {"a slow above its setting",
+         [&] { SendBuff(bKart, ownKart, PowerupType::IceCannon, AreaBuff, false, slow + 0.5f); }, false},
+    });
+}
+
+// A's kart goes (a switch, a revive into a fresh kart): its freeze areas still tick without a
+// dealer while the window after its last beam lasts.
+TEST_F(CombatPolicyNetTest, DealerlessIceTicksPassInsideTheWindowAfterTheLastBeamAndAreDroppedAfter) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    const float window = Marvane::CombatWireLimits::IceAreaWindowSeconds();
+    Judge({
+        {"a tick before any beam", [&] { SendHit(bKart, NetworkId{}, PowerupType::IceCannon, 8); }, false},
+        {"the beam", [&] { SendBuff(ownKart, ownKart, PowerupType::IceCannon, BeamBuff); }, true},
+        {"a tick inside the window", [&] { SendHit(bKart, NetworkId{}, PowerupType::IceCannon, 8); }, true},
+        {"a slow without a source inside the window",
+         [&] { SendBuff(bKart, NetworkId{}, PowerupType::IceCannon, AreaBuff); }, true},
+        {"a soda hit without a dealer", [&] { SendHit(bKart, NetworkId{}, PowerupType::SodaLauncher, 8); }, false},
+    });
+    Pump([] { return false; }, window);
+    Judge({{"a tick after the window", [&] { SendHit(bKart, NetworkId{}, PowerupType::IceCannon, 8); }, false}});
+}
+
+TEST_F(CombatPolicyNetTest, AWeaponHitThatIgnoresTheDamageReductionReachesOnlyADevToolsHostAndOnlyAsTheKillAllCheat) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    const int cheat = Marvane::ReceiveRules::KillAllBotsDamage;
+#ifdef MARVANE_DEV_TOOLS
+    const bool devTools = true;
+#else
+    const bool devTools = false;
+#endif
+    Judge({
+        {"a soda hit ignoring the reduction", [&] { SendHit(botKart, ownKart, PowerupType::SodaLauncher, 8, true); }, false},
+        {"the kill-all hit", [&] { SendHit(botKart, ownKart, PowerupType::PizzaShield, cheat, true); }, devTools},
+    });
+}
+
+}  // namespace
+}  // namespace MarvaneTest
