@@ -8,13 +8,17 @@
 #include <thread>
 
 #include "app/AppConfig.h"
+#include "app/AppModel.h"
 #include "app/ApplicationExtensions.h"
 #include "app/SceneLoadingSettings.h"
+#include "app/sound/SoundManager.h"
 #include "app/Utilities.h"
 #include "app/scenes/GameScenes.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
 #include "karts/Kart.h"
+#include "karts/KartCameraContent.h"
+#include "karts/KartCameraManager.h"
 #include "karts/MapLoader.h"
 #include "match/KartSpawnPoints.h"
 #include "match/KartStateGuard.h"
@@ -37,6 +41,7 @@
 #include "platform/net/EventTargets.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Physics.h"
+#include "support/TestAppRoot.h"
 
 namespace MarvaneTest {
 
@@ -172,6 +177,9 @@ void MatchFixture::SetUp() {
 void MatchFixture::TearDown() {
     if (_logToken != 0) Engine::Debug::MessageReceived().Unsubscribe(_logToken);
     _logToken = 0;
+    // The camera holds the match services of its peer, which go before the scene does.
+    for (auto& peer : matchPeers)
+        if (auto* camera = peer->camera.Get()) Engine::Object::DestroyImmediate(camera->gameObject());
     // Clients first, so the host hears of each loss while its services are still there.
     for (auto it = matchPeers.rbegin(); it != matchPeers.rend(); ++it) (*it)->runtime->Shutdown();
     Frame(kStep);
@@ -255,6 +263,15 @@ MatchPeer& MatchFixture::NewPeer(const std::string& name, bool client) {
     peer.gameplay.Init();
     peer.karts.Init();
     peer.gameplay.SetMode(NetworkedMode());
+    if (UsesSound()) {
+        // Its sounds start a frame after they are asked for, on the application root's routines.
+        if (Marvane::Model::AppModel::InstanceIfAny() == nullptr) MakeObject("Root")->AddComponent<TestAppRoot>();
+        peer.sound = MakeObject(name + " Sounds")->AddComponent<Marvane::SoundManager>();
+        Marvane::ServiceLocator::Instance()->Add<Marvane::SoundManager>(peer.sound);
+        peer.sound->Init();
+        EXPECT_TRUE(RunUntil([&] { return peer.sound->Settings() != nullptr; }, 1.0, kStep)) << name << "'s sound table";
+        Use(peer);
+    }
     Marvane::MatchSessionProperties::RegisterTokens(peer.runtime->Tokens());
 
     peer.scene = Engine::GameObject::Create(name + " PlayersRegistry")->AddComponent<PeerRegistryBehaviour>();
@@ -391,6 +408,11 @@ bool MatchFixture::RunUntilSpawned(double seconds) {
 MatchPeer& MatchFixture::StartSinglePlayer(Marvane::Enumerators::GameplayMode mode, const std::string& roster) {
     MatchPeer& solo = NewPeer("Solo", false);
     solo.gameplay.SetMode(mode);
+    if (UsesCamera()) {
+        Engine::GameObject* cameraObject = MakeObject("Main Camera");
+        cameraObject->SetTag("MainCamera");
+        solo.camera = TarnwellKartPhysics::KartCameraContent::Build(*cameraObject);
+    }
     solo.karts.MatchmakingHelper()->ExpectedBots = roster;
     LoadMap();
     solo->StartSinglePlayer(Settings());
@@ -401,6 +423,8 @@ MatchPeer& MatchFixture::StartSinglePlayer(Marvane::Enumerators::GameplayMode mo
     Use(solo);
     solo.scene->AssignControl();
     EXPECT_TRUE(RunUntil([&] { return solo.Registry().MyPlayer() != nullptr; }, 3.0, kStep));
+    Use(solo);
+    BeforeRoundStart(solo);
     Use(solo);
     Core::Networking::Server::Instance().OnPlayersFoundHandler();
     Frame(kStep);

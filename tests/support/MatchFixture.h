@@ -20,6 +20,7 @@
 #include "netsession/PlayersRegistry.h"
 #include "netsession/PlayersRegistryBehaviour.h"
 #include "netsession/ServerNetworkManager.h"
+#include "platform/engine/Object.h"
 #include "platform/net/NetworkRuntime.h"
 #include "platform/http/CurlHttpClient.h"
 #include "progression/PerksManager.h"
@@ -28,7 +29,12 @@
 namespace Marvane {
 class NetworkInGameEventListener;
 class NetworkManager;
+class SoundManager;
 }  // namespace Marvane
+
+namespace TarnwellKartPhysics {
+class KartCameraManager;
+}
 
 namespace MarvaneTest {
 
@@ -135,6 +141,10 @@ struct MatchPeer {
     std::unique_ptr<MatchHostSession> session;
     // The connect token a client joined with.
     std::shared_ptr<Marvane::ClientProtocolToken> token;
+    // The peer's sound service, when the fixture gives its peers one; none elsewhere.
+    Marvane::SoundManager* sound = nullptr;
+    // The gameplay scene's camera of a single-player host, when the fixture builds it.
+    Engine::Ref<TarnwellKartPhysics::KartCameraManager> camera;
     // The peer's services while another peer's are in the registry.
     std::unique_ptr<Marvane::ServiceLocator> services;
     // What NetworkManager::IsMatchmakingServer answers while this peer is current: a test sets
@@ -178,6 +188,11 @@ protected:
     virtual Marvane::Enumerators::GameplayMode NetworkedMode() const {
         return Marvane::Enumerators::GameplayMode::Immortal;
     }
+    // Every peer has the game's sound service on the engine's headless audio, with the content's
+    // sound table loaded before its karts spawn (they take it then); the mixer records its plays.
+    virtual bool UsesSound() const { return false; }
+    // The single-player host's gameplay scene has its client camera, built before the round starts.
+    virtual bool UsesCamera() const { return false; }
 
     // A dedicated match server whose hosting agent names these initial players (backend ids),
     // its session created and its gameplay scene loaded. Bots come from the first client's roster.
@@ -197,6 +212,9 @@ protected:
     // places, the own player on the last, the round started and every kart spawned.
     MatchPeer& StartSinglePlayer(Marvane::Enumerators::GameplayMode mode = Marvane::Enumerators::GameplayMode::Immortal,
                                  const std::string& roster = "");
+    // Runs on the single-player host once its players are seated, just before its round starts
+    // and its karts spawn.
+    virtual void BeforeRoundStart(MatchPeer&) {}
 
     // That peer's runtime and services are current from now on.
     void Use(MatchPeer& peer);
