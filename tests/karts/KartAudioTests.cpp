@@ -6,6 +6,7 @@
 #include "KartTestSupport.h"
 #include "app/ServiceLocator.h"
 #include "app/sound/SmartAudioSource.h"
+#include "app/sound/SoundObject.h"
 #include "app/sound/SoundManager.h"
 #include "karts/GroundSurface.h"
 #include "karts/KartAudio.h"
@@ -216,6 +217,46 @@ TEST_F(KartAudioTest, CollisionVolumesGrowWithImpactSpeedUpToTheCap) {
     }
 }
 
+// An obstacle names its collision kind with a sound marker, else it is an obstacle collision; a
+// kind the sound table has no row for is not heard, the service names it, and the own kart's
+// volume reads no row that is not there.
+TEST_F(KartAudioTest, AnObstacleIsHeardAsTheKindItsMarkerNames) {
+    struct Case {
+        const char* obstacle;
+        bool marked;
+        SoundType kind;
+        const char* clip;  // none: nothing is heard
+    } cases[] = {
+        {"unmarked", false, SoundType::ObstacleCollision, "thud"},
+        {"marked as a kart", true, SoundType::KartCollision, "crash"},
+        {"marked with a kind without a row", true, SoundType::DestroyingWood, nullptr},
+    };
+    for (bool mine : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.obstacle) + (mine ? ", own kart" : ", another kart"));
+            KartAudio* audio = AudioKart(mine);
+            Engine::GameObject* obstacle = MakeObject("Obstacle");
+            if (c.marked) obstacle->AddComponent<Marvane::SoundObject>()->collisionSound = c.kind;
+            logs->Clear();
+            Engine::AudioMixer::Clear();
+            audio->theKart->OnObstacleCollision(Engine::Vector3{0, 0, 8}, obstacle);
+            Frame(kStep);
+            if (c.clip != nullptr) {
+                ASSERT_EQ(Engine::AudioMixer::Plays().size(), 1u);
+                EXPECT_EQ(Engine::AudioMixer::Plays().front().clip, c.clip);
+                EXPECT_NEAR(Engine::AudioMixer::Plays().front().volume, 0.8f / 1.5f * (mine ? 0.9f : 1.0f), 1e-4f);
+            } else {
+                EXPECT_TRUE(Engine::AudioMixer::Plays().empty()) << Engine::AudioMixer::Plays().front().clip;
+                const auto errors = logs->Lines(Engine::LogType::Error);
+                ASSERT_FALSE(errors.empty());
+                EXPECT_EQ(errors.back(), Marvane::ToString(c.kind) + " sound is not in the sounds list!");
+            }
+            Engine::Object::Destroy(obstacle);
+            Engine::Object::Destroy(audio->theKart->gameObject());
+            Frame(kStep);
+        }
+}
+
 TEST_F(KartAudioTest, TheSmokeLoopFollowsTheHealthThresholds) {
     KartAudio* audio = AudioKart();
     Kart* kart = audio->theKart.Get();
@@ -267,8 +308,6 @@ TEST_F(KartAudioTest, TheEngineStartsAndTheKartIsHeardWhenTheCountdownFinishes) 
     EXPECT_EQ(starts, 1) << "it leaves the countdown after the first";
 }
 
-// Parts left out of the container: nothing crashes, the mute warns as it always has, and the
-// frame update does nothing.
 // Only the tutorial ties the kart's sound to its status: frozen is silent, free follows the switch.
 TEST_F(KartAudioTest, InTheTutorialTheStatusMutesAFrozenKartAndAFreedOneFollowsTheSoundSwitch) {
     Marvane::TutorialManager& tutorial =
@@ -292,6 +331,8 @@ TEST_F(KartAudioTest, InTheTutorialTheStatusMutesAFrozenKartAndAFreedOneFollowsT
     sound->SetSoundsState(true);
 }
 
+// Parts left out of the container: nothing crashes, the mute warns as it always has, and the
+// frame update does nothing.
 TEST_F(KartAudioTest, MissingPartsAreSkipped) {
     struct Case {
         const char* name;
