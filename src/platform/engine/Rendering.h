@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
 
 namespace Engine {
 
@@ -78,14 +79,74 @@ public:
     bool WantsUpdate() const override { return false; }
 };
 
+// A material as the content names it, with the main colour the game reads back from it.
+struct Material {
+    std::string name;
+    Color color = Color::White();
+};
+
 class MeshRenderer : public Component {
 public:
     // Material id.
     std::string material;
+    // The assigned material's main colour.
+    Color materialColor = Color::White();
+    // Assigns a whole material: its id and its colour.
+    void SetMaterial(const Material& value) {
+        material = value.name;
+        materialColor = value.color;
+    }
+    Material GetMaterial() const { return {material, materialColor}; }
     ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
     LightProbeUsage lightProbeUsage = LightProbeUsage::BlendProbes;
     ReflectionProbeUsage reflectionProbeUsage = ReflectionProbeUsage::BlendProbes;
     bool WantsUpdate() const override { return false; }
+};
+
+// Draws a ribbon behind a moving object. Headless it keeps the points a renderer would draw: one
+// at the object's world position whenever it has moved `minVertexDistance` since the last point,
+// each dropped `time` seconds (scaled game time) after it was laid. The ribbon's colour runs from
+// `startColor` at the newest point to `endColor` at the oldest.
+class TrailRenderer : public Component {
+public:
+    struct Point {
+        Vector3 position;
+        // Engine time the point was laid.
+        double laidAt = 0;
+    };
+
+    // Seconds each point stays; 0 or less keeps none.
+    float time = 5;
+    float minVertexDistance = 0.1f;
+    Color startColor = Color::White();
+    Color endColor = Color::White();
+    // Not emitting: no new points, the laid ones still age out.
+    bool emitting = true;
+    // Material id.
+    std::string material;
+
+    int positionCount() const { return static_cast<int>(_points.size()); }
+    // Oldest first.
+    const std::vector<Point>& Points() const { return _points; }
+    Vector3 GetPosition(int index) const { return _points.at(static_cast<std::size_t>(index)).position; }
+    // Drops every point, as after a teleport.
+    void Clear() {
+        _points.clear();
+        _hasLaid = false;
+    }
+    // The ribbon's colour at a point: the start colour at the newest, the end colour at the oldest.
+    Color ColorAt(int index) const;
+
+    void OnEnable() override;
+    void LateUpdate() override;
+
+private:
+    void DropExpired(double now);
+    void Lay(double now);
+
+    std::vector<Point> _points;
+    Vector3 _lastLaid{};
+    bool _hasLaid = false;
 };
 
 // Plays a model's animations by trigger and bool parameter names. Headless it keeps the triggers
