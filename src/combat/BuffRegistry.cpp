@@ -1,6 +1,8 @@
 #include "combat/BuffRegistry.h"
 
-#include "app/MissingParts.h"
+#include "combat/IceCannon.h"
+#include "combat/IceCannonAreaBuff.h"
+#include "combat/IceCannonBuff.h"
 #include "combat/ItemManager.h"
 #include "platform/engine/Log.h"
 
@@ -9,14 +11,13 @@ namespace Marvane {
 void BuffRegistry::Init() {
     _buffs.clear();
     TarnwellKartPhysics::ItemManager* catalogue = TarnwellKartPhysics::ItemManager::Instance();
-    TarnwellKartPhysics::Item* iceCannon = catalogue ? catalogue->GetItem(PowerupType::IceCannon) : nullptr;
+    auto* iceCannon = catalogue ? catalogue->GetItem<IceCannon>() : nullptr;
     if (iceCannon == nullptr) {
         Engine::Debug::LogError("BuffRegistry.Init: the item catalogue has no ice cannon; no synced buff registered");
         return;
     }
-    // The beam and the freeze slow are built from the ice cannon's settings; they come with the
-    // ice cannon's own kinds.
-    LogMissingPartOnce("BuffRegistry.Init: IceCannonBuff and IceCannonAreaBuff");
+    Register(std::make_shared<IceCannonBuff>(iceCannon->Settings().Clone()));
+    Register(std::make_shared<IceCannonAreaBuff>(iceCannon->Settings().Clone()));
 }
 
 void BuffRegistry::Register(std::shared_ptr<ISyncedBuff> buff) {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/MissingParts.h"
 #include "app/ServiceLocator.h"
 #include "app/TweensKiller.h"
 #include "app/Utilities.h"
 #include "app/sound/SoundManager.h"
 #include "app/sound/SoundSource.h"
+#include "combat/IceCannonWeapon.h"
 #include "combat/ItemCaster.h"
 #include "combat/ItemManager.h"
 #include "karts/InputManager.h"
@@ -27,9 +27,12 @@ KartWeapon::KartWeapon(TarnwellKartPhysics::ItemCaster* caster, bool isMyVehicle
     Type = PowerupType::None;
     _itemManager = TarnwellKartPhysics::ItemManager::Instance();
     _soundManager = ServiceLocator::TryGet<SoundManager>();
-    // The ice cannon's smoke shows when its magazine is full again; it comes with that kind's model.
+    // The ice cannon's smoke shows again once it can fire again.
     Cooldown.OnAllChargesReady.Subscribe([this] {
-        if (Type == PowerupType::IceCannon && WeaponObject) LogMissingPartOnce("The ice cannon's smoke effect");
+        if (Type != PowerupType::IceCannon) return;
+        Engine::GameObject* model = WeaponObject.Get();
+        auto* weapon = model != nullptr ? model->GetComponentInChildren<IceCannonWeapon>(true) : nullptr;
+        if (Engine::GameObject* smoke = weapon != nullptr ? weapon->iceSmokeVfx.Get() : nullptr) smoke->SetActive(true);
     });
     if (isMyVehicle)
         _pressToken = TarnwellKartPhysics::InputManager::OnWeaponPressCallback.Subscribe([this] { Shoot(); }, this);

@@ -13,6 +13,7 @@
 #include "backend/staticdata/StaticDataLoader.h"
 #include "combat/ContinuousKartHeal.h"
 #include "combat/ExplodingEnvironmentalObject.h"
+#include "combat/IceCannonBuff.h"
 #include "combat/ItemCaster.h"
 #include "karts/KartEffectsController.h"
 #include "karts/KartWheel.h"
@@ -333,6 +334,8 @@ void Kart::OnEnable() { OnActiveStateChanged.Raise(true); }
 
 void Kart::OnDisable() {
     Vehicle::OnDisable();
+    // A kart switched off ends its ice beam, so the trail does not wait for a kart that is gone.
+    if (auto* beam = Buffs.Get<Marvane::IceCannonBuff>()) beam->Dispose();
     OnActiveStateChanged.Raise(false);
 }
 

@@ -10,6 +10,7 @@
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
 #include "combat/BuffRegistry.h"
+#include "combat/IceCannonAreaBuff.h"
 #include "combat/ItemManager.h"
 #include "combat/SpawnedProjectile.h"
 #include "combat/StatModifierBuff.h"
@@ -208,7 +209,8 @@ void NetworkGameplayManager::OnBuffEventHandler(const BuffEvent& evnt) {
         // The registered template holds no kart: this ends nothing.
         synced->Dispose();
         if (!evnt.IsAdded()) return;
-        if (source == nullptr) {
+        // A freeze area outlives its owner's kart: its slow then names no source and holds no perk.
+        if (source == nullptr && buffId != IceCannonAreaBuff::BUFF_ID) {
             Engine::Debug::LogWarning(buffId + " buff source is null! Failed to apply the buff to the " + target->KartName());
             return;
         }

@@ -157,20 +157,26 @@ TEST_F(BuffEventHandlerTest, ARefreshRestartsTheRunningTimerAndARemovalEndsOnlyA
     EXPECT_EQ(target->Buffs.Count(), 1u);
 }
 
-TEST_F(BuffEventHandlerTest, ARegisteredIdNeedsASourceKartAndIsBuiltByItsTemplate) {
+TEST_F(BuffEventHandlerTest, ARegisteredIdIsBuiltByItsTemplateAndOnlyTheFreezeSlowGoesWithoutASource) {
     BuildCatalogue();
+    auto beam = std::make_shared<RecordingSyncedBuff>("IceCannonWeaponBuff");
     auto area = std::make_shared<RecordingSyncedBuff>("IceCannonAreaBuff");
+    gameplay.BuffRegistry()->Register(beam);
     gameplay.BuffRegistry()->Register(area);
 
+    Receive(PowerupType::IceCannon, "IceCannonWeaponBuff", true, 0, nullptr);
+    EXPECT_TRUE(logs->Contains("IceCannonWeaponBuff buff source is null! Failed to apply the buff to the Pilot"));
+    EXPECT_TRUE(beam->applied.empty());
+    // A freeze area outlives its owner's kart; its slow still reaches the target, with no source.
     Receive(PowerupType::IceCannon, "IceCannonAreaBuff", true, 0, nullptr);
-    EXPECT_TRUE(logs->Contains("IceCannonAreaBuff buff source is null! Failed to apply the buff to the Pilot"));
-    EXPECT_TRUE(area->applied.empty());
+    ASSERT_EQ(area->applied.size(), 1u);
+    EXPECT_EQ(area->applied[0], std::make_pair(target, static_cast<Kart*>(nullptr)));
 
     Receive(PowerupType::IceCannon, "IceCannonAreaBuff", true, 0, source);
-    ASSERT_EQ(area->applied.size(), 1u);
-    EXPECT_EQ(area->applied[0], std::make_pair(target, source));
+    ASSERT_EQ(area->applied.size(), 2u);
+    EXPECT_EQ(area->applied[1], std::make_pair(target, source));
     Receive(PowerupType::IceCannon, "IceCannonAreaBuff", false, 0, source);
-    EXPECT_EQ(area->applied.size(), 1u) << "a removal builds nothing";
+    EXPECT_EQ(area->applied.size(), 2u) << "a removal builds nothing";
     EXPECT_EQ(area->disposals, 3) << "the template is disposed, holding no kart, before all but a refresh";
 
     // A refresh of a synced id restarts the target's stat buff of that id, when it has one.

@@ -7,6 +7,7 @@
 #include "app/dialogs/ResourcePanelViews.h"
 #include "app/scenes/BootScene.h"
 #include "combat/BoosterCatalogue.h"
+#include "combat/IceCannonCatalogue.h"
 #include "combat/ItemManager.h"
 #include "garage/GarageViews.h"
 #include "karts/KartCameraContent.h"
@@ -71,6 +72,7 @@ void GameScenes::BuildGameplayScene(const std::string& map) {
     // The item catalogue: its kinds are its children, in place before it wakes.
     Engine::GameObject* catalogue = Engine::GameObject::Create("ItemManager");
     BoosterCatalogue::Build(*catalogue);
+    IceCannonCatalogue::Build(*catalogue);
     catalogue->AddComponent<TarnwellKartPhysics::ItemManager>();
 }
 
@@ -84,6 +86,7 @@ void GameScenes::Register(Engine::SceneSystem& scenes) {
     TarnwellKartPhysics::KartTemplate::Register(scenes);
     WZStationViews::RegisterAll();
     BoosterCatalogue::RegisterTemplates(scenes);
+    IceCannonCatalogue::RegisterTemplates(scenes);
     if (!scenes.HasTemplate(ObjectiveArrow::TemplateName))
         scenes.RegisterTemplate(ObjectiveArrow::TemplateName, [](Engine::GameObject& root) { root.AddComponent<ObjectiveArrow>(); });
 }
