@@ -1,5 +1,7 @@
 #include "combat/PopcornShotgun.h"
 
+#include <vector>
+
 #include "combat/KartWeapon.h"
 #include "combat/SpawnedProjectile.h"
 #include "karts/Kart.h"
@@ -9,6 +11,8 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 
 namespace TarnwellKartPhysics {
 
@@ -35,8 +39,17 @@ void PopcornShotgun::Equip(ItemCaster* caster, int charges, bool unlimitedCharge
 void PopcornShotgun::Activate(ItemCastProperties props) {
     WeaponKind::Activate(props);
     Kart* caster = castProps.castKart;
-    if (!projectileTemplate.empty())
-        for (int i = 0; i < _weaponSettings.numberOfProjectiles; ++i) SpawnProjectile();
+    if (!projectileTemplate.empty()) {
+        // The pellets of one shot start at one point: they must not end each other there.
+        std::vector<Engine::Collider*> shot;
+        for (int i = 0; i < _weaponSettings.numberOfProjectiles; ++i) {
+            SpawnedProjectile* pellet = SpawnProjectile();
+            Engine::Collider* own = pellet != nullptr ? pellet->col.Get() : nullptr;
+            if (own == nullptr) continue;
+            for (Engine::Collider* other : shot) Engine::Physics::IgnoreCollision(own, other, true);
+            shot.push_back(own);
+        }
+    }
     if (caster != nullptr && caster->IsOwner) UseAndTell(caster, Marvane::EntityEventTargets::EveryoneExceptOwner);
 }
 

@@ -9,6 +9,7 @@
 #include "combat/BoosterCatalogue.h"
 #include "combat/IceCannonCatalogue.h"
 #include "combat/ItemManager.h"
+#include "combat/WeaponCatalogue.h"
 #include "garage/GarageViews.h"
 #include "karts/KartCameraContent.h"
 #include "karts/KartTemplate.h"
@@ -71,6 +72,7 @@ void GameScenes::BuildGameplayScene(const std::string& map) {
     }
     // The item catalogue: its kinds are its children, in place before it wakes.
     Engine::GameObject* catalogue = Engine::GameObject::Create("ItemManager");
+    WeaponCatalogue::Build(*catalogue);
     BoosterCatalogue::Build(*catalogue);
     IceCannonCatalogue::Build(*catalogue);
     catalogue->AddComponent<TarnwellKartPhysics::ItemManager>();
@@ -85,6 +87,7 @@ void GameScenes::Register(Engine::SceneSystem& scenes) {
         scenes.RegisterTemplate(player, [](Engine::GameObject& root) { root.AddComponent<MatchPlayerBehaviour>(); });
     TarnwellKartPhysics::KartTemplate::Register(scenes);
     WZStationViews::RegisterAll();
+    WeaponCatalogue::RegisterTemplates(scenes);
     BoosterCatalogue::RegisterTemplates(scenes);
     IceCannonCatalogue::RegisterTemplates(scenes);
     if (!scenes.HasTemplate(ObjectiveArrow::TemplateName))
