@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/ServiceLocator.h"
+#include "app/sound/SoundManager.h"
+#include "app/sound/SoundSource.h"
 #include "combat/DonutMinesDispenser.h"
 #include "combat/ItemCaster.h"
 #include "combat/InvincibilityBuff.h"
@@ -31,6 +34,7 @@
 #include "netschema/SpawnableEntityIds.h"
 #include "netsession/MatchSessionProperties.h"
 #include "netsession/NetworkProjectileBehaviour.h"
+#include "platform/engine/AssetDelivery.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
@@ -111,6 +115,26 @@ protected:
         return {all.begin() + static_cast<std::ptrdiff_t>(std::min(before, all.size())), all.end()};
     }
     void Heal(Kart* kart) { kart->Health->Heal(kart->Health->MaxValue()); }
+    // A sound service whose every impact sound has a clip, so a played one stays live.
+    Marvane::SoundManager* StartSounds() {
+        auto container = std::make_shared<Marvane::SoundSettingsContainer>();
+        for (Marvane::SoundType type : {Marvane::SoundType::SodaLauncherImpact, Marvane::SoundType::PizzaShieldImpact,
+                                        Marvane::SoundType::DonutMinesImpact, Marvane::SoundType::PopcornShotgunImpact})
+            container->soundSettings.sounds.push_back(
+                {type, std::make_shared<const Engine::AudioClip>(Engine::AudioClip{"impact", 30}), 1, 1});
+        container->soundSettings.volumeOverDistance = Engine::AnimationCurve::Linear(0, 1, 100000, 0);
+        Engine::AssetDelivery::AddAsset<Marvane::SoundSettingsContainer>("sound/SoundSettingsContainer_Client", container);
+        auto* sounds = MakeObject("Sounds")->AddComponent<Marvane::SoundManager>();
+        Marvane::ServiceLocator::Instance()->Add<Marvane::SoundManager>(sounds);
+        sounds->Init();
+        for (int i = 0; i < 30 && sounds->Settings() == nullptr; ++i) Frame();
+        return sounds;
+    }
+    static int Playing(const Marvane::SoundManager* sounds, Marvane::SoundType type) {
+        int n = 0;
+        for (const auto& source : sounds->LiveSources()) n += source->SoundType() == type;
+        return n;
+    }
     void RunFor(double seconds) { Simulate(seconds, 1.0f / 50.0f); }
 
     Engine::GameObject* catalogue = nullptr;
@@ -386,6 +410,41 @@ TEST_F(WeaponKindsTest, APopcornShotFiresItsPelletsEverywhereButOnlyTheShootersP
     shooter->IsOwner = true;
 }
 
+// The own kart hears a hit's impact; a slice that holds silences all but the mine's.
+TEST_F(WeaponKindsTest, TheOwnKartHearsItsImpactUnlessASliceHoldsButAMineAlways) {
+    Marvane::SoundManager* sounds = StartSounds();
+    ASSERT_NE(sounds->Settings(), nullptr);
+    struct Case {
+        PowerupType type;
+        TarnwellKartPhysics::Item* kind;
+        Marvane::SoundType sound;
+        bool shielded, heard;
+    } cases[] = {
+        {PowerupType::SodaLauncher, Kind<TarnwellKartPhysics::SodaLauncher>(), Marvane::SoundType::SodaLauncherImpact, false, true},
+        {PowerupType::SodaLauncher, Kind<TarnwellKartPhysics::SodaLauncher>(), Marvane::SoundType::SodaLauncherImpact, true, false},
+        {PowerupType::MachineGum, Kind<TarnwellKartPhysics::MachineGum>(), Marvane::SoundType::SodaLauncherImpact, true, false},
+        {PowerupType::PopcornShotgun, Kind<TarnwellKartPhysics::PopcornShotgun>(), Marvane::SoundType::PopcornShotgunImpact, false, true},
+        {PowerupType::PopcornShotgun, Kind<TarnwellKartPhysics::PopcornShotgun>(), Marvane::SoundType::PopcornShotgunImpact, true, false},
+        {PowerupType::DonutMinesDispenser, Kind<TarnwellKartPhysics::DonutMinesDispenser>(), Marvane::SoundType::DonutMinesImpact, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        shooter->Buffs.RemoveAll();
+        if (c.shielded) shooter->Buffs.Add(std::make_shared<Marvane::PizzaShieldBuff>(8, 10.0f))->Apply(shooter, nullptr);
+        // The target's shot, turned on the own kart.
+        Give(target, c.kind);
+        const std::vector<SpawnedProjectile*> shot = Fire(target, c.type);
+        ASSERT_FALSE(shot.empty());
+        const int before = Playing(sounds, c.sound);
+        c.kind->OnProjectileCollisionHandler(shot[0], shooter);
+        EXPECT_EQ(Playing(sounds, c.sound) - before, c.heard ? 1 : 0);
+        for (SpawnedProjectile* p : shot) Engine::Object::Destroy(p->gameObject());
+        target->Weapon->RemoveLocally();
+        Heal(shooter);
+        Frame();
+    }
+}
+
 TEST_F(WeaponKindsTest, AFridayBrawlScalesAWeaponHitRoundedToTheNearest) {
     SetUtc(2024, 12, 5, 12, 0, 0);
     Marvane::CalendarEventsManager calendar;
@@ -412,8 +471,12 @@ TEST_F(WeaponKindsTest, TheGroundMineDealsItsOwnHitUnlessASliceOrInvincibilitySt
     struct Case {
         const char* name;
         bool shield, invincible;
+        bool owner;  // false: another peer's copy of the mine, which hears the same contact
         bool hit;
-    } cases[] = {{"bare", false, false, true}, {"a pizza slice", true, false, false}, {"invincible", false, true, false}};
+    } cases[] = {{"bare", false, false, true, true},
+                 {"a pizza slice", true, false, true, false},
+                 {"invincible", false, true, true, false},
+                 {"another peer's copy", false, false, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         target->Buffs.RemoveAll();
@@ -428,6 +491,7 @@ TEST_F(WeaponKindsTest, TheGroundMineDealsItsOwnHitUnlessASliceOrInvincibilitySt
         ASSERT_NE(activator, nullptr);
         Frame();
         mine->Setup(shooter);
+        mine->IsOwner = c.owner;
         mine->OnKartCollision.Raise(mine, target);
         mine->OnKartCollision.Raise(mine, target);
         const bool slowed = target->Buffs.GetStatModifier(activator->_buffSettings.buffId) != nullptr;
@@ -439,8 +503,11 @@ TEST_F(WeaponKindsTest, TheGroundMineDealsItsOwnHitUnlessASliceOrInvincibilitySt
         } else {
             EXPECT_TRUE(hits[target].empty());
         }
-        if (c.shield) EXPECT_EQ(target->Buffs.Get<Marvane::PizzaShieldBuff>()->SlicesAmount, 7);
+        if (c.shield) {
+            EXPECT_EQ(target->Buffs.Get<Marvane::PizzaShieldBuff>()->SlicesAmount, 7);
+        }
         Heal(target);
+        mine->IsOwner = true;
         entity->Destroy();
         Frame();
     }
