@@ -100,7 +100,10 @@ protected:
         Use(*a);
         auto token = std::make_shared<Marvane::ProjectileProtocolToken>();
         token->casterNetworkId = ownKart.Value;
-        Net::NetworkEntity* shot = (*a)->Instantiate(Ids::SodaLauncherProjectile, token);
+        // High above the kart: a can of the authored template ends on the first solid it touches.
+        const Kart* own = a->KartOf(PlayerA);
+        const Engine::Vector3 above = (own != nullptr ? own->transform()->position() : Engine::Vector3{}) + Engine::Vector3(0, 30, 0);
+        Net::NetworkEntity* shot = (*a)->Instantiate(Ids::SodaLauncherProjectile, token, above);
         if (shot == nullptr) return nullptr;
         const NetworkId id = shot->NetworkId();
         return Pump([&] { return (*host)->FindEntity(id) != nullptr; }, 2.0) ? shot : nullptr;
