@@ -139,9 +139,12 @@ void CalendarEventTicket::Previous() {
 // ---- CalendarEventTicketUI ---------------------------------------------------------------
 
 void CalendarEventTicketUI::OnEnable() {
-    if (_token != 0) return;
-    _token = CalendarEventCountdown::OnEventUpdated().Subscribe(
-        [this](CalendarEventType type, bool comingSoon) { OnEventUpdated(type, comingSoon); }, this);
+    if (_token == 0)
+        _token = CalendarEventCountdown::OnEventUpdated().Subscribe(
+            [this](CalendarEventType type, bool comingSoon) { OnEventUpdated(type, comingSoon); }, this);
+    // The banner's own countdown may have reported before this look listened.
+    auto* own = gameObject() ? gameObject()->GetComponentInChildren<CalendarEventCountdown>(true) : nullptr;
+    if (own != nullptr && own->IsCounting()) OnEventUpdated(own->trackedEvent, own->ComingSoon());
 }
 
 void CalendarEventTicketUI::OnDisable() {

@@ -36,9 +36,6 @@ protected:
     }
     void SetUp() override {
         RewardScreensFixture::SetUp();
-        // The screen the battle pass's OK opens, as a plain test screen.
-        Engine::UI::ViewTemplates::Register(Marvane::Dialogs::DialogsTypes::ToString(DialogTypeId::BattlePassDialog),
-                                            [](Engine::GameObject& root) { root.AddComponent<DialogTest::TestDialogContext>(); });
         User().backendPlayerId = "P1";
         SetUtc(2026, 3, 10, 12, 0, 0);
         Deliver(*calendar);
