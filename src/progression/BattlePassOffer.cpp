@@ -19,6 +19,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Selectable.h"
+#include "progression/CalendarEventCountdown.h"
 #include "progression/CalendarEventsManager.h"
 #include "progression/ResourcePanelManager.h"
 #include "telemetry/AnalyticsManager.h"
@@ -83,10 +84,15 @@ void BattlePassBanner::Refresh() {
         SetActiveContent(false);
         return;
     }
+    StopListening();
+    Engine::Ref<BattlePassBanner> banner(this);
+    _expiredToken = CalendarEventCountdown::OnEventExpired().Subscribe([banner](Enumerators::CalendarEventType type) {
+        if (BattlePassBanner* self = banner.Get(); self && type == Enumerators::CalendarEventType::BattlePass)
+            self->UpdateProgress();
+    });
     UpdateText();
     UpdateProgress();
     UpdateClaimRewardsObjects();
-    StopListening();
     ::Model::User* user = CurrentUser();
     if (user == nullptr) return;
     _listenedUser = user;
@@ -104,6 +110,8 @@ void BattlePassBanner::Refresh() {
 }
 
 void BattlePassBanner::StopListening() {
+    if (_expiredToken != 0) CalendarEventCountdown::OnEventExpired().Unsubscribe(_expiredToken);
+    _expiredToken = 0;
     if (_listenedUser != nullptr && _listenedUser == CurrentUser()) {
         _listenedUser->OnShortUpdated.Unsubscribe(_userToken);
         _listenedUser->BattlePassProgressContainer().OnChanged.Unsubscribe(_progressToken);
@@ -238,6 +246,13 @@ void BattlePassPopupBuyDialogContext::SetupPriceContent(const std::optional<Shop
 }
 
 void BattlePassPopupBuyDialogContext::OnEnable() {
+    if (_expiredToken == 0) {
+        Engine::Ref<BattlePassPopupBuyDialogContext> popup(this);
+        _expiredToken = CalendarEventCountdown::OnEventExpired().Subscribe([popup](Enumerators::CalendarEventType type) {
+            if (BattlePassPopupBuyDialogContext* self = popup.Get(); self && type == Enumerators::CalendarEventType::BattlePass)
+                self->CloseClickHandler();
+        });
+    }
     _seasonText = Translate("popup_battle_pass_buy_description_primary");
     const std::string marker = "{0}";
     if (auto at = _seasonText.find(marker); at != std::string::npos) {
@@ -246,7 +261,10 @@ void BattlePassPopupBuyDialogContext::OnEnable() {
     OnPropertyChanged("SeasonText");
 }
 
-void BattlePassPopupBuyDialogContext::OnDisable() {}
+void BattlePassPopupBuyDialogContext::OnDisable() {
+    if (_expiredToken != 0) CalendarEventCountdown::OnEventExpired().Unsubscribe(_expiredToken);
+    _expiredToken = 0;
+}
 
 void BattlePassPopupBuyDialogContext::OnDestroy() {
     _isDestroyed = true;

@@ -80,6 +80,7 @@ private:
     ::Model::User* _listenedUser = nullptr;
     Engine::EventToken _userToken = 0;
     Engine::EventToken _progressToken = 0;
+    Engine::EventToken _expiredToken = 0;
     Engine::UI::Button* _button = nullptr;
     std::string _titleText;
     std::string _levelText;
@@ -130,6 +131,7 @@ private:
 
     std::optional<GameBackend::StoreItem> _starPass;
     std::shared_ptr<Contexts::BattlePass::BattlePassPopupState> _state;
+    Engine::EventToken _expiredToken = 0;
     bool _isDestroyed = false;
     bool _isLoading = false;
     std::string _buyPrice;

@@ -26,6 +26,7 @@
 #include "progression/BattlePassDialogContext.h"
 #include "progression/BattlePassOffer.h"
 #include "progression/BattlePassViews.h"
+#include "progression/CalendarEventCountdown.h"
 #include "progression/CalendarEventsManager.h"
 #include "progression/EventRewards.h"
 #include "progression/LootboxOpeningContext.h"
@@ -336,6 +337,34 @@ TEST_F(BattlePassScreensTest, TheBannerShowsTheLevelItsStarsAndTheUnclaimedMark)
     banner->UpdateProgress();
     EXPECT_FALSE(banner->content->activeSelf());
     EXPECT_FALSE(banner->IsInteractable());
+}
+
+// The end of the battle pass's last window, as its countdowns report it, hides the banner and
+// closes the star-pass offer; another event's end touches neither.
+TEST_F(BattlePassScreensTest, TheBattlePassExpiringHidesTheBannerAndClosesTheOffer) {
+    GameBackend::ItemInstance done;
+    done.ItemId = "LootboxTutorial";
+    shop->ApplyUserInventory({done});
+    SetPass(30);
+    auto* go = Engine::UI::ViewTemplates::Instantiate(Marvane::Contexts::BattlePassViews::Banner,
+                                                      MakeObject("Lobby")->transform());
+    auto* banner = go->GetComponent<Marvane::BattlePassBanner>();
+    Frame();
+    ASSERT_TRUE(banner->content->activeSelf());
+    auto* offer = notifications->Open(DialogTypeId::BattlePassBuyPopupDialog,
+                                      std::make_shared<Marvane::Contexts::BattlePass::BattlePassPopupState>(nullptr));
+    ASSERT_NE(offer, nullptr);
+    Frame();
+
+    SetUtc(2026, 4, 3, 0, 0, 0);
+    Marvane::CalendarEventCountdown::OnEventExpired().Raise(Marvane::Enumerators::CalendarEventType::Easter);
+    Frame();
+    EXPECT_TRUE(banner->content->activeSelf());
+    EXPECT_EQ(notifications->GetLast(), offer);
+    Marvane::CalendarEventCountdown::OnEventExpired().Raise(Marvane::Enumerators::CalendarEventType::BattlePass);
+    Frame();
+    EXPECT_FALSE(banner->content->activeSelf());
+    EXPECT_EQ(notifications->GetLast(), nullptr);
 }
 
 TEST_F(BattlePassScreensTest, TheStarPassOfferRefusesWhenNotSoldOrShortAndBuysOtherwise) {
