@@ -25,6 +25,8 @@
 #include "progression/CalendarEventPopups.h"
 #include "progression/CalendarEventsManager.h"
 #include "progression/QuestManager.h"
+#include "progression/QuestViews.h"
+#include "progression/TrophyViews.h"
 
 namespace RewardScreensTest {
 namespace {
@@ -66,6 +68,8 @@ protected:
         Marvane::Contexts::MenuViews::RegisterAll();
         Marvane::Contexts::SignInViews::RegisterAll();
         Marvane::Contexts::SignInViews::RegisterLobby();
+        Marvane::Contexts::QuestViews::RegisterAll();
+        Marvane::Contexts::TrophyViews::RegisterAll();
         SetUtc(2026, 3, 10, 12, 0, 0);
         User().backendPlayerId = "P1";
         User().Name = "Racer";
@@ -306,9 +310,6 @@ TEST_F(LobbyScreen, ButtonsOpenTheirScreensAndTheLeaderboardsNeedABackendId) {
                           Case{"LeaderboardsGroup/LeaderboardsButton", DialogTypeId::GlobalLeaderboardDialog},
                           Case{"PlayerProgressContext/PlayerProgress", DialogTypeId::LevelProgressDialog}}) {
         SCOPED_TRACE(c.button);
-        // Plain screens stand in for the real ones.
-        Engine::UI::ViewTemplates::Register(Marvane::Dialogs::DialogsTypes::ToString(c.screen),
-                                            [](Engine::GameObject& root) { root.AddComponent<DialogTest::TestDialogContext>(); });
         ASSERT_TRUE(Press(lobby, c.button));
         Frame();
         auto* top = dynamic_cast<Marvane::Dialogs::BaseDialogContext*>(dialogs->GetLast());

@@ -90,6 +90,8 @@ protected:
         DialogFixture::SetUp();
         Marvane::Contexts::MenuViews::RegisterAll();
         Marvane::Contexts::SignInViews::RegisterAll();
+        // Other fixtures of this binary put a plain screen under the lobby's name.
+        Marvane::Contexts::SignInViews::RegisterLobby();
         http = std::make_unique<PendingHttp>();
         Marvane::BackendSession::ForgetAllCredentials();
         auto* registry = Marvane::ServiceLocator::Instance();
