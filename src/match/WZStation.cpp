@@ -8,6 +8,7 @@
 #include "app/OptionalService.h"
 #include "backend/staticdata/StaticData.h"
 #include "karts/Kart.h"
+#include "karts/MapLoader.h"
 #include "match/GameplayManager.h"
 #include "match/KartManager.h"
 #include "match/ObjectiveZone.h"
@@ -41,6 +42,58 @@ PowerupType DrawFrom(std::vector<PowerupType>& pool, const char* what) {
 }
 
 }  // namespace
+
+// ---- Map stations ----
+
+std::vector<WZStation*> WZStation::FromMapMarkers(Engine::GameObject* mapRoot) {
+    constexpr float kEntranceRadius = 8.0f;
+    constexpr float kExitAhead = 20.0f;
+    constexpr float kExitRadius = 8.0f;
+    constexpr float kExitSpacing = 7.0f;
+    constexpr float kExitHeight = 0.7f;
+    std::vector<Engine::Transform*> markers;
+    if (mapRoot != nullptr) {
+        Engine::Transform* root = mapRoot->transform();
+        for (int i = 0; i < root->childCount(); ++i) {
+            Engine::Transform* child = root->GetChild(i);
+            auto* marker = child->gameObject()->GetComponent<TarnwellKartPhysics::MapMarker>();
+            if (marker != nullptr && marker->kind == "station") markers.push_back(child);
+        }
+    }
+    std::vector<WZStation*> stations;
+    for (Engine::Transform* at : markers) {
+        Engine::GameObject* object = at->gameObject();
+        const float radius = object->GetComponent<TarnwellKartPhysics::MapMarker>()->radius;
+        // Asleep until its zones and points are set, so it wakes complete.
+        object->SetActive(false);
+        const Engine::Vector3 origin = at->position();
+        const Engine::Vector3 forward = at->rotation() * Engine::Vector3{0, 0, 1};
+        const Engine::Vector3 right = at->rotation() * Engine::Vector3{1, 0, 0};
+        auto* entrance = Engine::GameObject::Create("EntranceZone", at)->AddComponent<ObjectiveZone>();
+        entrance->zoneName = object->name();
+        entrance->radius = radius > 0 ? radius : kEntranceRadius;
+        Engine::GameObject* exitObject = Engine::GameObject::Create("ExitZone", at);
+        exitObject->transform()->SetPosition(origin + forward * kExitAhead);
+        auto* exit = exitObject->AddComponent<ObjectiveZone>();
+        exit->zoneName = object->name() + " exit";
+        exit->radius = kExitRadius;
+        Engine::GameObject* points = Engine::GameObject::Create("SpawnPoints", at);
+        for (int i = -1; i <= 1; ++i) {
+            Engine::GameObject* point = Engine::GameObject::Create("SpawnPoint", points->transform());
+            point->transform()->SetPosition(origin + forward * kExitAhead + right * (kExitSpacing * static_cast<float>(i)) +
+                                            Engine::Vector3{0, kExitHeight, 0});
+            point->transform()->SetRotation(at->rotation());
+        }
+        auto* station = object->AddComponent<WZStation>();
+        station->entranceZone = entrance;
+        station->exitZone = exit;
+        station->spawnPointsContainer = points->transform();
+        station->itemsCount = 3;
+        stations.push_back(station);
+    }
+    for (WZStation* station : stations) station->gameObject()->SetActive(true);
+    return stations;
+}
 
 // ---- WZStationSlot ----
 

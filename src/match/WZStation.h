@@ -13,6 +13,7 @@
 #include "platform/engine/Routine.h"
 
 namespace Engine {
+class GameObject;
 class Transform;
 namespace UI {
 class Text;
@@ -96,6 +97,11 @@ public:
     int BuyItemCooldown() const { return _buyItemCooldown; }
     void SetBuyItemCooldown(int seconds) { _buyItemCooldown = seconds; }
     bool IsEntered() const { return _isEntered; }
+
+    // Turns the map's "station" markers into stations: an entrance circle of the marker's radius
+    // (8 m without one), an exit circle 20 m ahead of the marker and three exit points across it
+    // 7 m apart, three slots. The stations wake in marker order.
+    static std::vector<WZStation*> FromMapMarkers(Engine::GameObject* mapRoot);
 
     // New slots filled without repeats; on the host each is announced to the others.
     void Init();

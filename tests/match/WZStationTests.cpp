@@ -8,6 +8,7 @@
 #include "backend/TitleDataManager.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
+#include "karts/MapLoader.h"
 #include "match/ObjectiveZone.h"
 #include "match/WZStation.h"
 #include "match/WZStationSettings.h"
@@ -257,6 +258,38 @@ TEST(WZStationStaticData, TheContentCarriesTheDurationsAndAnIconForEveryItem) {
         const auto* row = stations.FindIcon(item);
         ASSERT_NE(row, nullptr) << static_cast<int>(item);
         EXPECT_TRUE(row->icon);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Each map's station marker is built into a station whose exits lie outside its entrance, far
+// enough apart that one kart never blocks two of them.
+TEST_F(WZStationTest, EveryMatchMapHasOneStationWithAnExitZoneAndThreeFreeStandingExitPoints) {
+    for (const char* mapName : {"BiomeCity", "BiomeDesert", "Tutorial"}) {
+        Engine::GameObject* map = TarnwellKartPhysics::MapLoader::LoadAndBuild(mapName);
+        ASSERT_NE(map, nullptr) << mapName;
+        std::vector<WZStation*> stations = WZStation::FromMapMarkers(map);
+        ASSERT_EQ(stations.size(), 1u) << mapName;
+        WZStation* station = stations.front();
+        EXPECT_TRUE(station->gameObject()->activeInHierarchy());
+        EXPECT_EQ(station->itemsCount, 3);
+        ASSERT_NE(station->entranceZone, nullptr);
+        ASSERT_NE(station->exitZone, nullptr);
+        EXPECT_NE(station->exitZone, station->entranceZone);
+        EXPECT_FLOAT_EQ(station->entranceZone->radius, 8);
+        ASSERT_NE(station->spawnPointsContainer, nullptr);
+        const auto& points = station->spawnPointsContainer->Children();
+        ASSERT_EQ(points.size(), 3u) << mapName;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            EXPECT_FALSE(station->entranceZone->ContainsPoint(points[i]->position())) << mapName << " point " << i;
+            EXPECT_LT(Engine::Vector3::Distance(points[i]->position(), station->exitZone->transform()->position()),
+                      station->exitZone->radius);
+            if (i > 0) EXPECT_GE(Engine::Vector3::Distance(points[i]->position(), points[i - 1]->position()), 6.0f);
+        }
+        Engine::Object::DestroyImmediate(map);
     }
 }
 

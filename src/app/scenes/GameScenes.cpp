@@ -17,6 +17,7 @@
 #include "karts/MatchControls.h"
 #include "match/KartSpawnPoints.h"
 #include "match/ObjectiveZonesSettings.h"
+#include "match/WZStation.h"
 #include "matchui/MatchHud.h"
 #include "matchui/ObjectiveArrow.h"
 #include "matchui/WZStationViews.h"
@@ -55,12 +56,13 @@ void GameScenes::BuildGameplayScene(const std::string& map) {
             TarnwellKartPhysics::KartCameraContent::Build(*camera->gameObject());
     Dialogs::DialogViews::CreateDialogsCanvas();
     UIObjects::Create();
-    // The map's ground and walls, its spawn markers as the scene's spawn points and its zone
-    // markers as the objectives' zones.
+    // The map's ground and walls, its spawn markers as the scene's spawn points, its zone
+    // markers as the objectives' zones and its station markers as the service stations.
     Engine::GameObject* root = map.empty() ? nullptr : TarnwellKartPhysics::MapLoader::LoadAndBuild(map);
     if (!map.empty() && root == nullptr) Engine::Debug::LogError("The map " + map + " of the gameplay scene did not load");
     KartSpawnPoints::FromMapMarkers(root);
     ObjectiveZonesSettings::FromMapMarkers(root);
+    WZStation::FromMapMarkers(root);
     // The match's players (the host creates them under this object) and the match event receiver.
     Engine::GameObject::Create("PlayersRegistry")->AddComponent<PlayersRegistryBehaviour>()->playerTemplate =
         SpawnableEntityIds::MatchPlayerEntity;
