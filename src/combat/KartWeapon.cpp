@@ -112,7 +112,7 @@ void KartWeapon::UpdateLocally(int value, std::shared_ptr<WeaponProperties> prop
     Props = std::move(props);
     Id = value;
     Type = static_cast<PowerupType>(value);
-    if (!WZStationsController::LeftStationRecently) Cooldown.Stop();
+    if (!WZStationsController::LeftStationRecently(OwnKart())) Cooldown.Stop();
     if (Props) {
         const CompositeCooldown& pacing = Props->Cooldown;
         Cooldown.Init(pacing.UsageCooldown, pacing.ChargeCooldown, pacing.Charges, pacing.IncreaseChargesAfterCooldown);
@@ -123,7 +123,7 @@ void KartWeapon::RemoveLocally() {
     UpdateLocally(-1, nullptr);
     SetObject(nullptr);
     OnWeaponRemoved.Raise();
-    if (!WZStationsController::LeftStationRecently) Cooldown.Stop();
+    if (!WZStationsController::LeftStationRecently(OwnKart())) Cooldown.Stop();
 }
 
 void KartWeapon::UpdateFromNetwork(int value) {

@@ -34,6 +34,8 @@ const char* JudgedName(KartStateGuard::Judged what) {
         case KartStateGuard::Judged::Health: return "a health rise";
         case KartStateGuard::Judged::Invincible: return "invincibility";
         case KartStateGuard::Judged::CanMove: return "a frozen kart";
+        case KartStateGuard::Judged::Weapon: return "a weapon";
+        case KartStateGuard::Judged::Booster: return "a booster";
     }
     return "?";
 }
@@ -58,7 +60,9 @@ bool KindExplains(KartStateGuard::WindowKind kind, KartStateGuard::Judged what) 
         case K::Spawn: return true;
         // The wreck stays frozen and invincible; its health only falls.
         case K::Death: return what != J::Health;
-        case K::Station: return true;
+        // Hidden, frozen and invincible for the stay and the leave; its repair is one rise of
+        // its own (StationRepairExplains).
+        case K::Station: return what != J::Health;
         case K::Revive: return true;
         case K::Heal: return what == J::Health;
         case K::Pickup: return what == J::Health;
@@ -113,6 +117,34 @@ void KartStateGuard::OpenSwitchWindow(ConnectionId client, float seconds) {
 bool KartStateGuard::SwitchWindowOpen(ConnectionId client) const {
     auto it = _switchWindows.find(client.Number);
     return it != _switchWindows.end() && Now() < it->second;
+}
+
+void KartStateGuard::OpenStationRepair(NetworkId kart, float seconds, bool newVisit) {
+    StationRepair& repair = _stationRepairs[kart.Value];
+    if (newVisit) repair.used = false;
+    repair.closes = std::max(repair.closes, Now() + std::max(0.0f, seconds));
+}
+
+void KartStateGuard::AllowStationKinds(ConnectionId client, const std::set<int>& kinds, float seconds) {
+    StationKinds& allowed = _stationKinds[client.Number];
+    if (Now() >= allowed.closes) allowed.kinds.clear();
+    allowed.kinds.insert(kinds.begin(), kinds.end());
+    allowed.closes = std::max(allowed.closes, Now() + std::max(0.0f, seconds));
+}
+
+bool KartStateGuard::StationKindAllowed(ConnectionId client, int kind) const {
+    auto it = _stationKinds.find(client.Number);
+    return it != _stationKinds.end() && Now() < it->second.closes && it->second.kinds.count(kind) > 0;
+}
+
+bool KartStateGuard::StationRepairExplains(const Net::NetworkEntity& entity, int claimed) {
+    auto it = _stationRepairs.find(entity.NetworkId().Value);
+    if (it == _stationRepairs.end() || it->second.used || Now() >= it->second.closes) return false;
+    Engine::GameObject* object = entity.gameObject();
+    const auto* kart = object != nullptr ? object->GetComponent<TarnwellKartPhysics::Kart>() : nullptr;
+    if (kart == nullptr || kart->Health == nullptr || claimed > kart->Health->MaxValue()) return false;
+    it->second.used = true;
+    return true;
 }
 
 void KartStateGuard::OpenForHostCopy(const TarnwellKartPhysics::Kart* kart, WindowKind kind) {
@@ -194,9 +226,10 @@ void KartStateGuard::RefuseProjectile(ConnectionId client, ProjectileRefusal why
 void KartStateGuard::KartAttached(Net::NetworkEntity& entity) {
     const Marvane::NetworkState* state = entity.State();
     if (state == nullptr || state->TypeId() != KartState::TypeIdValue) return;
-    _accepted[entity.NetworkId().Value] = Accepted{state->IntValue(KartState::HealthProperty),
-                                                   state->BoolValue(KartState::InvincibleProperty),
-                                                   state->BoolValue(KartState::CanMoveProperty)};
+    _accepted[entity.NetworkId().Value] =
+        Accepted{state->IntValue(KartState::HealthProperty), state->BoolValue(KartState::InvincibleProperty),
+                 state->BoolValue(KartState::CanMoveProperty), state->IntValue(KartState::WeaponProperty),
+                 state->IntValue(KartState::BoosterProperty)};
     auto live = _liveKarts.find(entity.OwnerConnection().Number);
     if (live != _liveKarts.end() && live->second.kart == entity.NetworkId()) live->second.attached = true;
     // The owner's protection ends its own 4.2 s after its set-up; its word of that reaches us up
@@ -213,9 +246,12 @@ void KartStateGuard::Check(Net::ClientStateUpdate& update) {
     auto found = _accepted.find(kart.Value);
     if (found == _accepted.end()) {
         found = _accepted
-                    .emplace(kart.Value, Accepted{current.IntValue(KartState::HealthProperty),
-                                                  current.BoolValue(KartState::InvincibleProperty),
-                                                  current.BoolValue(KartState::CanMoveProperty)})
+                    .emplace(kart.Value,
+                             Accepted{current.IntValue(KartState::HealthProperty),
+                                      current.BoolValue(KartState::InvincibleProperty),
+                                      current.BoolValue(KartState::CanMoveProperty),
+                                      current.IntValue(KartState::WeaponProperty),
+                                      current.IntValue(KartState::BoosterProperty)})
                     .first;
     }
     Accepted& accepted = found->second;
@@ -224,7 +260,8 @@ void KartStateGuard::Check(Net::ClientStateUpdate& update) {
     if (update.Carries(KartState::HealthProperty)) {
         int claimed = update.IntValue(KartState::HealthProperty);
         if (claimed > accepted.health && !Explains(kart, Judged::Health) &&
-            !HeldKitExplains(update.Entity(), accepted.health, claimed)) {
+            !HeldKitExplains(update.Entity(), accepted.health, claimed) &&
+            !StationRepairExplains(update.Entity(), claimed)) {
             update.SetIntValue(KartState::HealthProperty, accepted.health);
             Refuse(client, Judged::Health, kart);
         } else {
@@ -242,6 +279,8 @@ void KartStateGuard::Check(Net::ClientStateUpdate& update) {
     } else {
         accepted.invincible = invincible;
     }
+    CheckKind(update, KartState::WeaponProperty, Judged::Weapon, accepted.weapon);
+    CheckKind(update, KartState::BoosterProperty, Judged::Booster, accepted.booster);
     bool canMove = update.Carries(KartState::CanMoveProperty) ? update.BoolValue(KartState::CanMoveProperty)
                                                               : accepted.canMove;
     if (!canMove && !Explains(kart, Judged::CanMove)) {
@@ -251,6 +290,20 @@ void KartStateGuard::Check(Net::ClientStateUpdate& update) {
     } else {
         accepted.canMove = canMove;
     }
+}
+
+void KartStateGuard::CheckKind(Net::ClientStateUpdate& update, int property, Judged what, int& accepted) {
+    if (!update.Carries(property)) return;
+    const int claimed = update.IntValue(property);
+    const ConnectionId client = update.Sender().Id();
+    const NetworkId kart = update.Entity().NetworkId();
+    if (claimed != accepted && claimed != -1 && !StationKindAllowed(client, claimed) &&
+        ++_valueRefusals[{client.Number, what}] == 1) {
+        Engine::Debug::LogWarning("The kart " + kart.ToString() + " of connection " + Id(client) + " took " +
+                                  JudgedName(what) + " " + std::to_string(claimed) +
+                                  " no window explains; further ones are only counted");
+    }
+    accepted = claimed;
 }
 
 void KartStateGuard::Refuse(ConnectionId client, Judged what, NetworkId kart) {

@@ -33,8 +33,9 @@ class KartStateGuard {
 public:
     // Why a kart may change a judged value for a while.
     enum class WindowKind : std::uint8_t { Spawn, Death, Station, Revive, Heal, Pickup };
-    // The values judged here (weapon and booster ids are not).
-    enum class Judged : std::uint8_t { Health, Invincible, CanMove };
+    // The values judged here. Weapon and booster kinds are only counted and logged until every
+    // road that equips a kart opens a window for it.
+    enum class Judged : std::uint8_t { Health, Invincible, CanMove, Weapon, Booster };
     // Why a client's new kart was refused.
     enum class KartRefusal : std::uint8_t { NoToken, OtherSeat, UnknownKart, UnknownSkin, SecondKart };
     // Why a client's new projectile was refused: its token names no kart of the sender.
@@ -61,6 +62,15 @@ public:
     // For that many seconds the client may replace its kart with one new kart.
     void OpenSwitchWindow(ConnectionId client, float seconds);
     bool SwitchWindowOpen(ConnectionId client) const;
+    // For that many seconds one rise of the kart's health, up to its maximum, is a station's
+    // repair; a new visit arms it again, a longer time only lengthens it.
+    void OpenStationRepair(NetworkId kart, float seconds, bool newVisit);
+    // For that many seconds the client's karts may take these weapon or booster kinds: what a
+    // station visit gives (the bought slot's item, the kinds a kart switch carries over).
+    void AllowStationKinds(ConnectionId client, const std::set<int>& kinds, float seconds);
+    // Whether a station visit of the client explains its kart taking that kind now.
+    bool StationKindAllowed(ConnectionId client, int kind) const;
+
     // The host's own copy of a client's kart just gained what the kind explains through a use or
     // a buff every peer runs for itself (a replayed repair kit, a heal): the window stays open for
     // the owner's word of the same gain, its round trip and the margin. Nothing on a client, or
@@ -95,6 +105,16 @@ private:
         int health = 0;
         bool invincible = false;
         bool canMove = true;
+        int weapon = -1;
+        int booster = -1;
+    };
+    struct StationRepair {
+        double closes = 0;
+        bool used = false;
+    };
+    struct StationKinds {
+        double closes = 0;
+        std::set<int> kinds;
     };
     struct ClientKart {
         NetworkId kart;
@@ -104,6 +124,11 @@ private:
     bool Explains(NetworkId kart, Judged what) const;
     static bool HeldKitExplains(const Net::NetworkEntity& entity, int accepted, int claimed);
     void Refuse(ConnectionId client, Judged what, NetworkId kart);
+    // The station's one repair rise of the kart to at most its maximum on the host.
+    bool StationRepairExplains(const Net::NetworkEntity& entity, int claimed);
+    // A weapon or booster kind the owner claims: spent (-1), unchanged or explained by a station
+    // visit; any other is counted and logged, and passes all the same while kinds are not judged.
+    void CheckKind(Net::ClientStateUpdate& update, int property, Judged what, int& accepted);
     double Now() const;
 
     Net::NetworkRuntime& _runtime;
@@ -111,6 +136,8 @@ private:
     // Per kart and window kind, when the window closes.
     std::map<std::pair<std::uint64_t, WindowKind>, double> _windows;
     std::map<std::uint32_t, double> _switchWindows;
+    std::map<std::uint64_t, StationRepair> _stationRepairs;
+    std::map<std::uint32_t, StationKinds> _stationKinds;
     // Per kart, when its health last reached 0 on the host.
     std::map<std::uint64_t, double> _deaths;
     std::map<std::uint32_t, ClientKart> _liveKarts;

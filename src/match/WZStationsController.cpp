@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,8 @@
 #include "combat/ItemManager.h"
 #include "karts/Kart.h"
 #include "karts/KartAudio.h"
+#include "combat/KartBooster.h"
+#include "combat/KartWeapon.h"
 #include "match/GameplayManager.h"
 #include "match/KartManager.h"
 #include "match/KartStateGuard.h"
@@ -160,7 +163,8 @@ void WZStationsController::Init(WZStationSettings* settings) {
         _objectiveToken = objectives->OnObjectiveStarted.Subscribe(
             [this, alive](Objective& objective) { if (!alive.expired()) OnObjectiveStartedHandler(objective); }, this);
     }
-    if (Net::NetworkRuntime* host = HostRuntime()) HostControllers()[host] = this;
+    _hostRuntime = HostRuntime();
+    if (_hostRuntime != nullptr) HostControllers()[_hostRuntime] = this;
 }
 
 void WZStationsController::Dispose() {
@@ -183,10 +187,11 @@ void WZStationsController::Dispose() {
         CloseDialog();
     }
     _leftStationRecently = Utilities::KillSequence(_leftStationRecently);
-    LeftStationRecently = false;
+    LeftRecently().clear();
     _cooldownTime = 0;
     ResetCooldown();
     _hostVisits.clear();
+    _hostRuntime = nullptr;
     for (auto it = HostControllers().begin(); it != HostControllers().end();) {
         it = it->second == this ? HostControllers().erase(it) : std::next(it);
     }
@@ -195,6 +200,24 @@ void WZStationsController::Dispose() {
 std::map<const Net::NetworkRuntime*, WZStationsController*>& WZStationsController::HostControllers() {
     static std::map<const Net::NetworkRuntime*, WZStationsController*> controllers;
     return controllers;
+}
+
+std::vector<Engine::Ref<Kart>>& WZStationsController::LeftRecently() {
+    static std::vector<Engine::Ref<Kart>> karts;
+    return karts;
+}
+
+bool WZStationsController::LeftStationRecently(const Kart* kart) {
+    if (kart == nullptr) return false;
+    for (const auto& ref : LeftRecently())
+        if (ref.Get() == kart) return true;
+    return false;
+}
+
+void WZStationsController::SetLeftStationRecently(Kart* kart, bool value) {
+    auto& karts = LeftRecently();
+    std::erase_if(karts, [kart](const Engine::Ref<Kart>& ref) { return ref.Get() == nullptr || ref.Get() == kart; });
+    if (value && kart != nullptr) karts.emplace_back(kart);
 }
 
 WZStationsController* WZStationsController::OfHost(const Net::NetworkRuntime* runtime) {
@@ -320,12 +343,13 @@ void WZStationsController::LeaveStation(int customCooldown) {
     Kart* kart = MyKart();
     if (kart != nullptr) kart->SetActive(true, true);
     _leftStationRecently = Utilities::KillSequence(_leftStationRecently);
-    LeftStationRecently = true;
+    SetLeftStationRecently(kart, true);
     std::weak_ptr<int> alive = _alive;
+    Engine::Ref<Kart> left(kart);
     _leftStationRecently = Utilities::DoActionDelayed(
-        [this, alive] {
+        [this, alive, left] {
             if (alive.expired()) return;
-            LeftStationRecently = false;
+            if (Kart* k = left.Get()) SetLeftStationRecently(k, false);
             _leftStationRecently = {};
         },
         kLeftRecentlySeconds);
@@ -495,8 +519,9 @@ Kart* WZStationsController::KartOfConnection(std::uint32_t connection) const {
     return nullptr;
 }
 
+// The station steps with whichever runtime is current; the watch is of this host's karts.
 void WZStationsController::HostWatch(WZStation& station) {
-    Net::NetworkRuntime* host = HostRuntime();
+    Net::NetworkRuntime* host = _hostRuntime;
     if (host == nullptr || _kartManager == nullptr || station.entranceZone == nullptr) return;
     const double now = host->Now();
     for (const auto& ref : _kartManager->Karts()) {
@@ -522,6 +547,12 @@ void WZStationsController::HostWatch(WZStation& station) {
         KartStateGuard& guard = KartStateGuard::Of(*host);
         guard.OpenWindow(network->Id(), KartStateGuard::WindowKind::Station, stay);
         guard.OpenSwitchWindow(ConnectionId(connection), stay);
+        guard.OpenStationRepair(network->Id(), stay, true);
+        // A kart switch at the leave carries the kinds the kart came in with.
+        std::set<int> carried;
+        if (kart->Weapon != nullptr && kart->Weapon->Type != PowerupType::None) carried.insert(static_cast<int>(kart->Weapon->Type));
+        if (kart->Booster != nullptr && kart->Booster->Type != PowerupType::None) carried.insert(static_cast<int>(kart->Booster->Type));
+        guard.AllowStationKinds(ConnectionId(connection), carried, stay);
     }
 }
 
@@ -531,7 +562,7 @@ bool WZStationsController::InStayWindow(std::uint32_t connection, int stationId)
 }
 
 bool WZStationsController::AcceptLeave(ConnectionId sender, NetworkId kart) {
-    Net::NetworkRuntime* host = HostRuntime();
+    Net::NetworkRuntime* host = _hostRuntime;
     auto it = _hostVisits.find(sender.Number);
     if (host == nullptr || it == _hostVisits.end() || it->second.stationId < 0 || it->second.left) {
         Engine::Debug::LogWarning("WZStationLeaveEvent from connection " + std::to_string(sender.Number) +
@@ -545,6 +576,8 @@ bool WZStationsController::AcceptLeave(ConnectionId sender, NetworkId kart) {
     KartStateGuard& guard = KartStateGuard::Of(*host);
     guard.OpenWindow(kart, KartStateGuard::WindowKind::Station, invincible);
     guard.OpenSwitchWindow(sender, rtt + kWindowMargin);
+    guard.OpenStationRepair(kart, rtt + kWindowMargin, false);
+    guard.AllowStationKinds(sender, {}, rtt + kWindowMargin);
     const int entrance = _settings != nullptr ? _settings->entranceCooldown : 15;
     visit.cooldownUntil = host->Now() + std::max(entrance, _isCooldown ? _cooldownTime : 0) - rtt - kWindowMargin;
     return true;
@@ -579,6 +612,12 @@ void WZStationsController::OnSlotWasUsedEventHandler(const WZStationSlotWasUsed&
             return;
         }
         visit->second.bought = true;
+        // The bought item reaches the buyer's kart at its leave, which may come as late as the
+        // stay's end.
+        if (Net::NetworkRuntime* host = _hostRuntime) {
+            const float untilLeave = static_cast<float>(std::max(0.0, visit->second.stayUntil - host->Now()));
+            KartStateGuard::Of(*host).AllowStationKinds(sender, {evnt.CurrentItemID()}, untilLeave);
+        }
     }
     const int item = GetNewItemForSlot(station);
     DisableCurrentSlot(station, slot->SlotNumber(), station->BuyItemCooldown());

@@ -57,9 +57,11 @@ private:
 // host's. The host alone judges purchases.
 class WZStationsController {
 public:
-    // The own player left a station within the last half second: the weapon slot keeps a running
-    // cooldown through the item change a leave brings. Match-wide, as the slots read it.
-    static inline bool LeftStationRecently = false;
+    // The kart left a station within the last half second: its weapon slot keeps a running
+    // cooldown through the item change a leave brings.
+    static bool LeftStationRecently(const TarnwellKartPhysics::Kart* kart);
+    // Marks the kart as just having left (or no longer); the leave's timer clears the mark.
+    static void SetLeftStationRecently(TarnwellKartPhysics::Kart* kart, bool value);
 
     WZStationsController();
     ~WZStationsController();
@@ -148,6 +150,7 @@ private:
     };
 
     static std::map<const Net::NetworkRuntime*, WZStationsController*>& HostControllers();
+    static std::vector<Engine::Ref<TarnwellKartPhysics::Kart>>& LeftRecently();
     // The match player who bought: the one the sender controls; the host's own: one no connection controls.
     MatchPlayerBehaviour* FindBuyer(ConnectionId sender) const;
 
@@ -177,6 +180,8 @@ private:
     Engine::EventToken _pauseToken = 0;
     KartManager* _kartManager = nullptr;
     GameplayManager* _gameplayManager = nullptr;
+    // The runtime this controller hosts, from round start; none on a client.
+    Net::NetworkRuntime* _hostRuntime = nullptr;
     // Host: what each client connection did at a station in its current visit.
     std::map<std::uint32_t, HostVisit> _hostVisits;
     std::shared_ptr<int> _alive = std::make_shared<int>(0);

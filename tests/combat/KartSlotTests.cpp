@@ -37,7 +37,7 @@ protected:
         Frame();
     }
     void TearDown() override {
-        Marvane::WZStationsController::LeftStationRecently = false;
+        Marvane::WZStationsController::SetLeftStationRecently(kart, false);
         GameKartFixture::TearDown();
     }
     TarnwellKartPhysics::ItemCaster* Caster() const { return kart->GetComponent<TarnwellKartPhysics::ItemCaster>(); }
@@ -103,16 +103,18 @@ TEST_F(KartSlotTest, CustomCooldownsAndTheStationRule) {
     RunFor(0.2);
     EXPECT_FALSE(weapon.IsCooldown());
 
+    // Only the kart that left a station keeps its block.
+    Kart* other = AddKart({.offset = {8, 0, 0}, .name = "Other"});
     struct Row {
-        bool leftStation;
+        Kart* left;
         bool keepsBlock;
-    } rows[] = {{true, true}, {false, false}};
+    } rows[] = {{kart, true}, {nullptr, false}, {other, false}};
     for (const Row& row : rows) {
         weapon.StartCooldown(3);
-        Marvane::WZStationsController::LeftStationRecently = row.leftStation;
+        Marvane::WZStationsController::SetLeftStationRecently(row.left, true);
         Caster()->GiveItem(catalogue.weapon, 1, true);
-        EXPECT_EQ(weapon.IsCooldown(), row.keepsBlock) << "left a station: " << row.leftStation;
-        Marvane::WZStationsController::LeftStationRecently = false;
+        EXPECT_EQ(weapon.IsCooldown(), row.keepsBlock) << "left a station: " << (row.left ? row.left->KartName() : "none");
+        Marvane::WZStationsController::SetLeftStationRecently(row.left, false);
         weapon.Cooldown.Stop();
     }
 }

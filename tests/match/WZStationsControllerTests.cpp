@@ -51,7 +51,8 @@ TEST_F(WZStationsControllerTest, AStayFreezesAndHidesTheKartAndTheLeaveMakesItIn
     bot->transform()->SetPosition(stationA->transform()->position() + Vector3{32, 0, 0});
     controller()->LeaveStation(-1);
     EXPECT_TRUE(kart->gameObject()->activeSelf());
-    EXPECT_TRUE(WZStationsController::LeftStationRecently);
+    EXPECT_TRUE(WZStationsController::LeftStationRecently(kart));
+    EXPECT_FALSE(WZStationsController::LeftStationRecently(bot));
     const Vector3 at = kart->transform()->position();
     EXPECT_NEAR(Vector3::Distance(at, stationA->transform()->position() + Vector3{40, 0, 0}), 0, 0.01f);
     EXPECT_TRUE(kart->VehicleStatus.Invincible);
@@ -65,7 +66,7 @@ TEST_F(WZStationsControllerTest, AStayFreezesAndHidesTheKartAndTheLeaveMakesItIn
     EXPECT_TRUE(buff->afterWZStation);
     EXPECT_FLOAT_EQ(buff->Duration(), 3);
     Simulate(0.6, kStep);
-    EXPECT_FALSE(WZStationsController::LeftStationRecently);
+    EXPECT_FALSE(WZStationsController::LeftStationRecently(kart));
 }
 
 TEST_F(WZStationsControllerTest, TheEntranceCooldownRefusesEntryForItsWholeSecondsThenEnds) {

@@ -905,7 +905,8 @@ TEST_F(ClientKartCheckTest, EachKindOfWindowExplainsItsOwnChanges) {
         bool status;  // frozen and invincible
     };
     const Case cases[] = {
-        {K::Death, false, true}, {K::Station, true, true}, {K::Revive, true, true},
+        // A station's repair is one rise of its own, not its window's (WZStationsNetTest).
+        {K::Death, false, true}, {K::Station, false, true}, {K::Revive, true, true},
         {K::Heal, true, false},  {K::Pickup, true, false},
     };
     int low = max - 20;
