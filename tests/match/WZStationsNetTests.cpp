@@ -17,7 +17,6 @@
 #include "match/KartHealth.h"
 #include "match/KartStateGuard.h"
 #include "match/MatchPlayerData.h"
-#include "match/ObjectiveZone.h"
 #include "match/WZStation.h"
 #include "match/WZStationSettings.h"
 #include "match/WZStationsController.h"
@@ -31,6 +30,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "support/MatchFixture.h"
 #include "support/TestAppRoot.h"
+#include "support/TestStation.h"
 
 namespace MarvaneTest {
 namespace {
@@ -103,21 +103,7 @@ protected:
     // The peer's own station, the one its world registry numbers.
     WZStation* StationOf(MatchPeer& peer) {
         Use(peer);
-        Engine::GameObject* object = Engine::GameObject::Create("Station");
-        object->SetActive(false);
-        object->transform()->SetPosition(kStation);
-        auto* entrance = Engine::GameObject::Create("Entrance", object->transform())->AddComponent<Marvane::ObjectiveZone>();
-        entrance->radius = 5;
-        auto* station = object->AddComponent<WZStation>();
-        station->entranceZone = entrance;
-        station->exitZone = entrance;
-        Engine::GameObject* points = Engine::GameObject::Create("Exits", object->transform());
-        for (int i = 0; i < 3; ++i)
-            Engine::GameObject::Create("Exit", points->transform())
-                ->transform()
-                ->SetPosition(kStation + Vector3{20.0f + 10.0f * i, 0, 0});
-        station->spawnPointsContainer = points->transform();
-        object->SetActive(true);
+        WZStation* station = MakeTestStation("Station", kStation, nullptr);
         Marvane::WorldObjects* world = peer.gameplay.WorldObjects();
         world->WZStations.clear();
         world->WZStations.emplace_back(station);
@@ -187,7 +173,7 @@ TEST_F(WZStationsNetTest, AVisitIsSeenByEveryPeerAndItsPurchaseReRollsTheSlotEve
 
     Leave();
     const Vector3 exit = ownA->transform()->position();
-    EXPECT_NEAR(Vector3::Distance(exit, kStation + Vector3{20, 0, 0}), 0, 0.01f);
+    EXPECT_NEAR(Vector3::Distance(exit, kStation + Vector3{30, 0, 0}), 0, 0.01f);
     ASSERT_TRUE(Pump([&] { return copyOnB->Buffs.Get<Marvane::InvincibilityBuff>() != nullptr; }, 2.0));
     EXPECT_FLOAT_EQ(copyOnB->Buffs.Get<Marvane::InvincibilityBuff>()->Duration(), 3);
     EXPECT_TRUE(ownA->Weapon->IsCooldown());

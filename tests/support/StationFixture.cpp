@@ -3,9 +3,9 @@
 #include "app/ServiceLocator.h"
 #include "combat/ItemManager.h"
 #include "karts/Kart.h"
-#include "match/ObjectiveZone.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "support/TestStation.h"
 
 namespace MarvaneTest {
 
@@ -43,21 +43,7 @@ void StationFixture::TearDown() {
 }
 
 Marvane::WZStation* StationFixture::MakeStation(const std::string& name, Vector3 at) {
-    Engine::GameObject* object = MakeObject(name);
-    object->SetActive(false);
-    object->transform()->SetPosition(at);
-    auto* entrance = MakeObject("Entrance", object->transform())->AddComponent<Marvane::ObjectiveZone>();
-    entrance->radius = 5;
-    auto* station = object->AddComponent<Marvane::WZStation>();
-    station->entranceZone = entrance;
-    station->exitZone = entrance;
-    Engine::GameObject* points = MakeObject("Exits", object->transform());
-    for (int i = 0; i < 3; ++i)
-        MakeObject("Exit", points->transform())->transform()->SetPosition(at + Vector3{30.0f + 10.0f * i, 0, 0});
-    station->spawnPointsContainer = points->transform();
-    station->SetSettings(&settings);
-    object->SetActive(true);
-    return station;
+    return MakeTestStation(name, at, &settings);
 }
 
 void StationFixture::Place(TarnwellKartPhysics::Kart* k, Vector3 at) {
