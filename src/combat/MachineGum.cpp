@@ -7,6 +7,7 @@
 #include "combat/SpawnedProjectile.h"
 #include "karts/Kart.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 
@@ -110,6 +111,20 @@ void MachineGumBarrelRotator::OnDestroy() {
     if (_kartWeapon != nullptr && _kart && _kart->Weapon == _kartWeapon) _kartWeapon->OnShootCallback.Unsubscribe(_shootToken);
     _kartWeapon = nullptr;
     _shootToken = 0;
+}
+
+void MachineGumProjectileRandomColor::Awake() {
+    if (materials.empty()) return;
+    _chosen = Engine::Random::Range(0, static_cast<int>(materials.size()));
+    const Engine::Material& material = materials[static_cast<std::size_t>(_chosen)];
+    if (Engine::MeshRenderer* mesh = meshRenderer.Get()) mesh->SetMaterial(material);
+    if (Engine::TrailRenderer* trail = trailRenderer.Get()) {
+        trail->startColor = material.color;
+        trail->endColor = Engine::Color{material.color.r * 0.9f, material.color.g * 0.9f, material.color.b * 0.9f, 1.0f};
+    }
+    if (SpawnedProjectile* projectile = spawnedProjectile.Get();
+        projectile != nullptr && static_cast<std::size_t>(_chosen) < vfxObjects.size())
+        projectile->SetImpactProjectile(vfxObjects[static_cast<std::size_t>(_chosen)]);
 }
 
 }  // namespace Weapons::MachineGum

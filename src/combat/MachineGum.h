@@ -5,12 +5,19 @@
 
 #include "combat/WeaponKind.h"
 #include "combat/WeaponSettings.h"
+#include "platform/engine/Rendering.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 
+namespace Engine {
+class MeshRenderer;
+class TrailRenderer;
+}  // namespace Engine
+
 namespace Marvane {
 class KartWeapon;
+class SpawnedProjectile;
 }
 
 namespace TarnwellKartPhysics {
@@ -65,6 +72,26 @@ private:
     Marvane::KartWeapon* _kartWeapon = nullptr;
     Engine::Ref<Kart> _kart;
     Engine::EventToken _shootToken = 0;
+};
+
+// Gives each gum shot one of the model's colours when it wakes: the mesh's material, the trail
+// fading from that colour to a slightly darker one, and the impact effect of that colour.
+class MachineGumProjectileRandomColor : public Engine::Component {
+public:
+    Engine::Ref<Marvane::SpawnedProjectile> spawnedProjectile;
+    Engine::Ref<Engine::TrailRenderer> trailRenderer;
+    Engine::Ref<Engine::MeshRenderer> meshRenderer;
+    std::vector<Engine::Material> materials;
+    // One impact effect per material, in the same order.
+    std::vector<std::string> vfxObjects;
+
+    void Awake() override;
+    bool WantsUpdate() const override { return false; }
+    // The colour drawn at wake; -1 without materials.
+    int Chosen() const { return _chosen; }
+
+private:
+    int _chosen = -1;
 };
 
 }  // namespace Weapons::MachineGum

@@ -202,9 +202,20 @@ void WeaponCatalogue::RegisterTemplates(Engine::SceneSystem& scenes, const Weapo
         activator->_damage = groundMine.damage;
         activator->_buffSettings = groundMine.buffSettings;
     });
-    Register(scenes, Name(Ids::MachineGumItemProjectile), [](GameObject& root) {
+    const std::vector<WeaponCatalogueRecord::GumColor> gumColors = record.MachineGum.colors;
+    Register(scenes, Name(Ids::MachineGumItemProjectile), [gumColors](GameObject& root) {
         SpawnedProjectile& gum = BuildProjectile(root, PowerupType::MachineGum, ProjectileType::Air, 0.2f, true);
         gum.projectileImpactVFX = ImpactOf(PowerupType::MachineGum);
+        auto* trail = GameObject::Create("Trail", root.transform())->AddComponent<Engine::TrailRenderer>();
+        trail->time = 0.3f;
+        auto* colour = root.AddComponent<TarnwellKartPhysics::Weapons::MachineGum::MachineGumProjectileRandomColor>();
+        colour->spawnedProjectile = &gum;
+        colour->trailRenderer = trail;
+        colour->meshRenderer = root.transform()->GetChild(0)->gameObject()->GetComponent<Engine::MeshRenderer>();
+        for (const auto& c : gumColors) {
+            colour->materials.push_back({c.material, c.color});
+            colour->vfxObjects.push_back(c.impact);
+        }
     });
     Register(scenes, PopcornPellet, [](GameObject& root) {
         SpawnedProjectile& pellet = BuildProjectile(root, PowerupType::PopcornShotgun, ProjectileType::Air, 0.1f, false);

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "backend/staticdata/StaticDataJson.h"
 #include "combat/Buff.h"
@@ -21,6 +22,17 @@ namespace Marvane {
 // settings records take their values from their constructors and "WeaponSettings_PROD1"; the
 // buff records are replaced by "BuffSettings_PROD1" by their ids.
 struct WeaponCatalogueRecord {
+    // One colour of the gum's shots: the material, its colour and the impact effect of that colour.
+    struct GumColor {
+        std::string material;
+        Engine::Color color = Engine::Color::White();
+        std::string impact;
+        static constexpr auto JsonMembers() {
+            return std::make_tuple(JsonRecords::Field("material", &GumColor::material),
+                                   JsonRecords::Field("color", &GumColor::color),
+                                   JsonRecords::Field("impact", &GumColor::impact));
+        }
+    };
     // Each kind's mounting point and muzzle, and what only that kind has.
     struct Kind {
         TarnwellKartPhysics::WeaponAttachmentSlot attachmentSlot = TarnwellKartPhysics::WeaponAttachmentSlot::Roof;
@@ -37,6 +49,8 @@ struct WeaponCatalogueRecord {
         float projectileSpeed = 0;
         // The ground mine's.
         int damage = 15;
+        // The machine gum's shots.
+        std::vector<GumColor> colors;
 
         static constexpr auto JsonMembers() {
             using JsonRecords::Field;
@@ -46,7 +60,8 @@ struct WeaponCatalogueRecord {
                                    Field("projectilesCount", &Kind::projectilesCount),
                                    Field("projectilesSpacing", &Kind::projectilesSpacing),
                                    Field("projectileRange", &Kind::projectileRange),
-                                   Field("projectileSpeed", &Kind::projectileSpeed), Field("damage", &Kind::damage));
+                                   Field("projectileSpeed", &Kind::projectileSpeed), Field("damage", &Kind::damage),
+                                   Field("colors", &Kind::colors));
         }
     };
 

@@ -380,6 +380,32 @@ TEST_F(WeaponKindsTest, TheMachineGumFiresItsMagazineFallsSilentForTheChargeCool
     EXPECT_FALSE(rotator->Spinning());
 }
 
+TEST_F(WeaponKindsTest, EachGumShotTakesOneColourForItsMeshTrailAndImpact) {
+    Give(shooter, Kind<TarnwellKartPhysics::MachineGum>());
+    std::set<int> chosen;
+    for (int shot = 0; shot < 8; ++shot) {  // within one magazine
+        const std::vector<SpawnedProjectile*> fired = Fire(shooter, PowerupType::MachineGum);
+        ASSERT_EQ(fired.size(), 1u);
+        auto* colour = fired[0]->GetComponent<TarnwellKartPhysics::Weapons::MachineGum::MachineGumProjectileRandomColor>();
+        ASSERT_NE(colour, nullptr);
+        ASSERT_GE(colour->Chosen(), 0);
+        ASSERT_LT(colour->Chosen(), static_cast<int>(colour->materials.size()));
+        chosen.insert(colour->Chosen());
+        const Engine::Material& material = colour->materials[static_cast<std::size_t>(colour->Chosen())];
+        EXPECT_EQ(colour->meshRenderer->material, material.name);
+        EXPECT_EQ(colour->trailRenderer->startColor, material.color);
+        const Engine::Color end = colour->trailRenderer->endColor;
+        EXPECT_NEAR(end.r, material.color.r * 0.9f, 1e-5f);
+        EXPECT_NEAR(end.g, material.color.g * 0.9f, 1e-5f);
+        EXPECT_NEAR(end.b, material.color.b * 0.9f, 1e-5f);
+        EXPECT_FLOAT_EQ(end.a, 1.0f);
+        EXPECT_EQ(fired[0]->projectileImpactVFX, colour->vfxObjects[static_cast<std::size_t>(colour->Chosen())]);
+        Engine::Object::Destroy(fired[0]->gameObject());
+        RunFor(0.8);
+    }
+    EXPECT_GT(chosen.size(), 1u) << "the colour is drawn per shot";
+}
+
 TEST_F(WeaponKindsTest, APopcornShotFiresItsPelletsEverywhereButOnlyTheShootersPeerDeals) {
     auto* popcorn = Kind<TarnwellKartPhysics::PopcornShotgun>();
     Give(shooter, popcorn);
