@@ -5,6 +5,8 @@
 #include "match/KartHealth.h"
 #include "match/KartManager.h"
 #include "match/ObjectiveZone.h"
+#include "match/ObjectiveZonesSettings.h"
+#include "match/ObjectivesController.h"
 #include "match/WZStation.h"
 #include "match/WZStationSettings.h"
 #include "match/WZStationsController.h"
@@ -158,6 +160,31 @@ TEST_F(WZStationsControllerTest, DisposeForgetsTheStationsListenersAndTheCooldow
     EXPECT_EQ(controller()->CurrentStation(), nullptr);
     Simulate(2, kStep);
     EXPECT_EQ(controller()->CooldownTime(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A stay objective closes entry for its whole stay time; a leave in it keeps that cooldown.
+TEST_F(WZStationsControllerTest, AStayObjectiveClosesEntryForItsStayTimeAndALeaveKeepsIt) {
+    auto* zones = MakeObject("Zones")->AddComponent<Marvane::ObjectiveZonesSettings>();
+    zones->stayInZoneTimeframe = 25;
+    Marvane::Objective reach, stay;
+    reach.type = Marvane::Enumerators::ObjectiveType::ReachZone;
+    stay.type = Marvane::Enumerators::ObjectiveType::StayInZone;
+    controller()->OnObjectiveStartedHandler(reach);
+    EXPECT_FALSE(controller()->IsCooldown());
+    Place(kart, stationA->transform()->position());
+    controller()->OnEnterButtonClickedHandler();
+    controller()->OnObjectiveStartedHandler(stay);
+    EXPECT_EQ(controller()->CooldownTime(), 25);
+    Simulate(2.05, kStep);
+    controller()->LeaveStation(25);
+    EXPECT_EQ(controller()->CooldownTime(), 23);
+    Place(kart, stationB->transform()->position());
+    controller()->OnEnterButtonClickedHandler();
+    EXPECT_EQ(controller()->EnteredStation(), nullptr);
 }
 
 }  // namespace

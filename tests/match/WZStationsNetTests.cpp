@@ -11,7 +11,7 @@
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
 #include "combat/InvincibilityBuff.h"
-#include "combat/ItemManager.h"
+#include "combat/ItemCaster.h"
 #include "combat/KartWeapon.h"
 #include "karts/Kart.h"
 #include "match/KartHealth.h"
@@ -28,6 +28,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/net/NetworkEntity.h"
 #include "platform/physics/Rigidbody.h"
+#include "support/CombatTestItems.h"
 #include "support/MatchFixture.h"
 #include "support/TestAppRoot.h"
 #include "support/TestStation.h"
@@ -53,8 +54,9 @@ protected:
     void SetUp() override {
         MatchFixture::SetUp();
         Engine::GameObject::Create("Root")->AddComponent<TestAppRoot>();
-        // The gameplay scene's item registry; the leave's invincibility needs one.
-        Engine::GameObject::Create("ItemManager")->AddComponent<TarnwellKartPhysics::ItemManager>();
+        // The gameplay scene's item registry (the leave's invincibility needs one), with a weapon
+        // and a booster to give.
+        catalogue = CreateTestCatalogue();
         saved = {Settings()->stationStayDuration, Settings()->invincibilityDuration, Settings()->entranceCooldown,
                  Settings()->buyItemCooldown};
         // The title data's override itself is WZStationSettingsTest's; here its values.
@@ -137,6 +139,7 @@ protected:
     }
 
     std::array<int, 4> saved{};
+    TestCatalogue catalogue;
     MatchPeer* host = nullptr;
     MatchPeer* a = nullptr;
     MatchPeer* b = nullptr;
@@ -259,6 +262,43 @@ TEST_F(WZStationsNetTest, ARepairIsOneRiseToTheMaximumInAVisitAndHeldAtTheHostsV
     Pump([] { return false; }, 1.0);
     EXPECT_EQ(copyOnB->Health->CurrentValue(), low);
     EXPECT_GT(HostGuard().Refusals(ConnectionId(2), Guard::Judged::Health), refusals);
+}
+
+TEST_F(WZStationsNetTest, TheVisitExplainsTheBoughtItemAndOneKartSwitchAtTheLeaveButNothingElse) {
+    for (MatchPeer* peer : {host, a, b}) stations[peer]->SetSlotIDs({1, 100, 3});
+    Stay();
+    Buy(0);
+    ASSERT_TRUE(Pump([&] { return stations[b]->FindSlot(0)->ItemId() != 1; }, 2.0));
+    // The dialog's leave: the bought weapon, the switch, then the leave itself.
+    Use(*a);
+    ownA->GetComponent<TarnwellKartPhysics::ItemCaster>()->GiveItem(catalogue.weapon, 100, true);
+    a->karts.SwitchMyKart(Marvane::Enumerators::KartId::SportKart2, "A");
+    Kart* switched = a->karts.MyKart();
+    ASSERT_NE(switched, nullptr);
+    ASSERT_NE(switched, ownA);
+    switched->GetComponent<TarnwellKartPhysics::ItemCaster>()->GiveItem(catalogue.weapon, 100, true);
+    Leave();
+    ASSERT_TRUE(Pump([&] {
+        Kart* onB = b->KartOf(0);
+        return onB != nullptr && onB->KartId == Marvane::Enumerators::KartId::SportKart2 &&
+               onB->Weapon->Type == Marvane::PowerupType::SodaLauncher;
+    }, 3.0));
+    EXPECT_EQ(HostGuard().Refusals(ConnectionId(2), Guard::KartRefusal::SecondKart), 0);
+    EXPECT_EQ(HostGuard().Refusals(ConnectionId(2), Guard::Judged::Weapon), 0);
+
+    // Outside a visit a booster nobody gave is counted (and, until every equip road has a
+    // window, still passed on), and a second kart beside the first is refused.
+    Pump([] { return false; }, 2.0);
+    Use(*a);
+    switched->GetComponent<TarnwellKartPhysics::ItemCaster>()->GiveItem(catalogue.nitro, 1, true);
+    Pump([] { return false; }, 1.0);
+    EXPECT_EQ(HostGuard().Refusals(ConnectionId(2), Guard::Judged::Booster), 1);
+    Use(*a);
+    ASSERT_NE(a->karts.SpawnVehicle(Marvane::Enumerators::KartId::SportKart1, 0, "A", 0, 0, true, false), nullptr);
+    Pump([] { return false; }, 1.0);
+    EXPECT_EQ(HostGuard().Refusals(ConnectionId(2), Guard::KartRefusal::SecondKart), 1);
+    ASSERT_NE(b->KartOf(0), nullptr);
+    EXPECT_EQ(b->KartOf(0)->KartId, Marvane::Enumerators::KartId::SportKart2);
 }
 
 }  // namespace
