@@ -378,6 +378,13 @@ TEST_F(WeaponKindsTest, TheMachineGumFiresItsMagazineFallsSilentForTheChargeCool
     EXPECT_TRUE(rotator->Spinning());
     RunFor(1);
     EXPECT_FALSE(rotator->Spinning());
+
+    // Another peer's copy spins on the replayed use alone.
+    shooter->IsOwner = false;
+    shooter->Weapon->Use();
+    Frame(step);
+    EXPECT_TRUE(rotator->Spinning());
+    shooter->IsOwner = true;
 }
 
 TEST_F(WeaponKindsTest, EachGumShotTakesOneColourForItsMeshTrailAndImpact) {
