@@ -19,6 +19,8 @@
 #include "platform/ui/Text.h"
 #include "progression/AchievementManager.h"
 #include "progression/AchievementsDialogContext.h"
+#include "progression/CalendarEventCountdown.h"
+#include "progression/CalendarEventsManager.h"
 #include "progression/DailyQuestsDialogContext.h"
 #include "progression/QuestCards.h"
 #include "progression/QuestManager.h"
@@ -264,6 +266,35 @@ TEST_F(QuestScreensTest, AFailedClaimShowsTheErrorAndLeavesTheQuestClaimable) {
 }
 
 // ---- achievements -------------------------------------------------------------------------------
+
+// While Easter runs each card shows its Easter points with the event's reward icon; when the
+// event's countdown reports its end the cards drop the event block.
+TEST_F(QuestScreensTest, WhileEasterRunsACardShowsItsEasterPointsWithTheEventsIconUntilItEnds) {
+    Model::StaticDatas::CalendarEventSettings easter;
+    easter.type = Marvane::Enumerators::CalendarEventType::Easter;
+    easter.rewardIcon = Engine::UI::MakeSprite("easter_points");
+    staticData.calendarEventsData.events = {easter};
+    auto* calendar = Marvane::ServiceLocator::Instance()->AddOwned(std::make_unique<Marvane::CalendarEventsManager>());
+    SetUtc(2026, 4, 5, 12, 0, 0);
+    Marvane::TitleDataMap map = {{"CalendarEvents_PROD1", R"([{"$type": "Marvane.DTO.EasterEvent",
+        "eventPassLevelPoints": [10, 30], "Dates": [{"startDate": "2026-04-01 00:00", "endDate": "2026-04-15 00:00"}]}])"}};
+    calendar->OnGetTitleData(&map);
+
+    auto* screen = OpenQuests();
+    json quest = Quest(1, 3);
+    quest["Configuration"]["RewardEaster"] = 7;
+    ReplyQuests({{"Drive", quest}});
+    auto* card = CardOf(screen, Objective::Drive)->Behaviour();
+    EXPECT_EQ(TextOf(card->eventText), "7");
+    ASSERT_NE(card->eventIcon->sprite, nullptr);
+    EXPECT_EQ(card->eventIcon->sprite->name, "easter_points");
+    Engine::GameObject* block = card->eventIcon->transform()->parent()->gameObject();
+    EXPECT_TRUE(block->activeSelf());
+
+    SetUtc(2026, 4, 20, 0, 0, 0);
+    Marvane::CalendarEventCountdown::OnEventExpired().Raise(Marvane::Enumerators::CalendarEventType::Easter);
+    EXPECT_FALSE(block->activeSelf());
+}
 
 TEST_F(QuestScreensTest, AchievementsShowOnlyTheLoaderUntilTheFirstListThenSortAndCount) {
     auto* screen = OpenAchievements();
