@@ -24,6 +24,7 @@
 #include "progression/AchievementManager.h"
 #include "progression/CalendarEventPopups.h"
 #include "progression/CalendarEventsManager.h"
+#include "progression/DailyRewardsManager.h"
 #include "progression/QuestManager.h"
 #include "progression/QuestViews.h"
 #include "progression/TrophyViews.h"
@@ -61,6 +62,7 @@ protected:
         calendar = registry.AddOwned(std::make_unique<Marvane::CalendarEventsManager>());
         quests = registry.AddOwned(std::make_unique<Marvane::QuestManager>());
         achievements = registry.AddOwned(std::make_unique<Marvane::AchievementManager>());
+        registry.AddOwned(std::make_unique<Marvane::DailyRewardsManager>());
     }
     void SetUp() override {
         RewardScreensFixture::SetUp();
@@ -153,6 +155,35 @@ TEST_F(LobbyScreen, EachBadgeFollowsItsServiceWhenItsNewsArrive) {
     quests->GetClientActiveQuests({}, {}, true);
     ReplyQuests({{"Drive", Quest(3, 3, true)}}, "2026-03-11T00:00:00Z");
     EXPECT_FALSE(lobby->HasUnclaimedQuests());
+}
+
+// The trophy road needs the catalogue: the badge waits for it, then follows the day's record.
+TEST_F(LobbyScreen, TheTrophyRoadBadgeComesWithTheCatalogueAndFollowsTheDaysRecord) {
+    auto* lobby = Open();
+    auto& record = User().DailyRewards().UserDailyRewardsData;
+    auto setRecord = [&](int count, bool claimedAll) {
+        record.Count = count;
+        record.ClaimedItems.clear();
+        if (claimedAll)
+            for (const char* id : {"DailyRewardSmall", "DailyRewardMiddle", "DailyRewardLarge"}) record.ClaimedItems[id] = true;
+        User().DailyRewards().OnDailyRewardsUpdated.Raise(record);
+    };
+    setRecord(500, false);
+    EXPECT_FALSE(lobby->HasUnclaimedDailyRewards()) << "no catalogue yet";
+
+    auto box = [](const std::string& id, int required) {
+        return json{{"ItemId", id},
+                    {"ItemClass", "Lootbox"},
+                    {"CustomData", "{\"RequiredTrophies\": " + std::to_string(required) + "}"},
+                    {"Bundle", {{"BundledItems", json::array()}, {"BundledVirtualCurrencies", {{"SC", 100}}}}}};
+    };
+    shop->GetCatalogItemsFromBackend({});
+    Reply("GetCatalogItems", {{"Catalog", json::array({box("DailyRewardSmall", 20), box("DailyRewardMiddle", 60),
+                                                        box("DailyRewardLarge", 120)})}});
+    EXPECT_TRUE(lobby->HasUnclaimedDailyRewards());
+    EXPECT_TRUE(Shown(lobby, "LeaderboardsGroup/DailyReawardsButton/Badge"));
+    setRecord(500, true);
+    EXPECT_FALSE(lobby->HasUnclaimedDailyRewards());
 }
 
 TEST_F(LobbyScreen, TheQuestsAreFetchedOnceThreeSecondsAfterTheyExpire) {
