@@ -4,7 +4,9 @@
 
 #include "app/UIObjects.h"
 #include "app/scenes/GameScenes.h"
+#include "combat/ItemManager.h"
 #include "match/KartSpawnPoints.h"
+#include "netschema/SpawnableEntityIds.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkInGameEventListener.h"
 #include "netsession/PlayersRegistryBehaviour.h"
@@ -34,6 +36,19 @@ TEST_F(GameplaySceneContentTest, EveryGameplaySceneHoldsThePlayersRegistryAndThe
     Engine::GameObject* player = engine->Scenes().Instantiate("MatchPlayerEntity");
     ASSERT_NE(player, nullptr);
     EXPECT_NE(player->GetComponent<Marvane::MatchPlayerBehaviour>(), nullptr);
+}
+
+// Every kind a pickup, station or message can name has its item, and every projectile a client
+// may create has its template.
+TEST_F(GameplaySceneContentTest, TheCatalogueHoldsEveryWeaponAndBoosterAndEveryProjectileHasItsTemplate) {
+    Marvane::GameScenes::Register(engine->Scenes());
+    Marvane::GameScenes::BuildGameplayScene();
+    auto* items = TarnwellKartPhysics::ItemManager::Instance();
+    ASSERT_NE(items, nullptr);
+    for (int type : {1, 2, 3, 4, 5, 6, 7, 100, 101, 102, 103, 104, 105})
+        EXPECT_NE(items->GetItem(static_cast<Marvane::PowerupType>(type)), nullptr) << type;
+    namespace Ids = Marvane::SpawnableEntityIds;
+    for (int id : Ids::Projectiles) EXPECT_TRUE(engine->Scenes().HasTemplate(std::string(Ids::Names[id]))) << id;
 }
 
 TEST_F(GameplaySceneContentTest, EachMapBringsItsGroundWallsAndSpawnPointsAndTheSceneItsInterfaceAnchors) {
