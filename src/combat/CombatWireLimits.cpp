@@ -11,6 +11,7 @@
 #include "combat/ItemManager.h"
 #include "combat/MonsterWheels.h"
 #include "combat/Nitro.h"
+#include "combat/IceCannon.h"
 #include "combat/RepairKit.h"
 #include "combat/WeaponSettings.h"
 #include "karts/Kart.h"
@@ -67,6 +68,16 @@ const Record& HostRecord() {
     static const Record defaults;
     return defaults;
 }
+// The host's own ice cannon: its catalogue item (the authored values and the title data).
+const IceCannon* HostIceCannon() {
+    const auto* items = TarnwellKartPhysics::ItemManager::Instance();
+    return items != nullptr ? items->GetItem<IceCannon>() : nullptr;
+}
+const IceCannonConfigurableSettings& IceRecord() {
+    static const IceCannonConfigurableSettings defaults;
+    const IceCannon* ice = HostIceCannon();
+    return ice != nullptr ? ice->Settings().configurable : defaults;
+}
 // Slices of a fresh pizza shield.
 int PizzaSlices() { return 8; }
 
@@ -112,7 +123,7 @@ int KindLimit(PowerupType type, const TarnwellKartPhysics::Kart* dealer) {
     case PowerupType::RollerGrillArtillery: return HostRecord<RollerGrillArtillerySettings>().damage.max;
     case PowerupType::DonutMinesDispenser: return HostRecord<DonutMinesDispenserSettings>().damage.max;
     case PowerupType::IceCannon: {
-        const auto& ice = HostRecord<IceCannonConfigurableSettings>();
+        const auto& ice = IceRecord();
         return std::max(ice.damage.max, ice.trailDamage.max);
     }
     case PowerupType::MachineGum: return HostRecord<MachineGumSettings>().damage.max;
@@ -158,10 +169,14 @@ float CombatWireLimits::LargestBoosterLimit(const TarnwellKartPhysics::Kart* kar
     return largest;
 }
 
-float CombatWireLimits::IceSlowSeconds() { return BuffSettings{}.effectDuration; }
+float CombatWireLimits::IceSlowSeconds() {
+    const IceCannon* ice = HostIceCannon();
+    const BuffSettings* slow = ice != nullptr ? ice->Settings().buffSettings.get() : nullptr;
+    return slow != nullptr ? slow->effectDuration : BuffSettings{}.effectDuration;
+}
 
 float CombatWireLimits::IceAreaWindowSeconds() {
-    const auto& ice = HostRecord<IceCannonConfigurableSettings>();
+    const auto& ice = IceRecord();
     return ice.maximumDuration + ice.iceLifetime;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "combat/CombatWireLimits.h"
+#include "combat/IceCannon.h"
 #include "combat/ItemManager.h"
 #include "combat/StatModifier.h"
 #include "netschema/BoosterUsedEvent.h"
@@ -66,7 +67,7 @@ EventHolder Hit(NetworkId target, NetworkId dealer, PowerupType type, int amount
 
 // A host whose policy carries combat's limits, with client connections 2 and 3 and a kart each,
 // and a catalogue whose soda launcher and donut dispenser carry their debuffs, beside the stat
-// booster with its own.
+// booster with its own and an ice cannon of its own settings.
 class CombatPolicyTest : public MarvaneTest::EngineFixture {
 protected:
     void SetUp() override {
@@ -82,6 +83,12 @@ protected:
         auto* stats = MakeObject("Stats", catalogue->transform())->AddComponent<StatModifier>();
         stats->_buffSettings.buffId = BoosterBuff;
         stats->cooldown = 10.0f;
+        // The host's ice cannon, tuned away from the defaults.
+        auto* ice = MakeObject("Ice", catalogue->transform())->AddComponent<IceCannon>();
+        ice->_settings.configurable.maximumDuration = 2.0f;
+        ice->_settings.configurable.iceLifetime = 3.0f;
+        ice->_settings.configurable.trailDamage = MinMax(8, 12);
+        ice->_settings.buffSettings->effectDuration = 2.5f;
         catalogue->AddComponent<TarnwellKartPhysics::ItemManager>();
         CombatWireLimits::Register(policy, runtime, [this] { return now; });
         ServiceLocator::Instance()->Add<PerksManager>(&perks);
@@ -159,7 +166,7 @@ TEST_F(CombatPolicyTest, ForgedUsesAreDropped) {
 }
 
 TEST_F(CombatPolicyTest, TheBuffPairsOfTheTablePass) {
-    const float slow = BuffSettings{}.effectDuration;
+    const float slow = CombatWireLimits::IceSlowSeconds();
     struct Flow {
         const char* what;
         std::function<EventHolder()> make;
@@ -179,7 +186,7 @@ TEST_F(CombatPolicyTest, TheBuffPairsOfTheTablePass) {
 }
 
 TEST_F(CombatPolicyTest, BuffsOutsideTheTableAreDroppedOverLimit) {
-    const float slow = BuffSettings{}.effectDuration;
+    const float slow = CombatWireLimits::IceSlowSeconds();
     struct Case {
         const char* what;
         std::function<EventHolder()> make;
@@ -259,15 +266,16 @@ TEST_F(CombatPolicyTest, AWeaponHitNeverIgnoresTheDamageReductionButTheDeveloper
 #endif
 }
 
-// The host's own records at their defaults. On this runtime no dealer's kart is found, so every
-// hit counts every perk as held: Aquaman doubles the soda, PizzaChef's 95.7 outdoes the throw's 90.
+// The host's own records: at their defaults but for the ice cannon, whose trail deals up to 12.
+// On this runtime no dealer's kart is found, so every hit counts every perk as held: Aquaman
+// doubles the soda, PizzaChef's 95.7 outdoes the throw's 90.
 TEST_F(CombatPolicyTest, EachWeaponsHitPassesAtItsLimitAndDropsOnePointAbove) {
     struct Row {
         PowerupType type;
         int limit;
     } rows[] = {
         {PowerupType::SodaLauncher, 20},        {PowerupType::PizzaShield, 95}, {PowerupType::RollerGrillArtillery, 15},
-        {PowerupType::DonutMinesDispenser, 36}, {PowerupType::IceCannon, 10},   {PowerupType::MachineGum, 10},
+        {PowerupType::DonutMinesDispenser, 36}, {PowerupType::IceCannon, 12},   {PowerupType::MachineGum, 10},
         {PowerupType::PopcornShotgun, 7},
     };
     int dropped = 0;
@@ -309,6 +317,20 @@ TEST_F(CombatPolicyTest, AFridayBrawlThatLowersDamageLeavesTheLimits) {
     if (HasFatalFailure()) return;
     EXPECT_FALSE(FromClient2(Hit(otherKart, ownKart, PowerupType::SodaLauncher, 20)).has_value());
     EXPECT_EQ(FromClient2(Hit(otherKart, ownKart, PowerupType::SodaLauncher, 21)), RejectionKind::OverLimit);
+}
+
+TEST_F(CombatPolicyTest, TheIceWindowAndTheSlowsLimitComeFromTheHostsIceCannon) {
+    EXPECT_FLOAT_EQ(CombatWireLimits::IceAreaWindowSeconds(), 5.0f) << "its follow and its areas' lifetime";
+    EXPECT_FLOAT_EQ(CombatWireLimits::IceSlowSeconds(), 2.5f);
+    EXPECT_FALSE(FromClient2(Buff(otherKart, ownKart, PowerupType::IceCannon, AreaBuff, false, 2.5f)).has_value());
+    EXPECT_EQ(FromClient2(Buff(otherKart, ownKart, PowerupType::IceCannon, AreaBuff, false, 2.52f)),
+              RejectionKind::OverLimit);
+
+    Beam();
+    now += 4.9;
+    EXPECT_FALSE(FromClient2(Hit(otherKart, NetworkId{}, PowerupType::IceCannon, 12)).has_value());
+    now += 0.2;
+    EXPECT_EQ(FromClient2(Hit(otherKart, NetworkId{}, PowerupType::IceCannon, 12)), RejectionKind::ActorNotSender);
 }
 
 }  // namespace
