@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "app/ServiceLocator.h"
 #include "combat/Bloodlust.h"
@@ -13,14 +15,25 @@
 #include "combat/Nitro.h"
 #include "combat/IceCannon.h"
 #include "combat/RepairKit.h"
+#include "combat/DonutMinesDispenser.h"
+#include "combat/MachineGum.h"
+#include "combat/PizzaShield.h"
+#include "combat/PopcornShotgun.h"
+#include "combat/ProjectileActivator.h"
+#include "combat/RollerGrillArtillery.h"
+#include "combat/SodaLauncher.h"
+#include "combat/WeaponCatalogue.h"
 #include "combat/WeaponSettings.h"
 #include "karts/Kart.h"
 #include "netschema/BoosterUsedEvent.h"
 #include "netschema/BuffEvent.h"
 #include "netschema/DamageEvent.h"
 #include "netschema/ReceiveRules.h"
-#include "platform/engine/Time.h"
+#include "netschema/SpawnableEntityIds.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
 #include "platform/net/NetworkEntity.h"
 #include "platform/net/NetworkRuntime.h"
 #include "platform/net/ReceivePolicy.h"
@@ -62,24 +75,31 @@ constexpr const char* AreaBuffId = "IceCannonAreaBuff";
 // The wire keeps hundredths: a hair over one step is still the same step.
 constexpr float DurationStep = CombatWireLimits::BoosterDurationStep + 1.0e-4f;
 
-// The host's weapon settings records.
-template <typename Record>
+// The host's own kind of a weapon: its catalogue item, whose records hold the authored values
+// and the title data. None when the catalogue has no such item.
+template <typename Kind>
+const Kind* HostKind() {
+    const auto* items = TarnwellKartPhysics::ItemManager::Instance();
+    return items != nullptr ? items->GetItem<Kind>() : nullptr;
+}
+// The kind's settings record, or the record's defaults without such an item.
+template <typename Kind, typename Record = std::decay_t<decltype(std::declval<const Kind&>().Settings())>>
 const Record& HostRecord() {
     static const Record defaults;
-    return defaults;
+    const Kind* kind = HostKind<Kind>();
+    return kind != nullptr ? kind->Settings() : defaults;
 }
-// The host's own ice cannon: its catalogue item (the authored values and the title data).
-const IceCannon* HostIceCannon() {
-    const auto* items = TarnwellKartPhysics::ItemManager::Instance();
-    return items != nullptr ? items->GetItem<IceCannon>() : nullptr;
-}
+const IceCannon* HostIceCannon() { return HostKind<IceCannon>(); }
 const IceCannonConfigurableSettings& IceRecord() {
     static const IceCannonConfigurableSettings defaults;
     const IceCannon* ice = HostIceCannon();
     return ice != nullptr ? ice->Settings().configurable : defaults;
 }
 // Slices of a fresh pizza shield.
-int PizzaSlices() { return 8; }
+int PizzaSlices() {
+    const auto* pizza = HostKind<TarnwellKartPhysics::PizzaShield>();
+    return pizza != nullptr ? pizza->_slicesAmount : WeaponCatalogueRecord::Kind{}.slicesAmount;
+}
 
 // A hit without a dealer, or whose dealer's kart is gone from the host, may come from any kart:
 // every perk counts as held, at its title-data value.
@@ -111,26 +131,61 @@ int KindLimit(PowerupType type, const TarnwellKartPhysics::Kart* dealer) {
     float value = 0;
     switch (type) {
     case PowerupType::SodaLauncher: {
-        const int most = HostRecord<SodaLauncherSettings>().damage.max;
+        const int most = HostRecord<TarnwellKartPhysics::SodaLauncher>().damage.max;
         return DealerHolds(dealer, Enumerators::Perk::Aquaman, value) ? 2 * most : most;
     }
     case PowerupType::PizzaShield: {
-        const auto& pizza = HostRecord<PizzaShieldSettings>();
+        const auto& pizza = HostRecord<TarnwellKartPhysics::PizzaShield>();
         const int thrown = pizza.baseDamage.max + PizzaSlices() * pizza.damagePerSlice.max;
         if (!DealerHolds(dealer, Enumerators::Perk::PizzaChef, value)) return thrown;
         return std::max(thrown, static_cast<int>(value));
     }
-    case PowerupType::RollerGrillArtillery: return HostRecord<RollerGrillArtillerySettings>().damage.max;
-    case PowerupType::DonutMinesDispenser: return HostRecord<DonutMinesDispenserSettings>().damage.max;
+    case PowerupType::RollerGrillArtillery: return HostRecord<TarnwellKartPhysics::RollerGrillArtillery>().damage.max;
+    case PowerupType::DonutMinesDispenser: return HostRecord<TarnwellKartPhysics::DonutMinesDispenser>().damage.max;
     case PowerupType::IceCannon: {
         const auto& ice = IceRecord();
         return std::max(ice.damage.max, ice.trailDamage.max);
     }
-    case PowerupType::MachineGum: return HostRecord<MachineGumSettings>().damage.max;
-    case PowerupType::PopcornShotgun: return HostRecord<PopcornShotgunSettings>().damage.max;
+    case PowerupType::MachineGum: return HostRecord<TarnwellKartPhysics::MachineGum>().damage.max;
+    case PowerupType::PopcornShotgun: return HostRecord<TarnwellKartPhysics::PopcornShotgun>().damage.max;
     default: return -1;
     }
 }
+
+// The projectile templates that deal their own hits: the most an activator of each type deals.
+// Each registered projectile template is built once under an inactive holder, so nothing of it
+// wakes, and its activators are read.
+struct ActivatorDamages {
+    bool read = false;
+    std::map<int, int> most;
+
+    int For(int type) {
+        if (!read) Read();
+        auto it = most.find(type);
+        return it != most.end() ? it->second : -1;
+    }
+    void Read() {
+        Engine::Engine* engine = Engine::Engine::Current();
+        if (engine == nullptr) return;
+        Engine::GameObject* holder = nullptr;
+        for (int id : SpawnableEntityIds::Projectiles) {
+            const std::string name(SpawnableEntityIds::Names[static_cast<std::size_t>(id)]);
+            if (!engine->Scenes().HasTemplate(name)) continue;
+            read = true;
+            if (holder == nullptr) {
+                holder = Engine::GameObject::Create("ActivatorDamages");
+                holder->SetActive(false);
+            }
+            Engine::GameObject* built = engine->Scenes().Instantiate(name, holder->transform());
+            if (built == nullptr) continue;
+            for (const ProjectileActivator* activator : built->GetComponentsInChildren<ProjectileActivator>(true)) {
+                int& damage = most.try_emplace(static_cast<int>(activator->_powerupType), 0).first->second;
+                damage = std::max(damage, activator->_damage);
+            }
+        }
+        if (holder != nullptr) Engine::Object::DestroyImmediate(holder);
+    }
+};
 
 // The developer cheat's hit passed the cause rule only on a dev-tools host.
 bool IsKillAllCheat(const DamageEvent& hit) {
@@ -217,11 +272,14 @@ void CombatWireLimits::Register(ReceivePolicy& policy, const INetworkRuntime& ho
         return use.buffDuration() <= LargestBoosterLimit(kart) + DurationStep;
     });
 
-    policy.SetLimitCheck(DamageEvent::TypeIdValue, Owner, [runtime](const NetworkEvent& evnt, ConnectionId) {
+    // Templates are registered with the gameplay scene, after the host starts: read at the first hit.
+    auto activators = std::make_shared<ActivatorDamages>();
+    policy.SetLimitCheck(DamageEvent::TypeIdValue, Owner, [runtime, activators](const NetworkEvent& evnt, ConnectionId) {
         const auto& hit = static_cast<const DamageEvent&>(evnt);
         if (hit.Reason() != static_cast<int>(DamageReasonId::WeaponFromAnotherKart)) return true;
         if (IsKillAllCheat(hit)) return true;
-        return hit.Damage() <= WeaponHitLimit(hit.ProjectileType(), KartOf(runtime, hit.DamageDealerId()));
+        const int limit = WeaponHitLimit(hit.ProjectileType(), KartOf(runtime, hit.DamageDealerId()));
+        return hit.Damage() <= std::max(limit, activators->For(hit.ProjectileType()));
     });
 
     auto beams = std::make_shared<BeamTimes>();

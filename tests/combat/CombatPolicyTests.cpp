@@ -6,13 +6,18 @@
 #include "combat/CombatWireLimits.h"
 #include "combat/IceCannon.h"
 #include "combat/ItemManager.h"
+#include "combat/ProjectileActivator.h"
+#include "combat/SodaLauncher.h"
 #include "combat/StatModifier.h"
 #include "netschema/BoosterUsedEvent.h"
 #include "netschema/BuffEvent.h"
 #include "netschema/DamageEvent.h"
 #include "netschema/FakeNetworkRuntime.h"
 #include "netschema/ReceiveRules.h"
+#include "netschema/SpawnableEntityIds.h"
 #include "netschema/WeaponUsedEvent.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
 #include "app/ServiceLocator.h"
 #include "backend/TitleDataApi.h"
 #include "progression/CalendarEventsManager.h"
@@ -83,7 +88,9 @@ protected:
         auto* stats = MakeObject("Stats", catalogue->transform())->AddComponent<StatModifier>();
         stats->_buffSettings.buffId = BoosterBuff;
         stats->cooldown = 10.0f;
-        // The host's ice cannon, tuned away from the defaults.
+        // The host's soda launcher and ice cannon, tuned away from the defaults.
+        MakeObject("Launcher", catalogue->transform())->AddComponent<TarnwellKartPhysics::SodaLauncher>()->_sodaLauncherSettings.damage =
+            MinMax(8, 14);
         auto* ice = MakeObject("Ice", catalogue->transform())->AddComponent<IceCannon>();
         ice->_settings.configurable.maximumDuration = 2.0f;
         ice->_settings.configurable.iceLifetime = 3.0f;
@@ -266,15 +273,15 @@ TEST_F(CombatPolicyTest, AWeaponHitNeverIgnoresTheDamageReductionButTheDeveloper
 #endif
 }
 
-// The host's own records: at their defaults but for the ice cannon, whose trail deals up to 12.
-// On this runtime no dealer's kart is found, so every hit counts every perk as held: Aquaman
-// doubles the soda, PizzaChef's 95.7 outdoes the throw's 90.
+// The host's own records: at their defaults but for the soda launcher's draw, up to 14, and the
+// ice cannon's trail, up to 12. On this runtime no dealer's kart is found, so every hit counts
+// every perk as held: Aquaman doubles the soda, PizzaChef's 95.7 outdoes the throw's 90.
 TEST_F(CombatPolicyTest, EachWeaponsHitPassesAtItsLimitAndDropsOnePointAbove) {
     struct Row {
         PowerupType type;
         int limit;
     } rows[] = {
-        {PowerupType::SodaLauncher, 20},        {PowerupType::PizzaShield, 95}, {PowerupType::RollerGrillArtillery, 15},
+        {PowerupType::SodaLauncher, 28},        {PowerupType::PizzaShield, 95}, {PowerupType::RollerGrillArtillery, 15},
         {PowerupType::DonutMinesDispenser, 36}, {PowerupType::IceCannon, 12},   {PowerupType::MachineGum, 10},
         {PowerupType::PopcornShotgun, 7},
     };
@@ -303,7 +310,7 @@ TEST_F(CombatPolicyTest, AFridayBrawlThatRaisesDamageRaisesTheLimitsRoundedAsThe
     struct Row {
         PowerupType type;
         int limit;
-    } rows[] = {{PowerupType::SodaLauncher, 25}, {PowerupType::PopcornShotgun, 9}, {PowerupType::MachineGum, 12},
+    } rows[] = {{PowerupType::SodaLauncher, 35}, {PowerupType::PopcornShotgun, 9}, {PowerupType::MachineGum, 12},
                 {PowerupType::RollerGrillArtillery, 19}};
     for (const Row& row : rows) {
         EXPECT_FALSE(FromClient2(Hit(otherKart, ownKart, row.type, row.limit)).has_value()) << PowerupName(row.type);
@@ -315,8 +322,8 @@ TEST_F(CombatPolicyTest, AFridayBrawlThatRaisesDamageRaisesTheLimitsRoundedAsThe
 TEST_F(CombatPolicyTest, AFridayBrawlThatLowersDamageLeavesTheLimits) {
     Brawl(0.5f);
     if (HasFatalFailure()) return;
-    EXPECT_FALSE(FromClient2(Hit(otherKart, ownKart, PowerupType::SodaLauncher, 20)).has_value());
-    EXPECT_EQ(FromClient2(Hit(otherKart, ownKart, PowerupType::SodaLauncher, 21)), RejectionKind::OverLimit);
+    EXPECT_FALSE(FromClient2(Hit(otherKart, ownKart, PowerupType::SodaLauncher, 28)).has_value());
+    EXPECT_EQ(FromClient2(Hit(otherKart, ownKart, PowerupType::SodaLauncher, 29)), RejectionKind::OverLimit);
 }
 
 TEST_F(CombatPolicyTest, TheIceWindowAndTheSlowsLimitComeFromTheHostsIceCannon) {
@@ -331,6 +338,23 @@ TEST_F(CombatPolicyTest, TheIceWindowAndTheSlowsLimitComeFromTheHostsIceCannon) 
     EXPECT_FALSE(FromClient2(Hit(otherKart, NetworkId{}, PowerupType::IceCannon, 12)).has_value());
     now += 0.2;
     EXPECT_EQ(FromClient2(Hit(otherKart, NetworkId{}, PowerupType::IceCannon, 12)), RejectionKind::ActorNotSender);
+}
+
+// A mine template that deals its own hits may deal more than its kind's draw, and a Friday brawl
+// does not scale it.
+TEST_F(CombatPolicyTest, ATypeARegisteredTemplatesActivatorNamesMayCarryItsDamage) {
+    engine->Scenes().RegisterTemplate(std::string(SpawnableEntityIds::Names[SpawnableEntityIds::GroundDonutMineProjectile]),
+                                      [](Engine::GameObject& root) {
+                                          auto* activator = root.AddComponent<ProjectileActivator>();
+                                          activator->_damage = 50;
+                                          activator->_powerupType = PowerupType::DonutMinesDispenser;
+                                      });
+    Brawl(1.25f);
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(FromClient2(Hit(otherKart, ownKart, PowerupType::DonutMinesDispenser, 50)).has_value());
+    EXPECT_EQ(FromClient2(Hit(otherKart, ownKart, PowerupType::DonutMinesDispenser, 51)), RejectionKind::OverLimit);
+    EXPECT_EQ(FromClient2(Hit(otherKart, ownKart, PowerupType::MachineGum, 50)), RejectionKind::OverLimit)
+        << "only the type it names";
 }
 
 }  // namespace
