@@ -12,6 +12,7 @@
 #include "app/ServiceLocator.h"
 #include "app/sound/SoundManager.h"
 #include "app/sound/SoundSource.h"
+#include "backend/TitleDataManager.h"
 #include "combat/DonutMinesDispenser.h"
 #include "combat/ItemCaster.h"
 #include "combat/InvincibilityBuff.h"
@@ -138,6 +139,9 @@ protected:
     void RunFor(double seconds) { Simulate(seconds, 1.0f / 50.0f); }
 
     Engine::GameObject* catalogue = nullptr;
+    // Registered by the tests that need title data; outlives the kinds that read it.
+    Marvane::TitleDataManager titleData;
+    Marvane::TitleDataMap titleMap;
     Marvane::MatchPlayerData shooterPlayer, targetPlayer;
     Kart* shooter = nullptr;
     Kart* target = nullptr;
@@ -544,6 +548,39 @@ TEST_F(WeaponKindsTest, TheGroundMineDealsItsOwnHitUnlessASliceOrInvincibilitySt
         entity->Destroy();
         Frame();
     }
+}
+
+TEST_F(WeaponKindsTest, AtWakeTheKindsTakeTheirSettingsAndDebuffsFromTheTitleData) {
+    Marvane::ServiceLocator::Instance()->Add<Marvane::TitleDataManager>(&titleData);
+    titleData.Init();
+    titleMap = {{"WeaponSettings_PROD1", R"({"SodaLauncherSettings": {"cooldown": 2},
+                                           "DonutMinesDispenserSettings": {"lifeSpan": 12}})"},
+                {"BuffSettings_PROD1", R"({"SodaLauncherSlow": {"buffSource": 1, "buffId": "SodaLauncherSlow",
+                     "effectDuration": 7, "maxStacks": 2,
+                     "statModifiers": [{"buffTarget": 0, "affectedStat": 4, "effectValue": -5, "isPercentage": false}]}})"}};
+    titleData.Refresh(&titleMap, false);
+    titleData.SetContainsTitleDataKeys(&titleMap);
+    Engine::GameObject* later = MakeObject("LaterCatalogue");
+    Marvane::WeaponCatalogue::Build(*later);
+    auto* soda = later->GetComponentInChildren<TarnwellKartPhysics::SodaLauncher>();
+    auto* donut = later->GetComponentInChildren<TarnwellKartPhysics::DonutMinesDispenser>();
+    ASSERT_NE(soda, nullptr);
+    ASSERT_NE(donut, nullptr);
+    EXPECT_FLOAT_EQ(soda->Settings().cooldown, 2.0f);
+    EXPECT_EQ(donut->Settings().lifeSpan, 12);
+    EXPECT_FLOAT_EQ(soda->_buffSettings.effectDuration, 7.0f);
+    EXPECT_EQ(soda->_buffSettings.maxStacks, 2);
+    ASSERT_EQ(soda->_buffSettings.Modifiers().size(), 1u);
+    EXPECT_EQ(soda->_buffSettings.Modifiers()[0].effectValue, -5);
+    EXPECT_EQ(donut->_buffSettings.buffId, "DonutMineSlow") << "an id without an entry keeps the authored record";
+    EXPECT_FLOAT_EQ(donut->_buffSettings.effectDuration, 3.0f);
+
+    Give(shooter, soda);
+    shooter->Weapon->Shoot();
+    RunFor(1.9);
+    EXPECT_TRUE(shooter->Weapon->IsCooldown());
+    RunFor(0.2);
+    EXPECT_FALSE(shooter->Weapon->IsCooldown());
 }
 
 TEST_F(WeaponKindsTest, TheAuthoredCatalogueHasTheSixWeaponsTheirProjectileTemplatesAndTheirBuffEntries) {
