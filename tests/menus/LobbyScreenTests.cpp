@@ -11,6 +11,9 @@
 #include "app/ServiceLocator.h"
 #include "app/dialogs/DialogViews.h"
 #include "app/dialogs/ResourcePanelViews.h"
+#include "app/sound/SoundManager.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/engine/AssetDelivery.h"
 #include "app/widgets/FlyingResourceElementAnimator.h"
 #include "backend/ShopManager.h"
 #include "backend/model/User.h"
@@ -297,6 +300,47 @@ TEST_F(LobbyXpFlight, TheTutorialShowsNeitherAnnouncementsNorTheFlight) {
     EXPECT_EQ(Flying(), 0);
     EXPECT_EQ(Gains(), 2u);
     EXPECT_FALSE(lobby->IsActiveDriverRenderer());
+}
+
+// The sound service with the menu music and the in-match ambience.
+class LobbyMusic : public LobbyScreen {
+protected:
+    void SetUp() override {
+        LobbyScreen::SetUp();
+        auto clip = [](const char* name) { return std::make_shared<const Engine::AudioClip>(Engine::AudioClip{name, 60}); };
+        auto settings = std::make_shared<Marvane::SoundSettingsContainer>();
+        settings->soundSettings.sounds = {{Marvane::SoundType::MenuBackground, clip("menu"), 1, 0},
+                                          {Marvane::SoundType::GameplayAmbient, clip("ambient"), 1, 0}};
+        Engine::AssetDelivery::AddAsset<Marvane::SoundSettingsContainer>("sound/SoundSettingsContainer_Client", settings);
+        sound = Engine::GameObject::CreateInScene("SoundManager", engine->Scenes().PersistentScene())
+                    ->AddComponent<Marvane::SoundManager>();
+        Marvane::ServiceLocator::Instance()->Add<Marvane::SoundManager>(sound);
+        sound->Init();
+        for (int i = 0; i < 10 && !sound->Settings(); ++i) Frame();
+        ASSERT_NE(sound->Settings(), nullptr);
+    }
+    int Playing(Marvane::SoundType type) const {
+        int n = 0;
+        for (const auto& source : sound->LiveSources()) n += source->SoundType() == type;
+        return n;
+    }
+    Marvane::SoundManager* sound = nullptr;
+};
+
+TEST_F(LobbyMusic, OpeningStopsTheAmbienceAndStartsTheMenuMusicHalfASecondLaterOnce) {
+    sound->PlaySound(Marvane::SoundType::GameplayAmbient);
+    ASSERT_EQ(Playing(Marvane::SoundType::GameplayAmbient), 1);
+    auto* lobby = Open();
+    Frame();
+    EXPECT_EQ(Playing(Marvane::SoundType::GameplayAmbient), 0);
+    Simulate(0.3);
+    EXPECT_EQ(Playing(Marvane::SoundType::MenuBackground), 0);
+    Simulate(0.3);
+    EXPECT_EQ(Playing(Marvane::SoundType::MenuBackground), 1);
+    // Back on top: the music goes on, not a second copy.
+    lobby->Enable();
+    Simulate(1);
+    EXPECT_EQ(Playing(Marvane::SoundType::MenuBackground), 1);
 }
 
 // One frame after opening, the lobby starts or advances the tutorial.
