@@ -153,6 +153,7 @@ protected:
 TEST_F(WZStationsNetTest, AVisitIsSeenByEveryPeerAndItsPurchaseReRollsTheSlotEverywhere) {
     Stay();
     EXPECT_FALSE(ownA->gameObject()->activeSelf());
+    EXPECT_TRUE(Pump([&] { return !copyOnB->gameObject()->activeSelf(); }, 1.0)) << "hidden on B as well";
     EXPECT_FALSE(copyOnHost->VehicleStatus.CanMove);
     EXPECT_TRUE(copyOnHost->VehicleStatus.Invincible);
     EXPECT_EQ(HostGuard().Refusals(ConnectionId(2), Guard::Judged::Invincible), 0);
@@ -182,6 +183,7 @@ TEST_F(WZStationsNetTest, AVisitIsSeenByEveryPeerAndItsPurchaseReRollsTheSlotEve
     EXPECT_TRUE(ownA->Weapon->IsCooldown());
     EXPECT_TRUE(ownA->gameObject()->activeSelf());
     ASSERT_TRUE(Pump([&] { return copyOnB->VehicleStatus.CanMove; }, 2.0));
+    EXPECT_TRUE(copyOnB->gameObject()->activeSelf());
 
     // Re-entry waits out the entrance cooldown.
     Use(*a);
