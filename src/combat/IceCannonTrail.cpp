@@ -9,6 +9,7 @@
 #include "karts/Kart.h"
 #include "match/KartHealth.h"
 #include "netsession/NetworkGameplayManager.h"
+#include "netsession/NetworkManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Rendering.h"
@@ -38,7 +39,14 @@ void IceCannonTrail::Init(const IceCannonSettings& settings) {
     _lifetime = _settings.configurable.iceLifetime;
     _duration = _settings.configurable.maximumDuration;
     _renderer = gameObject()->GetComponentInChildren<Engine::TrailRenderer>(true);
-    if (Engine::TrailRenderer* renderer = _renderer.Get()) renderer->time = _lifetime;
+    if (Engine::TrailRenderer* renderer = _renderer.Get()) {
+        renderer->time = _lifetime;
+        // The ribbon is only seen; the match server keeps no points.
+        if (NetworkManager::IsMatchmakingServer()) {
+            renderer->Clear();
+            renderer->SetEnabled(false);
+        }
+    }
     _triggerLength = triggerAreaScale.z;
     _triggerSpawnDistance = 0;
 }

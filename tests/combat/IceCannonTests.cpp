@@ -22,6 +22,7 @@
 #include "karts/Kart.h"
 #include "match/KartHealth.h"
 #include "netsession/MatchPlayerBehaviour.h"
+#include "netsession/NetworkManager.h"
 #include "platform/engine/AssetDelivery.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Rendering.h"
@@ -197,6 +198,24 @@ TEST_F(IceCannonTest, TheBeamStopsAfterItsMaximumDurationAndTheTrailLaysItsRibbo
     EXPECT_FALSE(trail->Areas().empty()) << "the own kart's drive tiled its path with freeze areas";
 }
 
+TEST_F(IceCannonTest, OnTheMatchServerABotsTrailStillHurtsButItsRibbonKeepsNoPoints) {
+    auto* network = MakeObject("NetworkManager")->AddComponent<Marvane::NetworkManager>();
+    network->SetModeId(Marvane::MultiplayerModeId::BackendMatchmakingServer);
+    Kart* bot = Player("Bot", {0, 0, 30});
+    Kart* victim = Player("Victim", {0, 0, 25});
+    RunFor(0.5);
+    IceCannonBuff* beam = Fire(bot);
+    ASSERT_NE(beam, nullptr);
+    ASSERT_NE(beam->Trail(), nullptr);
+    EXPECT_TRUE(beam->Trail()->CanDamage()) << "the host deals its bots' trail damage";
+    EXPECT_EQ(Shot(), nullptr) << "no sound for a bot";
+    Drive(bot, {.accel = 1});
+    RunFor(1.0);
+    EXPECT_LT(victim->Health->CurrentValue(), victim->Health->MaxValue());
+    EXPECT_EQ(beam->Trail()->GetComponentInChildren<Engine::TrailRenderer>(true)->positionCount(), 0);
+    network->SetModeId(Marvane::MultiplayerModeId::Unknown);
+}
+
 TEST_F(IceCannonTest, AKartThreeSecondsInTheDamageSphereIsHitSixOrSevenTimesNeverTwiceWithinTheInterval) {
     Kart* victim = Player("Victim", {0, 0, -5});
     RunFor(0.5);
@@ -301,6 +320,46 @@ TEST_F(IceCannonTest, AFreezeAreaWhoseOwnerHasNoKartLeftStillSlowsWithoutAPerk) 
     Engine::Ref<Engine::GameObject> ref(object);
     RunFor(4.1);
     EXPECT_FALSE(ref);
+}
+
+TEST_F(IceCannonTest, AKartKeepsTheSlowForItsDurationAfterLeavingTheLastAreaAndEnteringOnlyRefreshesIt) {
+    Kart* victim = Player("Victim", {0, 0, 20});
+    RunFor(0.5);
+    const Engine::Vector3 ground = victim->transform()->position();
+    auto lay = [&](Engine::Vector3 at) {
+        Engine::GameObject* object = engine->Scenes().Instantiate(Marvane::IceCannonCatalogue::FreezeAreaTemplate);
+        object->transform()->SetPosition(at);
+        object->GetComponent<IceCannonTriggerArea>()->Init(iceCannon->Settings().Clone(), shooter->Player);
+    };
+    const float duration = iceCannon->Settings().buffSettings->effectDuration;
+    ASSERT_GT(duration, 1.0f);
+    lay(ground);
+    RunFor(0.2);
+    ASSERT_NE(victim->Buffs.GetStatModifier(IceCannonAreaBuff::BUFF_ID), nullptr);
+
+    // Held inside longer than one slow lasts: the kart is slowed again at once.
+    RunFor(duration + 0.5);
+    StatModifierBuff* slow = victim->Buffs.GetStatModifier(IceCannonAreaBuff::BUFF_ID);
+    ASSERT_NE(slow, nullptr);
+    int added = 0;
+    victim->Buffs.OnBuffAdded.Subscribe([&](Marvane::IBuff*) { ++added; });
+
+    // Out of that area and into a second one while still slowed: the same slow, its timer restarted.
+    lay(ground + Engine::Vector3{0, 0, 12});
+    victim->transform()->SetPosition(ground + Engine::Vector3{0, 0.3f, 12});
+    RunFor(0.2);
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(victim->Buffs.GetStatModifier(IceCannonAreaBuff::BUFF_ID), slow);
+    EXPECT_NEAR(slow->GetExpirationTime(), duration, 0.25f);
+    RunFor(0.8);
+
+    // Out of every area: the slow runs its full duration from the exit, then ends.
+    victim->transform()->SetPosition(ground + Engine::Vector3{30, 0.3f, 12});
+    RunFor(duration - 0.3);
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(victim->Buffs.GetStatModifier(IceCannonAreaBuff::BUFF_ID), slow);
+    RunFor(0.5);
+    EXPECT_EQ(victim->Buffs.GetStatModifier(IceCannonAreaBuff::BUFF_ID), nullptr);
 }
 
 TEST_F(IceCannonTest, ABeamEndsWhenTheWeaponIsUnequippedOrTheKartSwitchedOffAndTheRegistryRebuildsOneOnAnyKart) {
