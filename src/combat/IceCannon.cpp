@@ -9,10 +9,6 @@
 #include "combat/KartWeapon.h"
 #include "karts/Kart.h"
 #include "netschema/BuffEvent.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Transform.h"
 #include "platform/net/NetworkEntity.h"
 
 namespace Marvane {
@@ -20,7 +16,7 @@ namespace Marvane {
 using TarnwellKartPhysics::Kart;
 
 void IceCannon::Awake() {
-    WeaponItem::Awake();
+    WeaponKind::Awake();
     _settings.configurable.Initialize();
     if (ServiceLocator::TryGet<TitleDataManager>() != nullptr && _settings.buffSettings)
         _settings.buffSettings->Initialize(*_settings.buffSettings);
@@ -29,25 +25,7 @@ void IceCannon::Awake() {
 void IceCannon::OnDestroy() { _settings.Dispose(); }
 
 void IceCannon::Equip(TarnwellKartPhysics::ItemCaster* caster, int, bool) {
-    WeaponItem::Equip(caster, 1, true);
-    Kart* kart = caster != nullptr ? caster->kart : nullptr;
-    if (kart == nullptr || kart->Weapon == nullptr) return;
-    auto props = std::make_shared<WeaponProperties>();
-    props->Cooldown.Init(_settings.configurable.cooldown, 0, 1, true);
-    props->item = this;
-    props->charges = 1;
-    props->unlimitedCharges = true;
-    kart->Weapon->UpdateLocally(static_cast<int>(powerupType), props);
-
-    Engine::Transform* slot = GetAttachmentSlot(_attachmentSlot, kart);
-    Engine::Engine* engine = Engine::Engine::Current();
-    Engine::GameObject* model = nullptr;
-    if (engine != nullptr && !weaponTemplate.empty() && engine->Scenes().HasTemplate(weaponTemplate))
-        model = engine->Scenes().Instantiate(weaponTemplate, slot);
-    if (model == nullptr) model = Engine::GameObject::Create("IceCannonModel", slot);
-    model->transform()->SetLocalPosition({});
-    model->transform()->SetLocalRotation(Engine::Quaternion::Identity());
-    kart->Weapon->SetObject(model);
+    EquipWith(caster, 1, true, _settings.configurable.cooldown, 0, 1, true);
 }
 
 void IceCannon::Unequip(TarnwellKartPhysics::ItemCaster* caster) {

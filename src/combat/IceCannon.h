@@ -3,20 +3,21 @@
 #include <string>
 
 #include "combat/IceCannonSettings.h"
-#include "combat/ItemFamilies.h"
+#include "combat/WeaponKind.h"
 
 namespace Marvane {
 
 // The ice cannon: no projectile, but a beam on the shooter's own kart (IceCannonBuff) that lays
 // an ice trail and freeze areas behind it. Mounted on the kart's back by default.
-class IceCannon : public WeaponItem {
+// Of the kind's common fields it uses the attachment slot and the model template only.
+class IceCannon : public WeaponKind {
 public:
-    IceCannon() { powerupType = PowerupType::IceCannon; }
+    IceCannon() {
+        powerupType = PowerupType::IceCannon;
+        _attachmentSlot = TarnwellKartPhysics::WeaponAttachmentSlot::Back;
+    }
 
     IceCannonSettings _settings;
-    TarnwellKartPhysics::WeaponAttachmentSlot _attachmentSlot = TarnwellKartPhysics::WeaponAttachmentSlot::Back;
-    // Template of the model mounted on the kart; a bare object stands in when it is empty.
-    std::string weaponTemplate;
 
     const IceCannonSettings& Settings() const { return _settings; }
 
