@@ -117,6 +117,59 @@ private:
     std::vector<Vector3> _points;
 };
 
+// The swings of a punch as offsets from the start, taken when it first plays; the last is none.
+class PunchScaleTween : public Tween {
+public:
+    PunchScaleTween(Engine::Transform* transform, Vector3 punch, float duration, int vibrato, float elasticity)
+        : _transform(transform), _life(transform->Life()), _punch(punch), _duration(duration), _vibrato(vibrato),
+          _elasticity(Engine::Mathf::Clamp01(elasticity)) {}
+
+    float Duration() const override { return _duration; }
+
+protected:
+    bool TargetAlive() const override {
+        auto life = _life.lock();
+        return life && life->alive;
+    }
+
+    void Goto(float time) override {
+        if (_points.empty()) Build();
+        float progress = _duration > 0 ? Evaluate(GetEase(), std::min(1.0f, time / _duration))
+                                       : 1.0f;
+        float segments = static_cast<float>(_points.size() - 1);
+        float at = Engine::Mathf::Clamp(progress, 0.0f, 1.0f) * segments;
+        auto index = static_cast<std::size_t>(std::floor(at));
+        if (index >= _points.size() - 1) {
+            _transform->SetLocalScale(_origin + _points.back());
+            return;
+        }
+        _transform->SetLocalScale(
+            _origin + Vector3::LerpUnclamped(_points[index], _points[index + 1], at - static_cast<float>(index)));
+    }
+
+private:
+    void Build() {
+        _origin = _transform->localScale();
+        int swings = std::max(1, static_cast<int>(static_cast<float>(_vibrato) * _duration));
+        _points.push_back(Vector3{});
+        for (int i = 0; i < swings; ++i) {
+            float amplitude = 1.0f - static_cast<float>(i) / static_cast<float>(swings);
+            float side = i % 2 == 0 ? 1.0f : -_elasticity;
+            _points.push_back(_punch * (amplitude * side));
+        }
+        _points.push_back(Vector3{});
+    }
+
+    Engine::Transform* _transform;
+    std::weak_ptr<Engine::ObjectLife> _life;
+    Vector3 _punch;
+    float _duration;
+    int _vibrato;
+    float _elasticity;
+    Vector3 _origin;
+    std::vector<Vector3> _points;
+};
+
 }  // namespace
 
 ValueTweenHandle<Vector3> DOScale(Engine::Transform* t, Vector3 end, float duration) {
@@ -170,6 +223,17 @@ TweenHandle DORotate(Engine::Transform* t, Vector3 euler, float duration, Rotate
 TweenHandle DOShakePosition(Engine::Transform* t, float duration, float strength, int vibrato, float randomness,
                             bool snapping, bool fadeOut) {
     auto tween = std::make_shared<ShakeTween>(t, duration, strength, vibrato, randomness, snapping, fadeOut);
+    tween->SetTarget(t);
+    TweenManager::Register(tween);
+    return tween;
+}
+
+}  // namespace Tweening
+
+namespace Tweening {
+
+TweenHandle DOPunchScale(Engine::Transform* t, Vector3 punch, float duration, int vibrato, float elasticity) {
+    auto tween = std::make_shared<PunchScaleTween>(t, punch, duration, vibrato, elasticity);
     tween->SetTarget(t);
     TweenManager::Register(tween);
     return tween;

@@ -34,6 +34,12 @@ TweenHandle DORotate(Engine::Transform* transform, Engine::Vector3 euler, float 
 TweenHandle DOShakePosition(Engine::Transform* transform, float duration, float strength, int vibrato = 10,
                             float randomness = 90, bool snapping = false, bool fadeOut = true);
 
+// Punches the local scale by `punch` and springs back to where it was at the start: `vibrato`
+// swings per second, each smaller than the last; `elasticity` (0..1) is how far a swing goes
+// past the start the other way. The ease shapes the progress through the swings.
+TweenHandle DOPunchScale(Engine::Transform* transform, Engine::Vector3 punch, float duration, int vibrato = 10,
+                         float elasticity = 1);
+
 // A sound source's volume: any source with a float `volume` member, or with volume() and
 // SetVolume(float).
 template <typename Source>

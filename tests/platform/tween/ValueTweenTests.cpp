@@ -311,3 +311,40 @@ TEST_F(ValueTweens, SourceVolumeFadesByTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ValueTweens, PunchSwingsBothWaysAroundTheStartAndEndsThere) {
+    auto* t = MakeObject("Punched")->transform();
+    t->SetLocalScale({2, 2, 2});
+    bool done = false;
+    // Elasticity 1: the swings back reach as far below the start as the punch goes above it.
+    auto punch = DOPunchScale(t, {0.1f, 0.1f, 0.1f}, 0.6f, 8, 1);
+    punch->SetEase(Ease::Linear);
+    punch->OnComplete([&] { done = true; });
+    float highest = 2, lowest = 2;
+    for (int i = 0; i < 60; ++i) {
+        Frame(0.01f);
+        highest = std::max(highest, t->localScale().x);
+        lowest = std::min(lowest, t->localScale().x);
+        EXPECT_LE(std::abs(t->localScale().x - 2), 0.1f + 1e-4f);
+        EXPECT_FLOAT_EQ(t->localScale().x, t->localScale().z);
+    }
+    Frame(0.05f);
+    EXPECT_GT(highest, 2.09f);
+    EXPECT_LT(lowest, 1.93f);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(t->localScale(), (Vector3{2, 2, 2}));
+
+    // Without elasticity it never goes below where it started.
+    lowest = 2;
+    DOPunchScale(t, {0.1f, 0.1f, 0.1f}, 0.6f, 8, 0)->SetEase(Ease::Linear);
+    for (int i = 0; i < 70; ++i) {
+        Frame(0.01f);
+        lowest = std::min(lowest, t->localScale().x);
+    }
+    EXPECT_GE(lowest, 2.0f - 1e-5f);
+    EXPECT_EQ(t->localScale(), (Vector3{2, 2, 2}));
+}
+
+}  // namespace
