@@ -23,6 +23,8 @@
 #include "backend/staticdata/ShopItemSettingObject.h"
 #include "backend/staticdata/SkinBoxesSettingsObject.h"
 #include "backend/staticdata/SeasonEventsContainer.h"
+#include "backend/staticdata/HUDSettingObject.h"
+#include "backend/staticdata/PowerupIconsContainer.h"
 #include "backend/staticdata/StaticDataAssets.h"
 #include "backend/staticdata/VFXStaticDataContainer.h"
 #include "backend/staticdata/WZStationSettingsObject.h"
