@@ -3,7 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
 #include "combat/BoosterButton.h"
+#include "combat/BuffPanel.h"
+#include "combat/InvincibilityBuff.h"
+#include "combat/MonsterWheelsBuff.h"
+#include "combat/StatModifierBuff.h"
 #include "combat/ItemCaster.h"
 #include "combat/KartBooster.h"
 #include "combat/KartWeapon.h"
@@ -15,6 +21,7 @@
 #include "match/WZStationsController.h"
 #include "platform/binding/MemberBinding.h"
 #include "platform/engine/GameObject.h"
+#include "platform/i18n/LocalizationSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerEventTrigger.h"
 #include "platform/ui/Selectable.h"
@@ -79,6 +86,7 @@ protected:
         hud = MakeObject("HUD");
         weaponButton = MakeButton<Marvane::WeaponButton>("WeaponButton", withFill);
         boosterButton = MakeButton<Marvane::BoosterButton>("BoosterButton", true);
+        MakeBuffPanel();
         ASSERT_TRUE(RunUntilSpawned());
         own = client->KartOf(client->Registry().MyPlayerData()->PlayerId);
         ASSERT_NE(own, nullptr);
@@ -114,6 +122,22 @@ protected:
         go->SetActive(true);
         return widget;
     }
+    // Three icon slots, hidden.
+    void MakeBuffPanel() {
+        Engine::GameObject* go = MakeObject("BuffPanel", hud->transform());
+        go->SetActive(false);
+        buffPanel = go->AddComponent<Marvane::BuffPanel>();
+        for (int i = 0; i < 3; ++i) {
+            Engine::GameObject* slot = MakeObject("BuffItem" + std::to_string(i), go->transform());
+            auto* item = slot->AddComponent<Marvane::BuffPanelItem>();
+            item->icon = MakeObject("Icon", slot->transform())->AddComponent<Engine::UI::Image>();
+            item->fill = MakeObject("Ring", slot->transform())->AddComponent<Engine::UI::Image>();
+            item->countdown = MakeObject("Seconds", slot->transform())->AddComponent<Engine::UI::Text>();
+            slot->SetActive(false);
+            buffPanel->pool.push_back(item);
+        }
+        go->SetActive(true);
+    }
     static void Bind(Engine::GameObject* go, const std::string& property, const std::string& viewProperty,
                      Engine::Component* view = nullptr) {
         auto* binding = go->AddComponent<Binding::PropertyBinding>();
@@ -136,8 +160,134 @@ protected:
     Engine::GameObject* hud = nullptr;
     Marvane::WeaponButton* weaponButton = nullptr;
     Marvane::BoosterButton* boosterButton = nullptr;
+    Marvane::BuffPanel* buffPanel = nullptr;
     Engine::UI::SpriteRef emptySlot = Engine::UI::MakeSprite("EmptySlot");
 };
+
+Marvane::BuffSettings Slow(PowerupType source, float duration, Marvane::VehicleStat stat) {
+    Marvane::BuffSettings settings;
+    settings.buffId = "Slow";
+    settings.buffSource = source;
+    settings.effectDuration = duration;
+    Marvane::BuffStatModifier modifier;
+    modifier.affectedStat = stat;
+    settings.SetModifiers({modifier});
+    return settings;
+}
+
+class CombatHudBuffPanelTest : public CombatHudButtonTest {
+protected:
+    template <typename T, typename... Args>
+    T* Give(Args&&... args) {
+        T* buff = own->Buffs.Add(std::make_shared<T>(std::forward<Args>(args)...));
+        buff->Apply(own, nullptr);
+        return buff;
+    }
+    Marvane::StatModifierBuff* GiveSlow(PowerupType source, float duration, Marvane::VehicleStat stat) {
+        return Give<Marvane::StatModifierBuff>(Slow(source, duration, stat));
+    }
+    static Engine::UI::SpriteRef BuffIcon(PowerupType type) {
+        const auto* row = Model::StaticDatas::StaticDataLoader::Current()->PowerupIcons().Find(type);
+        return row != nullptr ? row->buffIcon : nullptr;
+    }
+    std::vector<Marvane::BuffPanelItem*> Shown() const {
+        std::vector<Marvane::BuffPanelItem*> shown;
+        for (auto* item : buffPanel->pool)
+            if (item->IsBusy && item->gameObject()->activeSelf()) shown.push_back(item);
+        return shown;
+    }
+    Marvane::BuffPanelItem* Showing(Marvane::IBuff* buff) const {
+        for (auto* item : buffPanel->pool)
+            if (item->Buff == buff) return item;
+        return nullptr;
+    }
+};
+
+TEST_F(CombatHudBuffPanelTest, ASodaSlowShowsItsIconAndSecondsTheSameInEveryLanguage) {
+    StartMatch();
+    ASSERT_NE(BuffIcon(PowerupType::SodaLauncher), nullptr);
+    I18n::LocalizationSystem::SetCurrentLanguage("French");
+    auto* slow = GiveSlow(PowerupType::SodaLauncher, 4, Marvane::VehicleStat::MaximumSpeed);
+    Run(0.02);
+    Marvane::BuffPanelItem* item = Showing(slow);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Icon(), BuffIcon(PowerupType::SodaLauncher));
+    EXPECT_EQ(item->CountdownText().substr(0, 3), "4.0") << item->CountdownText();
+    std::vector<std::string> texts;
+    item->PropertyChanged.Subscribe([&](Binding::INotifyPropertyChanged*, const Binding::PropertyChangedEventArgs& e) {
+        if (e.PropertyName == "CountdownText") texts.push_back(item->CountdownText());
+    }, this);
+    Run(2.0);
+    EXPECT_NEAR(item->RingFill(), 0.5f, 0.03f);
+    Run(2.1);
+    item->PropertyChanged.UnsubscribeOwner(this);
+    ASSERT_GE(texts.size(), 30u);
+    for (std::size_t i = 1; i < texts.size(); ++i)
+        if (!texts[i].empty()) {
+            EXPECT_EQ(texts[i].size(), 4u) << texts[i];
+            EXPECT_EQ(texts[i][1], '.') << "invariant: " << texts[i];
+            EXPECT_LE(std::stof(texts[i]), std::stof(texts[i - 1]));
+        }
+    EXPECT_TRUE(Shown().empty()) << "hidden at 0";
+    EXPECT_EQ(item->CountdownText(), "");
+    I18n::LocalizationSystem::SetCurrentLanguage("English");
+}
+
+TEST_F(CombatHudBuffPanelTest, ARefreshedSlowRestartsItsRing) {
+    StartMatch();
+    auto* slow = GiveSlow(PowerupType::IceCannon, 2, Marvane::VehicleStat::MaximumSpeed);
+    Run(1.5);
+    Marvane::BuffPanelItem* item = Showing(slow);
+    ASSERT_NE(item, nullptr);
+    EXPECT_GT(item->RingFill(), 0.7f);
+    slow->UpdateEffectDuration(2);  // as leaving the freeze area refreshes it
+    EXPECT_LT(item->RingFill(), 0.05f);
+    EXPECT_EQ(item->CountdownText(), "2.0s");
+    Run(1.5);
+    EXPECT_EQ(Showing(slow), item) << "still shown past its first end";
+}
+
+TEST_F(CombatHudBuffPanelTest, SlotsGoToTheLongerSlowOfAStatThenToFreeSlotsUntilNoneIsLeft) {
+    StartMatch();
+    using Marvane::VehicleStat;
+    auto* first = GiveSlow(PowerupType::SodaLauncher, 3, VehicleStat::MaximumSpeed);
+    Run(0.1);
+    Marvane::BuffPanelItem* slot = Showing(first);
+    ASSERT_NE(slot, nullptr);
+    auto* longer = GiveSlow(PowerupType::IceCannon, 6, VehicleStat::MaximumSpeed);
+    Run(0.1);
+    EXPECT_EQ(Showing(longer), slot) << "a longer slow on the same stat takes the slot over";
+    EXPECT_EQ(Showing(first), nullptr);
+    EXPECT_EQ(slot->Icon(), BuffIcon(PowerupType::IceCannon));
+    auto* shorter = GiveSlow(PowerupType::SodaLauncher, 1.5f, VehicleStat::MaximumSpeed);
+    Run(0.1);
+    ASSERT_NE(Showing(shorter), nullptr) << "a shorter one takes a free slot";
+    EXPECT_NE(Showing(shorter), slot);
+    EXPECT_EQ(Showing(longer), slot);
+    auto* third = GiveSlow(PowerupType::SodaLauncher, 4, VehicleStat::Acceleration);
+    auto* fourth = GiveSlow(PowerupType::SodaLauncher, 4, VehicleStat::Damage);
+    Run(0.1);
+    EXPECT_NE(Showing(third), nullptr);
+    EXPECT_EQ(Showing(fourth), nullptr) << "three slots, four buffs";
+    EXPECT_EQ(Shown().size(), 3u);
+    EXPECT_EQ(Shown().back(), Showing(third)) << "the newest comes last";
+    EXPECT_EQ(Showing(third)->Slot(), 2);
+
+    // A buff removed early frees its slot at once.
+    own->Buffs.Remove(third);
+    EXPECT_EQ(Shown().size(), 2u);
+}
+
+TEST_F(CombatHudBuffPanelTest, MonsterWheelsShowsOneIconAndInvincibilityNone) {
+    StartMatch();
+    Give<Marvane::InvincibilityBuff>(5.0f, false);
+    Run(0.1);
+    EXPECT_TRUE(Shown().empty());
+    Give<Marvane::MonsterWheelsBuff>(1.3f, Slow(PowerupType::MonsterWheels, 6, Marvane::VehicleStat::MaximumSpeed));
+    Run(0.1);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0]->Icon(), BuffIcon(PowerupType::MonsterWheels));
+}
 
 TEST_F(CombatHudButtonTest, AShotsCooldownCountsDownInTenthsFillsAndPunchesUnlessHeld) {
     StartMatch();
