@@ -29,7 +29,10 @@ std::string BoosterButton::MissingPart() const {
 }
 
 void BoosterButton::Init() {
-    _button->onClick.Subscribe([this] { OnClickHandler(); }, this);
+    Engine::Ref<BoosterButton> self(this);
+    _button->onClick.Subscribe([self] {
+        if (BoosterButton* button = self.Get()) button->OnClickHandler();
+    }, this);
     _initialIcon = icon->sprite;
     SetIconSprite(_initialIcon);
     _inputManager = Engine::FindObjectOfType<TarnwellKartPhysics::InputManager>();
@@ -37,12 +40,18 @@ void BoosterButton::Init() {
     _gameplayManager = ServiceLocator::TryGet<GameplayManager>();
     _dataManager = ServiceLocator::TryGet<DataManager>();
     if (_kartManager != nullptr)
-        _kartManager->OnMyKartSpawned.Subscribe([this](TarnwellKartPhysics::Kart* kart) { Subscribe(kart); }, this);
+        _kartManager->OnMyKartSpawned.Subscribe([self](TarnwellKartPhysics::Kart* kart) {
+        if (BoosterButton* button = self.Get()) button->Subscribe(kart);
+    }, this);
     if (_gameplayManager != nullptr) {
         if (auto* stations = _gameplayManager->WZStationsController())
-            stations->OnLeaveWZStation.Subscribe([this](float cooldown) { LeftWZStationHandler(cooldown); }, this);
+            stations->OnLeaveWZStation.Subscribe([self](float cooldown) {
+        if (BoosterButton* button = self.Get()) button->LeftWZStationHandler(cooldown);
+    }, this);
         _gameplayManager->OnRoundFinished.Subscribe(
-            [this](const LeaderboardsItemModel& mine, const std::vector<LeaderboardsItemModel>& all) { OnRoundFinished(mine, all); },
+            [self](const LeaderboardsItemModel& mine, const std::vector<LeaderboardsItemModel>& all) {
+        if (BoosterButton* button = self.Get()) button->OnRoundFinished(mine, all);
+    },
             this);
     }
     SetInteractable(false);
@@ -64,14 +73,23 @@ KartBooster* BoosterButton::MyBooster() const {
 }
 
 void BoosterButton::Subscribe(TarnwellKartPhysics::Kart* kart) {
+    Engine::Ref<BoosterButton> self(this);
     Unsubscribe();
     _myKart = kart;
     KartBooster* booster = MyBooster();
     if (booster == nullptr) return;
-    booster->OnEquipped.Subscribe([this] { OnBoosterChangedHandler(); }, this);
-    booster->OnRemoved.Subscribe([this] { OnBoosterRemovedHandler(); }, this);
-    booster->OnCooldownExpired.Subscribe([this] { OnCooldownExpiredHandler(); }, this);
-    booster->OnUsed.Subscribe([this](KartBooster* used) { OnUsedHandler(used); }, this);
+    booster->OnEquipped.Subscribe([self] {
+        if (BoosterButton* button = self.Get()) button->OnBoosterChangedHandler();
+    }, this);
+    booster->OnRemoved.Subscribe([self] {
+        if (BoosterButton* button = self.Get()) button->OnBoosterRemovedHandler();
+    }, this);
+    booster->OnCooldownExpired.Subscribe([self] {
+        if (BoosterButton* button = self.Get()) button->OnCooldownExpiredHandler();
+    }, this);
+    booster->OnUsed.Subscribe([self](KartBooster* used) {
+        if (BoosterButton* button = self.Get()) button->OnUsedHandler(used);
+    }, this);
 }
 
 void BoosterButton::Unsubscribe() {

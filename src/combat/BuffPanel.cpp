@@ -144,30 +144,41 @@ void BuffPanelItem::SetSlot(int value) {
 // ---- BuffPanel ----------------------------------------------------------------------------------
 
 void BuffPanel::Awake() {
+    Engine::Ref<BuffPanel> self(this);
     _kartManager = ServiceLocator::TryGet<KartManager>();
     if (_kartManager != nullptr)
-        _kartManager->OnMyKartSpawned.Subscribe([this](TarnwellKartPhysics::Kart* kart) { MyKartSpawnedHandler(kart); }, this);
+        _kartManager->OnMyKartSpawned.Subscribe([self](TarnwellKartPhysics::Kart* kart) {
+        if (BuffPanel* panel = self.Get()) panel->MyKartSpawnedHandler(kart);
+    }, this);
     auto* data = ServiceLocator::TryGet<DataManager>();
     const auto* staticData = data != nullptr ? data->StaticData() : ::Model::StaticDatas::StaticDataLoader::Current();
     if (staticData != nullptr) _icons = staticData->PowerupIcons().powerups;
 }
 
 void BuffPanel::MyKartSpawnedHandler(TarnwellKartPhysics::Kart* kart) {
+    Engine::Ref<BuffPanel> self(this);
     if (kart == nullptr) {
         Engine::Debug::LogError("My Kart BuffController is null:(");
         return;
     }
     ResetController();
     _buffController = &kart->Buffs;
-    _buffController->OnBuffAdded.Subscribe([this](IBuff* buff) { BuffAddedHandler(buff); }, this);
-    _buffController->OnBuffRemoved.Subscribe([this](IBuff* buff) { BuffRemovedHandler(buff); }, this);
+    _buffControllerKart = kart;
+    _buffController->OnBuffAdded.Subscribe([self](IBuff* buff) {
+        if (BuffPanel* panel = self.Get()) panel->BuffAddedHandler(buff);
+    }, this);
+    _buffController->OnBuffRemoved.Subscribe([self](IBuff* buff) {
+        if (BuffPanel* panel = self.Get()) panel->BuffRemovedHandler(buff);
+    }, this);
 }
 
 void BuffPanel::ResetController() {
-    if (_buffController == nullptr) return;
-    _buffController->OnBuffAdded.UnsubscribeOwner(this);
-    _buffController->OnBuffRemoved.UnsubscribeOwner(this);
+    if (_buffController != nullptr && _buffControllerKart.Get() != nullptr) {
+        _buffController->OnBuffAdded.UnsubscribeOwner(this);
+        _buffController->OnBuffRemoved.UnsubscribeOwner(this);
+    }
     _buffController = nullptr;
+    _buffControllerKart = nullptr;
 }
 
 void BuffPanel::BuffAddedHandler(IBuff* buff) {

@@ -102,6 +102,8 @@ private:
     void ShowAddedBuff(const std::shared_ptr<StatModifierBuff>& buff);
 
     BuffController* _buffController = nullptr;
+    // The controller lives in its kart: it is touched only while the kart does.
+    Engine::Ref<TarnwellKartPhysics::Kart> _buffControllerKart;
     std::vector<::Model::StaticDatas::PowerupItemIcon> _icons;
     KartManager* _kartManager = nullptr;
 };

@@ -27,29 +27,45 @@ std::string WeaponButton::MissingPart() const {
 }
 
 void WeaponButton::Init() {
+    Engine::Ref<WeaponButton> self(this);
     _kartManager = ServiceLocator::TryGet<KartManager>();
     _gameplayManager = ServiceLocator::TryGet<GameplayManager>();
     if (_kartManager != nullptr)
-        _kartManager->OnMyKartSpawned.Subscribe([this](TarnwellKartPhysics::Kart* kart) { SubscribeToWeaponEvents(kart); }, this);
+        _kartManager->OnMyKartSpawned.Subscribe([self](TarnwellKartPhysics::Kart* kart) {
+        if (WeaponButton* button = self.Get()) button->SubscribeToWeaponEvents(kart);
+    }, this);
     if (_gameplayManager != nullptr) {
         if (auto* stations = _gameplayManager->WZStationsController())
-            stations->OnLeaveWZStation.Subscribe([this](float cooldown) { CooldownAfterWzStation(cooldown); }, this);
+            stations->OnLeaveWZStation.Subscribe([self](float cooldown) {
+        if (WeaponButton* button = self.Get()) button->CooldownAfterWzStation(cooldown);
+    }, this);
         _gameplayManager->OnRoundFinished.Subscribe(
-            [this](const LeaderboardsItemModel& mine, const std::vector<LeaderboardsItemModel>& all) { OnRoundFinished(mine, all); },
+            [self](const LeaderboardsItemModel& mine, const std::vector<LeaderboardsItemModel>& all) {
+        if (WeaponButton* button = self.Get()) button->OnRoundFinished(mine, all);
+    },
             this);
         if (auto* pause = _gameplayManager->PauseController())
-            pause->IsOnPauseChanged.Subscribe([this](bool isOnPause) { OnPauseChangedHandler(isOnPause); }, this);
+            pause->IsOnPauseChanged.Subscribe([self](bool isOnPause) {
+        if (WeaponButton* button = self.Get()) button->OnPauseChangedHandler(isOnPause);
+    }, this);
     }
-    _button->onClick.Subscribe([this] { OnClickHandler(); }, this);
+    _button->onClick.Subscribe([self] {
+        if (WeaponButton* button = self.Get()) button->OnClickHandler();
+    }, this);
     InitEventTrigger();
     SetInteractable(false);
     _initialised = true;
 }
 
 void WeaponButton::InitEventTrigger() {
+    Engine::Ref<WeaponButton> self(this);
     auto* trigger = gameObject()->AddComponent<Engine::UI::PointerEventTrigger>();
-    trigger->pointerDown.Subscribe([this] { _isHolding = true; }, this);
-    trigger->pointerUp.Subscribe([this] { _isHolding = false; }, this);
+    trigger->pointerDown.Subscribe([self] {
+        if (WeaponButton* button = self.Get()) button->_isHolding = true;
+    }, this);
+    trigger->pointerUp.Subscribe([self] {
+        if (WeaponButton* button = self.Get()) button->_isHolding = false;
+    }, this);
 }
 
 void WeaponButton::SetInteractable(bool on) {
@@ -66,15 +82,26 @@ KartWeapon* WeaponButton::MyWeapon() const {
 }
 
 void WeaponButton::SubscribeToWeaponEvents(TarnwellKartPhysics::Kart* kart) {
+    Engine::Ref<WeaponButton> self(this);
     Unsubscribe();
     _myKart = kart;
     KartWeapon* weapon = MyWeapon();
     if (weapon == nullptr) return;
-    weapon->OnShootCallback.Subscribe([this](float cooldown) { ShootCooldown(cooldown); }, this);
-    weapon->Cooldown.OnCooldownExpired.Subscribe([this] { OnCooldownExpiredHandler(); }, this);
-    weapon->OnWeaponEquipped.Subscribe([this] { OnWeaponEquippedHandler(); }, this);
-    weapon->OnChargesRanOutCallback.Subscribe([this] { Disable(); }, this);
-    weapon->OnWeaponRemoved.Subscribe([this] { Disable(); }, this);
+    weapon->OnShootCallback.Subscribe([self](float cooldown) {
+        if (WeaponButton* button = self.Get()) button->ShootCooldown(cooldown);
+    }, this);
+    weapon->Cooldown.OnCooldownExpired.Subscribe([self] {
+        if (WeaponButton* button = self.Get()) button->OnCooldownExpiredHandler();
+    }, this);
+    weapon->OnWeaponEquipped.Subscribe([self] {
+        if (WeaponButton* button = self.Get()) button->OnWeaponEquippedHandler();
+    }, this);
+    weapon->OnChargesRanOutCallback.Subscribe([self] {
+        if (WeaponButton* button = self.Get()) button->Disable();
+    }, this);
+    weapon->OnWeaponRemoved.Subscribe([self] {
+        if (WeaponButton* button = self.Get()) button->Disable();
+    }, this);
 }
 
 void WeaponButton::Unsubscribe() {
