@@ -466,3 +466,42 @@ TEST_F(CombatHudButtonTest, AButtonWithoutItsFillNamesItselfOnceAndTheWeaponStil
 
 }  // namespace
 }  // namespace MarvaneTest
+
+#include "combat/CombatHud.h"
+#include "platform/engine/Find.h"
+
+namespace MarvaneTest {
+namespace {
+
+TEST_F(CombatHudButtonTest, TheHudHoldsItsWidgetsOnAClientAndNoneOnTheMatchServer) {
+    StartMatch();
+    // On the client: both buttons and the panel, hidden and shown as a whole.
+    Marvane::CombatHud* clientHud = Marvane::CombatHud::Build();
+    ASSERT_NE(clientHud->weaponButton, nullptr);
+    ASSERT_NE(clientHud->boosterButton, nullptr);
+    ASSERT_NE(clientHud->buffPanel, nullptr);
+    EXPECT_FALSE(clientHud->weaponButton->IsInert()) << "the template has every part";
+    EXPECT_FALSE(clientHud->boosterButton->IsInert());
+    EXPECT_EQ(clientHud->buffPanel->pool.size(), 4u);
+    clientHud->Hide();
+    EXPECT_FALSE(clientHud->weaponButton->isActiveAndEnabled());
+    EXPECT_FALSE(clientHud->buffPanel->isActiveAndEnabled());
+    clientHud->Show();
+    EXPECT_TRUE(clientHud->weaponButton->isActiveAndEnabled());
+
+    // On the match server: no widget, and nothing in the scene is drawn.
+    host->mode = Marvane::MultiplayerModeId::BackendMatchmakingServer;
+    Use(*host);
+    const auto before = Engine::FindObjectsOfType<Marvane::CooldownButton>(true).size();
+    Marvane::CombatHud* serverHud = Marvane::CombatHud::Build();
+    EXPECT_EQ(serverHud->weaponButton, nullptr);
+    EXPECT_EQ(serverHud->boosterButton, nullptr);
+    EXPECT_EQ(serverHud->buffPanel, nullptr);
+    EXPECT_EQ(Engine::FindObjectsOfType<Marvane::CooldownButton>(true).size(), before);
+    const auto graphics = Engine::FindObjectsOfType<Engine::UI::Graphic>(true);
+    ASSERT_FALSE(graphics.empty());
+    for (const auto* graphic : graphics) EXPECT_FALSE(graphic->enabled()) << graphic->gameObject()->name();
+}
+
+}  // namespace
+}  // namespace MarvaneTest
