@@ -1,5 +1,7 @@
 #include "platform/ui/Camera.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <vector>
 
@@ -17,6 +19,20 @@ std::vector<Camera*>& Cameras() {
 
 Camera::Camera() { Cameras().push_back(this); }
 Camera::~Camera() { std::erase(Cameras(), this); }
+
+Vector3 Camera::position() const { return transform()->position(); }
+
+Quaternion Camera::rotation() const { return transform()->rotation(); }
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    const Vector3 local = Quaternion::Inverse(rotation()) * (world - position());
+    const Rect rect = pixelRect();
+    const float halfHeight = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+    const float depth = std::abs(local.z) < 1e-6f ? 1e-6f : local.z;
+    const float ndcY = local.y / (depth * halfHeight);
+    const float ndcX = local.x / (depth * halfHeight * aspect());
+    return {rect.x + (ndcX + 1) * 0.5f * rect.width, rect.y + (ndcY + 1) * 0.5f * rect.height, local.z};
+}
 
 Rect Camera::pixelRect() const {
     if (_hasPixelRect) return _pixelRect;

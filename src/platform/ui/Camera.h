@@ -26,6 +26,15 @@ public:
     // Width / height of the pixel rectangle.
     float aspect() const;
 
+    // Where it looks from: its object's world position and rotation (a camera rig's brain puts
+    // them there); it looks along its forward axis.
+    Vector3 position() const;
+    Quaternion rotation() const;
+    // A world point in pixels of the screen (x right and y up from the pixel rectangle's lower
+    // left corner), and z its distance in front of the camera, negative behind it. Perspective,
+    // with `fieldOfView` as the vertical angle.
+    Vector3 WorldToScreenPoint(Vector3 world) const;
+
     // Render texture id; empty renders to the screen.
     std::string targetTexture;
     float fieldOfView = 60;

@@ -271,3 +271,31 @@ TEST_F(WidgetTree, MainCameraAndOrientation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WidgetTree, ACameraProjectsWorldPointsFromItsPoseOntoItsPixels) {
+    auto* go = MakeObject("MainCamera");
+    auto* camera = go->AddComponent<Engine::UI::Camera>();
+    camera->fieldOfView = 90;  // tan(45°) = 1: one metre up at one metre ahead is the top edge
+    go->transform()->SetPosition({10, 0, 0});
+    go->transform()->SetRotation(Engine::Quaternion::Euler({0, 90, 0}));  // looking along +x
+    struct Case {
+        Engine::Vector3 world;
+        Engine::Vector3 screen;
+    } cases[] = {
+        {{20, 0, 0}, {960, 540, 10}},            // straight ahead: the centre, 10 m away
+        {{11, 1, 0}, {960, 1080, 1}},            // the top edge
+        {{11, 0, -16.0f / 9}, {1920, 540, 1}},   // the right edge (+x forward, so right is -z)
+        {{0, 0, 0}, {960, 540, -10}},            // behind: negative depth
+    };
+    for (const Case& c : cases) {
+        Engine::Vector3 p = camera->WorldToScreenPoint(c.world);
+        EXPECT_NEAR(p.x, c.screen.x, 0.5f) << c.world.x << "," << c.world.y << "," << c.world.z;
+        EXPECT_NEAR(p.y, c.screen.y, 0.5f);
+        EXPECT_NEAR(p.z, c.screen.z, 1e-3f);
+    }
+    EXPECT_EQ(camera->position(), (Engine::Vector3{10, 0, 0}));
+}
+
+}  // namespace
