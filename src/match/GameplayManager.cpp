@@ -24,6 +24,7 @@
 #include "match/KartManager.h"
 #include "match/KartStatistics.h"
 #include "match/MatchPlayerData.h"
+#include "match/MatchRewardsController.h"
 #include "match/MatchState.h"
 #include "match/ObjectiveZonesSettings.h"
 #include "match/ObjectivesController.h"
@@ -114,7 +115,7 @@ void GameplayManager::Init() {
     _wzStationsController = std::make_unique<Marvane::WZStationsController>();
     _playersRegistry = std::make_unique<Marvane::PlayersRegistry>();
     _buffRegistry = std::make_unique<Marvane::BuffRegistry>();
-    LogAbsentOnce("MatchRewardsController");
+    _matchRewardsController = std::make_unique<Marvane::MatchRewardsController>(this);
     _unstuckController = std::make_unique<Marvane::UnstuckController>(nullptr, this);
     _pauseController = std::make_unique<Marvane::PauseController>(this);
     _worldObjects = std::make_unique<Marvane::WorldObjects>();
@@ -139,6 +140,7 @@ void GameplayManager::Dispose() {
     if (_leaderboards) _leaderboards->Dispose();
     if (_pauseController) _pauseController->Dispose();
     if (_trophiesGainController) _trophiesGainController->Dispose();
+    if (_matchRewardsController) _matchRewardsController->Dispose();
     if (_buffRegistry) _buffRegistry->Dispose();
     if (_wzStationsController) _wzStationsController->Dispose();
     if (_sceneManager) {
@@ -336,7 +338,7 @@ bool GameplayManager::FinishAndShowResults(bool globalFinish, bool finishOnBtn, 
 
     const bool replayed = TutorialReplayed();
     if (!replayed) {
-        LogAbsentOnce("MatchRewardsController.RewardAllUsers");
+        if (_matchRewardsController) _matchRewardsController->RewardAllUsers();
         if (globalFinish && (dedicated || role.server)) SendMatchEndEvent();
         if (role.client && !role.singlePlayer)
             OnRewarded.Raise(sessionId, _playersRegistry ? _playersRegistry->MyPlayerData() : nullptr);

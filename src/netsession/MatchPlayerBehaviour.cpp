@@ -17,6 +17,7 @@
 #include "match/GameplayManager.h"
 #include "match/KartManager.h"
 #include "match/Leaderboards.h"
+#include "match/MatchRewardsController.h"
 #include "netschema/ClientLeaveEvent.h"
 #include "netschema/MatchPlayerCommand.h"
 #include "netschema/PlayerKartChanged.h"
@@ -171,7 +172,8 @@ void MatchPlayerBehaviour::OnIsDefeatedChanged() {
     OnPlayerDefeatedUpdated.Raise(*this);
     if (defeated && entity() != nullptr && entity()->IsOwner()) {
         ScheduleLeaderboardsUpdate(_gameplayManager);
-        LogMissingPartOnce("MatchRewardsController.RewardDefeated");
+        if (_gameplayManager != nullptr && _gameplayManager->MatchRewardsController() != nullptr)
+            _gameplayManager->MatchRewardsController()->RewardDefeated(*this);
     }
 }
 

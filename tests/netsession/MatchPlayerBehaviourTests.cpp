@@ -123,7 +123,8 @@ TEST_F(MatchPlayerTest, TheControllersDeathsAndFlagsReachTheHostAndEveryPeerMirr
     EXPECT_TRUE(onHost->Data().PlayerStatistics.isDefeated);
     EXPECT_FALSE(onHost->Data().PlayerStatistics.defeatTimeStr.empty());
     EXPECT_EQ(defeatSeen, std::vector<bool>{true});
-    EXPECT_TRUE(logs->Contains("MatchRewardsController.RewardDefeated is not available in this build"));
+    EXPECT_FALSE(logs->Contains("RewardDefeated is not available in this build"));
+    EXPECT_FALSE(onHost->Data().PlayerStatistics.receivedRewards) << "only the dedicated match server reports";
 }
 
 TEST_F(MatchPlayerTest, TheHostKeepsItsOwnValuesWhenAClientClaimsWhatItMayNot) {

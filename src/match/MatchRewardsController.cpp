@@ -1,0 +1,228 @@
+#include "match/MatchRewardsController.h"
+
+#include <cmath>
+
+#include "app/DataManager.h"
+#include "app/MissingParts.h"
+#include "app/OptionalService.h"
+#include "backend/model/User.h"
+#include "match/GameplayManager.h"
+#include "match/Leaderboards.h"
+#include "match/MatchPlayerData.h"
+#include "netsession/MatchPlayerBehaviour.h"
+#include "netsession/NetworkManager.h"
+#include "netsession/PlayersRegistry.h"
+#include "platform/engine/Log.h"
+#include "platform/net/NetworkRuntime.h"
+#include "progression/CalendarEventsManager.h"
+#include "progression/LeaderboardCommands.h"
+
+namespace Marvane {
+
+using ::Model::Leaderboards::LeaderboardTypeId;
+
+namespace {
+
+std::string MatchSessionId() {
+    NetworkManager* network = NetworkManager::Instance();
+    if (network != nullptr && network->LastSessionId() && !network->LastSessionId()->empty())
+        return *network->LastSessionId();
+    if (network != nullptr && network->Runtime().CurrentSession()) return network->Runtime().CurrentSession()->Id;
+    return "0";
+}
+
+MatchRewardsController::Backend RealBackend() {
+    MatchRewardsController::Backend backend;
+    backend.endMatch = [](const MatchRewardsController::Records& records) {
+        ::Model::Commands::EndMatchCommand(records, {}, MatchSessionId()).Execute();
+    };
+    backend.addLeaderboardPoints = [](::Model::User& user, LeaderboardTypeId id, int points) {
+        ::Model::Leaderboards::UpdateLeaderboardPoints(user, id, points, MatchSessionId()).Execute();
+    };
+    // The counters need the server's read of a player's statistics, which the backend interface
+    // does not offer yet.
+    backend.raisePlaceCounter = [](::Model::User&, const std::string&) {
+        LogMissingPartOnce("MatchRewardsController: the place counters (the server's statistics read)");
+    };
+    return backend;
+}
+
+}  // namespace
+
+const JsonOverrideTable<MatchRewardsControllerSettings>& MatchRewardsControllerSettings::OverrideMembers() {
+    using S = MatchRewardsControllerSettings;
+    static const auto table = JsonOverrideTable<S>("MatchRewardsControllerSettings")
+                                  .Member("TrophiesReward", &S::TrophiesReward)
+                                  .Member("SoftCurrencyReward", &S::SoftCurrencyReward)
+                                  .Member("SoftCurrencyMaxRewardPerDay", &S::SoftCurrencyMaxRewardPerDay)
+                                  .Member("BattleStarsReward", &S::BattleStarsReward)
+                                  .Member("EasterEggsReward", &S::EasterEggsReward)
+                                  .Member("XPReward", &S::XPReward);
+    return table;
+}
+
+MatchRewardsController::MatchRewardsController(GameplayManager* gameplay) : MatchRewardsController(gameplay, RealBackend()) {}
+
+MatchRewardsController::MatchRewardsController(GameplayManager* gameplay, Backend backend)
+    : _gameplay(gameplay), _backend(std::move(backend)) {
+    _settings.Initialize();
+    LogMissingPartOnce("MatchRewardsController: the analytics handler of OnLocalRewardsReceived");
+}
+
+MatchRewardsController::~MatchRewardsController() { Dispose(); }
+
+void MatchRewardsController::Dispose() { _settings.UnsubscribeFromTitleData(); }
+
+bool MatchRewardsController::GiveRewards() const { return NetworkManager::IsMatchmakingServer(); }
+
+int MatchRewardsController::CoinsFor(int softCurrencyReward, const EventList& events) {
+    double coins = softCurrencyReward;
+    for (const auto& event : events) {
+        if (!event || event->Type() != Enumerators::CalendarEventType::TripleCoins) continue;
+        const auto* common = dynamic_cast<const DTO::CommonEvent*>(event.get());
+        if (common == nullptr || !(common->multiplier > 0)) continue;
+        // nearbyint rounds halves to even under the default rounding mode.
+        coins = std::nearbyint(static_cast<double>(common->multiplier) * coins);
+    }
+    return static_cast<int>(coins);
+}
+
+std::optional<std::string> MatchRewardsController::PlaceCounterFor(int rank, bool defeated) {
+    if (defeated) return std::nullopt;
+    switch (rank) {
+        case 1: return "WasAtFirstPlace";
+        case 2: return "WasAtSecondPlace";
+        case 3: return "WasAtThirdPlace";
+        default: return std::nullopt;
+    }
+}
+
+MatchRewardsController::EventList MatchRewardsController::RunningEvents() const {
+    auto* calendar = OptionalService<CalendarEventsManager>();
+    return calendar != nullptr ? calendar->CurrentMatchEvents() : EventList{};
+}
+
+int MatchRewardsController::RankOf(const MatchPlayerData& data, bool rebuilt) const {
+    Leaderboards* board = _gameplay != nullptr ? _gameplay->Leaderboards() : nullptr;
+    if (board != nullptr)
+        for (const auto& row : board->List)
+            if (row.playerData == &data) return row.rank;
+    if (!rebuilt) {
+        Engine::Debug::LogWarning("Failed to find match results for: " + data.Name +
+                                  ", players count: " + std::to_string(board != nullptr ? board->List.size() : 0));
+        if (board != nullptr) board->UpdateList();
+        return RankOf(data, true);
+    }
+    // Still missing: reported last, like a player who dropped out, so the others' report goes out.
+    return PlayersRegistry::MaxPlayers;
+}
+
+void MatchRewardsController::RewardAllUsers() {
+    LogMissingPartOnce("MatchRewardsController: the tutorial reward (TutorialRewardsController.GiveSinglePlayerRewards)");
+    if (auto* data = OptionalService<DataManager>())
+        if (::Model::User* user = data->CurrentUser()) _myPreviousXP = user->ProgressContainer().ProgressData.XP;
+    if (!GiveRewards()) {
+        LogMissingPartOnce("MatchRewardsController: the local reward prediction");
+        return;
+    }
+    PlayersRegistry* registry = _gameplay != nullptr ? _gameplay->PlayersRegistry() : nullptr;
+    std::vector<Candidate> players;
+    if (registry != nullptr)
+        for (const auto& ref : registry->Players())
+            if (MatchPlayerBehaviour* player = ref.Get()) players.push_back({&player->Data(), player->IsBot});
+    RewardPlayers(players, RunningEvents());
+}
+
+void MatchRewardsController::RewardPlayers(const std::vector<Candidate>& players, const EventList& events) {
+    std::vector<Candidate> collected;
+    for (const auto& player : players) {
+        const MatchPlayerData& data = *player.data;
+        if (player.isBot || data.PlayerStatistics.hasLeft || data.PlayerStatistics.receivedRewards) continue;
+        if (data.BackendClientSessionTicket.empty()) {
+            Engine::Debug::Log("RewardAllUsers: no record for unverified player " + std::to_string(data.PlayerId));
+            continue;
+        }
+        collected.push_back(player);
+    }
+    Engine::Debug::Log("<color=green>RewardAllUsers: " + std::to_string(collected.size()) + "</color>");
+    Records records;
+    for (const auto& player : collected) Reward(player, events, records);
+    // Every collected player contributes its record before the single call goes out.
+    if (records.empty()) return;
+    ::Model::Commands::EndMatchCommand::LogReport(records);
+    if (_backend.endMatch) _backend.endMatch(records);
+}
+
+void MatchRewardsController::RewardDefeated(MatchPlayerBehaviour& player) {
+    if (!GiveRewards()) return;
+    RewardOne({&player.Data(), player.IsBot}, RunningEvents());
+}
+
+void MatchRewardsController::RewardOne(const Candidate& player, const EventList& events) {
+    if (player.data->BackendClientSessionTicket.empty()) {
+        Engine::Debug::Log("RewardDefeated: no record for unverified player " + std::to_string(player.data->PlayerId));
+        return;
+    }
+    Records records;
+    if (!Reward(player, events, records) || records.empty()) return;
+    ::Model::Commands::EndMatchCommand::LogReport(records);
+    if (_backend.endMatch) _backend.endMatch(records);
+}
+
+bool MatchRewardsController::Reward(const Candidate& player, const EventList& events, Records& records) {
+    MatchPlayerData& data = *player.data;
+    PlayerStatistics& stats = data.PlayerStatistics;
+    if (player.isBot || stats.hasLeft || stats.receivedRewards) return false;
+    Engine::Debug::Log("<color=green>Reward: " + data.Name + "</color>");
+
+    const int rank = RankOf(data);
+    stats.receivedRewards = true;
+    LogMissingPartOnce("MatchRewardsController: QuestManager.CheckEndMatchQuests");
+    LogMissingPartOnce("MatchRewardsController: AchievementManager.CheckEndMatchAchievements");
+
+    auto user = std::make_unique<::Model::User>();
+    user->Name = data.Name;
+    user->backendPlayerId = data.BackendId;
+    user->ProfileContainer().SetLeaderboardContinent(static_cast<::Model::Leaderboards::ContinentCode>(data.ContinentCode));
+    user->AuthenticationContext = ::Model::SessionContext{data.BackendId, data.BackendClientSessionTicket, {}};
+
+    // The server knows no player's XP: only the last level's border bounds the grant here.
+    stats.xp = GameplayManager::XPFromTrophiesClamped(stats.victoryPoints, _myPreviousXP);
+
+    DTO::PlayerMatchEndData record;
+    record.BackendPlayerId = data.BackendId;
+    record.GrantTrophies = stats.victoryPoints;
+    record.GrantXP = stats.xp;
+    record.GrantSC = CoinsFor(_settings.SoftCurrencyReward, events);
+    record.QuestStatistics = data.QuestsProgress;
+    record.AchievementStatistics = data.AchievementsProgress;
+    for (const auto& event : events) {
+        if (!event) continue;
+        switch (event->Type()) {
+            case Enumerators::CalendarEventType::BattlePass:
+                record.CalendarEventStatistics[event->Type()] = _settings.BattleStarsReward;
+                break;
+            case Enumerators::CalendarEventType::Christmas:
+                record.CalendarEventStatistics[event->Type()] = stats.christmasGiftsCollected;
+                break;
+            case Enumerators::CalendarEventType::Easter:
+                record.CalendarEventStatistics[event->Type()] = _settings.EasterEggsReward;
+                break;
+            default: break;
+        }
+    }
+    ::Model::User& kept = *user;
+    _users.push_back(std::move(user));
+    records.emplace_back(&kept, std::move(record));
+
+    if (stats.victoryPoints > 0 && _backend.addLeaderboardPoints)
+        for (LeaderboardTypeId board : {LeaderboardTypeId::TotalPointsGlobal, LeaderboardTypeId::TotalPointsGlobalNew,
+                                        LeaderboardTypeId::TotalPointsByContinent})
+            _backend.addLeaderboardPoints(kept, board, stats.victoryPoints);
+
+    if (auto counter = PlaceCounterFor(rank, stats.isDefeated); counter && _backend.raisePlaceCounter)
+        _backend.raisePlaceCounter(kept, *counter);
+    return true;
+}
+
+}  // namespace Marvane

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend/JsonOverrides.h"
+#include "backend/TitleDataConfigurableBase.h"
+#include "backend/commands/EndMatchCommand.h"
+#include "backend/dto/CalendarEvent.h"
+#include "backend/staticdata/LeaderboardStaticData.h"
+
+namespace Model {
+class User;
+}
+
+namespace Marvane {
+
+class GameplayManager;
+class MatchPlayerBehaviour;
+class MatchPlayerData;
+
+// The reward figures; the member "MatchRewardsControllerSettings" of the title-data settings
+// object overrides the ones it names.
+class MatchRewardsControllerSettings : public Core::Managers::TitleDataConfigurable<MatchRewardsControllerSettings> {
+public:
+    int TrophiesReward = 0;
+    int SoftCurrencyReward = 10;
+    int SoftCurrencyMaxRewardPerDay = 200;
+    int BattleStarsReward = 3;
+    int EasterEggsReward = 1;
+    int XPReward = 5;
+
+    static const JsonOverrideTable<MatchRewardsControllerSettings>& OverrideMembers();
+};
+
+// Turns each player's match into an end-of-match record and reports them: on the match server one
+// EndMatch call for everybody at the end, and one of its own for a player defeated earlier.
+class MatchRewardsController {
+public:
+    using Records = ::Model::Commands::EndMatchCommand::MatchResults;
+    using EventList = std::vector<std::shared_ptr<DTO::CalendarEvent>>;
+
+    // What the controller asks of the backend; the defaults make the real calls. Tests replace them.
+    struct Backend {
+        std::function<void(const Records&)> endMatch;
+        std::function<void(::Model::User&, ::Model::Leaderboards::LeaderboardTypeId, int points)> addLeaderboardPoints;
+        // Raises the named place counter ("WasAtFirstPlace" ...) of the player by one.
+        std::function<void(::Model::User&, const std::string& statistic)> raisePlaceCounter;
+    };
+
+    // One player as the rewards see it.
+    struct Candidate {
+        MatchPlayerData* data = nullptr;
+        bool isBot = false;
+    };
+
+    explicit MatchRewardsController(GameplayManager* gameplay);
+    MatchRewardsController(GameplayManager* gameplay, Backend backend);
+    ~MatchRewardsController();
+    MatchRewardsController(const MatchRewardsController&) = delete;
+    MatchRewardsController& operator=(const MatchRewardsController&) = delete;
+
+    int SoftCurrencyReward() const { return _settings.SoftCurrencyReward; }
+    int SoftCurrencyMaxRewardPerDay() const { return _settings.SoftCurrencyMaxRewardPerDay; }
+    int BattleStarsReward() const { return _settings.BattleStarsReward; }
+    int EasterEggsReward() const { return _settings.EasterEggsReward; }
+    // Whether this process is the dedicated match server.
+    bool GiveRewards() const;
+    MatchRewardsControllerSettings& Settings() { return _settings; }
+
+    // The end of the match on every peer.
+    void RewardAllUsers();
+    // Reports one player at once (match server only).
+    void RewardDefeated(MatchPlayerBehaviour& player);
+
+    // The match server's halves of the two calls above, on given players and running events.
+    void RewardPlayers(const std::vector<Candidate>& players, const EventList& events);
+    void RewardOne(const Candidate& player, const EventList& events);
+
+    // The soft currency of one record: the reward times each running triple-coins multiplier
+    // above 0, rounded to the nearest integer with halves to even.
+    static int CoinsFor(int softCurrencyReward, const EventList& events);
+    // The place counter a rank raises: ranks 1 to 3 only, and none for a defeated player.
+    static std::optional<std::string> PlaceCounterFor(int rank, bool defeated);
+
+    void Dispose();
+
+private:
+    // Fills the player's record into `records`; false (and nothing done) for a bot, a player who
+    // left or one already rewarded.
+    bool Reward(const Candidate& player, const EventList& events, Records& records);
+    int RankOf(const MatchPlayerData& data, bool rebuilt = false) const;
+    EventList RunningEvents() const;
+
+    GameplayManager* _gameplay = nullptr;
+    Backend _backend;
+    MatchRewardsControllerSettings _settings;
+    int _myPreviousXP = 0;
+    // The players' backend identities; leaderboard writes in flight keep using them.
+    std::vector<std::unique_ptr<::Model::User>> _users;
+};
+
+}  // namespace Marvane
