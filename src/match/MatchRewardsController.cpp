@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/DataManager.h"
+#include "backend/BackendHelper.h"
 #include "app/MissingParts.h"
 #include "app/OptionalService.h"
 #include "backend/model/User.h"
@@ -13,6 +14,7 @@
 #include "netsession/NetworkManager.h"
 #include "netsession/PlayersRegistry.h"
 #include "platform/engine/Log.h"
+#include "platform/gamebackend/GameBackendClient.h"
 #include "platform/net/NetworkRuntime.h"
 #include "progression/CalendarEventsManager.h"
 #include "progression/LeaderboardCommands.h"
@@ -36,8 +38,26 @@ MatchRewardsController::Backend RealBackend() {
     backend.endMatch = [](const MatchRewardsController::Records& records) {
         ::Model::Commands::EndMatchCommand(records, {}, MatchSessionId()).Execute();
     };
-    backend.addLeaderboardPoints = [](::Model::User& user, LeaderboardTypeId id, int points) {
-        ::Model::Leaderboards::UpdateLeaderboardPoints(user, id, points, MatchSessionId()).Execute();
+    backend.addLeaderboardPoints = [](::Model::User& user, LeaderboardTypeId id, int points, int continent) {
+        if (id != LeaderboardTypeId::TotalPointsByContinent) {
+            ::Model::Leaderboards::UpdateLeaderboardPoints(user, id, points, MatchSessionId()).Execute();
+            return;
+        }
+        // The continent board is the player's, not the one of this server's own user.
+        ::Model::StaticDatas::LeaderboardContainerStaticData boards;
+        const auto* board = boards.GetLeaderboardDataByContinent(static_cast<::Model::Leaderboards::ContinentCode>(continent));
+        if (board == nullptr) {
+            Engine::Debug::LogError("No continent leaderboard " + std::to_string(continent) + " for " + user.backendPlayerId);
+            return;
+        }
+        GameBackend::ServerUpdatePlayerStatisticsRequest request;
+        request.PlayerId = user.backendPlayerId;
+        request.Statistics.push_back({board->Name(), points});
+        std::string session = MatchSessionId();
+        Marvane::BackendHelper::CheckEntityTokenAndDoAction([request, session] {
+            GameBackend::GameBackendClient::ServerUpdatePlayerStatistics(
+                request, session, nullptr, [](const Marvane::BackendError& error) { Engine::Debug::LogError(error.ErrorMessage); });
+        });
     };
     // The counters need the server's read of a player's statistics, which the backend interface
     // does not offer yet.
@@ -183,7 +203,6 @@ bool MatchRewardsController::Reward(const Candidate& player, const EventList& ev
     auto user = std::make_unique<::Model::User>();
     user->Name = data.Name;
     user->backendPlayerId = data.BackendId;
-    user->ProfileContainer().SetLeaderboardContinent(static_cast<::Model::Leaderboards::ContinentCode>(data.ContinentCode));
     user->AuthenticationContext = ::Model::SessionContext{data.BackendId, data.BackendClientSessionTicket, {}};
 
     // The server knows no player's XP: only the last level's border bounds the grant here.
@@ -218,7 +237,7 @@ bool MatchRewardsController::Reward(const Candidate& player, const EventList& ev
     if (stats.victoryPoints > 0 && _backend.addLeaderboardPoints)
         for (LeaderboardTypeId board : {LeaderboardTypeId::TotalPointsGlobal, LeaderboardTypeId::TotalPointsGlobalNew,
                                         LeaderboardTypeId::TotalPointsByContinent})
-            _backend.addLeaderboardPoints(kept, board, stats.victoryPoints);
+            _backend.addLeaderboardPoints(kept, board, stats.victoryPoints, data.ContinentCode);
 
     if (auto counter = PlaceCounterFor(rank, stats.isDefeated); counter && _backend.raisePlaceCounter)
         _backend.raisePlaceCounter(kept, *counter);

@@ -46,7 +46,9 @@ public:
     // What the controller asks of the backend; the defaults make the real calls. Tests replace them.
     struct Backend {
         std::function<void(const Records&)> endMatch;
-        std::function<void(::Model::User&, ::Model::Leaderboards::LeaderboardTypeId, int points)> addLeaderboardPoints;
+        // `continent` is the player's leaderboard continent code.
+        std::function<void(::Model::User&, ::Model::Leaderboards::LeaderboardTypeId, int points, int continent)>
+            addLeaderboardPoints;
         // Raises the named place counter ("WasAtFirstPlace" ...) of the player by one.
         std::function<void(::Model::User&, const std::string& statistic)> raisePlaceCounter;
     };

@@ -27,6 +27,7 @@ struct LeaderboardWrite {
     std::string backendId;
     LeaderboardTypeId board;
     int points;
+    int continent;
 };
 
 class MatchRewardsControllerTest : public MarvaneTest::EngineFixture {
@@ -43,8 +44,8 @@ protected:
                                       }
                                       reports.push_back(report);
                                   },
-                                  [this](::Model::User& user, LeaderboardTypeId board, int points) {
-                                      writes.push_back({user.backendPlayerId, board, points});
+                                  [this](::Model::User& user, LeaderboardTypeId board, int points, int continent) {
+                                      writes.push_back({user.backendPlayerId, board, points, continent});
                                   },
                                   [this](::Model::User& user, const std::string& statistic) {
                                       counters.push_back(user.backendPlayerId + ":" + statistic);
@@ -110,6 +111,7 @@ TEST_F(MatchRewardsControllerTest, TheRecordCarriesThePlayersFiguresAndTheRunnin
         EXPECT_EQ(writes[i].board, order[i]);
         EXPECT_EQ(writes[i].points, 40);
         EXPECT_EQ(writes[i].backendId, "B1");
+        EXPECT_EQ(writes[i].continent, 3);
     }
 }
 

@@ -44,8 +44,6 @@ public:
     const std::optional<std::string>& CountryRegistration() const { return _countryRegistration; }
     // The continent whose leaderboard the player is on.
     const std::optional<Continent>& LeaderboardContinent() const { return _leaderboardContinent; }
-    // The match server names the board of a player it reports for.
-    void SetLeaderboardContinent(std::optional<Continent> continent) { _leaderboardContinent = continent; }
     Engine::RuntimePlatform Platfrom() const { return _platform; }
     // The device's first local IPv4 address; empty when it has none.
     const std::string& IP() const { return _ip; }
