@@ -102,7 +102,10 @@ bool IsRunning(const Tweening::SequenceHandle& handle) { return handle && handle
 }  // namespace
 
 GameplayManager::GameplayManager() = default;
-GameplayManager::~GameplayManager() { KillTimers(); }
+GameplayManager::~GameplayManager() {
+    KillTimers();
+    Marvane::MatchRewardsController::Destroy(this);
+}
 
 // ---- Service ------------------------------------------------------------------------------------
 
@@ -115,7 +118,7 @@ void GameplayManager::Init() {
     _wzStationsController = std::make_unique<Marvane::WZStationsController>();
     _playersRegistry = std::make_unique<Marvane::PlayersRegistry>();
     _buffRegistry = std::make_unique<Marvane::BuffRegistry>();
-    _matchRewardsController = std::make_unique<Marvane::MatchRewardsController>(this);
+    Marvane::MatchRewardsController::Create(this);
     _unstuckController = std::make_unique<Marvane::UnstuckController>(nullptr, this);
     _pauseController = std::make_unique<Marvane::PauseController>(this);
     _worldObjects = std::make_unique<Marvane::WorldObjects>();
@@ -140,7 +143,7 @@ void GameplayManager::Dispose() {
     if (_leaderboards) _leaderboards->Dispose();
     if (_pauseController) _pauseController->Dispose();
     if (_trophiesGainController) _trophiesGainController->Dispose();
-    if (_matchRewardsController) _matchRewardsController->Dispose();
+    Marvane::MatchRewardsController::Destroy(this);
     if (_buffRegistry) _buffRegistry->Dispose();
     if (_wzStationsController) _wzStationsController->Dispose();
     if (_sceneManager) {
@@ -338,7 +341,7 @@ bool GameplayManager::FinishAndShowResults(bool globalFinish, bool finishOnBtn, 
 
     const bool replayed = TutorialReplayed();
     if (!replayed) {
-        if (_matchRewardsController) _matchRewardsController->RewardAllUsers();
+        if (auto* rewards = Marvane::MatchRewardsController::For(this)) rewards->RewardAllUsers();
         if (globalFinish && (dedicated || role.server)) SendMatchEndEvent();
         if (role.client && !role.singlePlayer)
             OnRewarded.Raise(sessionId, _playersRegistry ? _playersRegistry->MyPlayerData() : nullptr);

@@ -37,7 +37,6 @@ class UnstuckController;
 class PlayersRegistry;
 class SceneManager;
 class TrophiesGainController;
-class MatchRewardsController;
 class WorldObjects;
 class WZStationsController;
 class MatchState;
@@ -107,7 +106,6 @@ public:
     // The local player's unstuck watcher (the pause dialog's button starts it); none before Init.
     Marvane::UnstuckController* UnstuckController() const { return _unstuckController.get(); }
     Marvane::TrophiesGainController* TrophiesGainController() const { return _trophiesGainController.get(); }
-    Marvane::MatchRewardsController* MatchRewardsController() const { return _matchRewardsController.get(); }
     Marvane::WorldObjects* WorldObjects() const { return _worldObjects.get(); }
     Marvane::WZStationsController* WZStationsController() const { return _wzStationsController.get(); }
     Marvane::Leaderboards* Leaderboards() const { return _leaderboards.get(); }
@@ -225,7 +223,6 @@ private:
     std::unique_ptr<Marvane::PlayersRegistry> _playersRegistry;
     std::unique_ptr<Marvane::BuffRegistry> _buffRegistry;
     std::unique_ptr<Marvane::TrophiesGainController> _trophiesGainController;
-    std::unique_ptr<Marvane::MatchRewardsController> _matchRewardsController;
     std::unique_ptr<Marvane::PauseController> _pauseController;
     std::unique_ptr<Marvane::UnstuckController> _unstuckController;
     std::unique_ptr<Marvane::WorldObjects> _worldObjects;

@@ -4,6 +4,7 @@
 
 #include "app/DataManager.h"
 #include "backend/BackendHelper.h"
+#include "backend/TitleDataManager.h"
 #include "app/MissingParts.h"
 #include "app/OptionalService.h"
 #include "backend/model/User.h"
@@ -21,7 +22,7 @@
 
 namespace Marvane {
 
-using ::Model::Leaderboards::LeaderboardTypeId;
+using ::Model::StaticDatas::Leaderboards::LeaderboardTypeId;
 
 namespace {
 
@@ -33,6 +34,11 @@ std::string MatchSessionId() {
     return "0";
 }
 
+std::map<const GameplayManager*, std::unique_ptr<MatchRewardsController>>& Controllers() {
+    static std::map<const GameplayManager*, std::unique_ptr<MatchRewardsController>> controllers;
+    return controllers;
+}
+
 MatchRewardsController::Backend RealBackend() {
     MatchRewardsController::Backend backend;
     backend.endMatch = [](const MatchRewardsController::Records& records) {
@@ -40,7 +46,7 @@ MatchRewardsController::Backend RealBackend() {
     };
     backend.addLeaderboardPoints = [](::Model::User& user, LeaderboardTypeId id, int points, int continent) {
         if (id != LeaderboardTypeId::TotalPointsByContinent) {
-            ::Model::Leaderboards::UpdateLeaderboardPoints(user, id, points, MatchSessionId()).Execute();
+            ::Model::Commands::UserCommands::LeaderboardCommands::UpdateLeaderboardPoints(user, id, points, MatchSessionId()).Execute();
             return;
         }
         // The continent board is the player's, not the one of this server's own user.
@@ -81,11 +87,31 @@ const JsonOverrideTable<MatchRewardsControllerSettings>& MatchRewardsControllerS
     return table;
 }
 
+MatchRewardsController* MatchRewardsController::For(const GameplayManager* gameplay) {
+    auto found = Controllers().find(gameplay);
+    return gameplay != nullptr && found != Controllers().end() ? found->second.get() : nullptr;
+}
+
+MatchRewardsController* MatchRewardsController::Create(GameplayManager* gameplay) {
+    auto& controller = Controllers()[gameplay];
+    if (!controller) controller = std::make_unique<MatchRewardsController>(gameplay);
+    return controller.get();
+}
+
+void MatchRewardsController::Destroy(const GameplayManager* gameplay) {
+    auto found = Controllers().find(gameplay);
+    if (found == Controllers().end()) return;
+    // Out of the map first: the controller's disposal must not find itself.
+    std::unique_ptr<MatchRewardsController> gone = std::move(found->second);
+    Controllers().erase(found);
+}
+
 MatchRewardsController::MatchRewardsController(GameplayManager* gameplay) : MatchRewardsController(gameplay, RealBackend()) {}
 
 MatchRewardsController::MatchRewardsController(GameplayManager* gameplay, Backend backend)
     : _gameplay(gameplay), _backend(std::move(backend)) {
-    _settings.Initialize();
+    // Without a title-data service (a bare test world) the defaults stand.
+    if (OptionalService<TitleDataManager>() != nullptr) _settings.Initialize();
     LogMissingPartOnce("MatchRewardsController: the analytics handler of OnLocalRewardsReceived");
 }
 

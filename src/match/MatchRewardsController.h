@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,7 +48,7 @@ public:
     struct Backend {
         std::function<void(const Records&)> endMatch;
         // `continent` is the player's leaderboard continent code.
-        std::function<void(::Model::User&, ::Model::Leaderboards::LeaderboardTypeId, int points, int continent)>
+        std::function<void(::Model::User&, ::Model::StaticDatas::Leaderboards::LeaderboardTypeId, int points, int continent)>
             addLeaderboardPoints;
         // Raises the named place counter ("WasAtFirstPlace" ...) of the player by one.
         std::function<void(::Model::User&, const std::string& statistic)> raisePlaceCounter;
@@ -64,6 +65,14 @@ public:
     ~MatchRewardsController();
     MatchRewardsController(const MatchRewardsController&) = delete;
     MatchRewardsController& operator=(const MatchRewardsController&) = delete;
+
+    // The controller the gameplay service made at its start; none before or for none. Tests run
+    // several peers in one process, each with its own gameplay service and controller.
+    static MatchRewardsController* For(const GameplayManager* gameplay);
+    // Makes the controller of `gameplay` (once: later calls keep the first).
+    static MatchRewardsController* Create(GameplayManager* gameplay);
+    // Ends the controller of `gameplay`.
+    static void Destroy(const GameplayManager* gameplay);
 
     int SoftCurrencyReward() const { return _settings.SoftCurrencyReward; }
     int SoftCurrencyMaxRewardPerDay() const { return _settings.SoftCurrencyMaxRewardPerDay; }

@@ -172,8 +172,7 @@ void MatchPlayerBehaviour::OnIsDefeatedChanged() {
     OnPlayerDefeatedUpdated.Raise(*this);
     if (defeated && entity() != nullptr && entity()->IsOwner()) {
         ScheduleLeaderboardsUpdate(_gameplayManager);
-        if (_gameplayManager != nullptr && _gameplayManager->MatchRewardsController() != nullptr)
-            _gameplayManager->MatchRewardsController()->RewardDefeated(*this);
+        if (auto* rewards = MatchRewardsController::For(_gameplayManager)) rewards->RewardDefeated(*this);
     }
 }
 

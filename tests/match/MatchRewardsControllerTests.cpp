@@ -13,7 +13,7 @@
 #include "support/EngineFixture.h"
 
 using namespace Marvane;
-using ::Model::Leaderboards::LeaderboardTypeId;
+using ::Model::StaticDatas::Leaderboards::LeaderboardTypeId;
 using Enumerators::CalendarEventType;
 
 namespace {
@@ -200,7 +200,7 @@ TEST_F(MatchRewardsControllerTest, ADefeatedPlayerIsReportedAloneAndNotAgainAtTh
     EXPECT_TRUE(counters.empty());
 }
 
-TEST_F(MatchRewardsControllerTest, SettingsKeepTheirDefaultsWhereTitleDataNamesNothing) {
+TEST_F(MatchRewardsControllerTest, TitleDataOverridesTheSettingsItNamesAndTheRestKeepTheirDefaults) {
     MatchRewardsControllerSettings settings;
     EXPECT_EQ(settings.SoftCurrencyReward, 10);
     EXPECT_EQ(settings.SoftCurrencyMaxRewardPerDay, 200);
