@@ -28,19 +28,18 @@ namespace Marvane {
 
 namespace {
 
-// The runtime the kart lives in (several peers may share one process), else the current one.
-INetworkRuntime* RuntimeOf(const TarnwellKartPhysics::Kart* kart) {
-    auto* behaviour = kart != nullptr ? kart->GetComponent<NetworkKartBehaviour>() : nullptr;
-    if (behaviour != nullptr && behaviour->Runtime() != nullptr) return behaviour->Runtime();
-    return CurrentNetworkRuntime();
-}
-
 GameplayManager* Gameplay(const TarnwellKartPhysics::Kart* kart) {
     if (kart != nullptr && kart->_gameplayManager != nullptr) return kart->_gameplayManager;
     return OptionalService<GameplayManager>();
 }
 
 }  // namespace
+
+INetworkRuntime* DeathController::RuntimeOf(const Kart* kart) {
+    auto* behaviour = kart != nullptr ? kart->GetComponent<NetworkKartBehaviour>() : nullptr;
+    if (behaviour != nullptr && behaviour->Runtime() != nullptr) return behaviour->Runtime();
+    return CurrentNetworkRuntime();
+}
 
 DeathController::~DeathController() {
     for (auto& sequence : _sequences) Utilities::KillSequence(sequence);

@@ -18,6 +18,7 @@ class Kart;
 namespace Marvane {
 
 class GameplayManager;
+class INetworkRuntime;
 
 // The death rules of one match, picked by the kart service from the match mode. Every peer runs
 // them for every kart it sees die; the weapon drop and the match's end are the server's, a bot's
@@ -78,6 +79,8 @@ protected:
     static void RestoreSounds(Kart* kart);
     // Upright, at `position`, at rest.
     static void PlaceRevived(Kart* kart, Engine::Vector3 position);
+    // The runtime the kart lives in (several peers may share one process), else the current one.
+    static INetworkRuntime* RuntimeOf(const Kart* kart);
 
     // Delayed calls of this controller, killed by Dispose.
     std::vector<Tweening::SequenceHandle> _sequences;

@@ -30,6 +30,8 @@ public:
     static constexpr float REVIVE_DELAY = 0.935f;
     static constexpr float FADE_IN_TIME = 0.85f;
     static constexpr float FADE_OUT_TIME = 0.45f;
+    // Seconds the death recap counts down before it continues by itself.
+    static constexpr int RECAP_SECONDS = 10;
 
     DeathControllerImmortal();
     ~DeathControllerImmortal() override;

@@ -31,6 +31,7 @@
 #include "match/ObjectivesControllerImmortal.h"
 #include "match/ObjectivesControllerTutorial.h"
 #include "match/PauseController.h"
+#include "match/SpectatorModeController.h"
 #include "match/UnstuckController.h"
 #include "match/TrophiesGainController.h"
 #include "match/WorldObjects.h"
@@ -113,7 +114,7 @@ void GameplayManager::Init() {
     _sceneManager = OptionalService<SceneManager>();
 
     // The controllers, in the order the match needs them.
-    LogAbsentOnce("SpectatorModeController");
+    _spectatorModeController = std::make_unique<Marvane::SpectatorModeController>();
     _trophiesGainController = std::make_unique<Marvane::TrophiesGainController>();
     _wzStationsController = std::make_unique<Marvane::WZStationsController>();
     _playersRegistry = std::make_unique<Marvane::PlayersRegistry>();
@@ -146,6 +147,7 @@ void GameplayManager::Dispose() {
     Marvane::MatchRewardsController::Destroy(this);
     if (_buffRegistry) _buffRegistry->Dispose();
     if (_wzStationsController) _wzStationsController->Dispose();
+    if (_spectatorModeController) _spectatorModeController->Dispose();
     if (_sceneManager) {
         _sceneManager->OnSceneChanged.Unsubscribe(_sceneChangedToken);
         if (_sceneLoadedToken) _sceneManager->OnSceneChangeComplete.Unsubscribe(_sceneLoadedToken);
@@ -259,6 +261,7 @@ void GameplayManager::StartRound() {
     if (_pauseController) _pauseController->Init();
     if (_buffRegistry) _buffRegistry->Init();
     if (_leaderboards) _leaderboards->Init(_leaderboardsSettings);
+    if (_spectatorModeController) _spectatorModeController->Init(this);
     // On the host the first objective comes 3 s later.
     if (_objectivesController) _objectivesController->Start(3.0f);
 
@@ -387,7 +390,7 @@ void GameplayManager::ResetUI() {
 void GameplayManager::FinishRound() {
     KillTimers();
     _roundStarted = false;
-    LogAbsentOnce("SpectatorModeController.Dispose");
+    if (_spectatorModeController) _spectatorModeController->Dispose();
     StopAllKarts();
     if (_objectivesController) _objectivesController->Stop();
     if (_wzStationsController) _wzStationsController->Dispose();

@@ -36,6 +36,7 @@ class BuffRegistry;
 class UnstuckController;
 class PlayersRegistry;
 class SceneManager;
+class SpectatorModeController;
 class TrophiesGainController;
 class WorldObjects;
 class WZStationsController;
@@ -106,6 +107,8 @@ public:
     // The local player's unstuck watcher (the pause dialog's button starts it); none before Init.
     Marvane::UnstuckController* UnstuckController() const { return _unstuckController.get(); }
     Marvane::TrophiesGainController* TrophiesGainController() const { return _trophiesGainController.get(); }
+    // The own player's watching of the others once defeated; none before Init.
+    Marvane::SpectatorModeController* SpectatorModeController() const { return _spectatorModeController.get(); }
     Marvane::WorldObjects* WorldObjects() const { return _worldObjects.get(); }
     Marvane::WZStationsController* WZStationsController() const { return _wzStationsController.get(); }
     Marvane::Leaderboards* Leaderboards() const { return _leaderboards.get(); }
@@ -220,6 +223,7 @@ private:
 
     Enumerators::GameplayMode _gameplayMode = Enumerators::GameplayMode::Immortal;
     Enumerators::NetworkState _networkState = Enumerators::NetworkState::SinglePlayer;
+    std::unique_ptr<Marvane::SpectatorModeController> _spectatorModeController;
     std::unique_ptr<Marvane::PlayersRegistry> _playersRegistry;
     std::unique_ptr<Marvane::BuffRegistry> _buffRegistry;
     std::unique_ptr<Marvane::TrophiesGainController> _trophiesGainController;

@@ -17,6 +17,7 @@
 #include "netsession/ClientNetworkManager.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/MatchmakingHelper.h"
+#include "netsession/NetworkKartBehaviour.h"
 #include "netsession/NetworkManager.h"
 #include "netsession/PlayersRegistry.h"
 #include "netsession/PlayersRegistryBehaviour.h"
@@ -377,7 +378,12 @@ KartManager::Kart* KartManager::SwitchBotKart(Kart* bot) {
     if (kart == nullptr) return nullptr;
     PlaceAt(*kart, position);
     kart->Statistics.SetKillsInARow(killsInARow);
-    if (player != nullptr) player->Bind(kart);
+    // Through the kart entity, so that whoever waits for this kart's player (a spectator with
+    // nobody to watch) hears of it on this peer as the others do.
+    if (auto* network = kart->GetComponent<NetworkKartBehaviour>(); network != nullptr && player != nullptr)
+        network->OnPlayerChanged(player);
+    else if (player != nullptr)
+        player->Bind(kart);
     return kart;
 }
 

@@ -6,7 +6,15 @@
 
 #include "combat/ItemManager.h"
 #include "combat/RepairKit.h"
+#include "app/DataManager.h"
+#include "app/OptionalService.h"
+#include "backend/GameConfigManager.h"
+#include "backend/staticdata/StaticData.h"
 #include "karts/Kart.h"
+#include "match/DeathControllerImmortal.h"
+#include "match/GameplayManager.h"
+#include "match/WZStationSettings.h"
+#include "netsession/MatchPlayerBehaviour.h"
 #include "netschema/KartState.h"
 #include "netsession/NetworkKartBehaviour.h"
 #include "platform/engine/Log.h"
@@ -180,7 +188,45 @@ bool KartStateGuard::Explains(NetworkId kart, Judged what) const {
 
 // ---- New karts ----------------------------------------------------------------------------------
 
-void KartStateGuard::KartDied(NetworkId kart) { _deaths[kart.Value] = Now(); }
+void KartStateGuard::KartDied(NetworkId kart) {
+    _deaths[kart.Value] = Now();
+    if (!_countedDeaths.insert(kart.Value).second) return;
+    const Net::NetworkEntity* entity = _runtime.FindEntity(kart);
+    if (entity == nullptr || !entity->OwnerConnection()) return;
+    const int seen = ++_deathsSeen[entity->OwnerConnection().Number];
+    Engine::GameObject* object = entity->gameObject();
+    const auto* copy = object != nullptr ? object->GetComponent<TarnwellKartPhysics::Kart>() : nullptr;
+    if (copy == nullptr || copy->_gameplayManager == nullptr ||
+        copy->_gameplayManager->GameplayMode() != Enumerators::GameplayMode::Immortal)
+        return;
+    const int lives = copy->Player != nullptr ? copy->Player->Data().PlayerStatistics.maxDeathCount
+                                              : DeathControllerImmortal::MAX_RESPAWNS;
+    if (seen < lives) OpenRespawnWindows(kart, RespawnSeconds());
+}
+
+int KartStateGuard::DeathsSeen(ConnectionId client) const {
+    auto it = _deathsSeen.find(client.Number);
+    return it == _deathsSeen.end() ? 0 : it->second;
+}
+
+float KartStateGuard::RespawnSeconds() {
+    auto* config = OptionalService<::Core::Managers::GameConfigManager>();
+    auto* data = OptionalService<DataManager>();
+    const int stay = data != nullptr && data->StaticData() != nullptr
+                         ? data->StaticData()->wzStationData.wzStationSettings.stationStayDuration
+                         : WZStationSettings{}.stationStayDuration;
+    return static_cast<float>(DeathControllerImmortal::RECAP_SECONDS) +
+           static_cast<float>(config != nullptr ? config->KartInvincibilityDuration : 5) + static_cast<float>(stay);
+}
+
+void KartStateGuard::OpenRespawnWindows(NetworkId kart, float seconds) {
+    const Net::NetworkEntity* entity = _runtime.FindEntity(kart);
+    if (entity == nullptr || !entity->OwnerConnection()) return;
+    Net::Connection* owner = _runtime.FindConnection(entity->OwnerConnection());
+    const float window = seconds + (owner != nullptr ? owner->RoundTripTime() : 0.0f) + SpawnWindowMargin;
+    OpenWindow(kart, WindowKind::Death, window);
+    OpenSwitchWindow(entity->OwnerConnection(), window);
+}
 
 bool KartStateGuard::KartDiedWithin(ConnectionId client, double seconds) const {
     auto live = _liveKarts.find(client.Number);
@@ -265,6 +311,8 @@ void KartStateGuard::Check(Net::ClientStateUpdate& update) {
             update.SetIntValue(KartState::HealthProperty, accepted.health);
             Refuse(client, Judged::Health, kart);
         } else {
+            // The owner's word of its death can reach the host before the hit does.
+            if (claimed <= 0 && accepted.health > 0) KartDied(kart);
             accepted.health = claimed;
         }
     }

@@ -91,8 +91,20 @@ public:
     // A client's state update of its kart, before the host applies and relays it.
     void Check(Net::ClientStateUpdate& update);
 
-    // The host's copy of the kart reached 0 health now.
+    // The host's copy of the kart reached 0 health now (by its own damage pipeline, or by its
+    // owner's word in Check). A client's kart counts once as a death of that client; in the lives
+    // mode a death with a life left opens the respawn windows.
     void KartDied(NetworkId kart);
+    // The deaths of the client's karts the host has seen in this match: the floor of the count
+    // the client may claim.
+    int DeathsSeen(ConnectionId client) const;
+    // After a death of a client's kart with a life left: until the revive is over (the recap,
+    // the revive's invincibility and the station stay, the owner's round trip and the margin)
+    // the wreck may stay invincible and frozen, and the client may take one replacement kart.
+    void OpenRespawnWindows(NetworkId kart, float seconds);
+    // Seconds from a death to the end of its revive: the recap, the revive's invincibility and
+    // the station stay.
+    static float RespawnSeconds();
     // The client's kart reached 0 health on the host no longer than `seconds` ago.
     bool KartDiedWithin(ConnectionId client, double seconds) const;
 
@@ -140,6 +152,8 @@ private:
     std::map<std::uint32_t, StationKinds> _stationKinds;
     // Per kart, when its health last reached 0 on the host.
     std::map<std::uint64_t, double> _deaths;
+    std::map<std::uint32_t, int> _deathsSeen;
+    std::set<std::uint64_t> _countedDeaths;
     std::map<std::uint32_t, ClientKart> _liveKarts;
     std::map<std::pair<std::uint32_t, Judged>, int> _valueRefusals;
     std::map<std::pair<std::uint32_t, KartRefusal>, int> _kartRefusals;

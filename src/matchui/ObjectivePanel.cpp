@@ -6,7 +6,12 @@
 #include "app/LocalizationManager.h"
 #include "app/OptionalService.h"
 #include "app/ServiceLocator.h"
+#include "karts/Kart.h"
+#include "match/DeathControllerImmortal.h"
 #include "match/GameplayManager.h"
+#include "match/KartManager.h"
+#include "match/SpectatorModeController.h"
+#include "matchui/ObjectiveArrow.h"
 #include "match/ObjectiveZone.h"
 #include "match/ObjectivesController.h"
 #include "matchui/tutorial/TutorialManager.h"
@@ -71,7 +76,6 @@ void ObjectivePanel::Start() {
                 },
                 this);
         }
-    // The lives mode's death and revive of the own kart and the spectator's start join with them.
     if (_localizationManager != nullptr)
         _localizationManager->LanguageChanged.Subscribe(
             [this, alive] {
@@ -82,6 +86,7 @@ void ObjectivePanel::Start() {
 }
 
 void ObjectivePanel::Bind() {
+    BindDeaths();
     ObjectivesController* objectives = _gameplayManager != nullptr ? _gameplayManager->ObjectivesController() : nullptr;
     if (objectives == _objectives) return;
     Unbind();
@@ -115,6 +120,78 @@ void ObjectivePanel::Unbind() {
     }
     _objectives = nullptr;
 }
+
+void ObjectivePanel::BindDeaths() {
+    auto* karts = OptionalService<KartManager>();
+    auto* lives = karts != nullptr && _gameplayManager != nullptr &&
+                          _gameplayManager->GameplayMode() == Enumerators::GameplayMode::Immortal
+                      ? dynamic_cast<DeathControllerImmortal*>(karts->DeathController())
+                      : nullptr;
+    SpectatorModeController* spectator = _gameplayManager != nullptr ? _gameplayManager->SpectatorModeController() : nullptr;
+    if (lives == _lives && spectator == _spectator) return;
+    UnbindDeaths();
+    _lives = lives;
+    _spectator = spectator;
+    std::weak_ptr<int> alive = _alive;
+    if (_lives != nullptr) {
+        _lives->OnDeath.Subscribe(
+            [this, alive](TarnwellKartPhysics::Kart* kart) {
+                if (!alive.expired()) OnMyKartDied(kart);
+            },
+            this);
+        _lives->OnRevive.Subscribe(
+            [this, alive](TarnwellKartPhysics::Kart* kart) {
+                if (!alive.expired()) OnMyKartRevived(kart);
+            },
+            this);
+    }
+    if (_spectator != nullptr)
+        _spectator->OnSpectate.Subscribe(
+            [this, alive] {
+                if (!alive.expired()) OnSpectate();
+            },
+            this);
+}
+
+void ObjectivePanel::UnbindDeaths() {
+    // Looked up again: a death controller replaced since took its subscribers with it.
+    auto* karts = ServiceLocator::TryGet<KartManager>();
+    if (_lives != nullptr && karts != nullptr && karts->DeathController() == _lives) {
+        _lives->OnDeath.UnsubscribeOwner(this);
+        _lives->OnRevive.UnsubscribeOwner(this);
+    }
+    auto* gameplay = ServiceLocator::TryGet<GameplayManager>();
+    if (_spectator != nullptr && gameplay != nullptr && gameplay->SpectatorModeController() == _spectator)
+        _spectator->OnSpectate.UnsubscribeOwner(this);
+    _lives = nullptr;
+    _spectator = nullptr;
+}
+
+void ObjectivePanel::OnMyKartDied(TarnwellKartPhysics::Kart* kart) {
+    if (kart == nullptr || !kart->IsMyVehicle) return;
+    gameObject()->SetActive(false);
+    if (_objectiveArrow.Get() == nullptr && _objectives != nullptr) _objectiveArrow = _objectives->ObjectiveArrow();
+    if (ObjectiveArrow* arrow = _objectiveArrow.Get()) {
+        arrow->SetTracking(false);
+        arrow->gameObject()->SetActive(false);
+    }
+}
+
+void ObjectivePanel::OnMyKartRevived(TarnwellKartPhysics::Kart* kart) {
+    if (kart == nullptr || !kart->IsMyVehicle) return;
+    gameObject()->SetActive(true);
+    if (_objectives != nullptr)
+        if (ObjectiveArrow* shown = _objectives->ObjectiveArrow()) shown->gameObject()->SetActive(true);
+    ObjectiveArrow* arrow = _objectiveArrow.Get();
+    if (arrow == nullptr) {
+        Engine::Debug::LogWarning("_objectiveArrow is null!");
+        return;
+    }
+    arrow->SetTracking(true);
+    arrow->gameObject()->SetActive(true);
+}
+
+void ObjectivePanel::OnSpectate() { gameObject()->SetActive(true); }
 
 void ObjectivePanel::Show(const std::string& text, const Engine::UI::SpriteRef& sprite, const Engine::Color* color) {
     if (background != nullptr) background->sprite = sprite;
@@ -180,6 +257,7 @@ void ObjectivePanel::OnApplicationFocus(bool hasFocus) {
 void ObjectivePanel::OnDestroy() {
     _alive.reset();
     Unbind();
+    UnbindDeaths();
     KillTweens();
     if (auto* gameplay = ServiceLocator::TryGet<GameplayManager>()) gameplay->OnRoundStarted.UnsubscribeOwner(this);
     if (auto* localization = ServiceLocator::TryGet<LocalizationManager>()) localization->LanguageChanged.UnsubscribeOwner(this);

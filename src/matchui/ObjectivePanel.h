@@ -12,9 +12,15 @@ class Image;
 class Text;
 }  // namespace Engine::UI
 
+namespace TarnwellKartPhysics {
+class Kart;
+}
+
 namespace Marvane {
 
+class DeathControllerImmortal;
 class GameplayManager;
+class SpectatorModeController;
 class LocalizationManager;
 class ObjectiveArrow;
 class ObjectivesController;
@@ -46,6 +52,12 @@ private:
     void OnObjectiveChanged(const Objective& objective);
     void OnObjectivesStopped();
     void OnLanguageChanged();
+    // The lives mode's last death and every revive of the own kart, and the spectator's start.
+    void OnMyKartDied(TarnwellKartPhysics::Kart* kart);
+    void OnMyKartRevived(TarnwellKartPhysics::Kart* kart);
+    void OnSpectate();
+    void BindDeaths();
+    void UnbindDeaths();
     void Show(const std::string& text, const Engine::UI::SpriteRef& sprite, const Engine::Color* color);
     void KillTweens();
     std::string Translate(const std::string& key) const;
@@ -55,6 +67,9 @@ private:
     TutorialManager* _tutorialManager = nullptr;
     LocalizationManager* _localizationManager = nullptr;
     ObjectivesController* _objectives = nullptr;
+    DeathControllerImmortal* _lives = nullptr;
+    SpectatorModeController* _spectator = nullptr;
+    Engine::Ref<ObjectiveArrow> _objectiveArrow;
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 

@@ -16,6 +16,7 @@
 #include "karts/Kart.h"
 #include "match/GameplayManager.h"
 #include "match/KartManager.h"
+#include "match/KartStateGuard.h"
 #include "match/Leaderboards.h"
 #include "match/MatchRewardsController.h"
 #include "netschema/ClientLeaveEvent.h"
@@ -374,6 +375,21 @@ void MatchPlayerBehaviour::ApplyCommandToState(MatchPlayerCommand& command) {
     if (out.MaxDeathCount() < 1 || out.MaxDeathCount() > MAX_RESPAWNS) {
         NoteViolation(LivesOutOfRange, "claimed " + std::to_string(out.MaxDeathCount()) + " lives");
         out.SetMaxDeathCount(std::clamp(out.MaxDeathCount(), 1, MAX_RESPAWNS));
+    }
+    // The owner counts its own deaths, so one that never counts would never be defeated: the
+    // deaths the host saw of its karts are the least it may claim.
+    Net::Connection* controller = entity() != nullptr ? entity()->Controller() : nullptr;
+    const KartStateGuard* guard = controller != nullptr ? KartStateGuard::Find(RunningRuntime()) : nullptr;
+    const int seen = guard != nullptr ? guard->DeathsSeen(controller->Id()) : 0;
+    if (out.DeathCount() < seen) {
+        NoteViolation(FewerDeathsThanSeen, "claimed " + std::to_string(out.DeathCount()) + " deaths where the host saw " +
+                                               std::to_string(seen));
+        out.SetDeathCount(seen);
+    }
+    if (seen > 0 && seen >= out.MaxDeathCount() && !out.IsDefeated()) {
+        NoteViolation(UndefeatedWithoutLives, "stayed in after " + std::to_string(seen) + " deaths of " +
+                                                  std::to_string(out.MaxDeathCount()) + " lives");
+        out.SetIsDefeated(true);
     }
 }
 

@@ -150,6 +150,8 @@ private:
         UndefeatedItself = 2,
         LoweredDeathCount = 4,
         LivesOutOfRange = 8,
+        FewerDeathsThanSeen = 16,
+        UndefeatedWithoutLives = 32,
     };
 
     void RetireKartStatistics(Kart* gone);

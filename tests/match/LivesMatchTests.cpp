@@ -19,10 +19,7 @@
 #include "netsession/MatchPlayerBehaviour.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
-#include "support/CombatTestItems.h"
-#include "support/MatchFixture.h"
-#include "support/TestAppRoot.h"
-#include "support/TestStation.h"
+#include "support/LivesMatchFixture.h"
 
 namespace MarvaneTest {
 namespace {
@@ -31,76 +28,7 @@ using Marvane::DeathControllerImmortal;
 using Marvane::Enumerators::KartId;
 using TarnwellKartPhysics::Kart;
 
-// A single-player match in the lives mode, in its gameplay scene, with one service station the
-// test puts on the map and a signed-in user whose squad is three bought favourites (the own kart
-// among them), so the own player has three lives. Every kart's spawn protection has ended.
-class LivesMatchTest : public MatchFixture {
-protected:
-    void StartSolo() {
-        // The karts take the items at their wake.
-        catalogue = CreateTestCatalogue();
-        solo = &StartSinglePlayer(Marvane::Enumerators::GameplayMode::Immortal, Roster(19));
-        Use(*solo);
-        Engine::GameObject::Create("Root")->AddComponent<TestAppRoot>();
-        auto* registry = Marvane::ServiceLocator::Instance();
-        registry->AddOwned(std::make_unique<Marvane::SceneManager>())->SetCurrentScene(Marvane::SceneType::Gameplay);
-        registry->AddOwned(std::make_unique<Marvane::Dialogs::DialogManager>());
-        registry->AddOwned(std::make_unique<Marvane::LocalizationManager>());
-        auto* data = Engine::GameObject::Create("Data")->AddComponent<Marvane::DataManager>();
-        registry->Add<Marvane::DataManager>(data);
-        data->Init();
-        for (KartId id : {KartId::SportKart1, KartId::SportKart2, KartId::BattleKart1}) {
-            auto kart = std::make_shared<Model::UserKartData>(id);
-            kart->bought = kart->favourite = true;
-            data->CurrentUser()->KartsDataContainer().Karts.push_back(kart);
-        }
-        station = MakeTestStation("Station", {400, 0, 400}, &stationSettings);
-        stations()->Init(&stationSettings);
-        ASSERT_EQ(stations()->Stations().size(), 1u);
-        // The test catalogue's weapon in the second slot, after a booster.
-        ASSERT_TRUE(station->SetSlotIDs({static_cast<int>(Marvane::PowerupType::Nitro),
-                                         static_cast<int>(Marvane::PowerupType::SodaLauncher),
-                                         static_cast<int>(Marvane::PowerupType::RepairKit)}));
-        ASSERT_TRUE(Pump(
-            [&] {
-                for (const auto& ref : solo->karts.Karts())
-                    if (ref && !ref->VehicleStatus.IsDefault()) return false;
-                return true;
-            },
-            8.0));
-    }
-
-    Marvane::WZStationsController* stations() { return solo->gameplay.WZStationsController(); }
-    DeathControllerImmortal* lives() {
-        return dynamic_cast<DeathControllerImmortal*>(solo->karts.DeathController());
-    }
-    Kart* FirstBot() {
-        for (const auto& ref : solo->karts.Karts())
-            if (ref && ref->IsBot && ref->Player != nullptr) return ref.Get();
-        return nullptr;
-    }
-    // Kills the kart with a hit from `dealer` (none: the zone's damage).
-    static void Kill(Kart* kart, Kart* dealer = nullptr) {
-        Marvane::DamageParameters hit(5000, Marvane::DamageReason(dealer != nullptr
-                                                                      ? Marvane::DamageReasonId::WeaponFromAnotherKart
-                                                                      : Marvane::DamageReasonId::OutOfZone));
-        hit.DamageDealer = dealer;
-        if (dealer != nullptr) hit.ProjectyleType = Marvane::PowerupType::SodaLauncher;
-        kart->Health->TakeDamage(hit);
-    }
-    // The distance from the kart to the nearest of the station's exit points.
-    float DistanceToExit(const Kart* kart) const {
-        float best = 1e9f;
-        for (Engine::Transform* point : station->spawnPointsContainer->Children())
-            best = std::min(best, Engine::Vector3::Distance(kart->transform()->position(), point->position()));
-        return best;
-    }
-
-    TestCatalogue catalogue;
-    MatchPeer* solo = nullptr;
-    Marvane::WZStationSettings stationSettings;
-    Marvane::WZStation* station = nullptr;
-};
+class LivesMatchTest : public LivesMatchFixture {};
 
 TEST_F(LivesMatchTest, ABotRevivesWithThreeLivesInANewKartAtTheStationAndTakesAStationWeapon) {
     StartSolo();

@@ -20,6 +20,7 @@
 #include "match/WZStation.h"
 #include "matchui/MatchHud.h"
 #include "matchui/ObjectiveArrow.h"
+#include "matchui/DeathRecapViews.h"
 #include "matchui/WZStationViews.h"
 #include "netschema/SpawnableEntityIds.h"
 #include "netsession/MatchPlayerBehaviour.h"
@@ -90,6 +91,7 @@ void GameScenes::Register(Engine::SceneSystem& scenes) {
     TarnwellKartPhysics::KartTemplate::Register(scenes);
     WZStationViews::RegisterAll();
     WeaponCatalogue::RegisterTemplates(scenes);
+    DeathRecapViews::RegisterAll();
     BoosterCatalogue::RegisterTemplates(scenes);
     IceCannonCatalogue::RegisterTemplates(scenes);
     if (!scenes.HasTemplate(ObjectiveArrow::TemplateName))

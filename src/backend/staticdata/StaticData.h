@@ -12,6 +12,7 @@
 #include "backend/staticdata/CustomizeDialogSettingsObject.h"
 #include "backend/staticdata/DailyQuestsDescriptions.h"
 #include "backend/staticdata/DailyRewardItemSettingObject.h"
+#include "backend/staticdata/DeathRecapSettings.h"
 #include "backend/staticdata/DriverStaticDataContainer.h"
 #include "backend/staticdata/GamePlayProcessStaticData.h"
 #include "backend/staticdata/InfoPanelContainer.h"

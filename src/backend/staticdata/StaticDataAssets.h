@@ -14,7 +14,6 @@ namespace Model::StaticDatas {
         static constexpr auto JsonMembers() { return std::make_tuple(); } \
     }
 
-MARVANE_EMPTY_STATIC_ASSET(DeathRecapSettings);
 MARVANE_EMPTY_STATIC_ASSET(AnalyticsSettings);
 MARVANE_EMPTY_STATIC_ASSET(ItemGiver);
 

@@ -127,6 +127,7 @@ bool StaticDataLoader::LoadFolder(const std::filesystem::path& folder, StaticDat
            LoadRecord(folder, "wzstations.json", data.wzStationData, error) &&
            LoadRecord(folder, "hud.json", data.hudSettingData, error) &&
            LoadRecord(folder, "powerupicons.json", data.powerupIcons, error) &&
+           LoadRecord(folder, "deathrecap.json", data.deathRecapSettings, error) &&
            LoadRecord(folder, "seasonevents.json", data.seasonEventsData, error) &&
            LoadRecord(folder, "calendarevents.json", data.calendarEventsData, error) &&
            LoadRecord(folder, "customizedialog.json", data.customizeDialogData, error) &&

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/DataManager.h"
+#include "app/ServiceLocator.h"
+#include "backend/model/User.h"
+#include "karts/Kart.h"
+#include "match/DeathControllerImmortal.h"
+#include "match/KartHealth.h"
+#include "match/KartStateGuard.h"
+#include "netsession/MatchPlayerBehaviour.h"
+#include "netsession/NetworkGameplayManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/net/Connection.h"
+#include "support/MatchFixture.h"
+#include "support/TestAppRoot.h"
+
+namespace MarvaneTest {
+namespace {
+
+using Marvane::DeathControllerImmortal;
+using Marvane::KartStateGuard;
+using Marvane::Enumerators::KartId;
+using TarnwellKartPhysics::Kart;
+
+// A dedicated host and two clients, A (player 0) and B (player 1), in the lives mode with a full
+// field of bots. A's user has a squad of three bought favourites, so A has three lives; the map
+// has no station, so a revive happens where the kart died.
+class LivesNetTest : public MatchFixture {
+protected:
+    static constexpr int PlayerA = 0;
+    static constexpr int PlayerB = 1;
+
+    void StartMatch() {
+        host = &StartDedicatedHost({"p1", "p2"});
+        a = &JoinClient("p1", Roster(18));
+        b = &JoinClient("p2", Roster(18, 7));
+        Engine::GameObject::Create("Root")->AddComponent<TestAppRoot>();
+        Use(*a);
+        auto* data = Engine::GameObject::Create("A Data")->AddComponent<Marvane::DataManager>();
+        Marvane::ServiceLocator::Instance()->Add<Marvane::DataManager>(data);
+        data->Init();
+        for (KartId id : {KartId::SportKart1, KartId::SportKart2, KartId::BattleKart1}) {
+            auto kart = std::make_shared<Model::UserKartData>(id);
+            kart->bought = kart->favourite = true;
+            data->CurrentUser()->KartsDataContainer().Karts.push_back(kart);
+        }
+        ASSERT_TRUE(RunUntilSpawned());
+        ASSERT_TRUE(Pump([&] { return a->gameplay.RoundStarted() && b->gameplay.RoundStarted(); }, 5.0));
+        ASSERT_TRUE(Pump([&] { return a->KartOf(PlayerA) != nullptr && a->KartOf(PlayerA)->VehicleStatus.IsDefault(); },
+                         8.0));
+        aId = (*a)->ServerConnection()->Id();
+    }
+
+    // A's own kart is hit to death by B's, on A first, then on the others through the event.
+    void KillA() {
+        Use(*a);
+        Kart* victim = a->KartOf(PlayerA);
+        ASSERT_NE(victim, nullptr);
+        Marvane::DamageParameters hit(5000, Marvane::DamageReason(Marvane::DamageReasonId::WeaponFromAnotherKart));
+        hit.DamageDealer = a->KartOf(PlayerB);
+        hit.ProjectyleType = Marvane::PowerupType::SodaLauncher;
+        victim->Health->TakeDamage(hit);
+        a->network->SendDamageEvent(victim, hit);
+        ASSERT_TRUE(Pump([&] { return host->KartOf(PlayerA) != nullptr && !host->KartOf(PlayerA)->Health->IsAlive(); }, 2.0));
+    }
+    Marvane::PlayerStatistics& StatsOf(MatchPeer& peer, int player) {
+        return peer.Registry().Get(player)->Data().PlayerStatistics;
+    }
+    KartStateGuard& Guard() { return KartStateGuard::Of(*host->runtime); }
+    int Refusals() {
+        int total = 0;
+        for (auto what : {KartStateGuard::Judged::Health, KartStateGuard::Judged::Invincible, KartStateGuard::Judged::CanMove})
+            total += Guard().Refusals(aId, what);
+        return total + Guard().Refusals(aId, KartStateGuard::KartRefusal::SecondKart);
+    }
+
+    MatchPeer* host = nullptr;
+    MatchPeer* a = nullptr;
+    MatchPeer* b = nullptr;
+    Marvane::ConnectionId aId;
+};
+
+TEST_F(LivesNetTest, AClientsDeathIsCountedOnItsPeerAndItsReviveAndKartSwitchTripNoneOfTheHostsChecks) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    KillA();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(StatsOf(*a, PlayerA).deathCount, 1);
+    EXPECT_EQ(StatsOf(*a, PlayerA).maxDeathCount, 3);
+    EXPECT_EQ(Guard().DeathsSeen(aId), 1);
+    ASSERT_TRUE(Pump([&] { return StatsOf(*b, PlayerA).deathCount == 1 && StatsOf(*host, PlayerA).deathCount == 1; }, 2.0))
+        << "through the player state";
+    EXPECT_EQ(StatsOf(*b, PlayerA).maxDeathCount, 3);
+
+    // The recap's ten seconds, then its continue: the revive, and a new kart of the squad.
+    Pump([] { return false; }, 9.5);
+    Use(*a);
+    auto* lives = dynamic_cast<DeathControllerImmortal*>(a->karts.DeathController());
+    ASSERT_NE(lives, nullptr);
+    lives->Revive(a->karts.MyKart());
+    Pump([] { return false; }, 3.0);
+    Use(*a);
+    a->karts.SwitchMyKart(KartId::SportKart2, "Second");
+    ASSERT_TRUE(Pump([&] { return host->KartOf(PlayerA) != nullptr && host->KartOf(PlayerA)->KartId == KartId::SportKart2; },
+                     3.0));
+    Pump([] { return false; }, 6.0);
+    EXPECT_EQ(Refusals(), 0);
+    EXPECT_FALSE(StatsOf(*host, PlayerA).isDefeated);
+    EXPECT_EQ(StatsOf(*host, PlayerA).deathCount, 1);
+}
+
+TEST_F(LivesNetTest, AClientClaimingFewerDeathsIsRaisedAndOneOutOfLivesIsDefeatedOnTheHost) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    KillA();
+    if (HasFatalFailure()) return;
+    // A forgets its death.
+    StatsOf(*a, PlayerA).deathCount = 0;
+    Pump([] { return false; }, 1.0);
+    EXPECT_EQ(StatsOf(*host, PlayerA).deathCount, 1) << "the host's count is the floor";
+    EXPECT_EQ(logs->Count("deaths where the host saw 1"), 1) << "logged once";
+    EXPECT_FALSE(StatsOf(*host, PlayerA).isDefeated);
+
+    // A claims a single life and no defeat once the host has seen its death.
+    StatsOf(*a, PlayerA).maxDeathCount = 1;
+    StatsOf(*a, PlayerA).isDefeated = false;
+    ASSERT_TRUE(Pump([&] { return StatsOf(*host, PlayerA).isDefeated; }, 1.0));
+    ASSERT_TRUE(Pump([&] { return StatsOf(*b, PlayerA).isDefeated; }, 2.0)) << "the other peers follow the host";
+}
+
+}  // namespace
+}  // namespace MarvaneTest
