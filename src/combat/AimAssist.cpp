@@ -1,11 +1,13 @@
 #include "combat/AimAssist.h"
 
 #include "app/ServiceLocator.h"
+#include "combat/ExplodingEnvironmentalObject.h"
 #include "combat/KartWeapon.h"
 #include "combat/SpawnedProjectile.h"
 #include "karts/Kart.h"
 #include "match/GameplayManager.h"
 #include "match/KartManager.h"
+#include "match/WorldObjects.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Physics.h"
@@ -51,7 +53,17 @@ Engine::Transform* AimAssist::FindHomingTargetFor(Kart* caster, SpawnedProjectil
             Test(caster, *projectile, kart, kart->transform(), assignNewTarget, weaponPoint, castPoint, movementDirection);
         }
     }
-    // The map's exploding objects are the fallback once the world registry lists them.
+    // With no kart to home on, the map's explosives are the fallback.
+    if (_newTarget == nullptr) {
+        if (_gameplayManager == nullptr) _gameplayManager = ServiceLocator::TryGet<GameplayManager>();
+        if (WorldObjects* world = _gameplayManager != nullptr ? _gameplayManager->WorldObjects() : nullptr) {
+            _closestDistanceSqr = -1;
+            for (const auto& ref : world->Explosives)
+                if (ExplodingEnvironmentalObject* explosive = ref.Get())
+                    Test(caster, *projectile, nullptr, explosive->transform(), assignNewTarget, weaponPoint, castPoint,
+                         movementDirection);
+        }
+    }
     return _newTarget;
 }
 

@@ -9,11 +9,19 @@
 #include "app/sound/SoundSource.h"
 #include "combat/IceCannonWeapon.h"
 #include "combat/ItemCaster.h"
+#include "combat/ItemGiver.h"
+#include "combat/PowerupsController.h"
 #include "combat/ItemManager.h"
 #include "karts/InputManager.h"
 #include "karts/Kart.h"
+#include "match/GameplayManager.h"
+#include "match/GameplaySettings.h"
 #include "match/WZStationsController.h"
+#include "matchui/tutorial/TutorialManager.h"
+#include "netsession/NetworkKartBehaviour.h"
 #include "netsession/NetworkManager.h"
+#include "netsession/PowerupProtocolToken.h"
+#include "platform/net/NetworkRuntime.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -89,6 +97,32 @@ void KartWeapon::StartCooldown(float customCooldown) {
     } else if (Type == PowerupType::DonutMinesDispenser) {
         if (auto* donut = model->GetComponentInChildren<TweensKiller>()) donut->transform()->SetLocalScale(Engine::Vector3::One());
     }
+}
+
+void KartWeapon::Drop(bool setOnCountdown) {
+    TarnwellKartPhysics::Kart* kart = OwnKart();
+    if (kart == nullptr || Type == PowerupType::None) return;
+    auto* behaviour = kart->GetComponent<NetworkKartBehaviour>();
+    INetworkRuntime* runtime = behaviour != nullptr && behaviour->Runtime() != nullptr ? behaviour->Runtime()
+                                                                                        : CurrentNetworkRuntime();
+    if (runtime == nullptr || !runtime->IsServer()) return;
+    if (auto* tutorial = ServiceLocator::TryGet<TutorialManager>(); tutorial != nullptr && tutorial->IsTutorial()) return;
+    auto token = std::make_shared<PowerupProtocolToken>();
+    token->droppedOnDeath = true;
+    if (setOnCountdown) {
+        auto* gameplay = kart->_gameplayManager != nullptr ? kart->_gameplayManager : ServiceLocator::TryGet<GameplayManager>();
+        token->lifetime = gameplay != nullptr ? gameplay->Settings().dropWeaponOnDeathLifetime : GameplaySettings{}.dropWeaponOnDeathLifetime;
+    }
+    Engine::Vector3 at = kart->transform()->position();
+    if (Engine::GameObject* model = WeaponObject.Get())
+        at = model->transform()->position();
+    else if (Engine::GameObject* roof = kart->weaponSlotRoof.Get())
+        at = roof->transform()->position();
+    ItemGiver* giver = PowerupsController::CreateGiver(Type, at, std::move(token), dynamic_cast<Net::NetworkRuntime*>(runtime));
+    if (giver == nullptr) return;
+    // Snapped where it was dropped, the toss ends just above that ground.
+    giver->FixPosition();
+    giver->DropAnimation(kart->transform()->position() + Engine::Vector3::Up());
 }
 
 void KartWeapon::Give(PowerupType type, int charges, const std::string& buffId) {

@@ -62,6 +62,10 @@ public:
     // A negative value spends one cooldown charge; zero or more blocks the slot that long.
     void StartCooldown(float customCooldown);
     void Give(PowerupType type, int charges, const std::string& buffId);
+    // Host, outside the tutorial: puts the held weapon back on the map as a pickup at the weapon
+    // model (or the roof slot) and tosses it; `setOnCountdown` gives it the settings' dropped
+    // lifetime. The slot itself keeps the weapon.
+    void Drop(bool setOnCountdown);
     void UpdateLocally(int value, std::shared_ptr<WeaponProperties> props);
     void RemoveLocally();
     void UpdateFromNetwork(int value);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/MissingParts.h"
+#include "combat/KartWeapon.h"
 #include "app/OptionalService.h"
 #include "app/ServiceLocator.h"
 #include "app/Utilities.h"
@@ -66,7 +67,8 @@ void DeathController::Leave(Kart* kart) {
 
 void DeathController::OnKartDiedHandler(Kart* victim, Kart* /*killer*/) {
     INetworkRuntime* runtime = RuntimeOf(victim);
-    if (runtime != nullptr && runtime->IsServer()) LogMissingPartOnce("KartWeapon.Drop");
+    if (runtime != nullptr && runtime->IsServer() && victim != nullptr && victim->Weapon != nullptr)
+        victim->Weapon->Drop(true);
     Kill(victim);
 }
 

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include "app/MissingParts.h"
 #include "app/OptionalService.h"
 #include "app/DataManager.h"
 #include "backend/model/UserStatisticsController.h"
+#include "combat/LootboxGiver.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
 #include "karts/GroundSurface.h"
@@ -160,6 +162,13 @@ void KartStatistics::AddDamageDealt(int amount) {
 void KartStatistics::AddObjectsDestroyed(int amount) {
     ObjectsDestroyed += amount;
     if (auto* lifetime = LifetimeFigures(_owner)) lifetime->AddObjectsDestroyed(amount);
+}
+
+void KartStatistics::AddPickedItem(const LootboxGiver& lootbox) {
+    LocalChangeVictoryPoints(lootbox.Reward);
+    if (_owner == nullptr || !_owner->IsMyVehicle) return;
+    GameEvents[lootbox.LootBoxType] += lootbox.Reward;
+    LogMissingPartOnce("The loot box's battle notification");
 }
 
 void KartStatistics::AddVehicleDestroyed(int amount) {

@@ -16,6 +16,8 @@ class Kart;
 
 namespace Marvane {
 
+class LootboxGiver;
+
 class KillEvent;
 
 // Kinds of victory points that do not come from kills. A loot box books its points under its own
@@ -92,6 +94,9 @@ public:
     void AddDamageDealt(int amount);
     void AddObjectsDestroyed(int amount);
     void AddVehicleDestroyed(int amount);
+    // A loot box this kart took: the host adds its reward to the player's victory points; the own
+    // kart books the points under the box's kind.
+    void AddPickedItem(const LootboxGiver& lootbox);
     // Carries a streak over to the player's next kart.
     void SetKillsInARow(int amount) { KillsInARow = amount; }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/DataManager.h"
-#include "app/MissingParts.h"
+#include "combat/PowerupsController.h"
 #include "karts/Kart.h"
 #include "karts/KartEffectsController.h"
 #include "netschema/BuffEvent.h"
@@ -156,7 +156,7 @@ void NetworkInGameEventListener::OnEvent(const PowerupPickedUp& evnt) {
         Engine::Debug::LogError("PowerupPickedUp event received null, kart = " + evnt.Kart().ToString());
         return;
     }
-    LogMissingPartOnce("PowerupsController.PickUp");
+    PowerupsController::PickUp(kart, static_cast<PowerupType>(evnt.PowerupType()), evnt.Charges());
 }
 
 void NetworkInGameEventListener::OnEvent(const MatchEnded& evnt) {

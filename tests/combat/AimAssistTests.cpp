@@ -5,6 +5,7 @@
 
 #include "app/ServiceLocator.h"
 #include "combat/AimAssist.h"
+#include "combat/ExplodingEnvironmentalObject.h"
 #include "combat/InvincibilityBuff.h"
 #include "combat/ItemCaster.h"
 #include "combat/PizzaShieldBuff.h"
@@ -12,6 +13,7 @@
 #include "karts/Kart.h"
 #include "match/KartManager.h"
 #include "match/MatchPlayerData.h"
+#include "match/WorldObjects.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Collider.h"
@@ -130,6 +132,38 @@ TEST_F(AimAssistTest, AWallBlocksOnlyWhenSightIsNeededAndTheRangeIsTheProjectile
     off->homingAccuracy = 0;
     EXPECT_EQ(Search(off), nullptr);
     EXPECT_EQ(aim.LastTested(), 0) << "homing off tests nothing";
+}
+
+TEST_F(AimAssistTest, WithNoKartToHomeOnTheNearestExplosiveInRangeAndInSightIsTheTarget) {
+    gameplay.Init();
+    aim.Init();
+    auto barrel = [this](const char* name, Engine::Vector3 offset) {
+        Engine::GameObject* go = MakeObject(name);
+        go->transform()->SetPosition(caster->transform()->position() + offset);
+        auto* explosive = go->AddComponent<Marvane::ExplodingEnvironmentalObject>();
+        go->AddComponent<Engine::SphereCollider>()->SetTrigger(true);
+        return explosive;
+    };
+    auto* hidden = barrel("Hidden", {0, 0, 8});
+    auto* seen = barrel("Seen", {6, 0, 10});
+    barrel("Far", {0, 0, 80});
+    barrel("Behind", {0, 0, -5});
+    Engine::GameObject* wall = MakeObject("Wall");
+    wall->transform()->SetPosition(caster->transform()->position() + Engine::Vector3(0, 1, 5));
+    wall->AddComponent<Engine::BoxCollider>()->SetSize({3, 10, 1});
+    Frame();
+    ASSERT_EQ(gameplay.WorldObjects()->Explosives.size(), 4u);
+
+    SpawnedProjectile* projectile = Template();
+    projectile->minHomingAngle = 0;
+    EXPECT_EQ(Search(projectile), seen->transform()) << "the nearer barrel is behind the wall";
+    projectile->useLineOfSight = false;
+    EXPECT_EQ(Search(projectile), hidden->transform());
+
+    // A kart in front wins over every barrel.
+    Kart* front = Add("Front", {0, 0, 20});
+    Frame();
+    EXPECT_EQ(Search(projectile), front->transform());
 }
 
 TEST_F(AimAssistTest, AFlyingShotHomesOntoItsTargetAndSpinsItOutUnlessShieldedOrInvincible) {

@@ -60,6 +60,8 @@ TestCatalogue CreateTestCatalogue() {
     catalogue.root = Engine::GameObject::Create("ItemManager");
     catalogue.root->SetActive(false);
     catalogue.weapon = Engine::GameObject::Create("TestWeapon", catalogue.root->transform())->AddComponent<TestWeapon>();
+    catalogue.grill = Engine::GameObject::Create("TestGrill", catalogue.root->transform())->AddComponent<TestWeapon>();
+    catalogue.grill->powerupType = Marvane::PowerupType::RollerGrillArtillery;
     catalogue.nitro = Engine::GameObject::Create("TestNitro", catalogue.root->transform())->AddComponent<TestNitro>();
     catalogue.root->AddComponent<TarnwellKartPhysics::ItemManager>();
     catalogue.root->SetActive(true);

@@ -53,10 +53,12 @@ public:
     const Marvane::BuffSettings* BuffSettings() const override { return &settings; }
 };
 
-// A catalogue object with one test weapon and one test booster on children of its own.
+// A catalogue object with two test weapons (a soda launcher and a roller grill) and one test
+// booster on children of its own.
 struct TestCatalogue {
     Engine::GameObject* root = nullptr;
     TestWeapon* weapon = nullptr;
+    TestWeapon* grill = nullptr;
     TestNitro* nitro = nullptr;
 };
 TestCatalogue CreateTestCatalogue();

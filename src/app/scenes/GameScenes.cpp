@@ -6,8 +6,11 @@
 #include "app/dialogs/DialogViews.h"
 #include "app/dialogs/ResourcePanelViews.h"
 #include "app/scenes/BootScene.h"
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
 #include "combat/BoosterCatalogue.h"
 #include "combat/IceCannonCatalogue.h"
+#include "combat/ItemGiverTemplates.h"
 #include "combat/ItemManager.h"
 #include "combat/WeaponCatalogue.h"
 #include "garage/GarageViews.h"
@@ -94,6 +97,8 @@ void GameScenes::Register(Engine::SceneSystem& scenes) {
     DeathRecapViews::RegisterAll();
     BoosterCatalogue::RegisterTemplates(scenes);
     IceCannonCatalogue::RegisterTemplates(scenes);
+    if (const auto* data = ::Model::StaticDatas::StaticDataLoader::Current())
+        ItemGiverTemplates::Register(scenes, data->PowerupGivers());
     if (!scenes.HasTemplate(ObjectiveArrow::TemplateName))
         scenes.RegisterTemplate(ObjectiveArrow::TemplateName, [](Engine::GameObject& root) { root.AddComponent<ObjectiveArrow>(); });
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <tuple>
 
+#include "backend/staticdata/ItemGiverStaticData.h"
 #include "platform/json/JsonRecord.h"
 
 // Editor records the static data root holds for other subsystems. Nothing reads them yet, so each
@@ -15,7 +16,6 @@ namespace Model::StaticDatas {
     }
 
 MARVANE_EMPTY_STATIC_ASSET(AnalyticsSettings);
-MARVANE_EMPTY_STATIC_ASSET(ItemGiver);
 
 #undef MARVANE_EMPTY_STATIC_ASSET
 

@@ -44,6 +44,21 @@ bool LoadRecord(const std::filesystem::path& folder, const char* file, T& record
     return true;
 }
 
+// The item-giver templates: {"powerupGivers": [records]}.
+struct PowerupGiversFile {
+    std::vector<ItemGiver> powerupGivers;
+    static constexpr auto JsonMembers() {
+        return std::make_tuple(JsonRecords::Field("powerupGivers", &PowerupGiversFile::powerupGivers));
+    }
+};
+
+bool LoadPowerupGivers(const std::filesystem::path& folder, std::vector<ItemGiver>& givers, std::string& error) {
+    PowerupGiversFile file;
+    if (!LoadRecord(folder, "powerupgivers.json", file, error)) return false;
+    givers = std::move(file.powerupGivers);
+    return true;
+}
+
 // A text asset: the file's bytes as they stand.
 bool LoadText(const std::filesystem::path& folder, const char* file, std::string& text, std::string& error) {
     std::ifstream in(folder / file, std::ios::binary);
@@ -128,6 +143,7 @@ bool StaticDataLoader::LoadFolder(const std::filesystem::path& folder, StaticDat
            LoadRecord(folder, "hud.json", data.hudSettingData, error) &&
            LoadRecord(folder, "powerupicons.json", data.powerupIcons, error) &&
            LoadRecord(folder, "deathrecap.json", data.deathRecapSettings, error) &&
+           LoadPowerupGivers(folder, data.powerupGivers, error) &&
            LoadRecord(folder, "seasonevents.json", data.seasonEventsData, error) &&
            LoadRecord(folder, "calendarevents.json", data.calendarEventsData, error) &&
            LoadRecord(folder, "customizedialog.json", data.customizeDialogData, error) &&
