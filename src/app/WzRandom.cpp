@@ -92,7 +92,16 @@ WzRandom::Generator& WzRandom::Shared() {
     return *slot;
 }
 
-void WzRandom::SetSeed(int randomSeed) { SharedSlot().emplace(randomSeed); }
+namespace {
+int g_seed = 0;
+}
+
+void WzRandom::SetSeed(int randomSeed) {
+    g_seed = randomSeed;
+    SharedSlot().emplace(randomSeed);
+}
+
+int WzRandom::Seed() { return g_seed; }
 
 int WzRandom::Next(int maxValue) { return Shared().Next(maxValue); }
 

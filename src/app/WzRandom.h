@@ -20,6 +20,8 @@ public:
 
     // Replaces the shared state with a new one seeded by randomSeed (s and -s give the same sequence).
     static void SetSeed(int randomSeed);
+    // The seed last given to SetSeed; 0 before any.
+    static int Seed();
     // In [0, maxValue); 0 for 0 (still consumes a sample). Throws std::out_of_range for maxValue < 0.
     static int Next(int maxValue);
     // In [minValue, maxValue); minValue when both are equal. Throws std::out_of_range when minValue > maxValue.

@@ -9,6 +9,7 @@
 #include "app/ServiceLocator.h"
 #include "combat/Bloodlust.h"
 #include "combat/Buff.h"
+#include "combat/ExplodingEnvironmentalObject.h"
 #include "combat/Invincibility.h"
 #include "combat/ItemManager.h"
 #include "combat/MonsterWheels.h"
@@ -25,12 +26,16 @@
 #include "combat/WeaponCatalogue.h"
 #include "combat/WeaponSettings.h"
 #include "karts/Kart.h"
+#include "match/GameplayManager.h"
+#include "match/WorldObjects.h"
 #include "netschema/BoosterUsedEvent.h"
 #include "netschema/BuffEvent.h"
 #include "netschema/DamageEvent.h"
 #include "netschema/ReceiveRules.h"
 #include "netschema/SpawnableEntityIds.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Find.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
@@ -261,6 +266,16 @@ bool CombatWireLimits::BuffPairAllowed(const BuffEvent& buff) {
     }
 }
 
+int CombatWireLimits::LargestExplosiveDamage() {
+    int largest = -1;
+    auto* gameplay = ServiceLocator::TryGet<GameplayManager>();
+    if (const WorldObjects* world = gameplay != nullptr ? gameplay->WorldObjects() : nullptr)
+        largest = world->LargestExplosiveDamage();
+    for (const ExplodingEnvironmentalObject* explosive : Engine::FindObjectsOfType<ExplodingEnvironmentalObject>(true))
+        largest = std::max(largest, explosive->GetDamage());
+    return largest;
+}
+
 // A use carries its slot's cooldown. The largest kind's limit is used, not the held kind's: a
 // station purchase reaches the host only through the kart state, which can come after the use,
 // and the value sets no more than the replicas' slot cooldown.
@@ -276,6 +291,8 @@ void CombatWireLimits::Register(ReceivePolicy& policy, const INetworkRuntime& ho
     auto activators = std::make_shared<ActivatorDamages>();
     policy.SetLimitCheck(DamageEvent::TypeIdValue, Owner, [runtime, activators](const NetworkEvent& evnt, ConnectionId) {
         const auto& hit = static_cast<const DamageEvent&>(evnt);
+        if (hit.Reason() == static_cast<int>(DamageReasonId::CollisionWithEnvironment))
+            return hit.Damage() <= LargestExplosiveDamage();
         if (hit.Reason() != static_cast<int>(DamageReasonId::WeaponFromAnotherKart)) return true;
         if (IsKillAllCheat(hit)) return true;
         const int limit = WeaponHitLimit(hit.ProjectileType(), KartOf(runtime, hit.DamageDealerId()));

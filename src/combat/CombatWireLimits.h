@@ -44,6 +44,10 @@ public:
     // held) and a running Friday brawl that raises damage. A type that names no weapon: -1.
     static int WeaponHitLimit(int projectileType, const TarnwellKartPhysics::Kart* dealer);
 
+    // The most a blast of the scene's explosives deals (the match's registry keeps the broken
+    // ones); -1 in a scene without explosives, so no such hit passes.
+    static int LargestExplosiveDamage();
+
     // `host` is the policy's runtime: on a match runtime it finds the sender's kart for its perks
     // and gives the clock; elsewhere no kart is found and `clock` (or the engine's real time) is used.
     static void Register(ReceivePolicy& policy, const INetworkRuntime& host, std::function<double()> clock = {});

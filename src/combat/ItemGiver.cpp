@@ -14,6 +14,7 @@
 #include "karts/Kart.h"
 #include "match/GameplayManager.h"
 #include "match/GameplaySettings.h"
+#include "match/KartStateGuard.h"
 #include "matchui/PowerupCountdownPanel.h"
 #include "netschema/PowerupPickedUp.h"
 #include "netsession/NetworkPowerupBehaviour.h"
@@ -220,6 +221,8 @@ void ItemGiver::OnTriggerEnter(Engine::Collider& other) {
     if (kart->NetworkEntity == nullptr) {
         Engine::Debug::LogError("Failed to send a PowerupPickedUp event, target entity is null!");
     } else {
+        // The owner's word of the new kind comes back in its state: the guard expects it.
+        KartStateGuard::OpenPickupForHostCopy(kart, static_cast<int>(powerupType));
         PowerupPickedUp::Post(EventTargets::Everyone, EventReliability::ReliableOrdered, kart->NetworkEntity->NetworkId(),
                               static_cast<int>(powerupType), charges);
     }

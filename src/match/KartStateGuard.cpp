@@ -73,6 +73,7 @@ bool KindExplains(KartStateGuard::WindowKind kind, KartStateGuard::Judged what) 
         case K::Station: return what != J::Health;
         case K::Revive: return true;
         case K::Heal: return what == J::Health;
+        // Kinds come through the pickup's own window, by kind.
         case K::Pickup: return what == J::Health;
     }
     return false;
@@ -164,6 +165,27 @@ void KartStateGuard::OpenForHostCopy(const TarnwellKartPhysics::Kart* kart, Wind
     Net::Connection* owner = guard->_runtime.FindConnection(kart->NetworkEntity->OwnerConnection());
     const float roundTrip = owner != nullptr ? owner->RoundTripTime() : 0.0f;
     guard->OpenWindow(kart->NetworkEntity->NetworkId(), kind, roundTrip + SpawnWindowMargin);
+}
+
+void KartStateGuard::OpenPickupWindow(NetworkId kart, int powerupType, float seconds) {
+    double& closes = _pickupWindows[{kart.Value, powerupType}];
+    closes = std::max(closes, Now() + std::max(0.0f, seconds));
+}
+
+bool KartStateGuard::PickupWindowOpen(NetworkId kart, int powerupType) const {
+    auto it = _pickupWindows.find({kart.Value, powerupType});
+    return it != _pickupWindows.end() && Now() < it->second;
+}
+
+void KartStateGuard::OpenPickupForHostCopy(const TarnwellKartPhysics::Kart* kart, int powerupType) {
+    if (kart == nullptr || kart->IsOwner || kart->NetworkEntity == nullptr) return;
+    const auto* behaviour = kart->GetComponent<NetworkKartBehaviour>();
+    auto* runtime = behaviour != nullptr ? dynamic_cast<const Net::NetworkRuntime*>(behaviour->Runtime()) : nullptr;
+    KartStateGuard* guard = Find(runtime);
+    if (guard == nullptr) return;
+    Net::Connection* owner = guard->_runtime.FindConnection(kart->NetworkEntity->OwnerConnection());
+    const float roundTrip = owner != nullptr ? owner->RoundTripTime() : 0.0f;
+    guard->OpenPickupWindow(kart->NetworkEntity->NetworkId(), powerupType, roundTrip + SpawnWindowMargin);
 }
 
 // The owner's state with a repair kit's heal arrives in the packet of the use, or before it, and
@@ -345,13 +367,13 @@ void KartStateGuard::CheckKind(Net::ClientStateUpdate& update, int property, Jud
     const int claimed = update.IntValue(property);
     const ConnectionId client = update.Sender().Id();
     const NetworkId kart = update.Entity().NetworkId();
-    if (claimed != accepted && claimed != -1 && !StationKindAllowed(client, claimed) &&
-        ++_valueRefusals[{client.Number, what}] == 1) {
-        Engine::Debug::LogWarning("The kart " + kart.ToString() + " of connection " + Id(client) + " took " +
-                                  JudgedName(what) + " " + std::to_string(claimed) +
-                                  " no window explains; further ones are only counted");
+    if (claimed == accepted || claimed == -1 || StationKindAllowed(client, claimed) || PickupWindowOpen(kart, claimed) ||
+        WindowOpen(kart, WindowKind::Spawn) || WindowOpen(kart, WindowKind::Revive)) {
+        accepted = claimed;
+        return;
     }
-    accepted = claimed;
+    update.SetIntValue(property, accepted);
+    Refuse(client, what, kart);
 }
 
 void KartStateGuard::Refuse(ConnectionId client, Judged what, NetworkId kart) {

@@ -23,8 +23,9 @@ namespace Marvane {
 // The host's bounds on what a client may claim about its own kart. A client owns and simulates
 // its kart, so every peer applies the health and status flags it writes; the host holds those
 // claims to what the match can explain: health never rises, the kart never turns invincible and
-// never freezes itself, unless an open window of that kart explains it (its spawn, a death, a
-// station stay, a revive, a heal or a pickup). Inside a window the owner keeps its authority.
+// never freezes itself, and it holds no weapon or booster kind the match did not give it, unless
+// an open window of that kart explains it (its spawn, a death, a station stay, a revive, a heal or
+// a pickup of that kind). Inside a window the owner keeps its authority.
 // It also keeps each client to one live kart, a second one only inside an open switch window.
 //
 // One guard per host runtime; a refused value keeps the last accepted one, which is also what
@@ -33,8 +34,7 @@ class KartStateGuard {
 public:
     // Why a kart may change a judged value for a while.
     enum class WindowKind : std::uint8_t { Spawn, Death, Station, Revive, Heal, Pickup };
-    // The values judged here. Weapon and booster kinds are only counted and logged until every
-    // road that equips a kart opens a window for it.
+    // The values judged here.
     enum class Judged : std::uint8_t { Health, Invincible, CanMove, Weapon, Booster };
     // Why a client's new kart was refused.
     enum class KartRefusal : std::uint8_t { NoToken, OtherSeat, UnknownKart, UnknownSkin, SecondKart };
@@ -76,6 +76,11 @@ public:
     // the owner's word of the same gain, its round trip and the margin. Nothing on a client, or
     // for a kart the host drives itself.
     static void OpenForHostCopy(const TarnwellKartPhysics::Kart* kart, WindowKind kind);
+    // The host gave a client's kart a pickup of that kind: for the owner's round trip and the
+    // margin, its weapon or booster may become that kind. Nothing for a kart the host drives.
+    static void OpenPickupForHostCopy(const TarnwellKartPhysics::Kart* kart, int powerupType);
+    void OpenPickupWindow(NetworkId kart, int powerupType, float seconds);
+    bool PickupWindowOpen(NetworkId kart, int powerupType) const;
 
     // ---- The host's hooks ----
     // A client's new kart that passed the token checks: whether it may have it (none live, or
@@ -138,8 +143,9 @@ private:
     void Refuse(ConnectionId client, Judged what, NetworkId kart);
     // The station's one repair rise of the kart to at most its maximum on the host.
     bool StationRepairExplains(const Net::NetworkEntity& entity, int claimed);
-    // A weapon or booster kind the owner claims: spent (-1), unchanged or explained by a station
-    // visit; any other is counted and logged, and passes all the same while kinds are not judged.
+    // A weapon or booster kind the owner claims passes spent (-1), unchanged, explained by a
+    // station visit, a pickup of that kind, a fresh kart or a revive; any other is refused and
+    // counted, and the host keeps (and relays) its own value.
     void CheckKind(Net::ClientStateUpdate& update, int property, Judged what, int& accepted);
     double Now() const;
 
@@ -150,6 +156,8 @@ private:
     std::map<std::uint32_t, double> _switchWindows;
     std::map<std::uint64_t, StationRepair> _stationRepairs;
     std::map<std::uint32_t, StationKinds> _stationKinds;
+    // Per kart and pickup kind, when the window closes.
+    std::map<std::pair<std::uint64_t, int>, double> _pickupWindows;
     // Per kart, when its health last reached 0 on the host.
     std::map<std::uint64_t, double> _deaths;
     std::map<std::uint32_t, int> _deathsSeen;

@@ -21,7 +21,11 @@ void Remove(std::vector<Engine::Ref<T>>& list, const T* object) {
 
 WorldObjects::WorldObjects() {
     _explosiveEnabled = ExplodingEnvironmentalObject::OnEnabled().Subscribe(
-        [this](ExplodingEnvironmentalObject* explosive) { Explosives.emplace_back(explosive); }, this);
+        [this](ExplodingEnvironmentalObject* explosive) {
+            Explosives.emplace_back(explosive);
+            _largestExplosiveDamage = std::max(_largestExplosiveDamage, explosive->GetDamage());
+        },
+        this);
     _explosiveDisabled = ExplodingEnvironmentalObject::OnDisabled().Subscribe(
         [this](ExplodingEnvironmentalObject* explosive) { Remove(Explosives, explosive); }, this);
     _explosiveActivated = ExplodingEnvironmentalObject::OnActivated().Subscribe(
@@ -51,6 +55,7 @@ void WorldObjects::Dispose() {
     Powerups.clear();
     FloatingTexts.clear();
     WZStations.clear();
+    _largestExplosiveDamage = -1;
 }
 
 void WorldObjects::FixPowerupsPosition() { Utilities::StartCoroutine(FixPowerupsRoutine(this, _alive)); }

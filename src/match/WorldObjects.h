@@ -41,6 +41,10 @@ public:
     std::vector<Engine::Ref<Engine::GameObject>> FloatingTexts;
     std::vector<Engine::Ref<WZStation>> WZStations;
 
+    // The largest damage of the explosives enabled since the last finish, broken ones included;
+    // -1 when there were none.
+    int LargestExplosiveDamage() const { return _largestExplosiveDamage; }
+
     // Round start, on the host: snaps every listed pickup to the ground, pausing 0.05 s after the
     // pickups at indices 0, 5, 10, ...; pickups added meanwhile are included.
     void FixPowerupsPosition();
@@ -54,6 +58,7 @@ private:
     Engine::EventToken _lootboxAwaken = 0, _lootboxDestroyed = 0;
     Engine::EventToken _powerupAwaken = 0, _powerupDestroyed = 0;
     Engine::EventToken _stationAwaken = 0;
+    int _largestExplosiveDamage = -1;
     // Read by the re-snap routine, which may outlive the registry.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };

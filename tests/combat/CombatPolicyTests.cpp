@@ -5,6 +5,7 @@
 
 #include "combat/CombatWireLimits.h"
 #include "combat/IceCannon.h"
+#include "combat/ExplodingEnvironmentalObject.h"
 #include "combat/ItemManager.h"
 #include "combat/ProjectileActivator.h"
 #include "combat/SodaLauncher.h"
@@ -13,6 +14,7 @@
 #include "netschema/BuffEvent.h"
 #include "netschema/DamageEvent.h"
 #include "netschema/FakeNetworkRuntime.h"
+#include "netschema/PowerupPickedUp.h"
 #include "netschema/ReceiveRules.h"
 #include "netschema/SpawnableEntityIds.h"
 #include "netschema/WeaponUsedEvent.h"
@@ -67,6 +69,13 @@ EventHolder Hit(NetworkId target, NetworkId dealer, PowerupType type, int amount
     return Make<DamageEvent>(ToOthers, NetworkId{}, [=](DamageEvent& e) {
         e.SetFields(target, dealer, amount, false, static_cast<int>(type), ignoreReduction,
                     static_cast<int>(DamageReasonId::WeaponFromAnotherKart));
+    });
+}
+
+// A blast of a map explosive on a kart, as the kart's owner sends it.
+EventHolder Blast(NetworkId target, int amount) {
+    return Make<DamageEvent>(ToOthers, NetworkId{}, [=](DamageEvent& e) {
+        e.SetFields(target, NetworkId{}, amount, false, -1, true, static_cast<int>(DamageReasonId::CollisionWithEnvironment));
     });
 }
 
@@ -355,6 +364,24 @@ TEST_F(CombatPolicyTest, ATypeARegisteredTemplatesActivatorNamesMayCarryItsDamag
     EXPECT_EQ(FromClient2(Hit(otherKart, ownKart, PowerupType::DonutMinesDispenser, 51)), RejectionKind::OverLimit);
     EXPECT_EQ(FromClient2(Hit(otherKart, ownKart, PowerupType::MachineGum, 50)), RejectionKind::OverLimit)
         << "only the type it names";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CombatPolicyTest, ABlastPassesUpToTheScenesLargestExplosiveAndAClientsPickupEventDrops) {
+    EXPECT_EQ(FromClient2(Blast(ownKart, 1)), RejectionKind::OverLimit) << "no explosives in the scene";
+    for (int damage : {25, 40}) MakeObject("Barrel")->AddComponent<ExplodingEnvironmentalObject>()->_damage = damage;
+    EXPECT_EQ(FromClient2(Blast(ownKart, 40)), std::nullopt) << "the largest explosive, on the sender's own kart";
+    EXPECT_EQ(FromClient2(Blast(ownKart, 41)), RejectionKind::OverLimit);
+    EXPECT_EQ(policy.RejectionCount(ConnectionId{2}, RejectionKind::OverLimit), 2);
+
+    auto pickup = Make<PowerupPickedUp>(static_cast<int>(EventTargets::Everyone), NetworkId{}, [this](PowerupPickedUp& e) {
+        e.SetFields(ownKart, static_cast<int>(PowerupType::SodaLauncher), 3);
+    });
+    EXPECT_EQ(FromClient2(pickup), RejectionKind::HostOnlyEvent);
+    EXPECT_EQ(policy.RejectionCount(ConnectionId{2}, RejectionKind::HostOnlyEvent), 1);
 }
 
 }  // namespace

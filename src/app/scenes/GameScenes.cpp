@@ -13,6 +13,7 @@
 #include "combat/ItemGiverTemplates.h"
 #include "combat/ItemManager.h"
 #include "combat/WeaponCatalogue.h"
+#include "combat/MapWorldObjects.h"
 #include "garage/GarageViews.h"
 #include "karts/KartCameraContent.h"
 #include "karts/KartTemplate.h"
@@ -67,6 +68,8 @@ void GameScenes::BuildGameplayScene(const std::string& map) {
     KartSpawnPoints::FromMapMarkers(root);
     ObjectiveZonesSettings::FromMapMarkers(root);
     WZStation::FromMapMarkers(root);
+    // Pickups, points of interest and props, the points of interest on the zones just made.
+    if (!map.empty()) MapWorldObjects::Build(map);
     // The match's players (the host creates them under this object) and the match event receiver.
     Engine::GameObject::Create("PlayersRegistry")->AddComponent<PlayersRegistryBehaviour>()->playerTemplate =
         SpawnableEntityIds::MatchPlayerEntity;

@@ -1,0 +1,186 @@
+#include "combat/MapWorldObjects.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "combat/ExplodingEnvironmentalObject.h"
+#include "combat/LootboxGiver.h"
+#include "combat/PointOfInterest.h"
+#include "combat/PowerupSpawnPoint.h"
+#include "combat/PowerupsController.h"
+#include "combat/SmallEnvironmentalObject.h"
+#include "karts/MapLoader.h"
+#include "match/ObjectiveZone.h"
+#include "match/ObjectiveZonesSettings.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Rendering.h"
+#include "platform/engine/Transform.h"
+#include "platform/physics/Collider.h"
+
+namespace Marvane {
+
+namespace {
+
+using json = nlohmann::json;
+
+Engine::Vector3 Vec(const json& j, Engine::Vector3 fallback = {}) {
+    if (!j.is_array() || j.size() != 3) return fallback;
+    for (const auto& v : j)
+        if (!v.is_number()) return fallback;
+    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+}
+
+template <typename T>
+T Get(const json& j, const char* key, T fallback) {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if constexpr (std::is_same_v<T, std::string>) {
+        return it->is_string() ? it->get<std::string>() : fallback;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return it->is_boolean() ? it->get<bool>() : fallback;
+    } else {
+        return it->is_number() ? it->get<T>() : fallback;
+    }
+}
+
+const json& Array(const json& j, const char* key) {
+    static const json empty = json::array();
+    auto it = j.find(key);
+    return it != j.end() && it->is_array() ? *it : empty;
+}
+
+Engine::SphereCollider* Trigger(Engine::GameObject& object, float radius) {
+    auto* trigger = object.AddComponent<Engine::SphereCollider>();
+    trigger->SetRadius(radius > 0 ? radius : 1.0f);
+    trigger->SetTrigger(true);
+    return trigger;
+}
+
+void RegisterTemplates(const json& section) {
+    Engine::Engine* engine = Engine::Engine::Current();
+    if (engine == nullptr) return;
+    for (const json& box : Array(section, "lootboxTemplates")) {
+        const std::string name = Get<std::string>(box, "name", "");
+        if (name.empty() || engine->Scenes().HasTemplate(name)) continue;
+        const auto rarity = static_cast<ItemRarity>(Get<int>(box, "rarity", 0));
+        const float radius = Get<float>(box, "radius", 1.5f);
+        engine->Scenes().RegisterTemplate(name, [rarity, radius](Engine::GameObject& root) {
+            root.SetLayer(2);
+            Trigger(root, radius);
+            Engine::GameObject::Create("Model", root.transform())->AddComponent<Engine::MeshRenderer>();
+            root.AddComponent<LootboxGiver>()->itemRarity = rarity;
+        });
+    }
+    for (const json& item : Array(section, "otherItems")) {
+        const std::string name = Get<std::string>(item, "name", "");
+        if (name.empty() || engine->Scenes().HasTemplate(name)) continue;
+        const Engine::Vector3 size = Vec(item.value("size", json()), {1, 1, 1});
+        engine->Scenes().RegisterTemplate(name, [size](Engine::GameObject& root) {
+            root.AddComponent<Engine::BoxCollider>()->SetSize(size);
+            root.AddComponent<Engine::MeshRenderer>();
+        });
+    }
+}
+
+ObjectiveZone* FindZone(const std::string& name) {
+    ObjectiveZonesSettings* zones = ObjectiveZonesSettings::Instance();
+    if (zones == nullptr) return nullptr;
+    for (ObjectiveZone* zone : zones->commonZones)
+        if (zone != nullptr && zone->zoneName == name) return zone;
+    return nullptr;
+}
+
+void BuildSpawner(const json& spawner, Engine::Transform* parent) {
+    Engine::GameObject* object = Engine::GameObject::Create("PowerupsController", parent);
+    Engine::GameObject* container = Engine::GameObject::Create("PowerupSpawnPoints", object->transform());
+    int index = 0;
+    for (const json& p : Array(spawner, "points")) {
+        Engine::GameObject* go = Engine::GameObject::Create("PowerupSpawnPoint" + std::to_string(index++), container->transform());
+        go->transform()->SetPosition(Vec(p.value("position", json())));
+        auto* point = go->AddComponent<PowerupSpawnPoint>();
+        point->powerupType = static_cast<PowerupType>(Get<int>(p, "type", 0));
+        point->buffId = Get<std::string>(p, "buffId", "");
+    }
+    auto* controller = object->AddComponent<PowerupsController>();
+    controller->_spawnPointsContainer = container->transform();
+    controller->_config._totalAmount = Get<int>(spawner, "totalAmount", 4);
+    controller->_config._canRespawn = Get<bool>(spawner, "canRespawn", true);
+}
+
+void BuildPoi(const json& poi, const json& section, Engine::Transform* parent) {
+    const std::string zoneName = Get<std::string>(poi, "zone", "");
+    Engine::GameObject* object = Engine::GameObject::Create("PointOfInterest " + zoneName, parent);
+    Engine::GameObject* container = Engine::GameObject::Create("POISpawnPoints", object->transform());
+    int index = 0;
+    for (const json& p : Array(poi, "points")) {
+        Engine::GameObject* go = Engine::GameObject::Create("POISpawnPoint" + std::to_string(index++), container->transform());
+        go->transform()->SetPosition(Vec(p.value("position", json())));
+        auto* point = go->AddComponent<POISpawnPoint>();
+        point->itemType = static_cast<POIItemType>(Get<int>(p, "itemType", 1));
+        point->lootboxRarity = static_cast<ItemRarity>(Get<int>(p, "rarity", 0));
+    }
+    auto* component = object->AddComponent<PointOfInterest>();
+    component->_zoneToTrack = FindZone(zoneName);
+    component->_spawnPointsContainer = container->transform();
+    component->_config._totalAmount = Get<int>(poi, "totalAmount", 2);
+    component->_config._lootboxesAmount = Get<int>(poi, "lootboxesAmount", 1);
+    for (const json& box : Array(section, "lootboxTemplates"))
+        component->_config.lootboxes.push_back(
+            {Get<std::string>(box, "name", ""), static_cast<ItemRarity>(Get<int>(box, "rarity", 0))});
+    for (const json& item : Array(section, "otherItems"))
+        component->_config.otherItems.push_back(Get<std::string>(item, "name", ""));
+}
+
+template <typename T>
+T* Prop(const json& p, Engine::Transform* parent, const char* fallbackName, float triggerRadius) {
+    Engine::GameObject* go = Engine::GameObject::Create(Get<std::string>(p, "name", fallbackName), parent);
+    go->transform()->SetPosition(Vec(p.value("position", json())));
+    Trigger(*go, triggerRadius);
+    Engine::GameObject::Create("Model", go->transform())->AddComponent<Engine::MeshRenderer>();
+    auto* prop = go->AddComponent<T>();
+    prop->explosionEffectTemplate = Get<std::string>(p, "effect", "");
+    return prop;
+}
+
+}  // namespace
+
+void MapWorldObjects::Build(const json& section) {
+    if (!section.is_object()) return;
+    RegisterTemplates(section);
+    Engine::Transform* root = Engine::GameObject::Create("WorldObjects")->transform();
+    if (auto it = section.find("powerupSpawner"); it != section.end() && it->is_object()) BuildSpawner(*it, root);
+    for (const json& poi : Array(section, "pointsOfInterest")) BuildPoi(poi, section, root);
+    for (const json& p : Array(section, "props"))
+        Prop<SmallEnvironmentalObject>(p, root, "SmallProp", Get<float>(p, "radius", 1.0f));
+    for (const json& p : Array(section, "explosives")) {
+        auto* explosive = Prop<ExplodingEnvironmentalObject>(p, root, "Explosive", Get<float>(p, "triggerRadius", 1.0f));
+        explosive->_radius = Get<float>(p, "radius", 5.0f);
+        explosive->_damage = Get<int>(p, "damage", 0);
+        int mask = 0;
+        for (const json& layer : Array(p, "impactLayers"))
+            if (layer.is_number_integer() && layer.get<int>() >= 0 && layer.get<int>() < 32) mask |= 1 << layer.get<int>();
+        explosive->_impactMask = mask != 0 ? mask : ~0;
+    }
+}
+
+void MapWorldObjects::Build(const std::string& map) {
+    std::ifstream in(TarnwellKartPhysics::MapLoader::MapPath(map), std::ios::binary);
+    if (!in) return;
+    std::ostringstream text;
+    text << in.rdbuf();
+    json root = json::parse(text.str(), nullptr, false);
+    if (root.is_discarded() || !root.is_object()) return;
+    auto it = root.find("worldObjects");
+    if (it == root.end()) return;
+    if (!it->is_object()) {
+        Engine::Debug::LogError("The map " + map + ": worldObjects is not an object");
+        return;
+    }
+    Build(*it);
+}
+
+}  // namespace Marvane

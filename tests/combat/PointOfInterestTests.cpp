@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/WzRandom.h"
+#include "combat/LootboxGiver.h"
+#include "combat/PointOfInterest.h"
+#include "karts/Kart.h"
+#include "karts/MapLoader.h"
+#include "match/KartHealth.h"
+#include "match/MatchPlayerData.h"
+#include "match/ObjectiveZone.h"
+#include "match/ObjectiveZonesSettings.h"
+#include "match/ObjectivesController.h"
+#include "match/WorldObjects.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/physics/Collider.h"
+#include "support/GameKartFixture.h"
+#include "support/TestAppRoot.h"
+
+using Marvane::ItemRarity;
+using Marvane::LootboxGiver;
+using Marvane::PointOfInterest;
+using Marvane::POIItemType;
+using Marvane::POISpawnPoint;
+
+namespace {
+
+// The host of a single-player match on testground with two objective zones, "Alpha" 40 m ahead
+// of the kart (radius 12) and "Beta" beside it, loot-box templates of two rarities and a crate
+// as the other item.
+class PointOfInterestTest : public MarvaneTest::GameKartFixture {
+protected:
+    void SetUp() override {
+        GameKartFixture::SetUp();
+        Engine::GameObject::Create("Root")->AddComponent<MarvaneTest::TestAppRoot>();
+        gameplay.Init();
+        Tools::WzRandom::SetSeed(77);
+        for (auto [name, rarity] : {std::pair{"TestBoxCommon", ItemRarity::Common}, std::pair{"TestBoxRare", ItemRarity::Rare}}) {
+            engine->Scenes().RegisterTemplate(name, [rarity](Engine::GameObject& root) {
+                auto* trigger = root.AddComponent<Engine::SphereCollider>();
+                trigger->SetRadius(1);
+                trigger->SetTrigger(true);
+                root.AddComponent<LootboxGiver>()->itemRarity = rarity;
+            });
+        }
+        engine->Scenes().RegisterTemplate("TestCrate", [](Engine::GameObject&) {});
+        kart = AddKart({.name = "Taker"});
+        kart->PlayerData = &player;
+        Engine::GameObject* zones = MakeObject("Zones");
+        for (auto [name, offset] : {std::pair{"Alpha", Engine::Vector3(0, 0, 40)}, std::pair{"Beta", Engine::Vector3(40, 0, 0)}}) {
+            Engine::GameObject* marker = MakeObject(name, zones->transform());
+            marker->transform()->SetPosition(kart->transform()->position() + offset);
+            auto* mark = marker->AddComponent<TarnwellKartPhysics::MapMarker>();
+            mark->kind = "zone";
+            mark->radius = 12;
+        }
+        settings = Marvane::ObjectiveZonesSettings::FromMapMarkers(zones);
+        Frame();
+        StartRound();
+        Frame();
+        objectives = gameplay.ObjectivesController();
+        ASSERT_NE(objectives, nullptr);
+        ASSERT_EQ(settings->commonZones.size(), 2u);
+    }
+
+    Marvane::ObjectiveZone* Zone(int index) const { return settings->commonZones[static_cast<std::size_t>(index)]; }
+    struct PointSpec {
+        POIItemType type = POIItemType::Lootbox;
+        // From Alpha's centre.
+        Engine::Vector3 offset{};
+        ItemRarity rarity = ItemRarity::Common;
+    };
+    // A point of interest of Alpha; it starts (and subscribes) on the next frame.
+    PointOfInterest* Poi(const std::vector<PointSpec>& points, int total, int boxes) {
+        Engine::GameObject* container = MakeObject("PoiPoints");
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            Engine::GameObject* go = MakeObject("Point" + std::to_string(i), container->transform());
+            go->transform()->SetPosition(Zone(0)->transform()->position() + points[i].offset);
+            auto* point = go->AddComponent<POISpawnPoint>();
+            point->itemType = points[i].type;
+            point->lootboxRarity = points[i].rarity;
+        }
+        auto* poi = MakeObject("Poi")->AddComponent<PointOfInterest>();
+        poi->_zoneToTrack = Zone(0);
+        poi->_spawnPointsContainer = container->transform();
+        poi->_config._totalAmount = total;
+        poi->_config._lootboxesAmount = boxes;
+        poi->_config.lootboxes = {{"TestBoxCommon", ItemRarity::Common}, {"TestBoxRare", ItemRarity::Rare}};
+        poi->_config.otherItems = {"TestCrate"};
+        Frame();
+        return poi;
+    }
+    // Reach (or stay in) a zone becomes the current objective.
+    void Objective(int zone, bool reach = true) {
+        objectives->SetCurrentObjective(Zone(zone)->Id + (reach ? 0 : 1), 30, false);
+        Frame();
+    }
+    struct Fill {
+        int boxes = 0, others = 0;
+        std::vector<int> used;
+    };
+    static Fill FillOf(const PointOfInterest& poi) {
+        Fill fill;
+        for (std::size_t i = 0; i < poi.SpawnPoints().size(); ++i) {
+            POISpawnPoint* point = poi.SpawnPoints()[i].Get();
+            const bool box = point->GetComponentInChildren<LootboxGiver>() != nullptr;
+            const bool other = !box && point->transform()->childCount() > 0;
+            fill.boxes += box;
+            fill.others += other;
+            if (box || other) fill.used.push_back(static_cast<int>(i));
+        }
+        return fill;
+    }
+
+    TarnwellKartPhysics::Kart* kart = nullptr;
+    Marvane::MatchPlayerData player;
+    Marvane::ObjectiveZonesSettings* settings = nullptr;
+    Marvane::ObjectivesController* objectives = nullptr;
+};
+
+TEST_F(PointOfInterestTest, TheReachObjectiveFillsBoxesOnBoxPointsAndOtherItemsUpToTheTotal) {
+    struct Case {
+        const char* name;
+        std::vector<PointSpec> points;
+        int total, boxes;
+        int expectBoxes, expectOthers;
+    };
+    const std::vector<PointSpec> four = {{}, {POIItemType::Random, {3, 0, 0}}, {POIItemType::OtherItem, {6, 0, 0}}, {{}, {0, 0, 3}}};
+    const std::vector<PointSpec> othersOnly(4, PointSpec{POIItemType::OtherItem});
+    const Case cases[] = {
+        {"one box and one other item", four, 2, 1, 1, 1},
+        {"no boxes asked", four, 2, 0, 0, 2},
+        {"only other-item points", othersOnly, 2, 1, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PointOfInterest* poi = Poi(c.points, c.total, c.boxes);
+        Objective(0);
+        const Fill fill = FillOf(*poi);
+        EXPECT_EQ(fill.boxes, c.expectBoxes);
+        EXPECT_EQ(fill.others, c.expectOthers);
+        EXPECT_EQ(poi->SpawnedAmount(), c.expectBoxes + c.expectOthers);
+        for (int used : fill.used)
+            if (c.points[static_cast<std::size_t>(used)].type == POIItemType::OtherItem)
+                EXPECT_EQ(poi->SpawnPoints()[static_cast<std::size_t>(used)]->GetComponentInChildren<LootboxGiver>(), nullptr);
+        Engine::Object::Destroy(poi->gameObject());
+        Objective(1);
+    }
+}
+
+TEST_F(PointOfInterestTest, OnlyTheFirstReachObjectiveOfItsZoneSpawnsAndEveryPeerFillsTheSamePoints) {
+    const std::vector<PointSpec> points(6, PointSpec{POIItemType::Random});
+    PointOfInterest* poi = Poi(points, 3, 1);
+    Objective(1);
+    Objective(0, false);
+    EXPECT_EQ(poi->SpawnedAmount(), 0) << "another zone, or a stay objective, spawns nothing";
+    Objective(0);
+    const Fill first = FillOf(*poi);
+    EXPECT_EQ(first.used.size(), 3u);
+    Objective(1);
+    Objective(0);
+    EXPECT_EQ(FillOf(*poi).used, first.used) << "a second reach objective spawns nothing more";
+
+    // Another peer with the same seed fills the same points, whatever its shared generator drew.
+    Engine::Object::Destroy(poi->gameObject());
+    Frame();
+    for (int i = 0; i < 17; ++i) Tools::WzRandom::Next(100);
+    PointOfInterest* again = Poi(points, 3, 1);
+    Objective(1);
+    Objective(0);
+    EXPECT_EQ(FillOf(*again).used, first.used);
+}
+
+TEST_F(PointOfInterestTest, ABoxTakesItsRarityOrAnyAndGivesMoreInsideTheCurrentZone) {
+    PointOfInterest* poi = Poi({{POIItemType::Lootbox, {0, 0, 0}, ItemRarity::Rare},
+                                {POIItemType::Lootbox, {30, 0, 0}, ItemRarity::Epic}},
+                               2, 2);
+    Objective(0);
+    LootboxGiver* inside = poi->SpawnPoints()[0]->spawner.Get();
+    LootboxGiver* outside = poi->SpawnPoints()[1]->spawner.Get();
+    ASSERT_NE(inside, nullptr);
+    ASSERT_NE(outside, nullptr);
+    EXPECT_EQ(inside->itemRarity, ItemRarity::Rare);
+    EXPECT_EQ(inside->Reward, 300);
+    EXPECT_EQ(inside->LootBoxType, Marvane::GameEventTypeId::LootBoxRewardInZone);
+    EXPECT_EQ(outside->Reward, 100) << "no epic template: any rarity, outside the zone";
+    EXPECT_EQ(gameplay.WorldObjects()->Lootboxes.size(), 2u);
+
+    // Taken at any health, even by a wreck: the host adds the points; the box is gone and the
+    // point stays busy.
+    Marvane::DamageParameters lethal(100000, Marvane::DamageReason(Marvane::DamageReasonId::Suicide));
+    kart->Health->TakeDamage(lethal);
+    ASSERT_FALSE(kart->Health->IsAlive());
+    Engine::Ref<LootboxGiver> ref(inside);
+    inside->OnTriggerEnter(*kart->GetComponentInChildren<Engine::Collider>());
+    Frame();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(player.PlayerStatistics.victoryPoints, 300);
+    EXPECT_EQ(poi->SpawnedAmount(), 1);
+    EXPECT_TRUE(poi->SpawnPoints()[0]->IsBusy());
+    EXPECT_EQ(gameplay.WorldObjects()->Lootboxes.size(), 1u);
+}
+
+}  // namespace
