@@ -141,15 +141,18 @@ TEST_F(PickupNetTest, ADeadKartsWeaponDropsWithACountdownAndIsGoneEverywhereAfte
     EXPECT_EQ(HostGivers(PowerupType::SodaLauncher), 0) << "nothing of it is left on the host";
 }
 
-TEST_F(PickupNetTest, AWeaponNeverGivenIsHeldAtTheHostsValueAndReachesNoOtherPeer) {
+TEST_F(PickupNetTest, AWeaponNeverGivenIsCountedWhileAPickedUpOneIsNot) {
     Use(*a);
     Kart* own = a->KartOf(aId);
     // A modified client writes a kind into its kart without any pickup.
     own->Weapon->Id = static_cast<int>(PowerupType::RollerGrillArtillery);
     Pump([] { return false; }, 1.5);
-    EXPECT_EQ(host->KartOf(aId)->Weapon->Type, PowerupType::None);
-    EXPECT_EQ(b->KartOf(aId)->Weapon->Type, PowerupType::None);
-    EXPECT_GE(HostGuard().Refusals(Marvane::ConnectionId{idOfA.Connection()}, Guard::Judged::Weapon), 1);
+    EXPECT_EQ(HostGuard().Refusals(Marvane::ConnectionId{idOfA.Connection()}, Guard::Judged::Weapon), 1);
+    ItemGiver* soda = HostGiver(PowerupType::SodaLauncher);
+    Pump([] { return false; }, host->gameplay.Settings().powerupSetupTime + 0.5);
+    HostSeesATouch(soda);
+    ASSERT_TRUE(Pump([&] { return b->KartOf(aId)->Weapon->Type == PowerupType::SodaLauncher; }, 2.0));
+    EXPECT_EQ(HostGuard().Refusals(Marvane::ConnectionId{idOfA.Connection()}, Guard::Judged::Weapon), 1);
 }
 
 }  // namespace

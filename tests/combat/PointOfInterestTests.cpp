@@ -59,6 +59,8 @@ protected:
         }
         settings = Marvane::ObjectiveZonesSettings::FromMapMarkers(zones);
         Frame();
+        // What entering the gameplay scene does.
+        gameplay.InitializeControllers();
         StartRound();
         Frame();
         objectives = gameplay.ObjectivesController();

@@ -288,8 +288,8 @@ TEST_F(WZStationsNetTest, TheVisitExplainsTheBoughtItemAndOneKartSwitchAtTheLeav
     EXPECT_EQ(HostGuard().Refusals(ConnectionId(2), Guard::KartRefusal::SecondKart), 0);
     EXPECT_EQ(HostGuard().Refusals(ConnectionId(2), Guard::Judged::Weapon), 0);
 
-    // Outside a visit a booster nobody gave is refused and counted, and a second kart beside the
-    // first is refused.
+    // Outside a visit a booster nobody gave is counted (and, until every equip road has a
+    // window, still passed on), and a second kart beside the first is refused.
     Pump([] { return false; }, 2.0);
     Use(*a);
     switched->GetComponent<TarnwellKartPhysics::ItemCaster>()->GiveItem(catalogue.nitro, 1, true);
