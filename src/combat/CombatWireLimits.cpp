@@ -38,7 +38,6 @@
 #include "platform/engine/Find.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/Time.h"
 #include "platform/net/NetworkEntity.h"
 #include "platform/net/NetworkRuntime.h"
 #include "platform/net/ReceivePolicy.h"
