@@ -119,13 +119,16 @@ TEST_F(PickupNetTest, TheHostsPickupReachesEveryPeerAndOnlyTheTakerAndTheHostEqu
 }
 
 TEST_F(PickupNetTest, ADeadKartsWeaponDropsWithACountdownAndIsGoneEverywhereAfterItsLifetime) {
-    Use(*a);
-    Kart* own = a->KartOf(aId);
-    own->GetComponent<TarnwellKartPhysics::ItemCaster>()->GiveItem(catalogue.weapon, 3, true);
-    ASSERT_TRUE(Pump([&] { return host->KartOf(aId)->Weapon->Type == PowerupType::SodaLauncher; }, 2.0));
-    Use(*a);
+    // A bot of the host's: the host holds its weapon when it dies.
+    Use(*host);
+    Kart* bot = nullptr;
+    for (int id = 0; id < 20 && bot == nullptr; ++id)
+        if (Kart* kart = host->KartOf(id); kart != nullptr && kart->IsOwner) bot = kart;
+    ASSERT_NE(bot, nullptr);
+    bot->GetComponent<TarnwellKartPhysics::ItemCaster>()->GiveItem(catalogue.weapon, 3, true);
+    ASSERT_EQ(bot->Weapon->Type, PowerupType::SodaLauncher);
     Marvane::DamageParameters lethal(100000, Marvane::DamageReason(Marvane::DamageReasonId::Suicide));
-    own->Health->TakeDamage(lethal);
+    bot->Health->TakeDamage(lethal);
     ASSERT_TRUE(Pump([&] { return HostGivers(PowerupType::SodaLauncher) == 1; }, 3.0));
     ItemGiver* dropped = nullptr;
     for (Net::NetworkEntity* entity : host->runtime->Entities())

@@ -95,9 +95,13 @@ protected:
         Frame();
         return poi;
     }
-    // Reach (or stay in) a zone becomes the current objective.
+    // The objectives announce that reaching (or staying in) a zone has started.
     void Objective(int zone, bool reach = true) {
-        objectives->SetCurrentObjective(Zone(zone)->Id + (reach ? 0 : 1), 30, false);
+        Marvane::Objective objective;
+        objective.id = Zone(zone)->Id + (reach ? 0 : 1);
+        objective.zone = Zone(zone);
+        objective.type = reach ? Marvane::Enumerators::ObjectiveType::ReachZone : Marvane::Enumerators::ObjectiveType::StayInZone;
+        objectives->OnObjectiveStarted.Raise(objective);
         Frame();
     }
     struct Fill {
@@ -180,7 +184,9 @@ TEST_F(PointOfInterestTest, ABoxTakesItsRarityOrAnyAndGivesMoreInsideTheCurrentZ
     PointOfInterest* poi = Poi({{POIItemType::Lootbox, {0, 0, 0}, ItemRarity::Rare},
                                 {POIItemType::Lootbox, {30, 0, 0}, ItemRarity::Epic}},
                                2, 2);
-    Objective(0);
+    // Alpha's reach objective becomes the current one.
+    objectives->SetCurrentObjective(Zone(0)->Id, 30, false);
+    Frame();
     LootboxGiver* inside = poi->SpawnPoints()[0]->spawner.Get();
     LootboxGiver* outside = poi->SpawnPoints()[1]->spawner.Get();
     ASSERT_NE(inside, nullptr);
