@@ -149,9 +149,11 @@ TEST_F(PointOfInterestTest, TheReachObjectiveFillsBoxesOnBoxPointsAndOtherItemsU
         EXPECT_EQ(fill.boxes, c.expectBoxes);
         EXPECT_EQ(fill.others, c.expectOthers);
         EXPECT_EQ(poi->SpawnedAmount(), c.expectBoxes + c.expectOthers);
-        for (int used : fill.used)
-            if (c.points[static_cast<std::size_t>(used)].type == POIItemType::OtherItem)
+        for (int used : fill.used) {
+            if (c.points[static_cast<std::size_t>(used)].type == POIItemType::OtherItem) {
                 EXPECT_EQ(poi->SpawnPoints()[static_cast<std::size_t>(used)]->GetComponentInChildren<LootboxGiver>(), nullptr);
+            }
+        }
         Engine::Object::Destroy(poi->gameObject());
         Objective(1);
     }
