@@ -288,9 +288,10 @@ TEST_F(WZStationsNetTest, TheVisitExplainsTheBoughtItemAndOneKartSwitchAtTheLeav
     EXPECT_EQ(HostGuard().Refusals(ConnectionId(2), Guard::KartRefusal::SecondKart), 0);
     EXPECT_EQ(HostGuard().Refusals(ConnectionId(2), Guard::Judged::Weapon), 0);
 
-    // Outside a visit a booster nobody gave is counted (and, until every equip road has a
-    // window, still passed on), and a second kart beside the first is refused.
-    Pump([] { return false; }, 2.0);
+    // Outside a visit, and once the switched kart's spawn window has closed, a booster nobody
+    // gave is counted (and, until every equip road has a window, still passed on), and a second
+    // kart beside the first is refused.
+    Pump([] { return false; }, Guard::SpawnProtectionSeconds + Guard::SpawnWindowMargin + 0.5);
     Use(*a);
     switched->GetComponent<TarnwellKartPhysics::ItemCaster>()->GiveItem(catalogue.nitro, 1, true);
     Pump([] { return false; }, 1.0);

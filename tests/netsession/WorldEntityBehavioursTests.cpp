@@ -164,11 +164,14 @@ TEST_F(WorldEntityBehavioursTest, AWeaponDroppedOnDeathTakesLongerToSetUpAndExpi
         Wait(0.4);
         EXPECT_TRUE(p.onHost->CanBeGiven());
         if (!c.expires) continue;
+        // The owner destroys its giver once the shrink ends; the copies go with its entity.
+        Engine::Ref<ItemGiver> onHost(p.onHost), onClient(p.onClient);
         Wait(10.0 - c.setup - 0.3);
-        EXPECT_TRUE(p.onHost->gameObject()->activeSelf());
+        ASSERT_NE(onHost.Get(), nullptr);
+        EXPECT_TRUE(onHost->gameObject()->activeSelf());
         Wait(0.8);
-        EXPECT_FALSE(p.onHost->gameObject()->activeSelf()) << "shrunk away and switched off";
-        EXPECT_FALSE(p.onClient->gameObject()->activeSelf());
+        EXPECT_EQ(onHost.Get(), nullptr) << "shrunk away and destroyed by its owner";
+        EXPECT_TRUE(RunUntil([&] { return onClient.Get() == nullptr; }, 1.0, kStep)) << "gone with the owner's entity";
     }
 }
 
