@@ -1,9 +1,7 @@
 #include "combat/BoosterCatalogue.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "combat/Bloodlust.h"
+#include "combat/CatalogueRecord.h"
 #include "combat/Invincibility.h"
 #include "combat/MonsterWheels.h"
 #include "combat/Nitro.h"
@@ -31,19 +29,7 @@ T* AddItem(Engine::GameObject& catalogue, const char* name) {
 }  // namespace
 
 bool BoosterCatalogue::Read(BoosterCatalogueRecord& out, std::string& error) {
-    auto path = Engine::AssetDelivery::PathOf(Address);
-    std::ifstream in(path ? *path : std::filesystem::path(), std::ios::binary);
-    if (!path || !in) {
-        error = std::string(Address) + " cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!JsonRecords::ReadText(text.str(), out, error)) {
-        error = std::string(Address) + ": " + error;
-        return false;
-    }
-    return true;
+    return ReadCatalogueRecord(Address, out, error);
 }
 
 void BoosterCatalogue::Build(Engine::GameObject& catalogue) {

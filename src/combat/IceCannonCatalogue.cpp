@@ -1,9 +1,7 @@
 #include "combat/IceCannonCatalogue.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "backend/staticdata/StaticDataJson.h"
+#include "combat/CatalogueRecord.h"
 #include "combat/IceCannon.h"
 #include "combat/IceCannonTrail.h"
 #include "combat/IceCannonTriggerArea.h"
@@ -41,19 +39,7 @@ IceCannonCatalogueRecord ReadOrDefaults() {
 }  // namespace
 
 bool IceCannonCatalogue::Read(IceCannonCatalogueRecord& out, std::string& error) {
-    auto path = Engine::AssetDelivery::PathOf(Address);
-    std::ifstream in(path ? *path : std::filesystem::path(), std::ios::binary);
-    if (!path || !in) {
-        error = std::string(Address) + " cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!JsonRecords::ReadText(text.str(), out, error)) {
-        error = std::string(Address) + ": " + error;
-        return false;
-    }
-    return true;
+    return ReadCatalogueRecord(Address, out, error);
 }
 
 void IceCannonCatalogue::Build(Engine::GameObject& catalogue) { Build(catalogue, ReadOrDefaults()); }

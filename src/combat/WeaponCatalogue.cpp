@@ -1,11 +1,9 @@
 #include "combat/WeaponCatalogue.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "app/TweensKiller.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
+#include "combat/CatalogueRecord.h"
 #include "combat/DonutMinesDispenser.h"
 #include "combat/MachineGum.h"
 #include "combat/PizzaShield.h"
@@ -98,19 +96,7 @@ std::string WeaponCatalogue::ModelTemplate(PowerupType type) { return "Weapon_" 
 std::string WeaponCatalogue::UsageEffectTemplate(PowerupType type) { return "VFX_" + PowerupName(type) + "Usage"; }
 
 bool WeaponCatalogue::Read(WeaponCatalogueRecord& out, std::string& error) {
-    auto path = Engine::AssetDelivery::PathOf(Address);
-    std::ifstream in(path ? *path : std::filesystem::path(), std::ios::binary);
-    if (!path || !in) {
-        error = std::string(Address) + " cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!JsonRecords::ReadText(text.str(), out, error)) {
-        error = std::string(Address) + ": " + error;
-        return false;
-    }
-    return true;
+    return ReadCatalogueRecord(Address, out, error);
 }
 
 void WeaponCatalogue::Build(GameObject& catalogue) {

@@ -1,9 +1,7 @@
 #include "platform/audio/AudioClipLibrary.h"
 
 #include <cmath>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -21,17 +19,14 @@ constexpr const char* ClipsAddress = "sound/AudioClips";
 void ReadContentOnce() {
     if (g_contentRead) return;
     g_contentRead = true;
-    auto path = AssetDelivery::PathOf(ClipsAddress);
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) {
+    std::string error;
+    auto text = AssetDelivery::ReadText(ClipsAddress, error);
+    if (!text) {
         Debug::LogWarning(std::string("No audio clip list at ") + ClipsAddress);
         return;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string error;
     std::map<std::string, AudioClipRef> added = g_clips;
-    if (!AudioClipLibrary::LoadJson(text.str(), error)) {
+    if (!AudioClipLibrary::LoadJson(*text, error)) {
         Debug::LogError(std::string("Audio clip list unreadable: ") + error);
         return;
     }

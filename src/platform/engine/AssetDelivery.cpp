@@ -312,6 +312,22 @@ std::optional<std::filesystem::path> AssetDelivery::PathOf(const std::string& ke
     return State().contentRoot / (key + ".json");
 }
 
+std::optional<std::string> AssetDelivery::ReadText(const std::string& key, std::string& error) {
+    auto path = PathOf(key);
+    if (!path) {
+        error = "Invalid address '" + key + "'";
+        return std::nullopt;
+    }
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) {
+        error = "No content at address '" + key + "'";
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return std::move(text).str();
+}
+
 std::shared_ptr<void> AssetDelivery::LoadErased(const std::string& key, std::type_index type, std::string& error) {
     DeliveryState& state = State();
     if (auto it = state.assets.find({key, type}); it != state.assets.end()) return it->second;
@@ -320,19 +336,9 @@ std::shared_ptr<void> AssetDelivery::LoadErased(const std::string& key, std::typ
         error = "No loader for the type of '" + key + "'";
         return nullptr;
     }
-    auto path = PathOf(key);
-    if (!path) {
-        error = "Invalid address '" + key + "'";
-        return nullptr;
-    }
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) {
-        error = "No content at address '" + key + "'";
-        return nullptr;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto asset = loader->second(text.str(), error);
+    auto text = ReadText(key, error);
+    if (!text) return nullptr;
+    auto asset = loader->second(*text, error);
     if (!asset && error.empty()) error = "Content at '" + key + "' could not be read";
     return asset;
 }

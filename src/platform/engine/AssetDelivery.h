@@ -205,6 +205,9 @@ public:
     static void SetContentRoot(std::filesystem::path root);
     // The file behind an address; none for an address that would leave the content folder.
     static std::optional<std::filesystem::path> PathOf(const std::string& key);
+    // The text behind an address, read at once; none with `error` for an address that is invalid
+    // or has no file.
+    static std::optional<std::string> ReadText(const std::string& key, std::string& error);
 
     // Declares `totalBytes` of an address as not yet on the device; `bytesPerFrame` 0 leaves the
     // progress to SetDownloadedBytes of the download.

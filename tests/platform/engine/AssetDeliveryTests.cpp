@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,18 @@ TEST_F(AssetDeliveryTest, FailuresCarryTheirReason) {
         EXPECT_EQ(ops[i]->Result(), nullptr);
     }
     EXPECT_NE(untyped->Error().find("No loader"), std::string::npos);
+}
+
+// Catalogues and clip lists read their text at once, on the same address rules as the loads.
+TEST_F(AssetDeliveryTest, TextIsReadAtOnceOrRefusedWithItsReason) {
+    Write("notes/hello.json", "hi");
+    std::string error;
+    EXPECT_EQ(AssetDelivery::ReadText("notes/hello", error), std::optional<std::string>("hi"));
+    for (const char* key : {"notes/missing", "../outside", ""}) {
+        error.clear();
+        EXPECT_EQ(AssetDelivery::ReadText(key, error), std::nullopt) << key;
+        EXPECT_FALSE(error.empty()) << key;
+    }
 }
 
 TEST_F(AssetDeliveryTest, AnAssetAddedInCodeComesBeforeTheFolder) {
