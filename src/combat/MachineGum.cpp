@@ -34,18 +34,8 @@ void MachineGum::Equip(ItemCaster* caster, int charges, bool unlimitedCharges) {
 
 void MachineGum::Activate(ItemCastProperties props) {
     WeaponKind::Activate(props);
-    Kart* caster = castProps.castKart;
-    if (!projectileTemplate.empty()) {
-        SpawnedProjectile* projectile = SpawnNetworked(
-            caster, castProps.castPoint + castProps.castRotation * _projectileSpawnOffset, castProps.castRotation);
-        if (projectile != nullptr) {
-            castProps.projectileRange = _machineGumSettings.projectileRange;
-            castProps.projectileSpeed = _machineGumSettings.projectileSpeed;
-            projectile->Initialize(castProps);
-            ListenForHits(projectile);
-        }
-    }
-    UseAndTell(caster);
+    LaunchStraight(_machineGumSettings.projectileRange, _machineGumSettings.projectileSpeed);
+    UseAndTell(castProps.castKart);
 }
 
 void MachineGum::OnProjectileCollisionHandler(Engine::Component* component, Kart* target) {

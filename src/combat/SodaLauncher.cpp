@@ -25,18 +25,8 @@ void SodaLauncher::Equip(ItemCaster* caster, int charges, bool unlimitedCharges)
 
 void SodaLauncher::Activate(ItemCastProperties props) {
     WeaponKind::Activate(props);
-    Kart* caster = castProps.castKart;
-    if (!projectileTemplate.empty()) {
-        SpawnedProjectile* projectile = SpawnNetworked(
-            caster, castProps.castPoint + castProps.castRotation * _projectileSpawnOffset, castProps.castRotation);
-        if (projectile != nullptr) {
-            castProps.projectileRange = _sodaLauncherSettings.projectileRange;
-            castProps.projectileSpeed = _sodaLauncherSettings.projectileSpeed;
-            projectile->Initialize(castProps);
-            ListenForHits(projectile);
-        }
-    }
-    UseAndTell(caster);
+    LaunchStraight(_sodaLauncherSettings.projectileRange, _sodaLauncherSettings.projectileSpeed);
+    UseAndTell(castProps.castKart);
 }
 
 void SodaLauncher::OnProjectileCollisionHandler(Engine::Component* component, Kart* target) {

@@ -76,6 +76,18 @@ SpawnedProjectile* WeaponKind::SpawnNetworked(Kart* caster, Engine::Vector3 posi
     return object != nullptr ? object->GetComponent<SpawnedProjectile>() : nullptr;
 }
 
+SpawnedProjectile* WeaponKind::LaunchStraight(float range, float speed) {
+    if (projectileTemplate.empty()) return nullptr;
+    SpawnedProjectile* projectile = SpawnNetworked(
+        castProps.castKart, castProps.castPoint + castProps.castRotation * _projectileSpawnOffset, castProps.castRotation);
+    if (projectile == nullptr) return nullptr;
+    castProps.projectileRange = range;
+    castProps.projectileSpeed = speed;
+    projectile->Initialize(castProps);
+    ListenForHits(projectile);
+    return projectile;
+}
+
 void WeaponKind::ListenForHits(SpawnedProjectile* projectile) {
     if (projectile == nullptr) return;
     Engine::Ref<WeaponKind> self(this);

@@ -54,6 +54,9 @@ protected:
                                       Engine::Quaternion rotation) const;
     // Subscribes this kind's hit handler to the projectile, once.
     void ListenForHits(SpawnedProjectile* projectile);
+    // One projectile from the cast point at the kind's spawn offset, flying `range` at `speed`,
+    // its hits heard by this kind; none without a template or a runtime.
+    SpawnedProjectile* LaunchStraight(float range, float speed);
     // The slot's use and the replay for the other peers.
     void UseAndTell(TarnwellKartPhysics::Kart* caster, EntityEventTargets targets = EntityEventTargets::Everyone) const;
 
