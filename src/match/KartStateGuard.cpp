@@ -156,15 +156,21 @@ bool KartStateGuard::StationRepairExplains(const Net::NetworkEntity& entity, int
     return true;
 }
 
-void KartStateGuard::OpenForHostCopy(const TarnwellKartPhysics::Kart* kart, WindowKind kind) {
-    if (kart == nullptr || kart->IsOwner || kart->NetworkEntity == nullptr) return;
+KartStateGuard* KartStateGuard::GuardOfHostCopy(const TarnwellKartPhysics::Kart* kart, float& window) {
+    if (kart == nullptr || kart->IsOwner || kart->NetworkEntity == nullptr) return nullptr;
     const auto* behaviour = kart->GetComponent<NetworkKartBehaviour>();
     auto* runtime = behaviour != nullptr ? dynamic_cast<const Net::NetworkRuntime*>(behaviour->Runtime()) : nullptr;
     KartStateGuard* guard = Find(runtime);
-    if (guard == nullptr) return;
+    if (guard == nullptr) return nullptr;
     Net::Connection* owner = guard->_runtime.FindConnection(kart->NetworkEntity->OwnerConnection());
-    const float roundTrip = owner != nullptr ? owner->RoundTripTime() : 0.0f;
-    guard->OpenWindow(kart->NetworkEntity->NetworkId(), kind, roundTrip + SpawnWindowMargin);
+    window = (owner != nullptr ? owner->RoundTripTime() : 0.0f) + SpawnWindowMargin;
+    return guard;
+}
+
+void KartStateGuard::OpenForHostCopy(const TarnwellKartPhysics::Kart* kart, WindowKind kind) {
+    float window = 0;
+    if (KartStateGuard* guard = GuardOfHostCopy(kart, window))
+        guard->OpenWindow(kart->NetworkEntity->NetworkId(), kind, window);
 }
 
 void KartStateGuard::OpenPickupWindow(NetworkId kart, int powerupType, float seconds) {
@@ -178,14 +184,9 @@ bool KartStateGuard::PickupWindowOpen(NetworkId kart, int powerupType) const {
 }
 
 void KartStateGuard::OpenPickupForHostCopy(const TarnwellKartPhysics::Kart* kart, int powerupType) {
-    if (kart == nullptr || kart->IsOwner || kart->NetworkEntity == nullptr) return;
-    const auto* behaviour = kart->GetComponent<NetworkKartBehaviour>();
-    auto* runtime = behaviour != nullptr ? dynamic_cast<const Net::NetworkRuntime*>(behaviour->Runtime()) : nullptr;
-    KartStateGuard* guard = Find(runtime);
-    if (guard == nullptr) return;
-    Net::Connection* owner = guard->_runtime.FindConnection(kart->NetworkEntity->OwnerConnection());
-    const float roundTrip = owner != nullptr ? owner->RoundTripTime() : 0.0f;
-    guard->OpenPickupWindow(kart->NetworkEntity->NetworkId(), powerupType, roundTrip + SpawnWindowMargin);
+    float window = 0;
+    if (KartStateGuard* guard = GuardOfHostCopy(kart, window))
+        guard->OpenPickupWindow(kart->NetworkEntity->NetworkId(), powerupType, window);
 }
 
 // The owner's state with a repair kit's heal arrives in the packet of the use, or before it, and

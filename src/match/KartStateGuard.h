@@ -119,6 +119,9 @@ public:
     int Refusals(ConnectionId client, ProjectileRefusal why) const;
 
 private:
+    // The guard of the host copy of a client's kart and how long a window it opens for it stays
+    // open (the owner's round trip and the margin); none for an own kart or without a guard.
+    static KartStateGuard* GuardOfHostCopy(const TarnwellKartPhysics::Kart* kart, float& window);
     struct Accepted {
         int health = 0;
         bool invincible = false;
