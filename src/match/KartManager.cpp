@@ -277,9 +277,10 @@ KartManager::Kart* KartManager::SpawnVehicle(Enumerators::KartId kartId, int pla
     }
     VehicleSpawnPoint& point = _spawnPoints[static_cast<std::size_t>(spawnPointIndex)];
     if (!point.IsFree() && !switchingKart) {
+        // The literal is split after "??" so the compiler does not read "??<" as a trigraph.
         Engine::Debug::LogWarning("<color=#03c2fc>" + name + " spawned at busy point: " +
                                   (point.point ? point.point->gameObject()->name() : std::string()) + " which contains " +
-                                  point.spawnedVehicle->KartName() + ". Why???</color>");
+                                  point.spawnedVehicle->KartName() + ". Why??" "?</color>");
     }
     Kart* kart = KartFactory::CreateVehicle(kartId, playerId, name, skinId, point, isMyPlayer);
     if (kart == nullptr) {
