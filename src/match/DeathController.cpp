@@ -163,16 +163,20 @@ void DeathController::Dispose() {
 }
 
 void DeathController::DoDelayed(std::function<void()> call, float seconds) {
-    auto handle = std::make_shared<Tweening::SequenceHandle>();
+    // The call finds its own entry through a weak link: the sequence owns the call, so a strong
+    // one would keep both alive for good, and a link that dies with this function would leave the
+    // entry behind after the call ran.
+    auto self = std::make_shared<std::weak_ptr<Tweening::Sequence>>();
     std::weak_ptr<int> alive = _alive;
-    *handle = Utilities::DoActionDelayed(
-        [this, alive, call = std::move(call), weak = std::weak_ptr<Tweening::SequenceHandle>(handle)] {
+    Tweening::SequenceHandle handle = Utilities::DoActionDelayed(
+        [this, alive, call = std::move(call), self] {
             if (alive.expired()) return;
-            if (auto self = weak.lock()) std::erase(_sequences, *self);
+            if (Tweening::SequenceHandle own = self->lock()) std::erase(_sequences, own);
             call();
         },
         seconds);
-    _sequences.push_back(*handle);
+    *self = handle;
+    _sequences.push_back(std::move(handle));
 }
 
 void DeathController::PlayLostMatchSound() {

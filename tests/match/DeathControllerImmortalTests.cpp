@@ -224,5 +224,21 @@ TEST_F(DeathControllerImmortalTest, NoReviveRunsForADisposedControllerOrAfterThe
     EXPECT_EQ(revives, 0);
 }
 
+TEST_F(DeathControllerImmortalTest, AKartGoneBeforeItsReviveIsLeftAloneAndTheOthersStillRevive) {
+    SetSquad({});
+    Kart* gone = AddPlayerKart({.offset = {6, 0, 0}, .name = "Gone"});
+    Kart* stays = AddPlayerKart({.offset = {-6, 0, 0}, .name = "Stays"});
+    gone->IsOwner = stays->IsOwner = false;
+    std::vector<Kart*> revived;
+    controller->OnRevive.Subscribe([&](Kart* kart) { revived.push_back(kart); });
+    Kill(gone);
+    Kill(stays);
+    Simulate(0.5);
+    Engine::Object::Destroy(gone->gameObject());
+    Simulate(1.0);
+    EXPECT_EQ(revived, std::vector<Kart*>{stays});
+    EXPECT_EQ(controller->PendingCalls(), 0u);
+}
+
 }  // namespace
 }  // namespace MarvaneTest

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "app/SceneManager.h"
 #include "app/ServiceLocator.h"
 #include "app/dialogs/DialogManager.h"
+#include "app/dialogs/NotificationManager.h"
 #include "backend/model/User.h"
 #include "combat/KartWeapon.h"
 #include "karts/Kart.h"
@@ -16,6 +18,9 @@
 #include "match/WZStation.h"
 #include "match/WZStationSettings.h"
 #include "match/WZStationsController.h"
+#include "matchui/DeathRecapDialogContext.h"
+#include "matchui/WZStationDialogContext.h"
+#include "matchui/WZStationKart.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -91,6 +96,50 @@ TEST_F(LivesMatchTest, TheOwnDeathKeepsItsFatalHitAndTheReviveEntersTheClosestSt
     EXPECT_TRUE(mine->VehicleStatus.Invincible);
     EXPECT_LT(DistanceToExit(mine), 1.0f);
     EXPECT_FALSE(statistics.isDefeated);
+}
+
+TEST_F(LivesMatchTest, EachRespawnScreenOffersAndTakesAFavouriteThatHasNotDiedYet) {
+    StartSolo();
+    if (HasFatalFailure()) return;
+    Marvane::DataManager* data = Marvane::ServiceLocator::Get<Marvane::DataManager>();
+    data->CurrentUser()->NumberOfStationKartSlots = 3;
+    const std::vector<KartId> favourites{KartId::SportKart1, KartId::SportKart2, KartId::BattleKart1};
+    std::vector<KartId> taken;
+    for (int death = 1; death <= 2; ++death) {
+        SCOPED_TRACE(death);
+        Kart* mine = solo->karts.MyKart();
+        ASSERT_NE(mine, nullptr);
+        ASSERT_TRUE(Pump([&] { return !mine->VehicleStatus.Invincible; }, 8.0)) << "the last revive's protection";
+        const KartId died = mine->KartId;
+        Kill(mine, FirstBot());
+        ASSERT_EQ(mine->Player->Data().PlayerStatistics.deathCount, death);
+        ASSERT_FALSE(mine->Player->Data().PlayerStatistics.isDefeated);
+        ASSERT_TRUE(Pump([&] { return dynamic_cast<Marvane::DeathRecapDialogContext*>(popups->GetLast()) != nullptr; }, 1.0));
+        dynamic_cast<Marvane::DeathRecapDialogContext*>(popups->GetLast())->ContinueHandler();
+
+        Marvane::WZStationDialogContext* dialog = stations()->Dialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->IsRespawning());
+        Marvane::WZStationKart* chosen = nullptr;
+        for (Marvane::WZStationKart* card : dialog->Karts()) {
+            const bool used = std::find(lives()->UsedKarts.begin(), lives()->UsedKarts.end(), card->Id) !=
+                              lives()->UsedKarts.end();
+            EXPECT_EQ(card->IsDisabled, used) << static_cast<int>(card->Id);
+            if (card->IsSelected) chosen = card;
+        }
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_NE(chosen->Id, died);
+        EXPECT_NE(std::find(favourites.begin(), favourites.end(), chosen->Id), favourites.end()) << "a favourite";
+        EXPECT_EQ(std::find(taken.begin(), taken.end(), chosen->Id), taken.end()) << "not one taken before";
+        const KartId next = chosen->Id;
+        dialog->OnBackClickHandler();
+        ASSERT_TRUE(Pump([&] { return solo->karts.MyKart() != nullptr && solo->karts.MyKart()->KartId == next; }, 1.0));
+        EXPECT_TRUE(solo->karts.MyKart()->Health->IsAlive());
+        EXPECT_EQ(std::find(lives()->UsedKarts.begin(), lives()->UsedKarts.end(), next), lives()->UsedKarts.end())
+            << "the kart taken has not died yet";
+        taken.push_back(next);
+    }
+    EXPECT_EQ(lives()->UsedKarts.size(), 2u);
 }
 
 TEST_F(LivesMatchTest, WithEveryBotOutOfLivesTheSinglePlayerMatchEndsForTheLastPlayerStanding) {

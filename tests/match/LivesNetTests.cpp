@@ -5,12 +5,20 @@
 #include <vector>
 
 #include "app/DataManager.h"
+#include "app/LocalizationManager.h"
+#include "app/SceneManager.h"
 #include "app/ServiceLocator.h"
+#include "app/dialogs/DialogManager.h"
+#include "app/dialogs/NotificationManager.h"
+#include "app/dialogs/NotificationsCanvas.h"
 #include "backend/model/User.h"
 #include "karts/Kart.h"
 #include "match/DeathControllerImmortal.h"
 #include "match/KartHealth.h"
 #include "match/KartStateGuard.h"
+#include "match/SpectatorModeController.h"
+#include "matchui/DeathRecapViews.h"
+#include "matchui/GameOverDialogContext.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkGameplayManager.h"
 #include "platform/engine/GameObject.h"
@@ -78,7 +86,22 @@ protected:
         return total + Guard().Refusals(aId, KartStateGuard::KartRefusal::SecondKart);
     }
 
+    // A's screens and popups, the game-over popup among them. A's own timers run with the host's
+    // services in this process, so the test opens A's popups itself.
+    void GiveAPopups() {
+        Use(*a);
+        Marvane::DeathRecapViews::RegisterAll();
+        auto* registry = Marvane::ServiceLocator::Instance();
+        registry->AddOwned(std::make_unique<Marvane::SceneManager>())->SetCurrentScene(Marvane::SceneType::Gameplay);
+        registry->AddOwned(std::make_unique<Marvane::Dialogs::DialogManager>());
+        registry->AddOwned(std::make_unique<Marvane::LocalizationManager>());
+        Marvane::NotificationsCanvas::Create();
+        aPopups = registry->AddOwned(std::make_unique<Marvane::NotificationManager>());
+        aPopups->Init();
+    }
+
     MatchPeer* host = nullptr;
+    Marvane::NotificationManager* aPopups = nullptr;
     MatchPeer* a = nullptr;
     MatchPeer* b = nullptr;
     Marvane::ConnectionId aId;
@@ -130,6 +153,64 @@ TEST_F(LivesNetTest, AClientClaimingFewerDeathsIsRaisedAndOneOutOfLivesIsDefeate
     StatsOf(*a, PlayerA).isDefeated = false;
     ASSERT_TRUE(Pump([&] { return StatsOf(*host, PlayerA).isDefeated; }, 1.0));
     ASSERT_TRUE(Pump([&] { return StatsOf(*b, PlayerA).isDefeated; }, 2.0)) << "the other peers follow the host";
+}
+
+TEST_F(LivesNetTest, ADefeatedClientSpectatesTheOthersAndLeavesThroughTheGameOverExitWhileTheMatchGoesOn) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    GiveAPopups();
+    StatsOf(*a, PlayerA).deathCount = 2;
+    KillA();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(StatsOf(*a, PlayerA).isDefeated) << "the last of three lives";
+    ASSERT_TRUE(Pump([&] { return StatsOf(*host, PlayerA).isDefeated && StatsOf(*b, PlayerA).isDefeated; }, 2.0));
+
+    // The recap watches the killer; A's player is a spectator on every peer through its command.
+    Use(*a);
+    Marvane::SpectatorModeController* spectator = a->gameplay.SpectatorModeController();
+    ASSERT_NE(spectator, nullptr);
+    spectator->Spectate(a->KartOf(PlayerB));
+    EXPECT_TRUE(spectator->IsSpectator);
+    EXPECT_EQ(spectator->Target(), a->Registry().Get(PlayerB));
+    ASSERT_TRUE(Pump([&] {
+        return host->Registry().Get(PlayerA)->IsSpectator && b->Registry().Get(PlayerA)->IsSpectator;
+    }, 2.0));
+
+    // Every other player can be watched, in a ring.
+    Use(*a);
+    const std::vector<Marvane::MatchPlayerBehaviour*> players = spectator->GetPlayers();
+    ASSERT_EQ(players.size(), 19u) << "B and the bots";
+    std::vector<Kart*> watched;
+    spectator->OnKartChanged.Subscribe([&](Kart* kart) { watched.push_back(kart); });
+    spectator->Spectate(nullptr);
+    spectator->Previous();
+    EXPECT_EQ(spectator->Target(), players.back());
+    for (std::size_t i = 0; i < players.size(); ++i) spectator->Next();
+    EXPECT_EQ(spectator->Target(), players.back()) << "once round the ring";
+    ASSERT_EQ(watched.size(), players.size() + 2);
+    for (Kart* kart : watched) EXPECT_NE(kart, a->KartOf(PlayerA));
+
+    // The game-over exit ends the match on A alone, even with the server's finish refused there.
+    a->gameplay.IgnoreRoundFinishedServerEvent(true);
+    ASSERT_NE(aPopups->Open(Marvane::Dialogs::DialogTypeId::GameOverDialog), nullptr);
+    auto* over = dynamic_cast<Marvane::GameOverDialogContext*>(aPopups->GetLast());
+    ASSERT_NE(over, nullptr);
+    EXPECT_FALSE(over->IsCountingDown()) << "19 players are still in";
+    over->OnExitClick();
+    EXPECT_FALSE(a->gameplay.RoundStarted());
+    EXPECT_TRUE(a->gameplay.RoundFinishedRecently());
+    EXPECT_FALSE(a->gameplay.RoundFinishedByServer()) << "not a global finish";
+    EXPECT_FALSE(a->gameplay.IgnoreServerRoundFinishEvent());
+    EXPECT_FALSE(spectator->IsSpectator);
+    EXPECT_TRUE(aPopups->GetDialoguesChain().empty());
+
+    // A's runtime goes a few seconds later; the host and B play on, A's player out of lives.
+    ASSERT_TRUE(Pump([&] { return host->runtime->FindConnection(aId) == nullptr; }, 8.0));
+    Pump([] { return false; }, 1.0);
+    EXPECT_TRUE(host->gameplay.RoundStarted());
+    EXPECT_TRUE(b->gameplay.RoundStarted());
+    EXPECT_FALSE(b->gameplay.RoundFinishedRecently());
+    EXPECT_EQ(Refusals(), 0);
 }
 
 }  // namespace

@@ -80,6 +80,39 @@ TEST_F(DeathRecapKillEventTest, AKillWithoutEventsOrWithoutDataLeavesTheLineAndS
     EXPECT_TRUE(logs->Contains("Death Recap Kill events count == 0"));
 }
 
+class DeathRecapKartItemTest : public EngineFixture {};
+
+TEST_F(DeathRecapKartItemTest, ASkinTheKartDoesNotHaveShowsTheKartsFirstSkinInsteadOfTheLastCardsPicture) {
+    const Marvane::StaticDatas::Karts::KartStaticData* record = nullptr;
+    for (const auto& kart : Model::StaticDatas::StaticDataLoader::Current()->KartsData().KartsCollection())
+        if (record == nullptr && kart.availableInGame && kart.skins.size() >= 2) record = &kart;
+    ASSERT_NE(record, nullptr);
+    auto* card = MakeObject("Card")->AddComponent<Marvane::DeathRecapKartItem>();
+    card->_kartIcon = MakeObject("Icon")->AddComponent<Engine::UI::Image>();
+    card->_playerName = MakeObject("Name")->AddComponent<Engine::UI::Text>();
+    const std::string first = record->skins.front().sprite ? record->skins.front().sprite->name : std::string();
+    const std::string second = record->skins[1].sprite ? record->skins[1].sprite->name : std::string();
+    ASSERT_NE(first, second);
+    struct Case {
+        const char* name;
+        int skin;
+        std::string icon;
+    };
+    // In order: each unknown skin follows a card that showed another picture.
+    const Case cases[] = {
+        {"its second skin", record->skins[1].id, second},
+        {"a skin no kart has", 9999, first},
+        {"its second skin again", record->skins[1].id, second},
+        {"no attach token", -1, first},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        card->Init(record->id, c.skin, "Rival", {});
+        EXPECT_EQ(SpriteName(card->_kartIcon), c.icon);
+        EXPECT_EQ(card->_playerName->text, "Rival");
+    }
+}
+
 // The lives match with a spectator and the popups; the own player's card, counts and popups.
 class DeathRecapTest : public LivesMatchFixture {
 protected:
