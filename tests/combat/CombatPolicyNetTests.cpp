@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,10 @@
 #include "combat/ItemManager.h"
 #include "combat/SpawnedProjectile.h"
 #include "combat/StatModifier.h"
+#include "combat/WeaponCatalogue.h"
+#include "netsession/NetworkManager.h"
 #include "karts/Kart.h"
+#include "match/KartHealth.h"
 #include "netschema/BuffEvent.h"
 #include "netschema/DamageEvent.h"
 #include "netschema/GlobalEventListener.h"
@@ -93,6 +97,34 @@ protected:
             root.AddComponent<Marvane::NetworkProjectileBehaviour>();
         });
     }
+    // The game's own hits (a mine's activator) go through the network service's in-match handler,
+    // which sends each on the runtime of the kart it names; its own runtime never runs.
+    void SendHitsThroughTheGameplayHandler() {
+        networkService->StartAsServer(false);
+        ASSERT_NE(networkService->Gameplay(), nullptr);
+        networkService->Gameplay()->UseRuntime(&idle);
+    }
+    // Until no kart of any peer is in its spawn protection.
+    bool RunUntilUnprotected() {
+        return Pump([&] {
+            for (MatchPeer* peer : {host, a, b}) {
+                if (peer->karts.Karts().empty()) return false;
+                for (const auto& ref : peer->karts.Karts())
+                    if (ref && !ref->VehicleStatus.IsDefault()) return false;
+            }
+            return true;
+        }, 8.0);
+    }
+    std::vector<int> HealthsOf(int player) const {
+        std::vector<int> healths;
+        for (MatchPeer* peer : {host, a, b}) healths.push_back(peer->KartOf(player)->Health->CurrentValue());
+        return healths;
+    }
+    std::shared_ptr<Marvane::ProjectileProtocolToken> OwnToken() const {
+        auto token = std::make_shared<Marvane::ProjectileProtocolToken>();
+        token->casterNetworkId = ownKart.Value;
+        return token;
+    }
     static NetworkId IdOf(const Kart* kart) { return kart != nullptr ? kart->NetworkEntity->NetworkId() : NetworkId{}; }
 
     // A fires a can from its own kart; the host has it once this returns.
@@ -140,6 +172,7 @@ protected:
         }
     }
 
+    Net::NetworkRuntime idle;
     MatchPeer* host = nullptr;
     MatchPeer* a = nullptr;
     MatchPeer* b = nullptr;
@@ -234,6 +267,84 @@ TEST_F(CombatPolicyNetTest, AWeaponHitThatIgnoresTheDamageReductionReachesOnlyAD
         {"a soda hit ignoring the reduction", [&] { SendHit(botKart, ownKart, PowerupType::SodaLauncher, 8, true); }, false},
         {"the kill-all hit", [&] { SendHit(botKart, ownKart, PowerupType::PizzaShield, cheat, true); }, devTools},
     });
+}
+
+
+// Each of the game's projectile templates (the gameplay scene registers them), created by A for
+// its own kart, is admitted by the host and reaches B, counted nowhere.
+TEST_F(CombatPolicyNetTest, EachProjectileTemplateOfTheGameCreatedByItsOwnerPasses) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    Use(*a);
+    const Kart* own = a->KartOf(PlayerA);
+    ASSERT_NE(own, nullptr);
+    const int layer = own->gameObject()->layer();
+    const int refusedBefore = (*host)->EntityRejections(fromA, Net::EntityRejection::RefusedByGame);
+    struct Shot {
+        int id;
+        NetworkId entity;
+    };
+    std::vector<Shot> shots;
+    float x = 0;
+    for (int id : Ids::Projectiles) {
+        // High above the kart and apart, on A's layer: nothing meets anything while it travels.
+        x += 4.0f;
+        const Engine::Vector3 at = own->transform()->position() + Engine::Vector3(x, 60, 0);
+        Net::NetworkEntity* shot = (*a)->Instantiate(id, OwnToken(), at);
+        ASSERT_NE(shot, nullptr) << Ids::Names[id];
+        ASSERT_NE(shot->gameObject()->GetComponent<Marvane::SpawnedProjectile>(), nullptr) << Ids::Names[id];
+        PutOnLayer(*shot->gameObject(), layer);
+        shots.push_back({id, shot->NetworkId()});
+    }
+    std::set<std::uint64_t> onHost, onB;
+    Pump([&] {
+        for (const Shot& shot : shots) {
+            if ((*host)->FindEntity(shot.entity) != nullptr) onHost.insert(shot.entity.Value);
+            if ((*b)->FindEntity(shot.entity) != nullptr) onB.insert(shot.entity.Value);
+        }
+        return onHost.size() == shots.size() && onB.size() == shots.size();
+    }, 3.0);
+    for (const Shot& shot : shots) {
+        EXPECT_EQ(onHost.count(shot.entity.Value), 1u) << Ids::Names[shot.id] << " on the host";
+        EXPECT_EQ(onB.count(shot.entity.Value), 1u) << Ids::Names[shot.id] << " relayed to B";
+    }
+    EXPECT_EQ((*host)->EntityRejections(fromA, Net::EntityRejection::RefusedByGame), refusedBefore);
+    EXPECT_EQ((*host)->Policy().RejectionCount(fromA), 0);
+}
+
+// The game's ground mine deals its own fixed hit through its activator: the host takes it from
+// the mine's owner and every peer applies it once.
+TEST_F(CombatPolicyNetTest, ARealMinesActivatorHitPasses) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    SendHitsThroughTheGameplayHandler();
+    if (HasFatalFailure()) return;
+    Marvane::WeaponCatalogueRecord record;
+    std::string error;
+    ASSERT_TRUE(Marvane::WeaponCatalogue::Read(record, error)) << error;
+    const int mineDamage = record.GroundDonutMine.damage;
+    ASSERT_GT(mineDamage, 0);
+    ASSERT_TRUE(RunUntilUnprotected());
+    const std::vector<int> start = HealthsOf(PlayerB);
+    ASSERT_EQ(start, std::vector<int>(3, start[0]));
+    ASSERT_GT(start[0], mineDamage);
+    const int heardBefore = heard->damages;
+
+    // Dropped onto B's copy on A, on A's layer.
+    Use(*a);
+    const Kart* target = a->KartOf(PlayerB);
+    Net::NetworkEntity* mine = (*a)->Instantiate(Ids::GroundDonutMineProjectile, OwnToken(),
+                                                 target->transform()->position() + Engine::Vector3(0, 1.5f, 0));
+    ASSERT_NE(mine, nullptr);
+    PutOnLayer(*mine->gameObject(), a->KartOf(PlayerA)->gameObject()->layer());
+    ASSERT_TRUE(Pump([&] { return HealthsOf(PlayerB)[1] < start[1]; }, 3.0)) << "the mine hit B's copy on A";
+    EXPECT_EQ(start[1] - HealthsOf(PlayerB)[1], mineDamage);
+    EXPECT_TRUE(Pump([&] { return HealthsOf(PlayerB) == std::vector<int>(3, start[0] - mineDamage); }, 3.0))
+        << HealthsOf(PlayerB)[0] << " " << HealthsOf(PlayerB)[1] << " " << HealthsOf(PlayerB)[2];
+    Pump([] { return false; }, 0.5);
+    EXPECT_EQ(HealthsOf(PlayerB), std::vector<int>(3, start[0] - mineDamage)) << "once";
+    EXPECT_EQ(heard->damages - heardBefore, 1) << "B heard the one hit";
+    EXPECT_EQ((*host)->Policy().RejectionCount(fromA), 0);
 }
 
 }  // namespace
