@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/sound/SoundManager.h"
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
 #include "combat/BoosterCatalogue.h"
 #include "combat/DonutMinesDispenser.h"
 #include "combat/IceCannon.h"
@@ -223,10 +226,30 @@ protected:
     Net::NetworkRuntime idle;
 };
 
-// The same match with the game's sound service on every peer.
+// The same match with the game's sound service on every peer, and the weapons' effect templates
+// counting the effects made while the match server's code runs and while a client's does.
 class WeaponSimNetSoundTest : public WeaponSimNetTest {
 protected:
     bool UsesSound() const override { return true; }
+
+    void CountEffects() {
+        std::vector<std::string> names;
+        if (const auto* data = ::Model::StaticDatas::StaticDataLoader::Current())
+            for (const auto& row : data->VFXData().powerups)
+                for (const std::string& name : row.impactVFXPrefab) names.push_back(name);
+        for (PowerupType type : {PowerupType::SodaLauncher, PowerupType::PizzaShield, PowerupType::RollerGrillArtillery,
+                                 PowerupType::DonutMinesDispenser, PowerupType::MachineGum, PowerupType::PopcornShotgun,
+                                 PowerupType::IceCannon})
+            names.push_back(Marvane::WeaponCatalogue::UsageEffectTemplate(type));
+        for (const std::string& name : names)
+            engine->Scenes().RegisterTemplate(name, [this](Engine::GameObject& root) {
+                root.AddComponent<Engine::ParticleSystem>()->main.duration = 1;
+                ++(Marvane::NetworkManager::IsMatchmakingServer() ? serverEffects : clientEffects);
+            });
+    }
+
+    int serverEffects = 0;
+    int clientEffects = 0;
 };
 
 TEST_F(WeaponSimNetTest, AsSodaCanHitsBAndBsHealthAndDebuffAgreeOnEveryPeer) {
@@ -500,9 +523,11 @@ TEST_F(WeaponSimNetSoundTest, AHostBotsCanFiredThroughItsWeaponHitsAAlikeOnEvery
     ASSERT_TRUE(Marvane::NetworkManager::IsMatchmakingServer());
     bot->GetComponent<TarnwellKartPhysics::ItemCaster>()->GiveItem(
         TarnwellKartPhysics::ItemManager::Instance()->GetItem(PowerupType::SodaLauncher), 10, true);
-    const std::size_t effects = Engine::FindObjectsOfType<Engine::ParticleSystem>(true).size();
+    CountEffects();
     Engine::AudioMixer::Clear();
     bot->Weapon->Shoot();
+    // The host's can meets the host's copies only.
+    OnLayerOf(*host);
     ASSERT_TRUE(Pump([&] { return HealthsOfKart(aId)[0] < start[0]; }, 3.0)) << "the can hit A's copy on the host";
     const int hit = start[0] - HealthsOfKart(aId)[0];
     EXPECT_GE(hit, soda->Settings().damage.min);
@@ -515,15 +540,14 @@ TEST_F(WeaponSimNetSoundTest, AHostBotsCanFiredThroughItsWeaponHitsAAlikeOnEvery
         << (CopyOn(*b, aId)->Buffs.GetStatModifier(debuff) != nullptr);
     Pump([] { return false; }, 1.0);
     EXPECT_EQ(HealthsOfKart(aId), std::vector<int>(3, start[0] - hit)) << "once";
-    EXPECT_EQ(Engine::FindObjectsOfType<Engine::ParticleSystem>(true).size(), effects) << "the match server creates no effect";
+    EXPECT_EQ(serverEffects, 0) << "the match server creates no effect";
+    EXPECT_GT(clientEffects, 0) << "the clients show the hit";
     EXPECT_TRUE(host->sound->LiveSources().empty()) << "the match server plays no sound";
-    // The karts' own engine loops play on every peer's copies alike; the shot's sounds would be
-    // the host's.
-    for (Marvane::SoundType sound : {Marvane::SoundType::SodaLauncherImpact, Marvane::SoundType::KartHitByProjectile}) {
-        const auto clip = host->sound->GetAudioClip(sound);
-        if (clip == nullptr) continue;
-        for (const auto& play : Engine::AudioMixer::Plays()) EXPECT_NE(play.clip, clip->name) << "the match server played it";
-    }
+    const auto impact = a->sound->GetAudioClip(Marvane::SoundType::SodaLauncherImpact);
+    ASSERT_NE(impact, nullptr);
+    EXPECT_TRUE(std::any_of(Engine::AudioMixer::Plays().begin(), Engine::AudioMixer::Plays().end(),
+                            [&](const Engine::AudioMixer::Play& play) { return play.clip == impact->name; }))
+        << "A hears the hit on its own kart";
 }
 
 }  // namespace
