@@ -114,14 +114,24 @@ Engine::GameObject* RootOf(Engine::GameObject* go) {
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
-enum class Scenario { Quiet, Combat, World };
-const char* NameOf(Scenario s) { return s == Scenario::Quiet ? "quiet" : s == Scenario::Combat ? "combat" : "world"; }
+enum class Scenario { Quiet, QuietWorld, Combat, World };
+const char* NameOf(Scenario s) {
+    switch (s) {
+    case Scenario::Quiet: return "quiet";
+    case Scenario::QuietWorld: return "quiet+world";
+    case Scenario::Combat: return "combat";
+    case Scenario::World: return "world";
+    }
+    return "";
+}
+bool HasWorld(Scenario s) { return s == Scenario::QuietWorld || s == Scenario::World; }
 
 enum Side { HostSide = 0, ClientSide = 1 };
 
 // Seconds per peer, accumulated while measuring.
 struct Spans {
     double components[2] = {0, 0};
+    double worldComponents = 0;  // the host's world objects and givers
     double poll[2] = {0, 0}, fixed[2] = {0, 0}, send[2] = {0, 0};
     double casts[2] = {0, 0};
     double fixedHooks = 0;
@@ -130,7 +140,7 @@ struct Spans {
 };
 Spans g_spans;
 
-enum class MarkKind { Host, Client, End };
+enum class MarkKind { Host, World, Client, End };
 // The first object of each side's scene: the time between two marks is the passes of the
 // objects of the scene in between.
 class SpanMark : public Engine::Component {
@@ -144,7 +154,8 @@ private:
     void Mark() {
         const double now = Now();
         if (g_spans.measuring) {
-            if (kind == MarkKind::Client) g_spans.components[HostSide] += now - g_spans.mark;
+            if (kind == MarkKind::World) g_spans.components[HostSide] += now - g_spans.mark;
+            if (kind == MarkKind::Client) g_spans.worldComponents += now - g_spans.mark;
             if (kind == MarkKind::End) g_spans.components[ClientSide] += now - g_spans.mark;
         }
         g_spans.mark = now;
@@ -154,6 +165,7 @@ private:
 struct Figures {
     bool ok = false;
     double hostComponents = 0, hostRuntime = 0, physics = 0, hostCasts = 0;  // ms per match second
+    double hostWorldComponents = 0;  // the world objects' and givers' passes, on the host
     double clientComponents = 0, clientRuntime = 0, clientCasts = 0;
     double downBytes = 0, upBytes = 0;  // the client's, per second
     int shots[2] = {0, 0};
@@ -166,7 +178,7 @@ struct Figures {
     int pickups = 0;                   // givers gone during the minute (taken or run out)
     int fallbackSorted = 0;            // objects sorted to the host for want of a better sign
     double Host(bool fullPhysics = false) const {
-        return hostComponents + hostRuntime + hostCasts + (fullPhysics ? physics : physics * 0.5);
+        return hostComponents + hostWorldComponents + hostRuntime + hostCasts + (fullPhysics ? physics : physics * 0.5);
     }
 };
 
@@ -251,7 +263,7 @@ private:
         catalogue->AddComponent<TarnwellKartPhysics::ItemManager>();
         catalogue->SetActive(true);
         Engine::GameObject* world = nullptr;
-        if (_scenario == Scenario::World) {
+        if (HasWorld(_scenario)) {
             Marvane::MapWorldObjects::Build(WorldSection());
             world = Engine::GameObject::Find("WorldObjects");
         }
@@ -280,7 +292,8 @@ private:
 
         // The two sides' scenes, and everything there is sorted into them.
         main = engine->Scenes().GetActiveScene();
-        for (auto [name, kind] : {std::pair{"HostSide", MarkKind::Host}, std::pair{"ClientSide", MarkKind::Client},
+        for (auto [name, kind] : {std::pair{"HostSide", MarkKind::Host}, std::pair{"HostWorld", MarkKind::World},
+                                  std::pair{"ClientSide", MarkKind::Client},
                                   std::pair{"Tail", MarkKind::End}}) {
             const MarkKind k = kind;
             engine->Scenes().RegisterBuilder(name, [k](Engine::Scene&) {
@@ -291,7 +304,8 @@ private:
         engine->Scenes().SetActiveScene(main);
         sides[HostSide] = engine->Scenes().GetSceneByName("HostSide");
         sides[ClientSide] = engine->Scenes().GetSceneByName("ClientSide");
-        if (world != nullptr) engine->Scenes().MoveToScene(world, sides[HostSide]);
+        worldScene = engine->Scenes().GetSceneByName("HostWorld");
+        if (world != nullptr) engine->Scenes().MoveToScene(world, worldScene);
         // What stays in the map's scene, shared: the map, the catalogue, the peers' listeners and
         // registries. The karts and players already spawned go to their sides.
         std::unordered_set<Engine::GameObject*> entityRoots;
@@ -306,7 +320,7 @@ private:
         const double start = Engine::Time::RealtimeSinceStartup();
         auto matchTime = [&] { return Engine::Time::RealtimeSinceStartup() - start; };
         int nextShot[20] = {};
-        const bool firing = _scenario != Scenario::Quiet;
+        const bool firing = _scenario == Scenario::Combat || _scenario == Scenario::World;
         auto frame = [&] {
             Drive();
             if (firing) {
@@ -360,6 +374,7 @@ private:
             (side == HostSide ? out.hostRuntime : out.clientRuntime) = runtime;
             (side == HostSide ? out.hostCasts : out.clientCasts) = g_spans.casts[side] * perSecond;
         }
+        out.hostWorldComponents = g_spans.worldComponents * perSecond;
         out.physics = (g_spans.fixedHooks - g_spans.fixed[HostSide] - g_spans.fixed[ClientSide]) * perSecond;
         out.downBytes = (down() - downBefore) / MeasuredSeconds;
         out.upBytes = (up() - upBefore) / MeasuredSeconds;
@@ -459,8 +474,10 @@ private:
             if (!side) {
                 side = HostSide;
                 if (out != nullptr) ++out->fallbackSorted;
+                if (out != nullptr && std::getenv("BENCH_DEBUG")) std::fprintf(stderr, "to the host: %s\n", root->name().c_str());
             }
-            engine->Scenes().MoveToScene(root, sides[*side]);
+            const bool giver = *side == HostSide && root->GetComponent<Marvane::ItemGiver>() != nullptr;
+            engine->Scenes().MoveToScene(root, giver ? worldScene : sides[*side]);
         }
         for (Side side : {HostSide, ClientSide}) Relayer(side);
     }
@@ -530,6 +547,7 @@ private:
     Net::NetworkRuntime idle;
     Engine::Scene* main = nullptr;
     Engine::Scene* sides[2] = {nullptr, nullptr};
+    Engine::Scene* worldScene = nullptr;
     std::unordered_set<Engine::GameObject*> baseline;
     std::vector<Net::NetworkRuntime*> wrapped;
     std::set<std::uint64_t> projectileIds, hostKartIds, giverIds;
@@ -540,12 +558,12 @@ private:
 
 int main(int argc, char** argv) {
     int rounds = 3;
-    std::vector<Scenario> order = {Scenario::Quiet, Scenario::Combat, Scenario::World};
+    std::vector<Scenario> order = {Scenario::Quiet, Scenario::QuietWorld, Scenario::Combat, Scenario::World};
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
         if (std::strcmp(argv[i], "--seconds") == 0) MeasuredSeconds = std::max(1.0, std::atof(argv[i + 1]));
         if (std::strcmp(argv[i], "--only") == 0)
-            for (Scenario s : {Scenario::Quiet, Scenario::Combat, Scenario::World})
+            for (Scenario s : {Scenario::Quiet, Scenario::QuietWorld, Scenario::Combat, Scenario::World})
                 if (std::strcmp(argv[i + 1], NameOf(s)) == 0) order = {s};
     }
     if (order.size() == 1) {
@@ -566,11 +584,11 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "round %d, %s: the match did not come together\n", round + 1, NameOf(s));
                 return 1;
             }
-            std::printf("round %d, %-6s host %6.2f ms/s (components %.2f, runtime %.2f, physics %.2f of which half %.2f, "
+            std::printf("round %d, %-11s host %6.2f ms/s (components %.2f, world objects %.3f, runtime %.2f, physics %.2f of which half %.2f, "
                         "casts %.3f) | client components %.2f, runtime %.2f, casts %.3f | down %.0f B/s, up %.0f B/s | "
                         "shots %d host, %d client, %d refused; host projectile entities %d, karts respawned %d, "
                         "policy drops %d (%s); givers %d (%d gone), props %d, explosives %d; sorted by default %d\n",
-                        round + 1, NameOf(s), f.Host(), f.hostComponents, f.hostRuntime, f.physics, f.physics * 0.5,
+                        round + 1, NameOf(s), f.Host(), f.hostComponents, f.hostWorldComponents, f.hostRuntime, f.physics, f.physics * 0.5,
                         f.hostCasts, f.clientComponents, f.clientRuntime, f.clientCasts, f.downBytes, f.upBytes,
                         f.shots[HostSide], f.shots[ClientSide], f.refused, f.hostProjectiles, f.hostKartsRespawned,
                         f.policyRejections, f.rejections.c_str(), f.givers, f.pickups, f.propsLeft, f.explosives, f.fallbackSorted);
@@ -586,20 +604,24 @@ int main(int argc, char** argv) {
     auto hostFull = [](const Figures& f) { return f.Host(true); };
     std::printf("\nmedians of %d interleaved rounds, ms of host CPU per match second:\n", rounds);
     for (Scenario s : order)
-        std::printf("  %-6s host %6.2f (components %.2f, runtime %.2f, physics half %.2f, casts %.3f; with all the "
+        std::printf("  %-11s host %6.2f (components %.2f, world objects %.3f, runtime %.2f, physics half %.2f, casts %.3f; with all the "
                     "physics %.2f) | client down %.2f KB/s, up %.2f KB/s\n",
                     NameOf(s), median(s, host), median(s, [](const Figures& f) { return f.hostComponents; }),
+                    median(s, [](const Figures& f) { return f.hostWorldComponents; }),
                     median(s, [](const Figures& f) { return f.hostRuntime; }),
                     median(s, [](const Figures& f) { return f.physics * 0.5; }),
                     median(s, [](const Figures& f) { return f.hostCasts; }), median(s, hostFull),
                     median(s, [](const Figures& f) { return f.downBytes; }) / 1000.0,
                     median(s, [](const Figures& f) { return f.upBytes; }) / 1000.0);
     // The extras per round (each round's matches ran side by side), then their median.
-    std::vector<double> combat, combatFull, world, worldFull;
+    std::vector<double> combat, combatFull, world, worldFull, steady, steadyFull;
     for (int r = 0; r < rounds; ++r) {
         const Figures& q = all[Scenario::Quiet][static_cast<std::size_t>(r)];
         const Figures& c = all[Scenario::Combat][static_cast<std::size_t>(r)];
         const Figures& w = all[Scenario::World][static_cast<std::size_t>(r)];
+        const Figures& qw = all[Scenario::QuietWorld][static_cast<std::size_t>(r)];
+        steady.push_back(qw.Host() - q.Host());
+        steadyFull.push_back(qw.Host(true) - q.Host(true));
         combat.push_back(c.Host() - q.Host());
         combatFull.push_back(c.Host(true) - q.Host(true));
         world.push_back(w.Host() - c.Host());
@@ -612,6 +634,11 @@ int main(int argc, char** argv) {
     std::printf("world objects' extra (world less combat): %.2f ms per match second (with all the physics %.2f); target "
                 "under 0.3: %s\n",
                 worldMs, Bench::Median(worldFull), worldMs < 0.3 ? "met" : "NOT met");
+    const double steadyMs = Bench::Median(steady);
+    std::printf("world objects without fire (quiet+world less quiet): %.2f ms per match second (with all the physics "
+                "%.2f); target under 0.3: %s; their own passes in the world match %.3f ms\n",
+                steadyMs, Bench::Median(steadyFull), steadyMs < 0.3 ? "met" : "NOT met",
+                median(Scenario::World, [](const Figures& f) { return f.hostWorldComponents; }));
     const double down = median(Scenario::Combat, [](const Figures& f) { return f.downBytes; }) / 1000.0;
     const double up = median(Scenario::Combat, [](const Figures& f) { return f.upBytes; }) / 1000.0;
     std::printf("client in the combat match: %.2f KB/s down (target 10: %s), %.2f KB/s up (target 2: %s)\n", down,
