@@ -486,7 +486,8 @@ private:
     // they step, so one peer's never touch the other's karts.
     void Relayer(Side side) {
         for (Engine::GameObject* root : sides[side]->GetRootGameObjects()) {
-            if (root->layer() != 0) continue;
+            // Each root is looked at once: this runs after every hook and must stay cheap.
+            if (root->layer() != 0 || !relayered.insert(root->GetInstanceID()).second) continue;
             const bool combat = root->GetComponentInChildren<Marvane::SpawnedProjectile>() != nullptr ||
                                 root->GetComponent<Marvane::IceCannonTrail>() != nullptr ||
                                 root->GetComponent<Marvane::IceCannonTriggerArea>() != nullptr;
@@ -549,6 +550,7 @@ private:
     Engine::Scene* sides[2] = {nullptr, nullptr};
     Engine::Scene* worldScene = nullptr;
     std::unordered_set<Engine::GameObject*> baseline;
+    std::unordered_set<std::int64_t> relayered;
     std::vector<Net::NetworkRuntime*> wrapped;
     std::set<std::uint64_t> projectileIds, hostKartIds, giverIds;
     Engine::EventToken fixedFirst = 0;

@@ -9,19 +9,23 @@
 // The peer is a single-player one (tests/support/GameKartFixture: the match's schema, the kart
 // creator's set-up, the round running), so the givers are its own entities and a pickup or a
 // blast also runs what a host would: more than a client does, never less. Small props stay, as on
-// a client (the server alone removes them). Target: under 0.1 ms extra per fixed step.
+// a client (the server alone removes them). Target: under 0.1 ms extra per fixed step. The same
+// pair with the karts parked (nothing touched) shows what the objects cost by standing there.
 //
-//   WorldObjectsClientBench [--rounds N (3)]
+//   WorldObjectsClientBench [--rounds N (3)] [--only objects|none|parked-objects|parked-none]
+// Under callgrind (--collect-atstart=no) only the measured minute is collected.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "BenchStats.h"
+#include "CallgrindMarkers.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
 #include "combat/ExplodingEnvironmentalObject.h"
@@ -63,7 +67,7 @@ struct Figures {
 
 class ClientField : public MarvaneTest::GameKartFixture {
 public:
-    explicit ClientField(bool objects) : _objects(objects) {}
+    ClientField(bool objects, bool drive) : _objects(objects), _drive(drive) {}
     void TestBody() override {}
 
     Figures Run() {
@@ -123,16 +127,18 @@ private:
                     Marvane::PowerupsController::CreateGiver(kinds[(2 * i + g) % 3], {at[0], at[1], at[2]}, nullptr, runtime.get());
                 }
         }
-        for (int i = 0; i < Karts; ++i) Drive(karts[static_cast<std::size_t>(i)], {1.0f, 0.0f, 0.2f + 0.3f * static_cast<float>(i % 4) / 3.0f});
+        for (int i = 0; i < Karts && _drive; ++i) Drive(karts[static_cast<std::size_t>(i)], {1.0f, 0.0f, 0.2f + 0.3f * static_cast<float>(i % 4) / 3.0f});
         for (int i = 0; i < static_cast<int>(WarmUpSeconds / FrameSeconds); ++i) Frame(FrameSeconds);
         double seconds = 0;
         const int frames = static_cast<int>(MeasuredSeconds / FrameSeconds + 0.5);
+        CALLGRIND_TOGGLE_COLLECT;
         for (int i = 0; i < frames; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
             engine->RunFrame(FrameSeconds);
             seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             logs->Clear();
         }
+        CALLGRIND_TOGGLE_COLLECT;
         out.usPerStep = seconds * 1e6 / (MeasuredSeconds * FixedStepsPerSecond);
         for (Engine::Scene* scene : engine->Scenes().LoadedScenes())
             for (const auto& object : scene->Objects()) {
@@ -145,6 +151,7 @@ private:
     }
 
     bool _objects;
+    bool _drive;
     MarvaneTest::TestCatalogue catalogue;
 };
 
@@ -152,13 +159,24 @@ private:
 
 int main(int argc, char** argv) {
     int rounds = 3;
-    for (int i = 1; i + 1 < argc; ++i)
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
-    std::vector<double> none, with, extra;
+        // One field alone (for callgrind): objects, none, parked-objects or parked-none.
+        if (std::strcmp(argv[i], "--only") == 0) {
+            const std::string which = argv[i + 1];
+            const bool parked = which.rfind("parked-", 0) == 0;
+            Figures f = ClientField(which.find("objects") != std::string::npos, !parked).Run();
+            std::printf("%s: %.1f us per fixed step\n", which.c_str(), f.usPerStep);
+            return f.ok ? 0 : 1;
+        }
+    }
+    std::vector<double> none, with, extra, parkedExtra;
     for (int round = 0; round < rounds; ++round) {
-        Figures base = ClientField(false).Run();
-        Figures objects = ClientField(true).Run();
-        if (!base.ok || !objects.ok) {
+        Figures base = ClientField(false, true).Run();
+        Figures objects = ClientField(true, true).Run();
+        Figures parkedBase = ClientField(false, false).Run();
+        Figures parked = ClientField(true, false).Run();
+        if (!base.ok || !objects.ok || !parkedBase.ok || !parked.ok) {
             std::fprintf(stderr, "round %d: the field did not come together\n", round + 1);
             return 1;
         }
@@ -169,11 +187,16 @@ int main(int argc, char** argv) {
                     "%d of 400 props, %d of 20 explosives, %d of 40 givers\n",
                     round + 1, base.usPerStep, objects.usPerStep, extra.back(), objects.propsLeft, objects.explosivesLeft,
                     objects.giversLeft);
+        parkedExtra.push_back(parked.usPerStep - parkedBase.usPerStep);
+        std::printf("         karts parked: without %.1f us, with %.1f (extra %.1f); %d props left\n", parkedBase.usPerStep,
+                    parked.usPerStep, parkedExtra.back(), parked.propsLeft);
         std::fflush(stdout);
     }
     const double e = Bench::Median(extra);
     std::printf("\nmedians of %d interleaved rounds: without %.1f us, with %.1f us per fixed step; extra %.1f us "
                 "(target under 100 us: %s)\n",
                 rounds, Bench::Median(none), Bench::Median(with), e, e < 100 ? "met" : "NOT met");
+    std::printf("with the karts parked (the objects standing, nothing touched): extra %.1f us per fixed step\n",
+                Bench::Median(parkedExtra));
     return 0;
 }
