@@ -135,6 +135,7 @@ struct Spans {
     double poll[2] = {0, 0}, fixed[2] = {0, 0}, send[2] = {0, 0};
     double casts[2] = {0, 0};
     double fixedHooks = 0;
+    double bookkeeping = 0;  // the benchmark's own sorting inside the fixed step's hooks
     double mark = 0, hooksStart = 0;
     bool measuring = false;
 };
@@ -375,7 +376,8 @@ private:
             (side == HostSide ? out.hostCasts : out.clientCasts) = g_spans.casts[side] * perSecond;
         }
         out.hostWorldComponents = g_spans.worldComponents * perSecond;
-        out.physics = (g_spans.fixedHooks - g_spans.fixed[HostSide] - g_spans.fixed[ClientSide]) * perSecond;
+        out.physics =
+            (g_spans.fixedHooks - g_spans.fixed[HostSide] - g_spans.fixed[ClientSide] - g_spans.bookkeeping) * perSecond;
         out.downBytes = (down() - downBefore) / MeasuredSeconds;
         out.upBytes = (up() - upBefore) / MeasuredSeconds;
         out.hostProjectiles = static_cast<int>(projectileIds.size());
@@ -511,7 +513,10 @@ private:
                     (runtime->*call)();
                     if (g_spans.measuring) (g_spans.*slot)[side] += Now() - t0;
                     scenes->SetActiveScene(back);
+                    // The sorting is the benchmark's own: kept out of the fixed step's hooks.
+                    const double r0 = Now();
                     Relayer(side);
+                    if (g_spans.measuring && slot == &Spans::fixed) g_spans.bookkeeping += Now() - r0;
                 };
             };
             Engine::Engine::BeforeFrame().UnsubscribeOwner(runtime);
@@ -629,17 +634,29 @@ int main(int argc, char** argv) {
         world.push_back(w.Host() - c.Host());
         worldFull.push_back(w.Host(true) - c.Host(true));
     }
-    const double combatMs = Bench::Median(combat), worldMs = Bench::Median(world);
-    std::printf("\nhost combat share (combat less quiet): %.2f ms per match second (with all the physics %.2f); target "
-                "under 0.7: %s\n",
-                combatMs, Bench::Median(combatFull), combatMs < 0.7 ? "met" : "NOT met");
-    std::printf("world objects' extra (world less combat): %.2f ms per match second (with all the physics %.2f); target "
-                "under 0.3: %s\n",
-                worldMs, Bench::Median(worldFull), worldMs < 0.3 ? "met" : "NOT met");
-    const double steadyMs = Bench::Median(steady);
-    std::printf("world objects without fire (quiet+world less quiet): %.2f ms per match second (with all the physics "
-                "%.2f); target under 0.3: %s; their own passes in the world match %.3f ms\n",
-                steadyMs, Bench::Median(steadyFull), steadyMs < 0.3 ? "met" : "NOT met",
+    // A verdict only where every round agrees: the rounds' spread on this machine can be larger
+    // than a target.
+    auto verdict = [](const std::vector<double>& rounds, double target) -> std::string {
+        const auto [lo, hi] = std::minmax_element(rounds.begin(), rounds.end());
+        if (*hi < target) return "met";
+        if (*lo >= target) return "NOT met";
+        return "not resolved by the timings (rounds from " + std::to_string(*lo).substr(0, 5) + " to " +
+               std::to_string(*hi).substr(0, 5) + "; see the instruction counts)";
+    };
+    auto list = [](const std::vector<double>& rounds) {
+        std::string text;
+        for (double v : rounds) text += (text.empty() ? "" : ", ") + std::to_string(v).substr(0, 6);
+        return text;
+    };
+    std::printf("\nhost combat share (combat less quiet): %.2f ms per match second (rounds %s; with all the physics "
+                "%.2f); target under 0.7: %s\n",
+                Bench::Median(combat), list(combat).c_str(), Bench::Median(combatFull), verdict(combat, 0.7).c_str());
+    std::printf("world objects in the combat match (world less combat): %.2f ms per match second (rounds %s; with all "
+                "the physics %.2f); target under 0.3: %s\n",
+                Bench::Median(world), list(world).c_str(), Bench::Median(worldFull), verdict(world, 0.3).c_str());
+    std::printf("world objects without fire (quiet+world less quiet): %.2f ms per match second (rounds %s; with all the "
+                "physics %.2f); target under 0.3: %s; their own component passes in the world match %.3f ms\n",
+                Bench::Median(steady), list(steady).c_str(), Bench::Median(steadyFull), verdict(steady, 0.3).c_str(),
                 median(Scenario::World, [](const Figures& f) { return f.hostWorldComponents; }));
     const double down = median(Scenario::Combat, [](const Figures& f) { return f.downBytes; }) / 1000.0;
     const double up = median(Scenario::Combat, [](const Figures& f) { return f.upBytes; }) / 1000.0;

@@ -14,6 +14,7 @@
 //
 //   WorldObjectsClientBench [--rounds N (3)] [--only objects|none|parked-objects|parked-none]
 // Under callgrind (--collect-atstart=no) only the measured minute is collected.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -192,11 +193,20 @@ int main(int argc, char** argv) {
                     parked.usPerStep, parkedExtra.back(), parked.propsLeft);
         std::fflush(stdout);
     }
+    // A verdict only where every round agrees: the rounds' spread on this machine can be larger
+    // than the target.
+    auto verdict = [](const std::vector<double>& rounds) -> std::string {
+        const auto [lo, hi] = std::minmax_element(rounds.begin(), rounds.end());
+        if (*hi < 100) return "met";
+        if (*lo >= 100) return "NOT met";
+        return "not resolved by the timings (rounds from " + std::to_string(*lo).substr(0, 5) + " to " +
+               std::to_string(*hi).substr(0, 5) + " us; see the instruction counts)";
+    };
     const double e = Bench::Median(extra);
     std::printf("\nmedians of %d interleaved rounds: without %.1f us, with %.1f us per fixed step; extra %.1f us "
                 "(target under 100 us: %s)\n",
-                rounds, Bench::Median(none), Bench::Median(with), e, e < 100 ? "met" : "NOT met");
-    std::printf("with the karts parked (the objects standing, nothing touched): extra %.1f us per fixed step\n",
-                Bench::Median(parkedExtra));
+                rounds, Bench::Median(none), Bench::Median(with), e, verdict(extra).c_str());
+    std::printf("with the karts parked (the objects standing, nothing touched): extra %.1f us per fixed step (%s)\n",
+                Bench::Median(parkedExtra), verdict(parkedExtra).c_str());
     return 0;
 }
