@@ -4,19 +4,21 @@
 // them (tests/support/MatchFixture), with the game's seven weapons and boosters in the catalogue.
 // Frames at 30 a second, fixed steps at 50; 5 s of warm-up, then 60 match seconds measured.
 //
-// Three matches, run in turn for several rounds (the machine is shared and noisy):
-//   quiet    nobody fires; no world objects.
-//   combat   each of the 20 karts fires through KartWeapon.Shoot every 2 s, one after another
-//            (kart k at k * 0.1 s past each even second), its n-th shot of kind (k + n) mod 7 of
-//            the seven weapons, given just before with one charge as a pickup would; the host
-//            fires the bots', the client its own kart's, whose projectiles are then proxies on
-//            the host.
-//   world    combat, and the world objects: a spawner of 40 givers over 60 points (refilled as
-//            they are taken), the map's points of interest, 20 explosives 20 m in front of the
-//            spawn points (in the line of fire) and 400 small props that the server removes at
-//            round start.
+// Four matches, run in turn for several rounds (the machine is shared and noisy):
+//   quiet        nobody fires; no world objects.
+//   quiet+world  nobody fires; the world objects.
+//   combat       each of the 20 karts fires through KartWeapon.Shoot every 2 s, one after another
+//                (kart k at k * 0.1 s past each even second), its n-th shot of kind (k + n) mod 7
+//                of the seven weapons, given just before with one charge as a pickup would; the
+//                host fires the bots', the client its own kart's, whose projectiles are then
+//                proxies on the host.
+//   world        combat, and the world objects: a spawner of 40 givers over 60 points (refilled
+//                as they are taken), the map's points of interest, 20 explosives 20 m in front of
+//                the spawn points (in the line of fire) and 400 small props that the server
+//                removes at round start.
 // The host's combat CPU per match second is combat less quiet; the world objects' share is world
-// less combat.
+// less combat, and without fire quiet+world less quiet. A target is called met or missed only
+// when every round agrees.
 //
 // Both peers share one process, one scene of the map and one physics world. Their objects are
 // kept apart in two further scenes so the component passes are timed per peer: each peer's
@@ -30,12 +32,14 @@
 // are timed per peer. The client's objects sit on its own physics layer and the host's
 // projectiles on one that ignores it, as if each peer had the map to itself.
 //
-// Figures: host ms per match second (components, runtime, physics half, casts); the client's
+// Figures: host ms per match second (components, world objects' passes, runtime, physics half,
+// casts); the client's
 // bytes per second down and up (UDP payload plus ENet's 10-byte datagram header). Targets: combat
 // under 0.7 ms per match second, world objects under 0.3 ms more, 10 KB/s down, 2 KB/s up.
 //
-//   CombatMatchBench [--rounds N (3)] [--seconds S (60)] [--only quiet|combat|world]
-// Under callgrind (--collect-atstart=no) only the measured minutes are collected.
+//   CombatMatchBench [--rounds N (3)] [--seconds S (60)] [--only quiet|quiet+world|combat|world]
+// Under callgrind (--collect-atstart=no) only the measured minutes are collected. BENCH_DEBUG=1
+// prints refused shots, the policy's drop lines and what was sorted to the host by default.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -500,7 +504,7 @@ private:
     // Each peer's runtime hooks, timed and run with its side's scene active (what it creates lands
     // there); the fixed step's hooks bracketed as a whole for the physics step.
     void Wrap() {
-        fixedFirst = Engine::Engine::FixedStepPhysics().SubscribeFirst([] { g_spans.hooksStart = Now(); }, this);
+        Engine::Engine::FixedStepPhysics().SubscribeFirst([] { g_spans.hooksStart = Now(); }, this);
         for (Side side : {HostSide, ClientSide}) {
             Net::NetworkRuntime* runtime = (side == HostSide ? host : client)->runtime.get();
             Engine::Scene* scene = sides[side];
@@ -558,7 +562,6 @@ private:
     std::unordered_set<std::int64_t> relayered;
     std::vector<Net::NetworkRuntime*> wrapped;
     std::set<std::uint64_t> projectileIds, hostKartIds, giverIds;
-    Engine::EventToken fixedFirst = 0;
 };
 
 }  // namespace
