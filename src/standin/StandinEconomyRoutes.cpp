@@ -12,6 +12,7 @@
 namespace Standin {
 
 void StandinServer::EconomyRoutes() {
+    _matchReports->FailFirst(_options.failEndMatchCalls);
     SetFunction("PurchaseItem", [this](const FunctionCall& call) {
         return StandinPurchase(_database, _catalog, _rules, _deals, DayClockUnix()).PurchaseItem(call);
     });
@@ -31,7 +32,7 @@ void StandinServer::EconomyRoutes() {
         return StandinEventPasses(_database, _catalog, _rules, DayClockUnix()).ClaimEventReward(call);
     });
     SetFunction("EndMatch", [this](const FunctionCall& call) {
-        return StandinMatchReport(_database, _catalog, _rules, _agent, _sessions).EndMatch(call, DayClockUnix());
+        return StandinMatchReport(_database, _catalog, _rules, _agent, _sessions, *_matchReports).EndMatch(call, DayClockUnix());
     });
     _server->Post("/Client/GetAccountInfo", [this](const httplib::Request& request, httplib::Response& response) {
         HandlePlayerOperation(request, response, "/Client/GetAccountInfo",

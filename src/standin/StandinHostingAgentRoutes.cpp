@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "standin/StandinMatchReport.h"
 #include "standin/StandinServer.h"
 #include "standin/StandinWorkerPool.h"
 #include "standin/StandinLog.h"
@@ -236,6 +237,23 @@ void StandinServer::HostingAgentRoutes() {
         ordered_json servers = ordered_json::array();
         for (const auto& server : _agent.Servers()) servers.push_back(ServerJson(server));
         return Envelope::Ok(ordered_json{{"Servers", std::move(servers)}});
+    });
+    // The match reports of one session as the stand-in granted them, for the operator and the tests.
+    route("operator/MatchReports", [this](BodyReader& body, const httplib::Request&) {
+        auto sessionId = body.Text("SessionId");
+        if (!body.why.empty() || !sessionId || !ValidSessionId(*sessionId)) return InvalidParams();
+        auto session = _matchReports->Of(*sessionId).value_or(StandinMatchReports::Session{});
+        ordered_json records = ordered_json::array();
+        for (const auto& entry : session.granted) {
+            ordered_json record = StandinMatchReport::RecordJson(entry.record);
+            record["ArrivedAtUnixMs"] = entry.arrivedAtUnixMs;
+            record["StoredAtUnixMs"] = entry.storedAtUnixMs;
+            records.push_back(std::move(record));
+        }
+        return Envelope::Ok(ordered_json{{"SessionId", *sessionId},
+                                         {"Calls", session.calls},
+                                         {"RepeatedRecordsIgnored", session.repeatedRecordsIgnored},
+                                         {"Records", std::move(records)}});
     });
     route("operator/Register", [this](BodyReader& body, const httplib::Request&) {
         auto region = body.Text("Region");

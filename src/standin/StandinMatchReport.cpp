@@ -71,6 +71,21 @@ bool Amount(const nlohmann::json& record, const char* name, std::int64_t& out) {
     return true;
 }
 
+std::string ReportLine(const std::string& sessionId,
+                                           const std::vector<StandinMatchReports::Granted>& granted, int repeated) {
+    ordered_json records = ordered_json::array();
+    for (const auto& entry : granted) records.push_back(StandinMatchReport::RecordJson(entry.record));
+    // Backend ids and numbers only: the match server's ticket map never reaches the stand-in.
+    return "EndMatch report " +
+           ordered_json{{"SessionId", sessionId}, {"Granted", std::move(records)}, {"RepeatedRecordsIgnored", repeated}}
+               .dump();
+}
+
+std::string GrantsText(const StandinMatchReport::PlayerRecord& record) {
+    return " (trophies " + std::to_string(record.trophies) + ", XP " + std::to_string(record.xp) + ", SC " +
+           std::to_string(record.softCurrency) + ")";
+}
+
 }  // namespace
 
 ordered_json StandinMatchReport::SeasonRecord(ordered_json record, const std::optional<StandinRules::Season>& season,
@@ -192,7 +207,9 @@ bool StandinMatchReport::Grant(const PlayerRecord& record, const std::string& ca
     ordered_json progress;
     if (!read(Constants::USERDATA_PLAYER_PROGRESS, progress)) return false;
     std::int64_t xpBefore = IntegerOf(progress, "XP");
-    progress["XP"] = xpBefore + record.xp;
+    // The match server knows no player's XP: the cap at the last level's border is kept here.
+    std::int64_t xp = std::min(record.xp, std::max<std::int64_t>(0, _rules.LastLevelBorder(_database) - xpBefore));
+    progress["XP"] = xpBefore + xp;
     if (!GrantLevelRewards(player, catalogVersion, xpBefore, progress, nowUnix, error)) return false;
     writes[Constants::USERDATA_PLAYER_PROGRESS] = progress.dump();
 
@@ -275,9 +292,15 @@ bool StandinMatchReport::AddEventPoints(StandinDatabase& database, const Standin
 }
 
 Envelope StandinMatchReport::EndMatch(const FunctionCall& call, std::int64_t dayNowUnix) {
+    const double arrivedAtMs = StandinMatchReports::NowUnixMs();
     if (!call.fromMatchServer) return Envelope::Error(401, "Unauthorized", 1074, "NotAuthorized");
     if (call.matchSessionId.empty() || call.matchSessionId.size() > kMaxSessionIdLength) {
         return Refusal(EconomyError::InvalidParams, "MissingMatchSession");
+    }
+    _reports.Called(call.matchSessionId);
+    if (_reports.TakeFailure()) {
+        StandinLog("EndMatch for session " + call.matchSessionId + " failed on purpose (--fail-end-match)");
+        return Envelope::Error(500, "InternalServerError", 1123, "EndMatchFailedOnPurpose");
     }
     std::string why;
     auto records = ReadReport(call.body, why);
@@ -289,12 +312,6 @@ Envelope StandinMatchReport::EndMatch(const FunctionCall& call, std::int64_t day
         return Envelope::Error(403, "Forbidden", 1136, "NotTheSessionServer");
     }
     for (const auto& record : *records) {
-        if (!_sessions.HasPlayer(call.matchSessionId, record.playerId)) {
-            StandinLog("EndMatch refused: " + record.playerId + " is no player of session " + call.matchSessionId);
-            Envelope refusal = Envelope::Error(403, "Forbidden", 1134, "NotAPlayerOfTheSession");
-            refusal.data["ErrorDetails"] = ordered_json{{record.playerId, ordered_json::array({"BackendPlayerId"})}};
-            return refusal;
-        }
         if (auto field = FieldPastBounds(record, _rules.MatchReportBounds())) {
             StandinLog("EndMatch refused: " + *field + " of " + record.playerId + " is more than one match grants");
             Envelope refusal = Refusal(EconomyError::InvalidParams, "GrantOutOfBounds");
@@ -309,19 +326,29 @@ Envelope StandinMatchReport::EndMatch(const FunctionCall& call, std::int64_t day
     }
     StandinLedger ledger(_database, _catalog);
     std::int64_t nowUnix = EconomyNowUnix();
-    int granted = 0, repeated = 0, unknown = 0;
+    int repeated = 0, unknown = 0, outsiders = 0;
+    std::vector<StandinMatchReports::Granted> granted;
     std::vector<std::string> logLines;
     std::string error;
     bool ok = _database.Transaction(
         [&](std::string& err) {
+            granted.clear();
+            logLines.clear();
+            repeated = unknown = outsiders = 0;
             for (const auto& record : *records) {
+                // Only the match's own players are granted; the others' records are dropped alone.
+                if (!_sessions.HasPlayer(call.matchSessionId, record.playerId)) {
+                    ++outsiders;
+                    logLines.push_back("EndMatch: " + record.playerId + " is no player of session " +
+                                       call.matchSessionId + ", record skipped" + GrantsText(record));
+                    continue;
+                }
                 auto exists = ledger.AccountExists(record.playerId, err);
                 if (!exists) return false;
                 if (!*exists) {
                     ++unknown;
-                    logLines.push_back("EndMatch: no account " + record.playerId + ", record skipped (trophies " +
-                                       std::to_string(record.trophies) + ", XP " + std::to_string(record.xp) +
-                                       ", SC " + std::to_string(record.softCurrency) + ")");
+                    logLines.push_back("EndMatch: no account " + record.playerId + ", record skipped" +
+                                       GrantsText(record));
                     continue;
                 }
                 auto done = _database.Query("SELECT 1 FROM match_grants WHERE session_id = ?1 AND player_id = ?2",
@@ -336,14 +363,67 @@ Envelope StandinMatchReport::EndMatch(const FunctionCall& call, std::int64_t day
                     !Grant(record, catalogVersion, nowUnix, dayNowUnix, err)) {
                     return false;
                 }
-                ++granted;
+                granted.push_back({record, arrivedAtMs, 0});
             }
             return true;
         },
         error);
     if (!ok) return StorageFailure("EndMatch", error);
+    const double storedAtMs = StandinMatchReports::NowUnixMs();
+    for (auto& entry : granted) entry.storedAtUnixMs = storedAtMs;
     for (const auto& line : logLines) StandinLog(line);
-    return Envelope::Ok(ordered_json{{"Granted", granted}, {"AlreadyGranted", repeated}, {"UnknownPlayers", unknown}});
+    StandinLog(ReportLine(call.matchSessionId, granted, repeated));
+    const int grantedCount = static_cast<int>(granted.size());
+    _reports.Accepted(call.matchSessionId, std::move(granted), repeated);
+    return Envelope::Ok(ordered_json{{"Granted", grantedCount},
+                                     {"AlreadyGranted", repeated},
+                                     {"UnknownPlayers", unknown},
+                                     {"NotOfTheSession", outsiders}});
+}
+
+ordered_json StandinMatchReport::RecordJson(const PlayerRecord& record) {
+    return ordered_json{{"BackendPlayerId", record.playerId},
+                        {"GrantTrophies", record.trophies},
+                        {"GrantXP", record.xp},
+                        {"GrantSC", record.softCurrency},
+                        {"QuestStatistics", record.quests},
+                        {"AchievementStatistics", record.achievements},
+                        {"CalendarEventStatistics", record.calendarEvents}};
+}
+
+double StandinMatchReports::NowUnixMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+void StandinMatchReports::FailFirst(int count) {
+    std::lock_guard lock(_mutex);
+    _failuresLeft = std::max(0, count);
+}
+
+bool StandinMatchReports::TakeFailure() {
+    std::lock_guard lock(_mutex);
+    if (_failuresLeft <= 0) return false;
+    --_failuresLeft;
+    return true;
+}
+
+void StandinMatchReports::Called(const std::string& sessionId) {
+    std::lock_guard lock(_mutex);
+    ++_sessions[sessionId].calls;
+}
+
+void StandinMatchReports::Accepted(const std::string& sessionId, std::vector<Granted> granted, int repeated) {
+    std::lock_guard lock(_mutex);
+    Session& session = _sessions[sessionId];
+    session.repeatedRecordsIgnored += repeated;
+    for (auto& entry : granted) session.granted.push_back(std::move(entry));
+}
+
+std::optional<StandinMatchReports::Session> StandinMatchReports::Of(const std::string& sessionId) const {
+    std::lock_guard lock(_mutex);
+    auto found = _sessions.find(sessionId);
+    if (found == _sessions.end()) return std::nullopt;
+    return found->second;
 }
 
 }  // namespace Standin

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 namespace Standin {
 
 class StandinLedger;
+class StandinMatchReports;
 
 // The backend function EndMatch: the match server's report of what each player earned. Taken only
 // with the match server's credential and with the match's session id in kMatchSessionHeader, for
@@ -42,8 +44,8 @@ public:
     };
 
     StandinMatchReport(StandinDatabase& database, const StandinCatalog& catalog, const StandinRules& rules,
-                       const StandinHostingAgent& agent, const StandinSessions& sessions)
-        : _database(database), _catalog(catalog), _rules(rules), _agent(agent), _sessions(sessions) {}
+                       const StandinHostingAgent& agent, const StandinSessions& sessions, StandinMatchReports& reports)
+        : _database(database), _catalog(catalog), _rules(rules), _agent(agent), _sessions(sessions), _reports(reports) {}
 
     // `dayNowUnix` is the day clock the daily "trophiesRewards" record is kept by, the one the
     // trophy road claims against.
@@ -72,6 +74,9 @@ public:
                                const std::string& player, const std::map<std::string, std::int64_t>& points,
                                std::int64_t nowUnix, std::map<std::string, std::string>& writes, std::string& error);
 
+    // A record as the report and the operator's look write it: backend id and numbers only.
+    static nlohmann::ordered_json RecordJson(const PlayerRecord& record);
+
 private:
     bool Grant(const PlayerRecord& record, const std::string& catalogVersion, std::int64_t nowUnix,
                std::int64_t dayNowUnix, std::string& error);
@@ -85,6 +90,45 @@ private:
     const StandinRules& _rules;
     const StandinHostingAgent& _agent;
     const StandinSessions& _sessions;
+    StandinMatchReports& _reports;
+};
+
+// What the match servers' reports brought, per session, for the operator's look
+// (agent/operator/MatchReports), and the test switch that fails the first reports. Kept in
+// memory; safe to use from the server's worker threads.
+class StandinMatchReports {
+public:
+    struct Granted {
+        StandinMatchReport::PlayerRecord record;
+        // Wall-clock Unix milliseconds: when the call arrived, and when its grants were committed.
+        double arrivedAtUnixMs = 0;
+        double storedAtUnixMs = 0;
+    };
+    struct Session {
+        int calls = 0;
+        int repeatedRecordsIgnored = 0;
+        std::vector<Granted> granted;
+    };
+
+    // Now as wall-clock Unix milliseconds, the clock the match programs stamp their lines with.
+    static double NowUnixMs();
+
+    // Answers the first `count` EndMatch calls with a server error (tests of the retries).
+    void FailFirst(int count);
+    // True (and one fewer left) while calls are still to be failed.
+    bool TakeFailure();
+
+    // One EndMatch call arrived for the session (counted whatever its answer).
+    void Called(const std::string& sessionId);
+    // An accepted call: the records granted and the number of repeated records it ignored.
+    void Accepted(const std::string& sessionId, std::vector<Granted> granted, int repeated);
+    // None for a session no call named.
+    std::optional<Session> Of(const std::string& sessionId) const;
+
+private:
+    mutable std::mutex _mutex;
+    std::map<std::string, Session> _sessions;
+    int _failuresLeft = 0;
 };
 
 }  // namespace Standin

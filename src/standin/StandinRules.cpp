@@ -212,7 +212,7 @@ int StandinRules::LevelOfXp(const std::vector<LevelRow>& rows, std::int64_t xp) 
     return level;
 }
 
-int StandinRules::LevelOfXp(StandinDatabase& database, std::int64_t xp) const {
+std::vector<StandinRules::LevelRow> StandinRules::Levels(StandinDatabase& database) const {
     std::vector<LevelRow> rows = _levels;
     auto table = ParsedEntry(TitleEntry(database, "XpTable_PROD1"));
     if (table && table->is_array()) {
@@ -226,7 +226,15 @@ int StandinRules::LevelOfXp(StandinDatabase& database, std::int64_t xp) const {
             }
         }
     }
-    return LevelOfXp(rows, xp);
+    return rows;
+}
+
+int StandinRules::LevelOfXp(StandinDatabase& database, std::int64_t xp) const { return LevelOfXp(Levels(database), xp); }
+
+std::int64_t StandinRules::LastLevelBorder(StandinDatabase& database) const {
+    std::vector<LevelRow> rows = Levels(database);
+    // Without a level table nothing bounds the XP.
+    return rows.empty() ? INT64_MAX : rows.back().reachXpBorder;
 }
 
 std::optional<StandinRules::Season> StandinRules::CurrentSeason(StandinDatabase& database, const std::string& eventType,

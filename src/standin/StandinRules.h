@@ -71,6 +71,8 @@ public:
     // borders of "XpTable_PROD1" put in by position, rows past the authored ones appended with
     // their position + 1; level 1 without any table.
     int LevelOfXp(StandinDatabase& database, std::int64_t xp) const;
+    // The XP that reaches the last level: no match grants past it.
+    std::int64_t LastLevelBorder(StandinDatabase& database) const;
     // The level of `xp` by a table: below the second row's border the first row, above the last
     // the last, otherwise the last row whose border `xp` reaches.
     static int LevelOfXp(const std::vector<LevelRow>& rows, std::int64_t xp);
@@ -94,6 +96,8 @@ private:
     std::optional<std::string> TitleEntry(StandinDatabase& database, const std::string& key) const;
 
     std::map<std::string, KartRecord> _karts;
+    std::vector<LevelRow> Levels(StandinDatabase& database) const;
+
     std::vector<LevelRow> _levels;
     int _buyingPerksLimit = DefaultBuyingPerksLimit;
     MatchBounds _matchBounds;

@@ -5,6 +5,7 @@
 #include "platform/json/JsonRecord.h"
 #include "platform/json/BoundedJson.h"
 #include "standin/StandinLog.h"
+#include "standin/StandinMatchReport.h"
 #include "standin/StandinTrophies.h"
 
 #include <arpa/inet.h>
@@ -104,7 +105,9 @@ nlohmann::ordered_json Envelope::ToJson() const {
 }
 
 StandinServer::StandinServer()
-    : _server(std::make_unique<httplib::Server>()), _trophies(std::make_unique<StandinTrophies>()) {}
+    : _server(std::make_unique<httplib::Server>()),
+      _matchReports(std::make_unique<StandinMatchReports>()),
+      _trophies(std::make_unique<StandinTrophies>()) {}
 
 StandinServer::~StandinServer() { Stop(); }
 

@@ -34,6 +34,7 @@ struct Response;
 
 namespace Standin {
 
+class StandinMatchReports;
 class StandinTrophies;
 
 struct StandinOptions {
@@ -67,6 +68,8 @@ struct StandinOptions {
     // waited matchWaitSeconds.
     std::size_t matchSize = 2;
     double matchWaitSeconds = 10;
+    // Tests only: the first this many EndMatch calls are answered with a server error.
+    int failEndMatchCalls = 0;
 };
 
 // Header through which the match server proves itself on server-interface and server-only calls.
@@ -188,6 +191,9 @@ private:
     Envelope SingleplayerServer(const FunctionCall& call);
     nlohmann::ordered_json ServerDetailsJson(const std::string& sessionId, const std::string& region);
     nlohmann::ordered_json MatchJson(const StandinMatchQueue::Match& match, bool withAttributes, bool functionsShape);
+    // Server/GetPlayerStatistics {PlayerId, StatisticNames}: as the client's read, for a player
+    // the match session checked in, with the match server's credential.
+    Envelope ServerReadStatistics(const nlohmann::json& body, bool fromMatchServer, const std::string& matchSessionId);
     // Starts the boards' new season when a first of the month has passed (by the day clock).
     void CatchUpSeasons();
 
@@ -203,6 +209,7 @@ private:
     StandinSessions _sessions;
     StandinHostingAgent _agent;
     StandinAnalyticsLog _analytics;
+    std::unique_ptr<StandinMatchReports> _matchReports;
     std::unique_ptr<StandinTrophies> _trophies;
     std::map<std::string, FunctionHandler> _functions;
     StandinQosEcho _qosEcho;

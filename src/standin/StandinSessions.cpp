@@ -77,4 +77,16 @@ bool StandinSessions::HasPlayer(const std::string& matchSessionId, const std::st
     return _players.contains({matchSessionId, playerId});
 }
 
+bool StandinSessions::TakeStatisticWrite(const std::string& matchSessionId, const std::string& playerId,
+                                         const std::string& statistic) {
+    std::lock_guard lock(_mutex);
+    return _statisticWrites.emplace(matchSessionId, playerId, statistic).second;
+}
+
+void StandinSessions::ReleaseStatisticWrite(const std::string& matchSessionId, const std::string& playerId,
+                                            const std::string& statistic) {
+    std::lock_guard lock(_mutex);
+    _statisticWrites.erase({matchSessionId, playerId, statistic});
+}
+
 }  // namespace Standin

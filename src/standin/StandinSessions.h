@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,13 @@ public:
     // The match server checked this player's ticket for the match session (its hosting session id).
     void AddPlayer(const std::string& matchSessionId, const std::string& playerId);
     bool HasPlayer(const std::string& matchSessionId, const std::string& playerId) const;
+    // The match server writes each statistic of a player once per session: true the first time
+    // (the write is then the caller's to make), false ever after. A write that failed is given
+    // back with ReleaseStatisticWrite, so a retry can make it.
+    bool TakeStatisticWrite(const std::string& matchSessionId, const std::string& playerId,
+                            const std::string& statistic);
+    void ReleaseStatisticWrite(const std::string& matchSessionId, const std::string& playerId,
+                               const std::string& statistic);
 
 private:
     mutable std::mutex _mutex;
@@ -43,6 +51,7 @@ private:
     // Session name -> the id that took it.
     std::map<std::string, std::string> _names;
     std::set<std::pair<std::string, std::string>> _players;
+    std::set<std::tuple<std::string, std::string, std::string>> _statisticWrites;
 };
 
 }  // namespace Standin

@@ -358,7 +358,23 @@ std::optional<Envelope> StandinTrophies::Leaderboard(StandinDatabase& database, 
         {"NextReset", IsTrophyBoard(statistic) ? ordered_json(Utc(NextMonthStartUnix(nowUnix))) : ordered_json(nullptr)}});
 }
 
-Envelope StandinTrophies::ServerUpdateStatistics(StandinDatabase& database, const StandinSessions& sessions,
+std::optional<Envelope> StandinTrophies::RefusedServerCall(const StandinSessions& sessions, bool fromMatchServer,
+                                                         const std::string& matchSessionId, const std::string& playerId,
+                                                         const char* what) {
+    if (!fromMatchServer) return Envelope::Error(401, "Unauthorized", 1074, "NotAuthorized");
+    if (matchSessionId.empty() || matchSessionId.size() > 128) {
+        return Refusal(EconomyError::InvalidParams, "MissingMatchSession");
+    }
+    // The credential is shared by every match server: a call is taken only for a player whose
+    // ticket was checked for this very match.
+    if (!sessions.HasPlayer(matchSessionId, playerId)) {
+        StandinLog(std::string(what) + " refused: " + playerId + " is no player of session " + matchSessionId);
+        return Envelope::Error(403, "Forbidden", 1134, "NotAPlayerOfTheSession");
+    }
+    return std::nullopt;
+}
+
+Envelope StandinTrophies::ServerUpdateStatistics(StandinDatabase& database, StandinSessions& sessions,
                                                  const json& body, bool fromMatchServer,
                                                  const std::string& matchSessionId) const {
     if (!fromMatchServer) return Envelope::Error(401, "Unauthorized", 1074, "NotAuthorized");
@@ -380,16 +396,26 @@ Envelope StandinTrophies::ServerUpdateStatistics(StandinDatabase& database, cons
                                   : value->get<std::int64_t>();
         values.emplace_back(*name, Clamp32(amount));
     }
-    // The credential is shared by every match server: a write is taken only for a player whose
-    // ticket was checked for this very match.
-    if (!sessions.HasPlayer(matchSessionId, *player)) {
-        StandinLog("statistics write refused: " + *player + " is no player of session " + matchSessionId);
-        return Envelope::Error(403, "Forbidden", 1134, "NotAPlayerOfTheSession");
+    if (auto refused = RefusedServerCall(sessions, fromMatchServer, matchSessionId, *player, "statistics write")) {
+        return *refused;
+    }
+    // One match raises a board and a place counter once: a repeated write (a retry of one that
+    // landed, or a server writing twice) is left out, so it can neither add twice nor count twice.
+    std::vector<std::pair<std::string, std::int64_t>> taken;
+    ordered_json ignored = ordered_json::array();
+    for (const auto& [name, value] : values) {
+        if (sessions.TakeStatisticWrite(matchSessionId, *player, name)) {
+            taken.emplace_back(name, value);
+        } else {
+            ignored.push_back(name);
+            StandinLog("statistics write of " + name + " for " + *player + " in session " + matchSessionId +
+                       " ignored: written once already");
+        }
     }
     std::string error;
     bool ok = database.Transaction(
         [&](std::string& err) {
-            for (const auto& [name, value] : values) {
+            for (const auto& [name, value] : taken) {
                 const char* sql = IsTrophyBoard(name)
                                       ? "INSERT INTO statistics (player_id, name, value) VALUES (?1, ?2, ?3) "
                                         "ON CONFLICT(player_id, name) DO UPDATE SET value = "
@@ -401,8 +427,11 @@ Envelope StandinTrophies::ServerUpdateStatistics(StandinDatabase& database, cons
             return true;
         },
         error);
-    if (!ok) return StorageFailure("statistics write", error);
-    return Envelope::Ok(ordered_json::object());
+    if (!ok) {
+        for (const auto& [name, value] : taken) sessions.ReleaseStatisticWrite(matchSessionId, *player, name);
+        return StorageFailure("statistics write", error);
+    }
+    return Envelope::Ok(ordered_json{{"AlreadyWritten", std::move(ignored)}});
 }
 
 std::optional<Envelope> StandinTrophies::UnlockContainerInstance(StandinDatabase& database,

@@ -61,9 +61,16 @@ public:
     // Client/GetLeaderboard {StatisticName, StartPosition, MaxResultsCount 1..100, Version?}.
     std::optional<Envelope> Leaderboard(StandinDatabase& database, const nlohmann::json& body,
                                         std::int64_t nowUnix) const;
+    // Why a match server's call for `playerId` is refused: without the credential, without the
+    // match's session id, or for a player not checked in to that session. None when it is taken.
+    static std::optional<Envelope> RefusedServerCall(const StandinSessions& sessions, bool fromMatchServer,
+                                                     const std::string& matchSessionId, const std::string& playerId,
+                                                     const char* what);
     // Server/UpdatePlayerStatistics {PlayerId, Statistics}: only with the credential, the match's
     // session id and for a player checked in to it. Trophy boards add the value; others take it.
-    Envelope ServerUpdateStatistics(StandinDatabase& database, const StandinSessions& sessions,
+    // Each statistic of a player is written at most once per session; the repeats are left out
+    // and named in "AlreadyWritten".
+    Envelope ServerUpdateStatistics(StandinDatabase& database, StandinSessions& sessions,
                                     const nlohmann::json& body, bool fromMatchServer,
                                     const std::string& matchSessionId) const;
     // Client/UnlockContainerInstance {ContainerItemInstanceId, CatalogVersion}: the player's own

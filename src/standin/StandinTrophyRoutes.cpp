@@ -1,6 +1,9 @@
 #include <httplib.h>
 
+#include <functional>
+
 #include "platform/json/BoundedJson.h"
+#include "standin/StandinLedger.h"
 #include "standin/StandinLog.h"
 #include "standin/StandinServer.h"
 #include "standin/StandinTrophies.h"
@@ -24,23 +27,59 @@ void StandinServer::TrophyRoutes() {
                                   return _trophies->UnlockContainerInstance(_database, _catalog, body, player);
                               });
     });
-    _server->Post("/Server/UpdatePlayerStatistics", [this](const httplib::Request& request,
-                                                           httplib::Response& response) {
-        nlohmann::json body = BoundedJson::Parse(request.body);
-        if (body.is_discarded() || !body.is_object()) {
-            response.status = 400;
-            response.set_content(nlohmann::ordered_json{{"error", "the body is not a JSON object"}}.dump(),
-                                 "application/json");
-            StandinLog("POST /Server/UpdatePlayerStatistics -> 400");
-            return;
-        }
+    // The match server's read and write of a player's statistics: its credential, the match's
+    // session id and a player that session checked in, never a player's token or ticket.
+    auto serverOperation = [this](const char* path, std::function<Envelope(const nlohmann::json& body,
+                                                                           const httplib::Request& request)> answer) {
+        _server->Post(path, [this, path, answer](const httplib::Request& request, httplib::Response& response) {
+            nlohmann::json body = BoundedJson::Parse(request.body);
+            if (body.is_discarded() || !body.is_object()) {
+                response.status = 400;
+                response.set_content(nlohmann::ordered_json{{"error", "the body is not a JSON object"}}.dump(),
+                                     "application/json");
+                StandinLog(std::string("POST ") + path + " -> 400");
+                return;
+            }
+            Envelope envelope = answer(body, request);
+            response.status = 200;
+            response.set_content(envelope.ToJson().dump(), "application/json");
+            StandinLog(std::string("POST ") + path + " -> " + std::to_string(envelope.code));
+        });
+    };
+    serverOperation("/Server/UpdatePlayerStatistics", [this](const nlohmann::json& body, const httplib::Request& request) {
         CatchUpSeasons();
-        Envelope envelope = _trophies->ServerUpdateStatistics(_database, _sessions, body, IsMatchServer(request),
-                                                             request.get_header_value(kMatchSessionHeader));
-        response.status = 200;
-        response.set_content(envelope.ToJson().dump(), "application/json");
-        StandinLog("POST /Server/UpdatePlayerStatistics -> " + std::to_string(envelope.code));
+        return _trophies->ServerUpdateStatistics(_database, _sessions, body, IsMatchServer(request),
+                                                 request.get_header_value(kMatchSessionHeader));
     });
+    serverOperation("/Server/GetPlayerStatistics", [this](const nlohmann::json& body, const httplib::Request& request) {
+        return ServerReadStatistics(body, IsMatchServer(request), request.get_header_value(kMatchSessionHeader));
+    });
+}
+
+Envelope StandinServer::ServerReadStatistics(const nlohmann::json& body, bool fromMatchServer,
+                                             const std::string& matchSessionId) {
+    if (!fromMatchServer) return Envelope::Error(401, "Unauthorized", 1074, "NotAuthorized");
+    if (matchSessionId.empty()) return Refusal(EconomyError::InvalidParams, "MissingMatchSession");
+    auto player = body.find("PlayerId");
+    auto names = body.find("StatisticNames");
+    bool namesOk = names == body.end() || names->is_null() || (names->is_array() && names->size() <= 100);
+    if (namesOk && names != body.end() && names->is_array())
+        for (const auto& name : *names) namesOk = namesOk && name.is_string() && name.get<std::string>().size() <= 128;
+    if (player == body.end() || !player->is_string() || player->get<std::string>().empty() ||
+        player->get<std::string>().size() > 64 || !namesOk) {
+        return Refusal(EconomyError::InvalidParams, "InvalidParams");
+    }
+    const std::string playerId = player->get<std::string>();
+    if (auto refused =
+            StandinTrophies::RefusedServerCall(_sessions, fromMatchServer, matchSessionId, playerId, "statistics read")) {
+        return *refused;
+    }
+    std::optional<std::vector<std::string>> list;
+    if (names != body.end() && names->is_array()) list = names->get<std::vector<std::string>>();
+    std::string error;
+    auto statistics = _players.Statistics(playerId, list ? &*list : nullptr, error);
+    if (!statistics) return StorageFailure("statistics read", error);
+    return Envelope::Ok(nlohmann::ordered_json{{"Statistics", *statistics}});
 }
 
 void StandinServer::CatchUpSeasons() {

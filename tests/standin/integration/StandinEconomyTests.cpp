@@ -481,8 +481,11 @@ TEST_F(StandinEconomyTest, AReportIsGrantedOncePerSessionAndPlayerAlsoAcrossARes
     EXPECT_EQ(replay["data"].value("Granted", 0), 1);
     EXPECT_EQ(replay["data"].value("AlreadyGranted", 0), 1);
     EXPECT_EQ(replay["data"].value("UnknownPlayers", 0), 0);
-    // One nobody knows was never checked in: the report is refused and the id logged.
-    EXPECT_EQ(Refused(EndMatch(Report({Record("NOSUCHPLAYER01", 9, 9, 9)}), "session-1")), "NotAPlayerOfTheSession");
+    // One nobody knows was never checked in: its record is skipped and the id logged.
+    json nobody = EndMatch(Report({Record("NOSUCHPLAYER01", 9, 9, 9)}), "session-1");
+    ASSERT_EQ(Refused(nobody), "") << nobody.dump();
+    EXPECT_EQ(nobody["data"].value("NotOfTheSession", 0), 1);
+    EXPECT_EQ(nobody["data"].value("Granted", -1), 0);
 
     std::uint32_t version = 0;
     json records = ReadOnly(player, &version);
@@ -515,10 +518,6 @@ TEST_F(StandinEconomyTest, AReportIsTakenOnlyForAnAllocatedSessionItsPlayersAndG
 
     EXPECT_EQ(Refused(EndMatch(Report({Record(player.playerId, 10, 20, 30)}), "never-allocated")),
               "NotTheSessionServer");
-    json stranger = EndMatch(Report({Record(player.playerId, 10, 20, 30), Record(outsider.playerId, 1, 1, 1)}),
-                             "bounded-1");
-    EXPECT_EQ(Refused(stranger), "NotAPlayerOfTheSession");
-    EXPECT_EQ(stranger["data"]["ErrorDetails"], json({{outsider.playerId, json::array({"BackendPlayerId"})}})) << stranger.dump();
 
     // Each field past its bound (content/backend/matchbounds.json) refuses the whole report,
     // naming the player and the field; the other player's fair record is not granted either.
@@ -556,6 +555,91 @@ TEST_F(StandinEconomyTest, AReportIsTakenOnlyForAnAllocatedSessionItsPlayersAndG
     ASSERT_EQ(Refused(granted), "") << granted.dump();
     EXPECT_EQ(granted["data"].value("Granted", 0), 2);
     EXPECT_EQ(Amount(Wallet(mate), "SC"), 1000);
+
+    // A record of a player the session never checked in is skipped alone, logged with its grants;
+    // the match's own players are granted.
+    ASSERT_NO_FATAL_FAILURE(OpenMatch("bounded-2", {&player}));
+    json stranger = EndMatch(Report({Record(player.playerId, 10, 20, 30), Record(outsider.playerId, 1, 1, 7)}),
+                             "bounded-2");
+    ASSERT_EQ(Refused(stranger), "") << stranger.dump();
+    EXPECT_EQ(stranger["data"].value("Granted", 0), 1);
+    EXPECT_EQ(stranger["data"].value("NotOfTheSession", 0), 1);
+    EXPECT_EQ(Amount(Wallet(player), "SC"), 60);
+    EXPECT_EQ(Amount(Wallet(outsider), "SC"), 0);
+    EXPECT_NE(Standin().Log().find(outsider.playerId +
+                                   " is no player of session bounded-2, record skipped (trophies 1, XP 1, SC 7)"),
+              std::string::npos);
+}
+
+// The report as the operator reads it, the failure switch the retries are tested with, and the
+// XP cap the match server cannot apply itself.
+TEST_F(StandinEconomyTest, EachAcceptedReportIsLoggedAndListedWithItsArrivalAndTheXpStopsAtTheLastBorder) {
+    Account& player = AddAccount("listed");
+    Account& veteran = AddAccount("veteran");
+    // The fixture's last level border is 22000 (the authored twentieth level).
+    SetXp(veteran, 21900);
+    extraArgs = {"--fail-end-match", "1"};
+    Start();
+    ASSERT_NO_FATAL_FAILURE(OpenMatch("listed-1", {&player, &veteran}));
+    auto operatorView = [&] {
+        Http::HttpResponse response =
+            Standin().Post("agent/operator/MatchReports", json{{"SessionId", "listed-1"}}.dump(), {});
+        EXPECT_EQ(response.statusCode, 200) << response.body;
+        return json::parse(response.body, nullptr, false)["data"];
+    };
+    const json report = Report({Record(player.playerId, 10, 20, 30), Record(veteran.playerId, 5, 500, 10)});
+
+    json failed = EndMatch(report, "listed-1");
+    EXPECT_EQ(failed.value("code", 0), 500);
+    EXPECT_EQ(Refused(failed), "EndMatchFailedOnPurpose");
+    EXPECT_EQ(Amount(Wallet(player), "SC"), 0) << "a failed call grants nothing";
+    EXPECT_EQ(operatorView()["Records"].size(), 0u);
+
+    ASSERT_EQ(Refused(EndMatch(report, "listed-1")), "");
+    EXPECT_EQ(ReadOnly(veteran)["playerProgress"].value("XP", 0), 22000) << "capped at the last border";
+    EXPECT_EQ(ReadOnly(player)["playerProgress"].value("XP", 0), 20);
+    ASSERT_EQ(EndMatch(report, "listed-1")["data"].value("AlreadyGranted", 0), 2);
+
+    json view = operatorView();
+    EXPECT_EQ(view.value("Calls", 0), 3);
+    EXPECT_EQ(view.value("RepeatedRecordsIgnored", 0), 2);
+    ASSERT_EQ(view["Records"].size(), 2u) << view.dump();
+    EXPECT_EQ(view["Records"][0].value("BackendPlayerId", ""), player.playerId);
+    EXPECT_EQ(view["Records"][0].value("GrantSC", 0), 30);
+    EXPECT_EQ(view["Records"][0]["QuestStatistics"].value("RamKill", 0), 2);
+    EXPECT_EQ(view["Records"][1].value("BackendPlayerId", ""), veteran.playerId);
+    const double arrived = view["Records"][0].value("ArrivedAtUnixMs", 0.0);
+    EXPECT_GT(arrived, 1.7e12) << "wall-clock milliseconds";
+    EXPECT_EQ(view["Records"][1].value("ArrivedAtUnixMs", -1.0), arrived) << "one call, one arrival";
+    EXPECT_GE(view["Records"][0].value("StoredAtUnixMs", 0.0), arrived);
+    Http::HttpResponse unknown =
+        Standin().Post("agent/operator/MatchReports", json{{"SessionId", "never-reported"}}.dump(), {});
+    json none = json::parse(unknown.body, nullptr, false)["data"];
+    EXPECT_EQ(none.value("Calls", -1), 0);
+    EXPECT_TRUE(none["Records"].empty());
+
+    // One JSON line per accepted call, by backend id and numbers; no ticket or token.
+    std::string log = Standin().Log();
+    std::vector<json> lines;
+    for (std::size_t at = log.find("EndMatch report "); at != std::string::npos; at = log.find("EndMatch report ", at + 1)) {
+        std::size_t start = at + std::string("EndMatch report ").size();
+        lines.push_back(json::parse(log.substr(start, log.find('\n', start) - start), nullptr, false));
+    }
+    ASSERT_EQ(lines.size(), 2u) << log;
+    EXPECT_EQ(lines[0].value("SessionId", ""), "listed-1");
+    ASSERT_EQ(lines[0]["Granted"].size(), 2u);
+    EXPECT_EQ(lines[0]["Granted"][1].value("GrantXP", 0), 500) << "the record as reported";
+    EXPECT_EQ(lines[1]["Granted"].size(), 0u);
+    EXPECT_EQ(lines[1].value("RepeatedRecordsIgnored", 0), 2);
+    for (const Account* account : {&player, &veteran}) {
+        EXPECT_EQ(log.find(account->sessionTicket), std::string::npos);
+        EXPECT_EQ(log.find(account->entityToken), std::string::npos);
+    }
+
+    // Past the border already: the next match adds no XP.
+    ASSERT_NO_FATAL_FAILURE(OpenMatch("listed-2", {&veteran}));
+    ASSERT_EQ(Refused(EndMatch(Report({Record(veteran.playerId, 5, 300, 10)}), "listed-2")), "");
+    EXPECT_EQ(ReadOnly(veteran)["playerProgress"].value("XP", 0), 22000);
 }
 
 TEST_F(StandinEconomyTest, AReportOfTheWrongShapeGrantsNothing) {

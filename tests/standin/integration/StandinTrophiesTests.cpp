@@ -146,15 +146,67 @@ TEST_F(StandinTrophiesTest, OnlyTheMatchServerWritesTrophiesAndOnlyForAPlayerOfI
     EXPECT_EQ(Refused(ServerWrite("stats-1", stranger.playerId, gain)), "NotAPlayerOfTheSession");
     EXPECT_EQ(Refused(ServerWrite("stats-2", player.playerId, gain)), "NotAPlayerOfTheSession");
     ASSERT_EQ(Refused(ServerWrite("stats-1", player.playerId, gain)), "");
-    ASSERT_EQ(Refused(ServerWrite("stats-1", player.playerId, gain)), "");
+    // One match raises each board once: the same write again (a retry of one that landed) is left out.
+    json again = ServerWrite("stats-1", player.playerId, gain);
+    ASSERT_EQ(Refused(again), "");
+    EXPECT_EQ(again["data"]["AlreadyWritten"], json({"TotalPoints", "TotalPoints_PROD", kEuBoard}));
+    EXPECT_EQ(Board(player, "TotalPoints")["data"]["Leaderboard"][0].value("StatValue", 0), 12);
+    OpenMatch("stats-3", {&player});
+    ASSERT_EQ(Refused(ServerWrite("stats-3", player.playerId, gain)), "");
     for (const char* board : {"TotalPoints", "TotalPoints_PROD", kEuBoard}) {
         json read = Board(player, board);
         ASSERT_EQ(read["data"]["Leaderboard"].size(), 1u) << board;
         EXPECT_EQ(read["data"]["Leaderboard"][0].value("StatValue", 0), 24) << board;
     }
     // Sums stay within 32 bits.
-    ASSERT_EQ(Refused(ServerWrite("stats-1", player.playerId, Statistics({{"TotalPoints", INT_MAX}}))), "");
+    OpenMatch("stats-4", {&player});
+    ASSERT_EQ(Refused(ServerWrite("stats-4", player.playerId, Statistics({{"TotalPoints", INT_MAX}}))), "");
     EXPECT_EQ(Board(player, "TotalPoints")["data"]["Leaderboard"][0].value("StatValue", 0), INT_MAX);
+}
+
+// The place counters as the match server raises them: it reads them for a player of its match
+// and writes the one the rank raises back, once per match.
+TEST_F(StandinTrophiesTest, TheMatchServerReadsAndRaisesAPlaceCounterOnceForAPlayerOfItsMatch) {
+    Account& player = AddAccount("podium");
+    Account& stranger = AddAccount("bystander");
+    StartAt(kLastDayNoon);
+    OpenMatch("podium-1", {&player});
+    auto serverRead = [&](const std::string& session, const std::string& id, bool withCredential = true) {
+        std::vector<std::pair<std::string, std::string>> headers;
+        if (!session.empty()) headers.emplace_back("X-MatchSessionId", session);
+        if (withCredential) headers.emplace_back("X-ServerCredential", Standin().ServerCredential());
+        json body = {{"PlayerId", id},
+                     {"StatisticNames", {"WasAtFirstPlace", "WasAtSecondPlace", "WasAtThirdPlace"}}};
+        Http::HttpResponse response = Standin().Post("Server/GetPlayerStatistics", body.dump(), headers);
+        EXPECT_EQ(response.statusCode, 200) << response.body;
+        return json::parse(response.body, nullptr, false);
+    };
+    const json counter = Statistics({{"WasAtSecondPlace", 1}});
+
+    // Refused without the credential, without the session, and for a player the session did not check in.
+    EXPECT_EQ(serverRead("podium-1", player.playerId, false)["data"].value("ErrorMessage", ""), "NotAuthorized");
+    EXPECT_EQ(Refused(serverRead("", player.playerId)), "MissingMatchSession");
+    EXPECT_EQ(Refused(serverRead("podium-1", stranger.playerId)), "NotAPlayerOfTheSession");
+    EXPECT_EQ(ServerWrite("podium-1", player.playerId, counter, false)["data"].value("ErrorMessage", ""),
+              "NotAuthorized");
+    EXPECT_EQ(Refused(ServerWrite("podium-1", stranger.playerId, counter)), "NotAPlayerOfTheSession");
+    EXPECT_TRUE(Post("Client/GetPlayerStatistics", {{"StatisticNames", nullptr}}, stranger)["data"]["Statistics"].empty());
+
+    json read = serverRead("podium-1", player.playerId);
+    ASSERT_EQ(Refused(read), "") << read.dump();
+    EXPECT_TRUE(read["data"]["Statistics"].empty()) << "none written yet";
+    ASSERT_EQ(Refused(ServerWrite("podium-1", player.playerId, counter)), "");
+    EXPECT_EQ(ServerWrite("podium-1", player.playerId, Statistics({{"WasAtSecondPlace", 5}}))["data"]["AlreadyWritten"],
+              json({"WasAtSecondPlace"}));
+    read = serverRead("podium-1", player.playerId);
+    ASSERT_EQ(read["data"]["Statistics"].size(), 1u) << read.dump();
+    EXPECT_EQ(read["data"]["Statistics"][0].value("StatisticName", ""), "WasAtSecondPlace");
+    EXPECT_EQ(read["data"]["Statistics"][0].value("Value", 0), 1);
+
+    // The next match raises it again.
+    OpenMatch("podium-2", {&player});
+    ASSERT_EQ(Refused(ServerWrite("podium-2", player.playerId, Statistics({{"WasAtSecondPlace", 2}}))), "");
+    EXPECT_EQ(serverRead("podium-2", player.playerId)["data"]["Statistics"][0].value("Value", 0), 2);
 }
 
 TEST_F(StandinTrophiesTest, TheTopOfABoardListsNamesInOrderWithTheNextReset) {
