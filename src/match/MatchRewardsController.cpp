@@ -7,6 +7,14 @@
 #include "backend/TitleDataManager.h"
 #include "app/MissingParts.h"
 #include "app/OptionalService.h"
+#include "app/dialogs/DialogManager.h"
+#include "backend/commands/AddCurrencyUserCommand.h"
+#include "backend/commands/AddDailyRewardsCommand.h"
+#include "backend/commands/AddProgressCommand.h"
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
+#include "matchui/RaceDialogStates.h"
+#include "progression/LootboxOpeningState.h"
 #include "backend/model/User.h"
 #include "match/GameplayManager.h"
 #include "match/Leaderboards.h"
@@ -32,6 +40,11 @@ std::string MatchSessionId() {
         return *network->LastSessionId();
     if (network != nullptr && network->Runtime().CurrentSession()) return network->Runtime().CurrentSession()->Id;
     return "0";
+}
+
+MatchRewardsController::Candidate CandidateOf(MatchPlayerBehaviour& player) {
+    Net::Connection* controller = player.entity() != nullptr ? player.entity()->Controller() : nullptr;
+    return {&player.Data(), player.IsBot, controller != nullptr ? static_cast<int>(controller->Id().Number) : -1};
 }
 
 std::map<const GameplayManager*, std::unique_ptr<MatchRewardsController>>& Controllers() {
@@ -65,10 +78,8 @@ MatchRewardsController::Backend RealBackend() {
                 request, session, nullptr, [](const Marvane::BackendError& error) { Engine::Debug::LogError(error.ErrorMessage); });
         });
     };
-    // The counters need the server's read of a player's statistics, which the backend interface
-    // does not offer yet.
-    backend.raisePlaceCounter = [](::Model::User&, const std::string&) {
-        LogMissingPartOnce("MatchRewardsController: the place counters (the server's statistics read)");
+    backend.raisePlaceCounter = [](::Model::User& user, const std::string& statistic) {
+        ::Model::Commands::UserCommands::LeaderboardCommands::RaisePlaceCounter(user, statistic, MatchSessionId()).Execute();
     };
     return backend;
 }
@@ -167,15 +178,14 @@ void MatchRewardsController::RewardAllUsers() {
     LogMissingPartOnce("MatchRewardsController: the tutorial reward (TutorialRewardsController.GiveSinglePlayerRewards)");
     if (auto* data = OptionalService<DataManager>())
         if (::Model::User* user = data->CurrentUser()) _myPreviousXP = user->ProgressContainer().ProgressData.XP;
-    if (!GiveRewards()) {
-        LogMissingPartOnce("MatchRewardsController: the local reward prediction");
-        return;
-    }
+    PredictLocalRewards();
+    if (!GiveRewards()) return;
+    if (_gameplay != nullptr && _gameplay->GameplayMode() == Enumerators::GameplayMode::Tutorial) return;
     PlayersRegistry* registry = _gameplay != nullptr ? _gameplay->PlayersRegistry() : nullptr;
     std::vector<Candidate> players;
     if (registry != nullptr)
         for (const auto& ref : registry->Players())
-            if (MatchPlayerBehaviour* player = ref.Get()) players.push_back({&player->Data(), player->IsBot});
+            if (MatchPlayerBehaviour* player = ref.Get()) players.push_back(CandidateOf(*player));
     RewardPlayers(players, RunningEvents());
 }
 
@@ -185,7 +195,8 @@ void MatchRewardsController::RewardPlayers(const std::vector<Candidate>& players
         const MatchPlayerData& data = *player.data;
         if (player.isBot || data.PlayerStatistics.hasLeft || data.PlayerStatistics.receivedRewards) continue;
         if (data.BackendClientSessionTicket.empty()) {
-            Engine::Debug::Log("RewardAllUsers: no record for unverified player " + std::to_string(data.PlayerId));
+            Engine::Debug::Log("RewardAllUsers: no record for unverified player " + std::to_string(data.PlayerId) +
+                               " (connection " + std::to_string(player.connectionId) + ")");
             continue;
         }
         collected.push_back(player);
@@ -201,18 +212,107 @@ void MatchRewardsController::RewardPlayers(const std::vector<Candidate>& players
 
 void MatchRewardsController::RewardDefeated(MatchPlayerBehaviour& player) {
     if (!GiveRewards()) return;
-    RewardOne({&player.Data(), player.IsBot}, RunningEvents());
+    RewardOne(CandidateOf(player), RunningEvents());
 }
 
 void MatchRewardsController::RewardOne(const Candidate& player, const EventList& events) {
     if (player.data->BackendClientSessionTicket.empty()) {
-        Engine::Debug::Log("RewardDefeated: no record for unverified player " + std::to_string(player.data->PlayerId));
+        Engine::Debug::Log("RewardDefeated: no record for unverified player " + std::to_string(player.data->PlayerId) +
+                           " (connection " + std::to_string(player.connectionId) + ")");
         return;
     }
     Records records;
     if (!Reward(player, events, records) || records.empty()) return;
     ::Model::Commands::EndMatchCommand::LogReport(records);
     if (_backend.endMatch) _backend.endMatch(records);
+}
+
+MatchRewardsController::Prediction MatchRewardsController::Predict(int victoryPoints, int previousXp, int lastLevelBorder,
+                                                                  int coinsCollectedToday) const {
+    Prediction prediction;
+    prediction.xp = GameplayManager::XPFromTrophiesClamped(victoryPoints, previousXp, lastLevelBorder);
+    prediction.trophies = victoryPoints;
+    if (coinsCollectedToday < _settings.SoftCurrencyMaxRewardPerDay) prediction.coins = _settings.SoftCurrencyReward;
+    return prediction;
+}
+
+void MatchRewardsController::PredictLocalRewards() {
+    if (GiveRewards() || _gameplay == nullptr) return;
+    if (_gameplay->GameplayMode() == Enumerators::GameplayMode::Tutorial) return;
+    PlayersRegistry* registry = _gameplay->PlayersRegistry();
+    MatchPlayerBehaviour* mine = registry != nullptr ? registry->MyPlayer() : nullptr;
+    if (mine == nullptr || mine->Data().PlayerStatistics.hasLeft) return;
+    auto* data = OptionalService<DataManager>();
+    ::Model::User* user = data != nullptr ? data->CurrentUser() : nullptr;
+    if (user == nullptr) return;
+
+    ::Model::StaticDatas::StaticData* statics = ::Model::StaticDatas::StaticDataLoader::Current();
+    const auto* rows = statics != nullptr ? &statics->LevelProgressContainer().LevelProgress.progressLevelDatas : nullptr;
+    const int lastBorder = rows != nullptr && !rows->empty() ? rows->back().ReachXPBorder : 0;
+    const int victoryPoints = mine->Data().PlayerStatistics.victoryPoints;
+    const Prediction prediction =
+        Predict(victoryPoints, _myPreviousXP, lastBorder, user->DailyRewards().UserDailyRewardsData.CoinsCollectedToday);
+    Engine::Debug::Log("Match rewards predicted: XP " + std::to_string(prediction.xp) + ", trophies " +
+                       std::to_string(prediction.trophies) + ", coins " + std::to_string(prediction.coins));
+    using Source = Enumerators::AnalyticsSource;
+    ::Model::Commands::UserCommands::AddProgressCommand(*user, prediction.xp, Source::MatchEnding).Execute();
+    ::Model::Commands::UserCommands::AddDailyRewardsCommand(*user, prediction.trophies, Source::MatchEnding).Execute();
+    if (prediction.coins > 0)
+        ::Model::Commands::UserCommands::AddCurrencyUserCommand(*user, Enumerators::GameResourceId::SoftCurrency,
+                                                                prediction.coins, {}, Source::MatchEnding)
+            .Execute();
+    OnLocalRewardsReceived.Raise(RunningEvents(), mine, *this);
+}
+
+std::vector<RewardItemContent> MatchRewardsController::MatchRewardRows(const Dialogs::RaceResultsDialogState& state,
+                                                                       const EventList& events,
+                                                                       const RewardRowsInput& input) const {
+    using Type = Enumerators::StoreItemContentType;
+    auto row = [](Type type, int quantity) {
+        RewardItemContent content;
+        content.type = type;
+        content.quantity = quantity;
+        return content;
+    };
+    const MatchPlayerData* mine = state.MyResults.playerData;
+    std::vector<RewardItemContent> rows;
+    rows.push_back(row(Type::XP, mine != nullptr ? mine->PlayerStatistics.xp : 0));
+    if (input.coinsCollectedToday < _settings.SoftCurrencyMaxRewardPerDay)
+        rows.push_back(row(Type::Coins, _settings.SoftCurrencyReward));
+    for (const auto& event : events) {
+        if (!event || event->Type() != Enumerators::CalendarEventType::BattlePass) continue;
+        if (dynamic_cast<const DTO::BattlePassEvent*>(event.get()) != nullptr && !input.battlePassAtLastLevel)
+            rows.push_back(row(Type::BattleStars, _settings.BattleStarsReward));
+        break;
+    }
+    for (const auto& event : events) {
+        if (!event || event->Type() == Enumerators::CalendarEventType::BattlePass) continue;
+        if (dynamic_cast<const DTO::SeasonEvent*>(event.get()) == nullptr) continue;
+        if (event->Type() == Enumerators::CalendarEventType::Easter && !input.easterAtLastLevel)
+            rows.push_back(row(Type::EasterEventPoints, _settings.EasterEggsReward));
+        break;
+    }
+    const int trophies = mine != nullptr ? mine->PlayerStatistics.victoryPoints : 0;
+    if (trophies > 0) rows.push_back(row(Type::Trophy, trophies));
+    return rows;
+}
+
+void MatchRewardsController::ShowMatchRewards(const Dialogs::RaceResultsDialogState& state) {
+    RewardRowsInput input;
+    auto* data = OptionalService<DataManager>();
+    if (::Model::User* user = data != nullptr ? data->CurrentUser() : nullptr)
+        input.coinsCollectedToday = user->DailyRewards().UserDailyRewardsData.CoinsCollectedToday;
+    auto* calendar = OptionalService<CalendarEventsManager>();
+    if (calendar != nullptr) {
+        input.battlePassAtLastLevel = calendar->IsMaxBattlePassLevel();
+        input.easterAtLastLevel = calendar->IsMaxLevel(Enumerators::CalendarEventType::Easter);
+    }
+    auto rows = MatchRewardRows(state, RunningEvents(), input);
+    auto* dialogs = OptionalService<Dialogs::DialogManager>();
+    if (dialogs == nullptr) return;
+    dialogs->Open(Dialogs::DialogTypeId::MatchRewardDialog,
+                  std::make_shared<LootboxOpeningState>(std::move(rows), state.IsVictory ? LootBoxOpeningChainType::WinMatch
+                                                                                         : LootBoxOpeningChainType::DefeatMatch));
 }
 
 bool MatchRewardsController::Reward(const Candidate& player, const EventList& events, Records& records) {

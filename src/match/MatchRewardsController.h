@@ -8,13 +8,19 @@
 #include <vector>
 
 #include "backend/JsonOverrides.h"
+#include "backend/RewardItemContent.h"
 #include "backend/TitleDataConfigurableBase.h"
 #include "backend/commands/EndMatchCommand.h"
 #include "backend/dto/CalendarEvent.h"
 #include "backend/staticdata/LeaderboardStaticData.h"
+#include "platform/engine/Event.h"
 
 namespace Model {
 class User;
+}
+
+namespace Marvane::Dialogs {
+class RaceResultsDialogState;
 }
 
 namespace Marvane {
@@ -58,6 +64,8 @@ public:
     struct Candidate {
         MatchPlayerData* data = nullptr;
         bool isBot = false;
+        // The controlling client's connection number; -1 when none controls the player.
+        int connectionId = -1;
     };
 
     explicit MatchRewardsController(GameplayManager* gameplay);
@@ -97,9 +105,37 @@ public:
     // The place counter a rank raises: ranks 1 to 3 only, and none for a defeated player.
     static std::optional<std::string> PlaceCounterFor(int rank, bool defeated);
 
+    // What a client credits its own mirror with at the end of its match; the backend's grant
+    // reaches the mirror at its next refresh.
+    struct Prediction {
+        int xp = 0;
+        int trophies = 0;
+        // 0 once today's coins reached the daily cap; the triple-coins multiplier is the server's.
+        int coins = 0;
+    };
+    Prediction Predict(int victoryPoints, int previousXp, int lastLevelBorder, int coinsCollectedToday) const;
+    // Raised after the local prediction with the running match events and the own player.
+    Engine::Event<const EventList&, MatchPlayerBehaviour*, MatchRewardsController&> OnLocalRewardsReceived;
+
+    // What the match reward dialog shows for the results screen's state, in order: XP, coins
+    // (below the daily cap only), battle stars (a battle pass running and not at its last level),
+    // Easter eggs (the first running season event other than the pass is Easter, not at its last
+    // level), trophies (above 0).
+    struct RewardRowsInput {
+        int coinsCollectedToday = 0;
+        bool battlePassAtLastLevel = false;
+        bool easterAtLastLevel = false;
+    };
+    std::vector<RewardItemContent> MatchRewardRows(const Dialogs::RaceResultsDialogState& state, const EventList& events,
+                                                   const RewardRowsInput& input) const;
+    // Opens the match reward dialog with those rows, chained as a won or a lost match.
+    void ShowMatchRewards(const Dialogs::RaceResultsDialogState& state);
+
     void Dispose();
 
 private:
+    // The client's half of RewardAllUsers.
+    void PredictLocalRewards();
     // Fills the player's record into `records`; false (and nothing done) for a bot, a player who
     // left or one already rewarded.
     bool Reward(const Candidate& player, const EventList& events, Records& records);

@@ -1,5 +1,6 @@
 #include "progression/LeaderboardCommands.h"
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -103,6 +104,46 @@ void UpdateLeaderboardPoints::Execute() {
             request, session, nullptr,
             [](const Marvane::BackendError& error) { Engine::Debug::LogError(error.ErrorMessage); });
     });
+}
+
+const std::vector<std::string>& RaisePlaceCounter::PlaceCounters() {
+    static const std::vector<std::string> names = {"WasAtFirstPlace", "WasAtSecondPlace", "WasAtThirdPlace"};
+    return names;
+}
+
+RaisePlaceCounter::RaisePlaceCounter(::Model::User& user, std::string statistic, std::string matchSessionId)
+    : BaseUserCommand(user), _statistic(std::move(statistic)), _matchSessionId(std::move(matchSessionId)) {}
+
+std::int32_t RaisePlaceCounter::Raised(const GameBackend::GetPlayerStatisticsResult& read, const std::string& statistic) {
+    std::int32_t value = 0;
+    for (const auto& entry : read.Statistics)
+        if (entry.StatisticName == statistic) value = entry.Value;
+    return value < INT32_MAX ? value + 1 : value;
+}
+
+void RaisePlaceCounter::Execute() {
+    GameBackend::ServerGetPlayerStatisticsRequest read;
+    read.PlayerId = user.backendPlayerId;
+    read.StatisticNames = PlaceCounters();
+    // Copies: the reply comes later, and the ticket-holding user stays on the match server only.
+    std::string player = user.backendPlayerId;
+    std::string name = user.Name;
+    std::string statistic = _statistic;
+    std::string session = _matchSessionId;
+    GameBackend::GameBackendClient::ServerGetPlayerStatistics(
+        read, session,
+        [player, name, statistic, session](const GameBackend::GetPlayerStatisticsResult& result) {
+            GameBackend::ServerUpdatePlayerStatisticsRequest write;
+            write.PlayerId = player;
+            write.Statistics.push_back({statistic, Raised(result, statistic)});
+            GameBackend::GameBackendClient::ServerUpdatePlayerStatistics(
+                write, session, nullptr, [name](const Marvane::BackendError& error) {
+                    Engine::Debug::LogError("UpdatePlayerStatistics error for " + name + ": " + error.ErrorMessage);
+                });
+        },
+        [name](const Marvane::BackendError& error) {
+            Engine::Debug::LogError("GetPlayerStatistics error for " + name + ": " + error.ErrorMessage);
+        });
 }
 
 void GetLeaderboardPositionsDataCommand::Execute() {

@@ -105,6 +105,23 @@ private:
     std::string _matchSessionId;
 };
 
+// Raises one place counter ("WasAtFirstPlace", "WasAtSecondPlace" or "WasAtThirdPlace") of a
+// player of the match by one: the match server reads the three through the server interface and
+// writes the named one back increased (a missing one counts as 0). Failures are only logged.
+class RaisePlaceCounter : public BaseUserCommand {
+public:
+    static const std::vector<std::string>& PlaceCounters();
+
+    RaisePlaceCounter(::Model::User& user, std::string statistic, std::string matchSessionId);
+    void Execute() override;
+    // The value written back after a read that found `read` (0 for none).
+    static std::int32_t Raised(const GameBackend::GetPlayerStatisticsResult& read, const std::string& statistic);
+
+private:
+    std::string _statistic;
+    std::string _matchSessionId;
+};
+
 // The top 50 of a board with names and avatars, its version and next reset. A failed read is
 // logged and reaches `onError` (when given).
 class GetLeaderboardPositionsDataCommand : public BaseCommand {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -10,6 +11,8 @@
 #include "match/GameplayManager.h"
 #include "match/MatchPlayerData.h"
 #include "match/MatchRewardsController.h"
+#include "matchui/RaceDialogStates.h"
+#include "progression/LeaderboardCommands.h"
 #include "support/EngineFixture.h"
 
 using namespace Marvane;
@@ -155,14 +158,16 @@ TEST_F(MatchRewardsControllerTest, OneReportCarriesEveryEligiblePlayerAndSkipsTh
     auto rewarded = Player("R", 30);
     rewarded->PlayerStatistics.receivedRewards = true;
     auto unverified = Player("U", 30, "");
+    unverified->PlayerId = 4;
 
     controller.RewardPlayers({{first.get(), false},
                               {bot.get(), true},
                               {left.get(), false},
                               {rewarded.get(), false},
-                              {unverified.get(), false},
+                              {unverified.get(), false, 6},
                               {zero.get(), false}},
                              {});
+    EXPECT_TRUE(logs->Contains("RewardAllUsers: no record for unverified player 4 (connection 6)"));
 
     ASSERT_EQ(reports.size(), 1u) << "one EndMatch for all";
     ASSERT_EQ(reports[0].records.size(), 2u);
@@ -215,4 +220,64 @@ TEST_F(MatchRewardsControllerTest, TitleDataOverridesTheSettingsItNamesAndTheRes
     EXPECT_EQ(settings.BattleStarsReward, 5);
     EXPECT_EQ(settings.EasterEggsReward, 2);
     EXPECT_EQ(settings.XPReward, 5);
+}
+
+TEST_F(MatchRewardsControllerTest, TheClientPredictsTheCoinsOnlyBelowTheDailyCapAndTheXpUnderTheLastBorder) {
+    struct Case {
+        int victoryPoints;
+        int previousXp;
+        int coinsToday;
+        int coins;
+    } cases[] = {{40, 0, 0, 10}, {40, 0, 199, 10}, {40, 0, 200, 0}, {40, 0, 260, 0}, {0, 0, 0, 10}};
+    for (const auto& c : cases) {
+        auto prediction = controller.Predict(c.victoryPoints, c.previousXp, 100000, c.coinsToday);
+        EXPECT_EQ(prediction.coins, c.coins) << c.coinsToday;
+        EXPECT_EQ(prediction.trophies, c.victoryPoints);
+        EXPECT_EQ(prediction.xp, GameplayManager::XPFromTrophiesClamped(c.victoryPoints, c.previousXp, 100000));
+    }
+    // The prediction never carries the triple-coins multiplier, and stops at the last level's border.
+    EXPECT_EQ(controller.Predict(40, 990, 1000, 0).xp, 10);
+    EXPECT_EQ(controller.Predict(40, 1000, 1000, 0).xp, 0);
+    controller.Settings().SoftCurrencyMaxRewardPerDay = 300;
+    EXPECT_EQ(controller.Predict(40, 0, 1000, 250).coins, 10);
+}
+
+TEST_F(MatchRewardsControllerTest, TheRewardRowsFollowTheResultsAndTheRunningEvents) {
+    using Type = Enumerators::StoreItemContentType;
+    auto mine = Player("M", 25);
+    mine->PlayerStatistics.xp = 70;
+    LeaderboardsItemModel row;
+    row.playerData = mine.get();
+    Dialogs::RaceResultsDialogState state(row, {row}, true, true);
+    auto types = [](const std::vector<RewardItemContent>& rows) {
+        std::vector<std::pair<Type, int>> out;
+        for (const auto& r : rows) out.emplace_back(r.type, r.quantity);
+        return out;
+    };
+    const MatchRewardsController::EventList passAndEaster{TripleCoins(2), std::make_shared<DTO::BattlePassEvent>(),
+                                                          std::make_shared<DTO::EasterEvent>()};
+
+    using Rows = std::vector<std::pair<Type, int>>;
+    EXPECT_EQ(types(controller.MatchRewardRows(state, passAndEaster, {})),
+              (Rows{{Type::XP, 70}, {Type::Coins, 10}, {Type::BattleStars, 3}, {Type::EasterEventPoints, 1},
+                    {Type::Trophy, 25}}));
+    // At the daily cap no coin row; passes at their last level give no row.
+    EXPECT_EQ(types(controller.MatchRewardRows(state, passAndEaster, {200, true, true})),
+              (Rows{{Type::XP, 70}, {Type::Trophy, 25}}));
+    // Easter counts only as the first season event after the pass.
+    const MatchRewardsController::EventList christmasFirst{std::make_shared<DTO::ChristmasEvent>(),
+                                                           std::make_shared<DTO::EasterEvent>()};
+    mine->PlayerStatistics.victoryPoints = 0;
+    EXPECT_EQ(types(controller.MatchRewardRows(state, christmasFirst, {})), (Rows{{Type::XP, 70}, {Type::Coins, 10}}));
+}
+
+TEST_F(MatchRewardsControllerTest, APlaceCounterIsWrittenBackOneAboveWhatWasRead) {
+    using ::Model::Commands::UserCommands::LeaderboardCommands::RaisePlaceCounter;
+    GameBackend::GetPlayerStatisticsResult read;
+    EXPECT_EQ(RaisePlaceCounter::Raised(read, "WasAtSecondPlace"), 1) << "a missing counter counts as 0";
+    read.Statistics = {{"WasAtFirstPlace", 7, 0}, {"WasAtSecondPlace", 3, 0}};
+    EXPECT_EQ(RaisePlaceCounter::Raised(read, "WasAtSecondPlace"), 4);
+    EXPECT_EQ(RaisePlaceCounter::Raised(read, "WasAtThirdPlace"), 1);
+    read.Statistics = {{"WasAtFirstPlace", INT32_MAX, 0}};
+    EXPECT_EQ(RaisePlaceCounter::Raised(read, "WasAtFirstPlace"), INT32_MAX);
 }

@@ -248,6 +248,14 @@ void GameBackendClient::ServerUpdatePlayerStatistics(const ServerUpdatePlayerSta
          ResultReader<UpdatePlayerStatisticsResult>(std::move(onResult)), std::move(onError), matchSessionId);
 }
 
+void GameBackendClient::ServerGetPlayerStatistics(const ServerGetPlayerStatisticsRequest& request,
+                                                  const std::string& matchSessionId,
+                                                  ResultCallback<GetPlayerStatisticsResult> onResult,
+                                                  ErrorCallback onError) {
+    Post(SERVER_GET_PLAYER_STATISTICS, JsonRecords::Write(request).dump(), Caller::MatchServer,
+         ResultReader<GetPlayerStatisticsResult>(std::move(onResult)), std::move(onError), matchSessionId);
+}
+
 std::optional<int> AuthenticateSessionTicketResult::ContinentNumber() const {
     static constexpr const char* codes[] = {"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
     for (int i = 0; i < 7; ++i) {

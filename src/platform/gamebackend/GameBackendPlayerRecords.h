@@ -429,6 +429,19 @@ struct GetLeaderboardResult {
     }
 };
 
+// The match server's read of statistics of one player of its match.
+struct ServerGetPlayerStatisticsRequest {
+    std::string PlayerId;
+    // None reads every statistic of the player.
+    std::optional<std::vector<std::string>> StatisticNames;
+
+    static constexpr auto JsonMembers() {
+        using JsonRecords::Field;
+        return std::make_tuple(Field("PlayerId", &ServerGetPlayerStatisticsRequest::PlayerId),
+                               Field("StatisticNames", &ServerGetPlayerStatisticsRequest::StatisticNames));
+    }
+};
+
 // The match server's statistics write for one player of its match.
 struct ServerUpdatePlayerStatisticsRequest {
     std::string PlayerId;
