@@ -1,7 +1,7 @@
 // marvane_matchpeer --config FILE --session NAME (--host --players ID,ID,... | --join --custom-id ID)
 //                   [--no-load] [--no-ready] [--token-id ID] [--ticket TEXT] [--no-token]
 //                   [--load-limit S] [--seconds S] [--ticket-out FILE] [--ready-again S]
-//                   [--region HOSTED-REGION] [--leave-after S] [--drive]
+//                   [--region HOSTED-REGION] [--leave-after S] [--drive] [--self-zone-damage N]
 //
 // A headless peer of a match session for the multi-process tests, running the game's own scenes
 // and services. With --host it is the game's dedicated match server ("-server -batchmode
@@ -25,7 +25,9 @@
 // guest leave that many seconds after MatchStarted ("LEAVING"), --ready-again sends the ready
 // report once more that many seconds after the guest started (a report that arrives after the
 // server's start step), --ticket-out writes the guest's session ticket to that file
-// (owner-only), so a test can make sure the ticket reaches no log, and --drive holds the own kart's throttle full and its steering at a quarter to one side.
+// (owner-only), so a test can make sure the ticket reaches no log, --drive holds the own kart's throttle full and its steering at a quarter to one side, and
+// --self-zone-damage N deals the own live kart N out-of-zone damage once a second of the round
+// (the owner's health is the one every peer follows), so one guest runs out of lives alone.
 //
 // Everything goes to standard output, one line each after a wall-clock stamp in ms: the game's own
 // log lines as "LOG <text>", and
@@ -72,6 +74,7 @@
 #include "karts/Kart.h"
 #include "karts/KartInput.h"
 #include "match/GameplayManager.h"
+#include "match/KartHealth.h"
 #include "match/KartManager.h"
 #include "menus/TermsDialogContext.h"
 #include "netschema/ClientReadyEvent.h"
@@ -134,6 +137,9 @@ struct Options {
     std::string region;
     double leaveAfter = -1.0;
     double seconds = 120.0;
+    // Out-of-zone damage the peer deals its own live kart every second of the round, as if parked
+    // outside the zones under a raised damage that reaches it alone; 0 for none.
+    int selfZoneDamage = 0;
 };
 
 std::vector<std::string> SplitIds(const std::string& text) {
@@ -494,6 +500,13 @@ int RunGuest(const Options& options, char* program) {
                 if (now >= nextReport) {
                     nextReport = now + std::chrono::seconds(1);
                     SayKarts(*karts, *gameplay);
+                    if (options.selfZoneDamage > 0)
+                        if (auto* mine = karts->MyKart(); mine != nullptr && mine->Health && mine->Health->IsAlive()) {
+                            Marvane::DamageParameters hit(options.selfZoneDamage,
+                                                          Marvane::DamageReason(Marvane::DamageReasonId::OutOfZone));
+                            hit.IgnoreDamageReduction = true;
+                            mine->Health->TakeDamage(hit);
+                        }
                 }
             }
             game.Frame();
@@ -528,6 +541,7 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (key == "--region") o.region = value();
         else if (key == "--leave-after") o.leaveAfter = std::strtod(value().c_str(), nullptr);
         else if (key == "--seconds") o.seconds = std::strtod(value().c_str(), nullptr);
+        else if (key == "--self-zone-damage") o.selfZoneDamage = std::atoi(value().c_str());
         else return false;
     }
     return !o.config.empty() && !o.session.empty() && (o.host != o.join) && (o.host || !o.customId.empty());
