@@ -24,6 +24,7 @@
 #include "netsession/PlayersRegistry.h"
 #include "platform/engine/Log.h"
 #include "platform/gamebackend/GameBackendClient.h"
+#include "platform/hosting/IHostingAgent.h"
 #include "platform/net/NetworkRuntime.h"
 #include "progression/CalendarEventsManager.h"
 #include "progression/LeaderboardCommands.h"
@@ -34,8 +35,16 @@ using ::Model::StaticDatas::Leaderboards::LeaderboardTypeId;
 
 namespace {
 
+// The session the backend checked the players' tickets for: its report and statistics writes are
+// taken for that session only.
 std::string MatchSessionId() {
     NetworkManager* network = NetworkManager::Instance();
+    // On the dedicated server that is the hosting agent's session id, the session's name.
+    if (NetworkManager::IsMatchmakingServer())
+        if (const auto* configuration = Hosting::CurrentHostingAgent().ConfigurationSettings()) {
+            auto found = configuration->find("sessionId");
+            if (found != configuration->end() && !found->second.empty()) return found->second;
+        }
     if (network != nullptr && network->LastSessionId() && !network->LastSessionId()->empty())
         return *network->LastSessionId();
     if (network != nullptr && network->Runtime().CurrentSession()) return network->Runtime().CurrentSession()->Id;

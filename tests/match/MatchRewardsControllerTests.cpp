@@ -228,7 +228,7 @@ TEST_F(MatchRewardsControllerTest, TheClientPredictsTheCoinsOnlyBelowTheDailyCap
         int previousXp;
         int coinsToday;
         int coins;
-    } cases[] = {{40, 0, 0, 10}, {40, 0, 199, 10}, {40, 0, 200, 0}, {40, 0, 260, 0}, {0, 0, 0, 10}};
+    } cases[] = {{5000, 0, 0, 10}, {5000, 0, 199, 10}, {5000, 0, 200, 0}, {5000, 0, 260, 0}, {0, 0, 0, 10}};
     for (const auto& c : cases) {
         auto prediction = controller.Predict(c.victoryPoints, c.previousXp, 100000, c.coinsToday);
         EXPECT_EQ(prediction.coins, c.coins) << c.coinsToday;
@@ -236,8 +236,9 @@ TEST_F(MatchRewardsControllerTest, TheClientPredictsTheCoinsOnlyBelowTheDailyCap
         EXPECT_EQ(prediction.xp, GameplayManager::XPFromTrophiesClamped(c.victoryPoints, c.previousXp, 100000));
     }
     // The prediction never carries the triple-coins multiplier, and stops at the last level's border.
-    EXPECT_EQ(controller.Predict(40, 990, 1000, 0).xp, 10);
-    EXPECT_EQ(controller.Predict(40, 1000, 1000, 0).xp, 0);
+    EXPECT_EQ(controller.Predict(5000, 0, 100000, 0).xp, 100);
+    EXPECT_EQ(controller.Predict(5000, 990, 1000, 0).xp, 10);
+    EXPECT_EQ(controller.Predict(5000, 1000, 1000, 0).xp, 0);
     controller.Settings().SoftCurrencyMaxRewardPerDay = 300;
     EXPECT_EQ(controller.Predict(40, 0, 1000, 250).coins, 10);
 }
