@@ -18,6 +18,7 @@
 #include "karts/KartEffectsController.h"
 #include "karts/KartWheel.h"
 #include "match/GameplayManager.h"
+#include "matchui/KartInfoPanel.h"
 #include "netsession/NetworkGameplayManager.h"
 #include "netsession/NetworkKartBehaviour.h"
 #include "netsession/NetworkManager.h"
@@ -118,9 +119,8 @@ void Kart::Initialize(const Marvane::StaticDatas::Karts::KartStaticData& props, 
 
     if (!Marvane::NetworkManager::IsMatchmakingServer())
         EffectsController = std::make_unique<Marvane::KartEffectsController>(this);
-    // The world-space info panel, the own kart's landing shake and its ram analytics join here
-    // once they exist.
     Statistics.Init(this);
+    if (auto* panel = Marvane::KartInfoPanel::Of(this)) panel->Initialize(this);
 
     if (auto* data = ServiceLocator::TryGet<Marvane::DataManager>(); data && data->CurrentUser())
         SelectedCustomization.suit = data->CurrentUser()->Customization().SelectedSettings.suit;

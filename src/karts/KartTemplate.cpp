@@ -18,6 +18,7 @@
 #include "karts/Rotator.h"
 #include "karts/TireMarkMaker.h"
 #include "netschema/SpawnableEntityIds.h"
+#include "matchui/KartInfoPanel.h"
 #include "netsession/NetworkKartBehaviour.h"
 #include "netsession/NetworkKartEntityEventListener.h"
 #include "platform/audio/AudioSource.h"
@@ -184,6 +185,7 @@ void KartTemplate::BuildContainer(GameObject& root) {
     root.AddComponent<KartInput>();
     root.AddComponent<Marvane::NetworkKartBehaviour>();
     root.AddComponent<Marvane::NetworkKartEntityEventListener>();
+    Marvane::KartInfoPanel::Build(root);
     auto* kart = root.GetComponent<Kart>();
     auto* guard = kart->rotator->gameObject()->AddComponent<Gyroscope>();
     guard->rotator = kart->rotator;

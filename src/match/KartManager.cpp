@@ -14,6 +14,7 @@
 #include "match/KartCreator.h"
 #include "app/MissingParts.h"
 #include "netschema/WireEnums.h"
+#include "matchui/KartInfoPanel.h"
 #include "netsession/ClientNetworkManager.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/MatchmakingHelper.h"
@@ -435,7 +436,8 @@ void KartManager::HighlightTopPlayer() {
     }
     _topPlayer = leader;
     for (const auto& kart : _karts)
-        if (kart && kart->Player != nullptr && kart.Get() != MyKart()) LogMissingPartOnce("KartInfoPanel.ShowTopPlaceIcon");
+        if (kart && kart->Player != nullptr && kart.Get() != MyKart())
+            if (KartInfoPanel* panel = KartInfoPanel::Of(kart.Get())) panel->ShowTopPlaceIcon(kart->Player == leader);
 }
 
 StaticDatas::Karts::KartVehicleStats KartManager::GetCurrentVehicleStats() const {

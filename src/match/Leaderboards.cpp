@@ -7,14 +7,20 @@
 #include <nlohmann/json.hpp>
 
 #include "app/OptionalService.h"
+#include "app/UIObjects.h"
 #include "app/Utilities.h"
 #include "karts/Kart.h"
 #include "match/GameplayManager.h"
 #include "match/KartManager.h"
 #include "match/MatchPlayerData.h"
+#include "matchui/DynamicLeaderboardsItem.h"
+#include "matchui/LeaderboardsViews.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkManager.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Transform.h"
+#include "platform/ui/ViewTemplates.h"
 
 namespace Marvane {
 
@@ -227,12 +233,23 @@ void Leaderboards::UpdateListFromServer(LeaderboardsHelper::Parsed parsed) {
 }
 
 void Leaderboards::UpdateDataForPlayer(MatchPlayerData& data) {
-    for (const LeaderboardsRowSlot& row : _items)
-        if (row.model.playerData == &data) ++_helmetRefreshes;
+    for (const LeaderboardsRowSlot& row : _items) {
+        if (row.model.playerData != &data) continue;
+        ++_helmetRefreshes;
+        if (row.view) {
+            row.view->Data = row.model;
+            row.view->UpdateHelmetIcon();
+        }
+    }
 }
 
 void Leaderboards::Dispose() {
     StopScheduleUpdate();
+    for (LeaderboardsRowSlot& item : _items)
+        if (item.view) item.view->Dispose();
+    if (_myRanking && _myRanking->view) _myRanking->view->Dispose();
+    if (_delimeter)
+        if (Engine::GameObject* separator = _delimeter->object.Get()) Engine::Object::Destroy(separator);
     _items.clear();
     List.clear();
     _serverRecords.clear();
@@ -263,10 +280,32 @@ void Leaderboards::MoveTo(LeaderboardsRowSlot& slot, int index) {
 
 void Leaderboards::CreateItems() { CreateItemsShared(); }
 
+Engine::GameObject* Leaderboards::MakeRowObject(const std::string& name) {
+    UIObjects* objects = UIObjects::Instance();
+    Engine::Transform* container = objects != nullptr ? objects->leaderboardsContainer.Get() : nullptr;
+    if (container == nullptr || name.empty()) return nullptr;
+    LeaderboardsViews::RegisterAll();
+    return Engine::UI::ViewTemplates::Instantiate(name, container);
+}
+
+void Leaderboards::SyncViews() {
+    std::vector<LeaderboardsRowSlot*> children = Children();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        LeaderboardsRowSlot& slot = *children[i];
+        Engine::GameObject* object = slot.view ? slot.view->SelfObject() : slot.object.Get();
+        if (object == nullptr) continue;
+        if (slot.view) slot.view->Update(slot.model);
+        object->SetActive(slot.visible);
+        object->transform()->SetSiblingIndex(static_cast<int>(i));
+    }
+}
+
 void Leaderboards::CreateItemsShared() {
     _items.clear();
     _myRanking = std::make_unique<LeaderboardsRowSlot>();
     _myRanking->siblingIndex = 0;
+    if (Engine::GameObject* row = MakeRowObject(_settings.myPlayerTemplate))
+        _myRanking->view = std::make_shared<DynamicLeaderboardsItem>(row);
     LeaderboardsItemModel mine;
     mine.rank = 1;
     mine.health = 100;
@@ -277,14 +316,18 @@ void Leaderboards::CreateItemsShared() {
         model.rank = i + 2;
         model.health = 100;
         _items[i].siblingIndex = i + 1;
+        if (Engine::GameObject* row = MakeRowObject(_settings.opponentTemplate))
+            _items[i].view = std::make_shared<DynamicLeaderboardsItem>(row);
         InitItem(_items[i], model);
         if (i >= 2) _items[i].visible = false;
     }
     _delimeter = std::make_unique<LeaderboardsRowSlot>();
     _delimeter->siblingIndex = OPPONENT_ROWS + 1;
     _delimeter->visible = false;
+    _delimeter->object = MakeRowObject(_settings.delimeterTemplate);
     MoveTo(*_delimeter, 3);
     _initializated = true;
+    SyncViews();
 }
 
 void Leaderboards::InitItem(LeaderboardsRowSlot& row, const LeaderboardsItemModel& model) {
@@ -307,10 +350,12 @@ void Leaderboards::UpdateItemsShared() {
     }
     const int myRank = _myRanking->model.rank;
     MoveTo(*_myRanking, myRank <= 3 ? myRank - 1 : myRank);
-    if (IsFullList) return;
-    for (LeaderboardsRowSlot& item : _items) item.visible = item.model.rank < 4;
-    _delimeter->visible = myRank > 3;
-    if (_delimeter->visible) MoveTo(*_delimeter, 3);
+    if (!IsFullList) {
+        for (LeaderboardsRowSlot& item : _items) item.visible = item.model.rank < 4;
+        _delimeter->visible = myRank > 3;
+        if (_delimeter->visible) MoveTo(*_delimeter, 3);
+    }
+    SyncViews();
 }
 
 // ---- Lives mode -------------------------------------------------------------------------------
@@ -379,6 +424,7 @@ void LeaderboardsTutorial::HideOthers() {
     _myRanking->model.rank = 1;
     // The player first, whatever the ranking says.
     MoveTo(*_myRanking, 0);
+    SyncViews();
 }
 
 std::unique_ptr<Leaderboards> MakeLeaderboards(Enumerators::GameplayMode mode) {

@@ -8,10 +8,16 @@
 
 #include "match/GameplayMode.h"
 #include "match/LeaderboardsItemModel.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
+
+namespace Engine {
+class GameObject;
+}
 
 namespace Marvane {
 
+class DynamicLeaderboardsItem;
 class GameplayManager;
 class KartManager;
 class MatchPlayerData;
@@ -46,6 +52,10 @@ struct LeaderboardsRowSlot {
     LeaderboardsItemModel model;
     bool visible = true;
     int siblingIndex = 0;
+    // The row view when the scene has a leaderboard container; none headless.
+    std::shared_ptr<DynamicLeaderboardsItem> view;
+    // The separator's object, likewise.
+    Engine::Ref<Engine::GameObject> object;
 };
 
 // A player as the ranking reads it: the match record and the current health of its kart (0
@@ -119,8 +129,12 @@ protected:
     void MoveTo(LeaderboardsRowSlot& slot, int index);
     // The slots in their sibling order.
     std::vector<LeaderboardsRowSlot*> Children();
+    // The row views (when there are any) show the slots: their rows, visibility and order.
+    void SyncViews();
 
 private:
+    // An instance of `name` under the scene's leaderboard container; none without one.
+    Engine::GameObject* MakeRowObject(const std::string& name);
 
     std::vector<std::shared_ptr<MatchPlayerData>> _serverRecords;
     Engine::RoutineHandle _scheduledUpdate;

@@ -11,6 +11,7 @@
 #include "match/GameplayManager.h"
 #include "match/KartHealth.h"
 #include "match/KartManager.h"
+#include "matchui/KartInfoPanel.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkKartBehaviour.h"
 #include "netsession/NetworkManager.h"
@@ -144,7 +145,7 @@ void SpectatorModeController::SetTarget() {
     _targetActiveToken = kart->OnActiveStateChanged.Subscribe([this, alive](bool active) {
         if (!alive.expired()) OnTargetActiveStateChanged(active);
     });
-    LogMissingPartOnce("KartInfoPanel.SetAsSpectated");
+    if (KartInfoPanel* panel = KartInfoPanel::Of(kart)) panel->SetAsSpectated(true);
 
     if (TarnwellKartPhysics::KartCameraManager* camera = TarnwellKartPhysics::KartCameraManager::Instance())
         camera->Initialize(kart, true);
@@ -159,6 +160,7 @@ void SpectatorModeController::UnsubscribeFromTarget() {
     if (Kart* kart = _targetKart.Get()) {
         if (kart->Health) kart->Health->OnDie.Unsubscribe(_targetDieToken);
         kart->OnActiveStateChanged.Unsubscribe(_targetActiveToken);
+        if (KartInfoPanel* panel = KartInfoPanel::Of(kart)) panel->SetAsSpectated(false);
     }
     _targetKart.Reset();
     _targetDieToken = 0;

@@ -15,9 +15,14 @@
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
 #include "karts/Kart.h"
+#include "combat/KartBooster.h"
+#include "combat/KartWeapon.h"
+#include "match/DeathControllerImmortal.h"
 #include "match/GameplayManager.h"
+#include "match/KartHealth.h"
 #include "match/KartManager.h"
 #include "match/KartStateGuard.h"
+#include "match/MatchRewardsController.h"
 #include "match/PlayerStatistics.h"
 #include "netschema/LoadSceneRequest.h"
 #include "netschema/MatchStarted.h"
@@ -41,6 +46,7 @@
 #include "platform/net/Connection.h"
 #include "platform/net/NetworkEntity.h"
 #include "platform/net/NetworkRuntime.h"
+#include "platform/physics/Rigidbody.h"
 #include "progression/CalendarEventsManager.h"
 
 namespace Marvane {
@@ -381,6 +387,8 @@ void ServerNetworkManager::OnDisconnected(Net::Connection* connection) {
     if (wasListed && removed.verification == ClientConnection::Verification::Verified &&
         _reportedDisconnects.insert(removed.verifiedId).second) {
         ReportPlayerDisconnected(removed.verifiedId);
+    } else if (wasListed && removed.verification != ClientConnection::Verification::Verified) {
+        Engine::Debug::Log("PlayerDisconnected: not reported for the unverified connection " + IdText(*connection));
     }
 
     if (!RoundStarted()) return;
@@ -392,6 +400,7 @@ void ServerNetworkManager::OnDisconnected(Net::Connection* connection) {
     Engine::Debug::LogWarning("Disconnected player: " + left->name + ", kart: " + left->kart +
                               ", defeated: " + (left->out ? "True" : "False") +
                               ", deathCount: " + std::to_string(left->deathCount));
+    SettleLeftPlayer(*connection, *left);
 }
 
 void ServerNetworkManager::DisconnectByHighPing(Net::Connection* controller, const std::function<void()>& leave) {
@@ -712,6 +721,112 @@ std::optional<LeftPlayerInfo> ServerNetworkManager::MarkPlayerLeft(Marvane::Conn
     info.kart = player->CurrentKart() ? player->CurrentKart()->name() : std::string("None");
     info.deathCount = statistics.deathCount;
     return info;
+}
+
+namespace {
+
+// A driving player's kart at the moment its client was lost.
+struct SavedKartState {
+    Enumerators::KartId kartId{};
+    int skinId = 0;
+    Engine::Vector3 position;
+    Engine::Quaternion rotation;
+    PowerupType weapon = PowerupType::None;
+    PowerupType booster = PowerupType::None;
+    int health = 0;
+    std::string name;
+};
+
+std::string PowerupText(PowerupType type) { return std::to_string(static_cast<int>(type)); }
+
+void PlaceKartAt(TarnwellKartPhysics::Kart& kart, Engine::Vector3 position, Engine::Quaternion rotation) {
+    if (kart.rotator) kart.rotator->SetRotation(rotation);
+    kart.transform()->SetPosition(position);
+    if (auto* body = kart.GetComponent<Engine::Rigidbody>()) body->SetPosition(position);
+}
+
+// The host drives the place from now on; the flag is never cleared again this match.
+void MakeBot(MatchPlayerBehaviour& player, const std::string& name) {
+    player.IsBot = true;
+    if (Net::NetworkEntity* entity = player.entity()) entity->TakeControl();
+    player.Data().Name = name;
+}
+
+}  // namespace
+
+void ServerNetworkManager::SettleLeftPlayer(Net::Connection& connection, const LeftPlayerInfo& left) {
+    MatchPlayerBehaviour* player = ControlledPlayer(connection.Id());
+    if (player == nullptr) return;
+    auto* gameplay = ServiceLocator::TryGet<GameplayManager>();
+    if (left.out) {
+        // An out player keeps its result: it is settled now (once), and no bot drives for a
+        // player already defeated, with or without a kart.
+        if (MatchRewardsController* rewards = MatchRewardsController::For(gameplay)) rewards->RewardDefeated(*player);
+        return;
+    }
+    auto* karts = ServiceLocator::TryGet<KartManager>();
+    if (karts == nullptr) {
+        Engine::Debug::LogWarning("OnDisconnected: no kart service; " + left.name + " gets no bot");
+        return;
+    }
+    TarnwellKartPhysics::Kart* old = player->CurrentKart();
+    const int playerId = player->Data().PlayerId;
+    if (old == nullptr) {
+        auto token = std::dynamic_pointer_cast<ClientProtocolToken>(connection.ConnectToken());
+        if (!token) {
+            Engine::Debug::LogWarning("OnDisconnected: " + left.name +
+                                      " left without a kart and without a connect token; the place stays as it is");
+            return;
+        }
+        Engine::Debug::Log("Spawning bot kart for " + token->name);
+        MakeBot(*player, token->name);
+        TarnwellKartPhysics::Kart* kart = karts->SpawnVehicle(static_cast<Enumerators::KartId>(token->kartId), playerId,
+                                                              token->name, token->skinId, 0, false, false);
+        if (kart == nullptr) return;
+        kart->SetVehicleStatus(TarnwellKartPhysics::Vehicle::Status::GetDefault(), 5.0f);
+        player->Bind(kart);
+        return;
+    }
+
+    SavedKartState saved;
+    saved.kartId = old->KartId;
+    if (old->NetworkEntity != nullptr)
+        if (auto attach = std::dynamic_pointer_cast<ClientProtocolToken>(old->NetworkEntity->AttachToken()))
+            saved.skinId = attach->skinId;
+    saved.position = old->transform()->position();
+    saved.rotation = old->rotator ? old->rotator->rotation() : old->transform()->rotation();
+    saved.weapon = old->Weapon != nullptr ? old->Weapon->Type : PowerupType::None;
+    saved.booster = old->Booster != nullptr ? old->Booster->Type : PowerupType::None;
+    saved.health = old->Health ? old->Health->CurrentValue() : 0;
+    saved.name = player->Data().Name;
+    Engine::Debug::Log("KartId: " + std::to_string(static_cast<int>(saved.kartId)) + ", skin: " +
+                       std::to_string(saved.skinId) + ", weapon: " + PowerupText(saved.weapon) +
+                       ", booster: " + PowerupText(saved.booster));
+
+    MakeBot(*player, saved.name);
+    TarnwellKartPhysics::Kart* kart = karts->SpawnVehicle(saved.kartId, playerId, saved.name, saved.skinId, 0, false, false);
+    if (kart == nullptr) return;
+    PlaceKartAt(*kart, saved.position, saved.rotation);
+    kart->SetVehicleStatus(TarnwellKartPhysics::Vehicle::Status::GetDefault(), 5.0f);
+    player->Bind(kart);
+
+    if (saved.health <= 0) {
+        if (auto* lives = dynamic_cast<DeathControllerImmortal*>(karts->DeathController())) lives->ForceRevive(kart);
+        return;
+    }
+    if (kart->Health) kart->Health->UpdateFromNetwork(saved.health);
+    Engine::Ref<TarnwellKartPhysics::Kart> taken(kart);
+    Utilities::DoActionNextFrame([taken, saved] {
+        TarnwellKartPhysics::Kart* bot = taken.Get();
+        if (bot == nullptr) return;
+        if (saved.weapon != PowerupType::None && bot->Weapon != nullptr) bot->Weapon->Give(saved.weapon, 1, std::string());
+        if (saved.booster != PowerupType::None && bot->Booster != nullptr) bot->Booster->Give(saved.booster);
+        Engine::Debug::Log("Bot took over " + saved.name + " at " + bot->transform()->position().ToString() +
+                           ", health: " + std::to_string(bot->Health ? bot->Health->CurrentValue() : 0) +
+                           ", weapon: " + PowerupText(bot->Weapon != nullptr ? bot->Weapon->Type : PowerupType::None) +
+                           " with " + std::to_string(bot->Weapon != nullptr ? bot->Weapon->Charges() : 0) + " charges" +
+                           ", booster: " + PowerupText(bot->Booster != nullptr ? bot->Booster->Type : PowerupType::None));
+    });
 }
 
 bool ServerNetworkManager::RoundStarted() const {

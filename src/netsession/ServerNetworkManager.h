@@ -192,6 +192,11 @@ protected:
     // The round-time part of a loss: marks the human player the connection controlled as left and
     // says who it was; none when the connection controls no human player.
     virtual std::optional<LeftPlayerInfo> MarkPlayerLeft(Marvane::ConnectionId connection);
+    // The rest of a loss during the round, while the lost client's entities are still there: an
+    // out player is rewarded and gets no bot; a player without a kart comes back as a bot in a
+    // new kart of its connect token at spawn point 0; a driving player's kart is copied for a bot
+    // (place, heading, health, then its weapon with one charge and its booster).
+    virtual void SettleLeftPlayer(Net::Connection& connection, const LeftPlayerInfo& left);
     virtual bool RoundStarted() const;
     virtual bool IsTutorial() const;
     // Seconds the load gate waits after the host's own scene load (40 by default).

@@ -37,6 +37,13 @@ PeerProcess::~PeerProcess() {
     ::waitpid(_pid, nullptr, 0);
 }
 
+void PeerProcess::Kill() {
+    if (_pid <= 0) return;
+    ::kill(_pid, SIGKILL);
+    ::waitpid(_pid, nullptr, 0);
+    _pid = -1;
+}
+
 std::string PeerProcess::Text() const {
     std::ifstream in(_output);
     std::ostringstream text;

@@ -25,6 +25,8 @@ public:
     bool Has(const std::string& what) const { return Find(what).has_value(); }
     // The rest of the first line after " <prefix>".
     std::optional<std::string> After(const std::string& prefix) const;
+    // Ends the program at once with SIGKILL, as a crash would, and reaps it.
+    void Kill();
 
 private:
     std::filesystem::path _output;

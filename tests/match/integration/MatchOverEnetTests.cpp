@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -153,12 +154,13 @@ protected:
         return {};
     }
 
-    PeerProcess& Join(const std::string& customId, const std::string& sessionId) {
-        peers.push_back(std::make_unique<PeerProcess>(
-            folder / (customId + ".log"),
-            std::vector<std::string>{PeerExecutable().string(), "--config", (folder / "guest.json").string(), "--session",
-                                     sessionId, "--join", "--custom-id", customId, "--region", Region, "--drive",
-                                     "--seconds", "150"}));
+    // A guest that drives unless told other switches.
+    PeerProcess& Join(const std::string& customId, const std::string& sessionId,
+                      const std::vector<std::string>& switches = {"--drive"}) {
+        std::vector<std::string> args{PeerExecutable().string(), "--config", (folder / "guest.json").string(), "--session",
+                                      sessionId, "--join", "--custom-id", customId, "--region", Region, "--seconds", "150"};
+        args.insert(args.end(), switches.begin(), switches.end());
+        peers.push_back(std::make_unique<PeerProcess>(folder / (customId + ".log"), args));
         return *peers.back();
     }
 
@@ -266,6 +268,97 @@ TEST_F(ShortMatchOverEnetTest, TheObjectivesEndTheMatchAndTheServerQuitsOnceBoth
     EXPECT_EQ(CountOf(server, "objective: "), 6u) << "three zones, reach and stay";
     EXPECT_EQ(CountOf(server, "LEAD: send server leaderbord: "), 1u);
     EXPECT_TRUE(WaitFor([&] { return ServerState() == "Exited"; }, 60)) << "the server quits once both have left";
+}
+
+// The numbers after `mark` on the first line of `text` that holds it: "(x, y, z)" and plain
+// integers alike, in order.
+std::vector<double> NumbersAfter(const std::string& text, const std::string& mark) {
+    std::vector<double> numbers;
+    auto at = text.find(mark);
+    if (at == std::string::npos) return numbers;
+    std::string line = text.substr(at + mark.size(), text.find('\n', at) - at - mark.size());
+    for (char& c : line)
+        if (c == '(' || c == ')' || c == ',' || c == ':') c = ' ';
+    std::istringstream in(line);
+    for (std::string word; in >> word;) {
+        char* end = nullptr;
+        double value = std::strtod(word.c_str(), &end);
+        if (end != word.c_str() && *end == '\0') numbers.push_back(value);
+    }
+    return numbers;
+}
+
+// The health a peer last reported for a kart: the sixth field of its "<stamp> <tag> <id> x y z
+// health" lines.
+int LastHealthOf(const std::string& output, const std::string& word, int playerId) {
+    int health = -1;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        long long stamp = 0;
+        std::string tag;
+        int id = -1, value = -1;
+        double x, y, z;
+        if (in >> stamp >> tag >> id >> x >> y >> z >> value && tag == word && id == playerId) health = value;
+    }
+    return health;
+}
+
+// Match B: one of two peers dies mid-round (SIGKILL). The server reports it once, a bot drives
+// on in a copy of its kart (where it stood, its health, its weapon with one charge), and the end
+// report holds only the peer that stayed: the one that left alive gets no record.
+TEST_F(ShortMatchOverEnetTest, AKilledPeersKartIsDrivenOnByABotAndOnlyThePeerThatStayedIsReported) {
+    const std::string sessionId = AllocateForTwo("takeover-gone", "takeover-stays");
+    ASSERT_FALSE(sessionId.empty());
+    const TestAccount gone = standin->SignInTestAccount("takeover-gone");
+    const TestAccount stays = standin->SignInTestAccount("takeover-stays");
+    // Neither drives, so the kart that is left behind stands still.
+    PeerProcess& a = Join("takeover-gone", sessionId, {"--arm"});
+    PeerProcess& b = Join("takeover-stays", sessionId, {});
+    ASSERT_TRUE(WaitFor([&] { return a.Has("ARMED") || a.Has("DISCONNECTED"); }, 90)) << "A never armed";
+    ASSERT_TRUE(a.Has("ARMED")) << a.Text();
+    const std::vector<double> armed = NumbersAfter(a.Text(), "ARMED ");
+    ASSERT_EQ(armed.size(), 2u);
+    const int health = static_cast<int>(armed[0]);
+    const int weapon = static_cast<int>(armed[1]);
+    const int id = OwnPlayerId(a);
+    ASSERT_GE(id, 0);
+    // Two reports more: the host's copy has A's health and weapon by then.
+    const std::size_t reports = PositionsOf(a.Text(), "POS", id).size();
+    ASSERT_TRUE(WaitFor([&] { return PositionsOf(a.Text(), "POS", id).size() >= reports + 2; }, 10));
+    ASSERT_EQ(LastHealthOf(a.Text(), "POS", id), health);
+    const Position stood = PositionsOf(a.Text(), "POS", id).back();
+    a.Kill();
+
+    const std::string took = "Bot took over ";
+    ASSERT_TRUE(WaitFor([&] { return ServerLog().find(took) != std::string::npos; }, 30)) << "no bot took over";
+    std::string server = ServerLog();
+    EXPECT_EQ(CountOf(server, "Disconnected player: "), 1u) << server;
+    EXPECT_EQ(CountOf(server, "Spawning bot kart for "), 0u) << "a copy of the kart, not one of the token";
+    EXPECT_NE(server.find(", weapon: " + std::to_string(weapon) + ", booster: -1"), std::string::npos) << server;
+    const std::vector<double> bot = NumbersAfter(server.substr(server.find(took)), " at (");
+    ASSERT_EQ(bot.size(), 7u) << server;  // x, y, z, health, weapon, charges, booster
+    EXPECT_LT(std::hypot(bot[0] - stood.x, bot[1] - stood.y, bot[2] - stood.z), 2.0) << "where A's kart stood";
+    EXPECT_EQ(static_cast<int>(bot[3]), health);
+    EXPECT_EQ(static_cast<int>(bot[4]), weapon);
+    EXPECT_EQ(static_cast<int>(bot[5]), 1) << "one charge";
+
+    // B sees the bot's kart there, with A's health.
+    ASSERT_TRUE(WaitFor([&] { return !PositionsOf(b.Text(), "BOT", id).empty(); }, 10)) << b.Text();
+    const Position seen = PositionsOf(b.Text(), "BOT", id).back();
+    EXPECT_LT(std::hypot(seen.x - stood.x, seen.y - stood.y, seen.z - stood.z), 3.0);
+    EXPECT_EQ(LastHealthOf(b.Text(), "BOT", id), health);
+
+    ASSERT_TRUE(WaitFor([&] { return b.Has("MATCH-ENDED") || b.Has("DISCONNECTED"); }, 90)) << b.Text();
+    ASSERT_TRUE(b.Has("MATCH-ENDED")) << b.Text();
+    const std::string report = "EndMatchCommand: ";
+    ASSERT_TRUE(WaitFor([&] { return ServerLog().find(report) != std::string::npos; }, 30)) << "no end report";
+    server = ServerLog();
+    EXPECT_EQ(CountOf(server, report), 1u) << server;
+    const std::string records = server.substr(server.find(report), server.find('\n', server.find(report)) - server.find(report));
+    EXPECT_NE(records.find(stays.playerId), std::string::npos) << records;
+    EXPECT_EQ(server.find(gone.playerId + "\",\"GrantTrophies"), std::string::npos) << "A left alive: no record";
+    EXPECT_EQ(CountOf(standin->Log(), "PlayerDisconnected: " + gone.playerId + " left"), 1u) << standin->Log();
 }
 
 }  // namespace

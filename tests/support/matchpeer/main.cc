@@ -1,7 +1,7 @@
 // marvane_matchpeer --config FILE --session NAME (--host --players ID,ID,... | --join --custom-id ID)
 //                   [--no-load] [--no-ready] [--token-id ID] [--ticket TEXT] [--no-token]
 //                   [--load-limit S] [--seconds S] [--ticket-out FILE] [--ready-again S]
-//                   [--region HOSTED-REGION] [--leave-after S] [--drive] [--self-zone-damage N]
+//                   [--region HOSTED-REGION] [--leave-after S] [--drive] [--self-zone-damage N] [--arm]
 //
 // A headless peer of a match session for the multi-process tests, running the game's own scenes
 // and services. With --host it is the game's dedicated match server ("-server -batchmode
@@ -25,18 +25,22 @@
 // guest leave that many seconds after MatchStarted ("LEAVING"), --ready-again sends the ready
 // report once more that many seconds after the guest started (a report that arrives after the
 // server's start step), --ticket-out writes the guest's session ticket to that file
-// (owner-only), so a test can make sure the ticket reaches no log, --drive holds the own kart's throttle full and its steering at a quarter to one side, and
-// --self-zone-damage N deals the own live kart N out-of-zone damage once a second of the round
-// (the owner's health is the one every peer follows), so one guest runs out of lives alone.
+// (owner-only), so a test can make sure the ticket reaches no log, --drive holds the own kart's
+// throttle full and its steering at a quarter to one side, --self-zone-damage N deals the own
+// live kart N out-of-zone damage once a second of the round (the owner's health is the one every
+// peer follows), so one guest runs out of lives alone, and --arm, 6 s after the round start,
+// takes 63 health points off the own kart and gives it a soda launcher of 3 charges ("ARMED
+// <health> <weapon kind>").
 //
 // Everything goes to standard output, one line each after a wall-clock stamp in ms: the game's own
 // log lines as "LOG <text>", and
 //   "SIGNED-IN <playerId>", "SEED <randomSeed>", "CONNECTED", "LOAD-ASKED <scene>",
 //   "DISCONNECTED reason=<code>|none", "CONTROL <entity template>" (a guest given its seat),
 //   "MATCH-STARTED", "ROUND-STARTED" (a guest's round start), and once a second while the round
-//   runs "KARTS <count>" (the karts its kart service holds), "POS <playerId> <x> <y> <z>" (its
-//   own kart) and "PLAYER <playerId> <x> <y> <z>" for each kart of another person (bots left
-//   out), the first a second after the round start (a guest);
+//   runs "KARTS <count>" (the karts its kart service holds), "POS <playerId> <x> <y> <z> <health>"
+//   (its own kart), "PLAYER <playerId> <x> <y> <z> <health>" for each kart of another person and
+//   "BOT <playerId> <x> <y> <z> <health>" for each bot's, the first a second after the round
+//   start (a guest);
 //   "SEAT <connection> <backendId>|unverified", "REPORTED <backendId>" (the host).
 
 #include <arpa/inet.h>
@@ -73,6 +77,8 @@
 #include "backend/model/User.h"
 #include "karts/Kart.h"
 #include "karts/KartInput.h"
+#include "combat/KartWeapon.h"
+#include "match/KartHealth.h"
 #include "match/GameplayManager.h"
 #include "match/KartHealth.h"
 #include "match/KartManager.h"
@@ -129,7 +135,7 @@ struct Options {
     bool host = false, join = false;
     std::vector<std::string> players;
     std::string customId;
-    bool noLoad = false, noReady = false, noToken = false, drive = false;
+    bool noLoad = false, noReady = false, noToken = false, drive = false, arm = false;
     std::optional<std::string> tokenId, ticket;
     std::string ticketOut;
     float loadLimit = 40.0f;
@@ -343,15 +349,15 @@ void SayKarts(Marvane::KartManager& karts, Marvane::GameplayManager& gameplay) {
     auto where = [](TarnwellKartPhysics::Kart& kart) {
         const auto p = kart.transform()->position();
         char text[96];
-        std::snprintf(text, sizeof text, "%d %.2f %.2f %.2f", kart.PlayerData ? kart.PlayerData->PlayerId : -1, p.x, p.y,
-                      p.z);
+        std::snprintf(text, sizeof text, "%d %.2f %.2f %.2f %d", kart.PlayerData ? kart.PlayerData->PlayerId : -1, p.x, p.y,
+                      p.z, kart.Health ? kart.Health->CurrentValue() : 0);
         return std::string(text);
     };
     TarnwellKartPhysics::Kart* mine = karts.MyKart();
     if (mine != nullptr) Say("POS " + where(*mine));
     for (const auto& kart : karts.Karts()) {
-        if (!kart || kart.Get() == mine || kart->PlayerData == nullptr || bots.count(kart->PlayerData->PlayerId)) continue;
-        Say("PLAYER " + where(*kart));
+        if (!kart || kart.Get() == mine || kart->PlayerData == nullptr) continue;
+        Say((bots.count(kart->PlayerData->PlayerId) ? "BOT " : "PLAYER ") + where(*kart));
     }
 }
 
@@ -395,6 +401,7 @@ int RunGuest(const Options& options, char* program) {
         Marvane::KartManager* karts = nullptr;
         Marvane::SceneManager* scenes = nullptr;
         auto nextReport = Clock::now();
+        std::optional<Clock::time_point> armAt;
 
         const auto until = After(options.seconds);
         while (exitCode == 0 && Clock::now() < until && (!listener->lost || listener->matchEnded) && !signInFailed &&
@@ -416,6 +423,7 @@ int RunGuest(const Options& options, char* program) {
                     roundStarted = true;
                     // A second in, the host has said which players are bots.
                     nextReport = After(1.0);
+                    if (options.arm) armAt = After(6.0);
                 });
                 // The sign-in screen is open by now; the player signs in there by custom id.
                 GameBackend::LoginWithCustomIDRequest request;
@@ -497,6 +505,14 @@ int RunGuest(const Options& options, char* program) {
                             input->targetBrake = 0.0f;
                             input->targetSteer = 0.25f;
                         }
+                if (armAt && now >= *armAt)
+                    if (auto* mine = karts->MyKart(); mine && mine->Health && mine->Weapon) {
+                        armAt.reset();
+                        mine->Health->UpdateFromNetwork(mine->Health->CurrentValue() - 63);
+                        mine->Weapon->Give(Marvane::PowerupType::SodaLauncher, 3, std::string());
+                        Say("ARMED " + std::to_string(mine->Health->CurrentValue()) + " " +
+                            std::to_string(static_cast<int>(mine->Weapon->Type)));
+                    }
                 if (now >= nextReport) {
                     nextReport = now + std::chrono::seconds(1);
                     SayKarts(*karts, *gameplay);
@@ -533,6 +549,7 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (key == "--no-ready") o.noReady = true;
         else if (key == "--no-token") o.noToken = true;
         else if (key == "--drive") o.drive = true;
+        else if (key == "--arm") o.arm = true;
         else if (key == "--token-id") o.tokenId = value();
         else if (key == "--ticket") o.ticket = value();
         else if (key == "--ticket-out") o.ticketOut = value();

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "combat/KartBooster.h"
+#include "combat/KartWeapon.h"
+#include "karts/Kart.h"
+#include "match/DeathControllerImmortal.h"
+#include "match/KartHealth.h"
+#include "netsession/MatchPlayerBehaviour.h"
+#include "netsession/NetworkGameplayManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/net/Connection.h"
+#include "platform/net/ITransport.h"
+#include "support/MatchFixture.h"
+#include "support/TestAppRoot.h"
+
+namespace MarvaneTest {
+namespace {
+
+using Marvane::PowerupType;
+using TarnwellKartPhysics::Kart;
+
+// A dedicated host and two clients, A (player 0) and B (player 1), in the lives mode. A's
+// process "dies": its link goes silent, so the host learns of the loss only by the runtime's
+// time-out, as with a crashed client.
+class BotTakeoverNetTest : public MatchFixture {
+protected:
+    static constexpr int PlayerA = 0;
+    static constexpr int PlayerB = 1;
+
+    void StartMatch() {
+        host = &StartDedicatedHost({"p1", "p2"});
+        a = &JoinClient("p1", Roster(18));
+        b = &JoinClient("p2", Roster(18, 7));
+        Engine::GameObject::Create("Root")->AddComponent<TestAppRoot>();
+        ASSERT_TRUE(RunUntilSpawned());
+        ASSERT_TRUE(Pump([&] { return a->gameplay.RoundStarted() && b->gameplay.RoundStarted(); }, 5.0));
+        ASSERT_TRUE(Pump([&] { return a->KartOf(PlayerA) != nullptr && a->KartOf(PlayerA)->VehicleStatus.IsDefault(); },
+                         8.0));
+    }
+
+    // A's link stops answering; the host's runtime gives it up after its time-out.
+    void LoseA() {
+        network.SetBlocked((*a)->Transport()->LocalEndpoint(), true);
+        ASSERT_TRUE(Pump([&] { return host->session->ConnectionsCount() == 1; }, 15.0)) << "the host never lost A";
+        // The runtime's removal of A's entities, and the frame after the takeover.
+        Pump([] { return false; }, 0.5);
+    }
+
+    Marvane::MatchPlayerBehaviour& HostPlayer(int id) { return *host->Registry().Get(id); }
+
+    MatchPeer* host = nullptr;
+    MatchPeer* a = nullptr;
+    MatchPeer* b = nullptr;
+};
+
+TEST_F(BotTakeoverNetTest, ADrivingPlayersKartIsCopiedForABotWithItsHealthAndItsWeaponWithOneCharge) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    Use(*a);
+    Kart* mine = a->KartOf(PlayerA);
+    mine->Health->UpdateFromNetwork(37);
+    mine->Weapon->Give(PowerupType::SodaLauncher, 3, std::string());
+    ASSERT_TRUE(Pump(
+        [&] {
+            Kart* seen = host->KartOf(PlayerA);
+            return seen && seen->Health->CurrentValue() == 37 && seen->Weapon->Type == PowerupType::SodaLauncher;
+        },
+        3.0))
+        << "the host sees A's health and weapon";
+    Kart* before = host->KartOf(PlayerA);
+    const auto kartId = before->KartId;
+    const Engine::Vector3 where = before->transform()->position();
+    const Engine::Quaternion heading = before->rotator->rotation();
+
+    LoseA();
+    if (HasFatalFailure()) return;
+    Marvane::MatchPlayerBehaviour& player = HostPlayer(PlayerA);
+    EXPECT_TRUE(player.IsBot);
+    EXPECT_TRUE(player.Data().PlayerStatistics.hasLeft);
+    Kart* bot = player.CurrentKart();
+    ASSERT_NE(bot, nullptr);
+    EXPECT_NE(bot, before);
+    EXPECT_TRUE(bot->IsOwner) << "the host owns the bot's kart";
+    EXPECT_EQ(bot->KartId, kartId);
+    EXPECT_LT(Engine::Vector3::Distance(bot->transform()->position(), where), 1.0f) << "where A's kart stood";
+    EXPECT_GT(std::abs(Engine::Quaternion::Dot(bot->rotator->rotation(), heading)), 0.99f) << "facing as A's did";
+    EXPECT_EQ(bot->Health->CurrentValue(), 37);
+    EXPECT_EQ(bot->Weapon->Type, PowerupType::SodaLauncher);
+    EXPECT_EQ(bot->Weapon->Charges(), 1);
+    EXPECT_EQ(bot->Booster->Type, PowerupType::None) << "A had no booster";
+    EXPECT_EQ(logs->Count("Spawning bot kart for "), 0) << "a copy, not a kart of the token";
+
+    // B sees the same kart driven for player 0, and the place stays a bot's.
+    ASSERT_TRUE(Pump([&] { return b->KartOf(PlayerA) != nullptr && b->KartOf(PlayerA)->Health->CurrentValue() == 37; }, 3.0));
+    Pump([] { return false; }, 3.0);
+    EXPECT_TRUE(HostPlayer(PlayerA).IsBot);
+    EXPECT_TRUE(b->Registry().Get(PlayerA)->IsBot);
+}
+
+TEST_F(BotTakeoverNetTest, AKilledPlayersKartIsRevivedAtOnceInTheLivesMode) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    Use(*a);
+    Kart* victim = a->KartOf(PlayerA);
+    Marvane::DamageParameters hit(5000, Marvane::DamageReason(Marvane::DamageReasonId::WeaponFromAnotherKart));
+    hit.DamageDealer = a->KartOf(PlayerB);
+    hit.ProjectyleType = PowerupType::SodaLauncher;
+    victim->Health->TakeDamage(hit);
+    a->network->SendDamageEvent(victim, hit);
+    ASSERT_TRUE(Pump([&] { return host->KartOf(PlayerA) != nullptr && !host->KartOf(PlayerA)->Health->IsAlive(); }, 2.0));
+
+    LoseA();
+    if (HasFatalFailure()) return;
+    Marvane::MatchPlayerBehaviour& player = HostPlayer(PlayerA);
+    EXPECT_TRUE(player.IsBot);
+    Kart* bot = player.CurrentKart();
+    ASSERT_NE(bot, nullptr);
+    EXPECT_TRUE(bot->Health->IsAlive()) << "revived by the lives mode";
+    EXPECT_EQ(bot->Weapon->Type, PowerupType::None) << "a revived kart gets nothing back";
+}
+
+TEST_F(BotTakeoverNetTest, APlayerWithoutAKartComesBackAsABotInTheKartOfItsTokenAtTheFirstSpawnPoint) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    Use(*a);
+    Engine::Object::Destroy(a->KartOf(PlayerA)->gameObject());
+    ASSERT_TRUE(Pump([&] { return host->KartOf(PlayerA) == nullptr; }, 3.0));
+
+    LoseA();
+    if (HasFatalFailure()) return;
+    Marvane::MatchPlayerBehaviour& player = HostPlayer(PlayerA);
+    EXPECT_TRUE(player.IsBot);
+    Kart* bot = player.CurrentKart();
+    ASSERT_NE(bot, nullptr);
+    EXPECT_EQ(static_cast<int>(bot->KartId), a->token->kartId);
+    EXPECT_EQ(bot->KartName(), a->token->name);
+    EXPECT_EQ(logs->Count("Spawning bot kart for " + a->token->name), 1);
+    const auto* first = host->karts.GetSpawnPoint(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_LT(Engine::Vector3::Distance(bot->transform()->position(), first->point->position()), 3.0f);
+}
+
+TEST_F(BotTakeoverNetTest, ADefeatedPlayerWhoLeavesIsSettledAndGetsNoBot) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    Use(*a);
+    a->Registry().Get(PlayerA)->Data().PlayerStatistics.isDefeated = true;
+    ASSERT_TRUE(Pump([&] { return HostPlayer(PlayerA).Data().PlayerStatistics.isDefeated; }, 2.0));
+    Kart* before = host->KartOf(PlayerA);
+    ASSERT_NE(before, nullptr);
+
+    LoseA();
+    if (HasFatalFailure()) return;
+    Marvane::MatchPlayerBehaviour& player = HostPlayer(PlayerA);
+    EXPECT_FALSE(player.IsBot);
+    EXPECT_FALSE(player.Data().PlayerStatistics.hasLeft) << "an out player's result stands";
+    EXPECT_EQ(logs->Count("Spawning bot kart for "), 0);
+    EXPECT_EQ(logs->Count("KartId: "), 0);
+    EXPECT_EQ(player.CurrentKart(), nullptr) << "A's kart went with its client and nothing replaced it";
+}
+
+}  // namespace
+}  // namespace MarvaneTest
