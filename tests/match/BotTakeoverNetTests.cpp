@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <string>
 
+#include "app/DataManager.h"
+#include "app/ServiceLocator.h"
+#include "backend/model/User.h"
 #include "combat/KartBooster.h"
 #include "combat/KartWeapon.h"
 #include "karts/Kart.h"
@@ -13,7 +17,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/net/Connection.h"
-#include "platform/net/ITransport.h"
+#include "support/CombatTestItems.h"
 #include "support/MatchFixture.h"
 #include "support/TestAppRoot.h"
 
@@ -23,35 +27,60 @@ namespace {
 using Marvane::PowerupType;
 using TarnwellKartPhysics::Kart;
 
-// A dedicated host and two clients, A (player 0) and B (player 1), in the lives mode. A's
-// process "dies": its link goes silent, so the host learns of the loss only by the runtime's
-// time-out, as with a crashed client.
+// A dedicated host and two clients, A (player 0) and B (player 1), in the lives mode, with the
+// test catalogue's weapons; then A's program ends mid-round.
 class BotTakeoverNetTest : public MatchFixture {
 protected:
     static constexpr int PlayerA = 0;
     static constexpr int PlayerB = 1;
 
-    void StartMatch() {
+    // With `squad`, A's user has three bought favourites, so A has three lives.
+    void StartMatch(bool squad = false) {
+        catalogue = CreateTestCatalogue();
         host = &StartDedicatedHost({"p1", "p2"});
         a = &JoinClient("p1", Roster(18));
         b = &JoinClient("p2", Roster(18, 7));
         Engine::GameObject::Create("Root")->AddComponent<TestAppRoot>();
+        if (squad) {
+            Use(*a);
+            auto* data = Engine::GameObject::Create("A Data")->AddComponent<Marvane::DataManager>();
+            Marvane::ServiceLocator::Instance()->Add<Marvane::DataManager>(data);
+            data->Init();
+            for (auto id : {Marvane::Enumerators::KartId::SportKart1, Marvane::Enumerators::KartId::SportKart2,
+                            Marvane::Enumerators::KartId::BattleKart1}) {
+                auto kart = std::make_shared<Model::UserKartData>(id);
+                kart->bought = kart->favourite = true;
+                data->CurrentUser()->KartsDataContainer().Karts.push_back(kart);
+            }
+        }
         ASSERT_TRUE(RunUntilSpawned());
         ASSERT_TRUE(Pump([&] { return a->gameplay.RoundStarted() && b->gameplay.RoundStarted(); }, 5.0));
         ASSERT_TRUE(Pump([&] { return a->KartOf(PlayerA) != nullptr && a->KartOf(PlayerA)->VehicleStatus.IsDefault(); },
                          8.0));
     }
 
-    // A's link stops answering; the host's runtime gives it up after its time-out.
+    // A's program ends: its runtime says goodbye and the host's runtime reports the loss. (A
+    // silent link would reach the ping watchdog first, whose drop goes through the network
+    // service's own host session, which this fixture does not use.)
     void LoseA() {
-        network.SetBlocked((*a)->Transport()->LocalEndpoint(), true);
+        (*a)->Shutdown();
         ASSERT_TRUE(Pump([&] { return host->session->ConnectionsCount() == 1; }, 15.0)) << "the host never lost A";
         // The runtime's removal of A's entities, and the frame after the takeover.
         Pump([] { return false; }, 0.5);
     }
 
     Marvane::MatchPlayerBehaviour& HostPlayer(int id) { return *host->Registry().Get(id); }
+    void TearDown() override {
+        if (HasFailure())
+            for (const auto& line : logs->Lines())
+                if (line.find("isconnect") != std::string::npos || line.find("bot") != std::string::npos ||
+                    line.find("KartId") != std::string::npos || line.find("weapon") != std::string::npos ||
+                    line.find("Kart") != std::string::npos)
+                    std::cout << line << "\n";
+        MatchFixture::TearDown();
+    }
 
+    TestCatalogue catalogue;
     MatchPeer* host = nullptr;
     MatchPeer* a = nullptr;
     MatchPeer* b = nullptr;
@@ -102,7 +131,7 @@ TEST_F(BotTakeoverNetTest, ADrivingPlayersKartIsCopiedForABotWithItsHealthAndIts
 }
 
 TEST_F(BotTakeoverNetTest, AKilledPlayersKartIsRevivedAtOnceInTheLivesMode) {
-    StartMatch();
+    StartMatch(true);
     if (HasFatalFailure()) return;
     Use(*a);
     Kart* victim = a->KartOf(PlayerA);
@@ -144,7 +173,7 @@ TEST_F(BotTakeoverNetTest, APlayerWithoutAKartComesBackAsABotInTheKartOfItsToken
     EXPECT_LT(Engine::Vector3::Distance(bot->transform()->position(), first->point->position()), 3.0f);
 }
 
-TEST_F(BotTakeoverNetTest, ADefeatedPlayerWhoLeavesIsSettledAndGetsNoBot) {
+TEST_F(BotTakeoverNetTest, ADefeatedPlayerWhoLeavesKeepsItsResultAndGetsNoBot) {
     StartMatch();
     if (HasFatalFailure()) return;
     Use(*a);

@@ -2,6 +2,7 @@
 
 #include "karts/Kart.h"
 #include "match/SpectatorModeController.h"
+#include "matchui/HealthBar.h"
 #include "matchui/KartInfoPanel.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -20,6 +21,7 @@ using TarnwellKartPhysics::Kart;
 class KartInfoPanelTest : public GameKartFixture {
 protected:
     KartInfoPanel* PanelOf(Kart* kart) {
+        if (eye == nullptr) eye = Engine::GameObject::Create("Camera");
         KartInfoPanel* panel = KartInfoPanel::Of(kart);
         EXPECT_NE(panel, nullptr);
         if (panel != nullptr) panel->camera = eye->transform();
@@ -40,13 +42,14 @@ protected:
         return panel._objects._topPlaceIcon.Get()->transform()->localScale().x;
     }
 
-    Engine::GameObject* eye = Engine::GameObject::Create("Camera");
+    Engine::GameObject* eye = nullptr;
 };
 
 TEST_F(KartInfoPanelTest, AnOpponentsPanelGrowsWithDistanceUpToHalfAgainAndIsHiddenFrom120Metres) {
     Kart* other = AddKart({.name = "Opponent"});
     KartInfoPanel* panel = PanelOf(other);
     ASSERT_NE(panel, nullptr);
+    Frame();  // the panel's first frame
     const Engine::Vector3 start = panel->StartScale();
     const struct {
         float distance;
@@ -124,6 +127,7 @@ TEST_F(KartInfoPanelTest, ASecondShowCompletesTheRunningAnimationAndAHideFirstCo
 }
 
 TEST_F(KartInfoPanelTest, WhileTheLocalPlayerSpectatesACrownIsNotShownButIsStillHidden) {
+    gameplay.Init();  // its spectator
     KartInfoPanel* panel = PanelOf(AddKart());
     ASSERT_NE(panel, nullptr);
     panel->ShowTopPlaceIcon(true);
