@@ -803,6 +803,9 @@ void ServerNetworkManager::SettleLeftPlayer(Net::Connection& connection, const L
                        std::to_string(saved.skinId) + ", weapon: " + PowerupText(saved.weapon) +
                        ", booster: " + PowerupText(saved.booster));
 
+    // The lost client's kart goes with its entities once the runtime is done with the loss, but
+    // until then it would stand inside its copy and ram it; it takes no part from now on.
+    old->gameObject()->SetActive(false);
     MakeBot(*player, saved.name);
     TarnwellKartPhysics::Kart* kart = karts->SpawnVehicle(saved.kartId, playerId, saved.name, saved.skinId, 0, false, false);
     if (kart == nullptr) return;
@@ -815,17 +818,19 @@ void ServerNetworkManager::SettleLeftPlayer(Net::Connection& connection, const L
         return;
     }
     if (kart->Health) kart->Health->UpdateFromNetwork(saved.health);
+    Engine::Debug::Log("Bot kart of player " + std::to_string(playerId) + " at " + kart->transform()->position().ToString() +
+                       ", health: " + std::to_string(kart->Health ? kart->Health->CurrentValue() : 0) +
+                       "; the lost kart at " + saved.position.ToString() + ", health: " + std::to_string(saved.health));
     Engine::Ref<TarnwellKartPhysics::Kart> taken(kart);
-    Utilities::DoActionNextFrame([taken, saved] {
+    Utilities::DoActionNextFrame([taken, saved, playerId] {
         TarnwellKartPhysics::Kart* bot = taken.Get();
         if (bot == nullptr) return;
         if (saved.weapon != PowerupType::None && bot->Weapon != nullptr) bot->Weapon->Give(saved.weapon, 1, std::string());
         if (saved.booster != PowerupType::None && bot->Booster != nullptr) bot->Booster->Give(saved.booster);
-        Engine::Debug::Log("Bot took over " + saved.name + " at " + bot->transform()->position().ToString() +
-                           ", health: " + std::to_string(bot->Health ? bot->Health->CurrentValue() : 0) +
-                           ", weapon: " + PowerupText(bot->Weapon != nullptr ? bot->Weapon->Type : PowerupType::None) +
-                           " with " + std::to_string(bot->Weapon != nullptr ? bot->Weapon->Charges() : 0) + " charges" +
-                           ", booster: " + PowerupText(bot->Booster != nullptr ? bot->Booster->Type : PowerupType::None));
+        Engine::Debug::Log("Bot kart of player " + std::to_string(playerId) + " armed: weapon " +
+                           PowerupText(bot->Weapon != nullptr ? bot->Weapon->Type : PowerupType::None) + " with " +
+                           std::to_string(bot->Weapon != nullptr ? bot->Weapon->Charges() : 0) + " charges, booster " +
+                           PowerupText(bot->Booster != nullptr ? bot->Booster->Type : PowerupType::None));
     });
 }
 

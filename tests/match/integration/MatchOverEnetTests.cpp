@@ -278,7 +278,7 @@ std::vector<double> NumbersAfter(const std::string& text, const std::string& mar
     if (at == std::string::npos) return numbers;
     std::string line = text.substr(at + mark.size(), text.find('\n', at) - at - mark.size());
     for (char& c : line)
-        if (c == '(' || c == ')' || c == ',' || c == ':') c = ' ';
+        if (c == '(' || c == ')' || c == ',' || c == ':' || c == ';') c = ' ';
     std::istringstream in(line);
     for (std::string word; in >> word;) {
         char* end = nullptr;
@@ -330,24 +330,33 @@ TEST_F(ShortMatchOverEnetTest, AKilledPeersKartIsDrivenOnByABotAndOnlyThePeerTha
     const Position stood = PositionsOf(a.Text(), "POS", id).back();
     a.Kill();
 
-    const std::string took = "Bot took over ";
-    ASSERT_TRUE(WaitFor([&] { return ServerLog().find(took) != std::string::npos; }, 30)) << "no bot took over";
+    const std::string took = "Bot kart of player " + std::to_string(id) + " at (";
+    const std::string armedBot = "Bot kart of player " + std::to_string(id) + " armed: ";
+    ASSERT_TRUE(WaitFor([&] { return ServerLog().find(armedBot) != std::string::npos; }, 30)) << "no bot took over";
     std::string server = ServerLog();
     EXPECT_EQ(CountOf(server, "Disconnected player: "), 1u) << server;
     EXPECT_EQ(CountOf(server, "Spawning bot kart for "), 0u) << "a copy of the kart, not one of the token";
     EXPECT_NE(server.find(", weapon: " + std::to_string(weapon) + ", booster: -1"), std::string::npos) << server;
-    const std::vector<double> bot = NumbersAfter(server.substr(server.find(took)), " at (");
-    ASSERT_EQ(bot.size(), 7u) << server;  // x, y, z, health, weapon, charges, booster
-    EXPECT_LT(std::hypot(bot[0] - stood.x, bot[1] - stood.y, bot[2] - stood.z), 2.0) << "where A's kart stood";
-    EXPECT_EQ(static_cast<int>(bot[3]), health);
-    EXPECT_EQ(static_cast<int>(bot[4]), weapon);
-    EXPECT_EQ(static_cast<int>(bot[5]), 1) << "one charge";
+    // The copy's place and health, then the lost kart's as the host had it: a kart parked outside
+    // the zone keeps losing health on the host after its peer died, so that health is at most A's.
+    const std::vector<double> copy = NumbersAfter(server, took);
+    ASSERT_EQ(copy.size(), 8u) << server;
+    EXPECT_LT(std::hypot(copy[0] - stood.x, copy[1] - stood.y, copy[2] - stood.z), 2.0) << "where A's kart stood";
+    EXPECT_LT(std::hypot(copy[4] - stood.x, copy[5] - stood.y, copy[6] - stood.z), 2.0);
+    EXPECT_EQ(copy[3], copy[7]) << "its health";
+    EXPECT_LE(static_cast<int>(copy[7]), health);
+    EXPECT_GT(static_cast<int>(copy[7]), 0);
+    const std::vector<double> arms = NumbersAfter(server, armedBot);
+    ASSERT_EQ(arms.size(), 3u) << server;  // weapon, charges, booster
+    EXPECT_EQ(static_cast<int>(arms[0]), weapon);
+    EXPECT_EQ(static_cast<int>(arms[1]), 1) << "one charge";
+    EXPECT_EQ(static_cast<int>(arms[2]), -1);
 
-    // B sees the bot's kart there, with A's health.
+    // B sees a bot drive A's place from there.
     ASSERT_TRUE(WaitFor([&] { return !PositionsOf(b.Text(), "BOT", id).empty(); }, 10)) << b.Text();
-    const Position seen = PositionsOf(b.Text(), "BOT", id).back();
+    const Position seen = PositionsOf(b.Text(), "BOT", id).front();
     EXPECT_LT(std::hypot(seen.x - stood.x, seen.y - stood.y, seen.z - stood.z), 3.0);
-    EXPECT_EQ(LastHealthOf(b.Text(), "BOT", id), health);
+    EXPECT_LE(LastHealthOf(b.Text(), "BOT", id), static_cast<int>(copy[7]));
 
     ASSERT_TRUE(WaitFor([&] { return b.Has("MATCH-ENDED") || b.Has("DISCONNECTED"); }, 90)) << b.Text();
     ASSERT_TRUE(b.Has("MATCH-ENDED")) << b.Text();
