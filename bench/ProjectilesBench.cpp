@@ -10,8 +10,13 @@
 // (they are moved along their flight before each step, untimed), and the replacement of the
 // projectiles that end (after the timed step, untimed). The karts stand still, 100 m apart; each
 // shot starts within 20 m of its caster in a random heading.
+//
+// Usage: ProjectilesBench                   the interleaved rounds of every scenario
+//        ProjectilesBench <count> [nohoming]  one run of one scenario; under callgrind
+//                                             (--collect-atstart=no) only its timed steps count
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -30,6 +35,7 @@
 #include "platform/engine/Transform.h"
 
 #include "BenchStats.h"
+#include "CallgrindMarkers.h"
 #include "BotKartField.h"
 
 namespace {
@@ -41,7 +47,7 @@ namespace Ids = Marvane::SpawnableEntityIds;
 
 constexpr int KartCount = 20;
 constexpr int Steps = 400;
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
 
 struct Kind {
     std::string name;
@@ -134,9 +140,11 @@ RunResult Run(int count, bool homing) {
             Engine::Transform* t = p->transform();
             t->SetPosition(t->position() + flight.velocity * 0.02f);
         }
+        if (step >= 0) CALLGRIND_TOGGLE_COLLECT;
         const Clock::time_point start = Clock::now();
         engine.RunFrame(0.02f);
         if (step >= 0) seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        if (step >= 0) CALLGRIND_TOGGLE_COLLECT;
         // Ended ones (destroyed, or a proxy whose owner would now remove it) are replaced.
         for (Flight& flight : flights) {
             SpawnedProjectile* p = flight.projectile.Get();
@@ -155,8 +163,15 @@ RunResult Run(int count, bool homing) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     Engine::Debug::SetConsoleEnabled(false);
+    if (argc > 1) {
+        const int count = std::atoi(argv[1]);
+        const bool homing = !(argc > 2 && std::string(argv[2]) == "nohoming");
+        std::printf("%d projectiles%s: %.1f us per fixed step\n", count, homing ? "" : ", no homing",
+                    Run(count, homing).usPerStep);
+        return 0;
+    }
     struct Scenario {
         const char* name;
         int count;

@@ -47,6 +47,36 @@ Vector3 SlerpDirection(Vector3 from, Vector3 to, float t) {
     return (from * (std::sin((1 - t) * angle) / s) + to * (std::sin(t * angle) / s)).Normalized();
 }
 
+// Karts whose caster collider was looked for in this physics step and not found. Every
+// projectile of a caster without one looks again each step; one search per kart and step
+// answers them all (a collider that appears during a step's pass is found from the next step).
+struct CasterColliderMisses {
+    std::int64_t frame = -1;
+    double fixedTime = -1;
+    std::vector<std::shared_ptr<Engine::ObjectLife>> karts;
+
+    bool SameStep() const { return frame == Engine::Time::FrameCount() && fixedTime == Engine::Time::FixedTime(); }
+    bool Has(const Kart& kart) const {
+        if (!SameStep()) return false;
+        for (const auto& life : karts)
+            if (life == kart.Life()) return true;
+        return false;
+    }
+    void Add(const Kart& kart) {
+        if (!SameStep()) {
+            karts.clear();
+            frame = Engine::Time::FrameCount();
+            fixedTime = Engine::Time::FixedTime();
+        }
+        karts.push_back(kart.Life());
+    }
+};
+
+CasterColliderMisses& StepMisses() {
+    static CasterColliderMisses misses;
+    return misses;
+}
+
 }  // namespace
 
 SpawnedProjectile::SpawnedProjectile() : _aimAssist(std::make_unique<AimAssist>()) {}
@@ -141,7 +171,16 @@ void SpawnedProjectile::FixedUpdate() {
     if (!rb || !col) return;
     const float step = Engine::Time::FixedDeltaTime();
     lifeTime += step;
-    if (casterCol == nullptr && (_caster || _castPlayer)) FindCasterCollider();
+    if (casterCol == nullptr && (_caster || _castPlayer)) {
+        Kart* kart = _caster.Get();
+        if (kart == nullptr)
+            if (MatchPlayerBehaviour* player = _castPlayer.Get()) kart = player->CurrentKart();
+        if (kart == nullptr || !StepMisses().Has(*kart)) {
+            FindCasterCollider();
+            // A kart without visual holder is left to log its error each time.
+            if (casterCol == nullptr && kart != nullptr && kart->visualHolder) StepMisses().Add(*kart);
+        }
+    }
     if (casterCol != nullptr) {
         const bool ignore = lifeTime <= casterIgnoreTime || !canHitCaster;
         if (ignore != _ignoringCaster) {

@@ -784,8 +784,24 @@ struct AllSweeps : btCollisionWorld::ConvexResultCallback {
     QueryFilter filter;
     float length;
     std::vector<RaycastHit>* out;
+    const BodyState* mover = nullptr;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.Object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!filter.Object(o)) return false;
+        if (!mover) return true;
+        auto* tag = static_cast<const ObjectTag*>(o->getUserPointer());
+        const BodyState* body = tag->body ? tag->body : tag->collider->body;
+        if (body == mover) return false;
+        // Kept when any of its colliders may touch any of the mover's.
+        auto mayTouch = [this](const Collider* other) {
+            for (const ColliderState* c : mover->children)
+                if (filter.world->CollidersMayTouch(c->owner, other)) return true;
+            return false;
+        };
+        if (tag->collider) return mayTouch(tag->collider->owner);
+        for (const ColliderState* c : tag->body->children)
+            if (mayTouch(c->owner)) return true;
+        return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -843,10 +859,11 @@ void PhysicsWorld::RayAll(Vector3 from, Vector3 to, int mask, bool hitTriggers, 
 }
 
 void PhysicsWorld::SweepAll(const btConvexShape& shape, Vector3 from, Vector3 to, Quaternion rotation, int mask,
-                            bool hitTriggers, std::vector<RaycastHit>& out) {
+                            bool hitTriggers, std::vector<RaycastHit>& out, const BodyState* mover) {
     SyncStructure();
     AllSweeps cb;
     cb.filter = {this, mask, hitTriggers};
+    cb.mover = mover;
     cb.length = Vector3::Distance(from, to);
     cb.out = &out;
     std::size_t first = out.size();
@@ -940,7 +957,7 @@ void PhysicsWorld::SweepFastBodies(float dt) {
         const Vector3 from = FromBt(b->body->getWorldTransform().getOrigin());
         btSphereShape sphere(radius);
         hits.clear();
-        SweepAll(sphere, from, from + motion, Quaternion::Identity(), Physics::AllLayers, false, hits);
+        SweepAll(sphere, from, from + motion, Quaternion::Identity(), Physics::AllLayers, false, hits, b);
         for (const RaycastHit& hit : hits) {
             const Collider* other = hit.collider;
             if (other == nullptr || ResolveBody(other) == b->owner) continue;

@@ -139,8 +139,11 @@ public:
 
     // Queries.
     void RayAll(Vector3 from, Vector3 to, int mask, bool hitTriggers, std::vector<RaycastHit>& out);
+    // With a mover, the sweep is a body's own motion: its own shapes and whatever it may never
+    // touch are left out before the narrow phase (a sphere starting inside its own body would
+    // otherwise cost a penetration solve every step).
     void SweepAll(const btConvexShape& shape, Vector3 from, Vector3 to, Quaternion rotation, int mask,
-                  bool hitTriggers, std::vector<RaycastHit>& out);
+                  bool hitTriggers, std::vector<RaycastHit>& out, const BodyState* mover = nullptr);
     void OverlapAll(btCollisionShape& shape, Vector3 center, Quaternion rotation, int mask, bool hitTriggers,
                     std::vector<Collider*>& out);
 
