@@ -77,6 +77,19 @@ CasterColliderMisses& StepMisses() {
     return misses;
 }
 
+// GetComponentInChildren<MeshCollider>() below an object active in the hierarchy, without
+// walking up to the root again at every level: a child of an active object is active when its
+// own flag is on.
+Engine::MeshCollider* FirstActiveMeshCollider(const Engine::GameObject& object) {
+    if (auto* mesh = object.GetComponent<Engine::MeshCollider>()) return mesh;
+    for (const Engine::Transform* child : object.transform()->Children()) {
+        const Engine::GameObject* go = child->gameObject();
+        if (!go->activeSelf()) continue;
+        if (auto* mesh = FirstActiveMeshCollider(*go)) return mesh;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 SpawnedProjectile::SpawnedProjectile() : _aimAssist(std::make_unique<AimAssist>()) {}
@@ -116,7 +129,8 @@ void SpawnedProjectile::FindCasterCollider() {
         Engine::Debug::LogError("caster.visualHolder is NULL");
         return;
     }
-    if (auto* mesh = holder->gameObject()->GetComponentInChildren<Engine::MeshCollider>()) casterCol = mesh;
+    if (!holder->gameObject()->activeInHierarchy()) return;
+    if (auto* mesh = FirstActiveMeshCollider(*holder->gameObject())) casterCol = mesh;
 }
 
 Vector3 SpawnedProjectile::StartDirection(const TarnwellKartPhysics::ItemCastProperties& props) {
