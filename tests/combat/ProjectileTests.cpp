@@ -141,6 +141,30 @@ TEST_F(ProjectileTest, TheCasterIsIgnoredForHalfASecondAndHittableAfter) {
     EXPECT_EQ(hits.size(), 1u);
 }
 
+// Without a box its caster names, a shot looks under the kart's visual holder each step; the
+// kart's shots share one search a step, and a collider that appears there is taken next step.
+TEST_F(ProjectileTest, ACasterWithoutAColliderIsLookedForAgainEachStepByEveryShot) {
+    caster->GetComponent<TarnwellKartPhysics::ItemCaster>()->kartCol = nullptr;
+    SpawnedProjectile* first = Shot(ProjectileType::Air, 0, 0, false);
+    SpawnedProjectile* second = Shot(ProjectileType::Air, 0, 0, false);
+    second->transform()->SetPosition(first->transform()->position() + Engine::Vector3(3, 0, 0));
+    Frame(0.02f);
+    ASSERT_TRUE(first->IsActive && second->IsActive);
+    EXPECT_EQ(first->casterCol, nullptr);
+    EXPECT_EQ(second->casterCol, nullptr);
+
+    Engine::GameObject* part = MakeObject("Part", caster->visualHolder.Get());
+    part->SetActive(false);
+    auto* mesh = part->AddComponent<Engine::MeshCollider>();
+    Frame(0.02f);
+    EXPECT_EQ(first->casterCol, nullptr) << "an inactive collider is not taken";
+    part->SetActive(true);
+    Frame(0.02f);
+    EXPECT_EQ(first->casterCol, mesh);
+    EXPECT_EQ(second->casterCol, mesh);
+    EXPECT_TRUE(Engine::Physics::GetIgnoreCollision(second->col.Get(), mesh));
+}
+
 TEST_F(ProjectileTest, AnAirShotDiesOnAWallAndAGroundShotGoesOn) {
     Engine::GameObject* wall = MakeObject("Wall");
     wall->transform()->SetPosition({500, 500, 500});
