@@ -218,16 +218,21 @@ void ItemGiver::OnTriggerEnter(Engine::Collider& other) {
         Engine::Debug::LogWarning(
             "ItemGiver->OnTriggerEnter: caster.Kart.Health.IsAlive == false, but trying to pickup an item");
     _isItemGiven = true;
-    if (kart->NetworkEntity == nullptr) {
-        Engine::Debug::LogError("Failed to send a PowerupPickedUp event, target entity is null!");
-    } else {
-        // The owner's word of the new kind comes back in its state: the guard expects it.
-        KartStateGuard::OpenPickupForHostCopy(kart, static_cast<int>(powerupType));
-        PowerupPickedUp::Post(EventTargets::Everyone, EventReliability::ReliableOrdered, kart->NetworkEntity->NetworkId(),
-                              static_cast<int>(powerupType), charges);
-    }
+    Give(kart, powerupType, charges);
     AddProgress(kart);
     Deactivate();
+}
+
+bool ItemGiver::Give(TarnwellKartPhysics::Kart* kart, PowerupType type, int charges) {
+    if (kart == nullptr || kart->NetworkEntity == nullptr) {
+        Engine::Debug::LogError("Failed to send a PowerupPickedUp event, target entity is null!");
+        return false;
+    }
+    // The owner's word of the new kind comes back in its state: the guard expects it.
+    KartStateGuard::OpenPickupForHostCopy(kart, static_cast<int>(type));
+    PowerupPickedUp::Post(EventTargets::Everyone, EventReliability::ReliableOrdered, kart->NetworkEntity->NetworkId(),
+                          static_cast<int>(type), charges);
+    return true;
 }
 
 void ItemGiver::AddProgress(TarnwellKartPhysics::Kart* kart) const {

@@ -92,6 +92,10 @@ public:
     void DropItem(PowerupType item, int itemCharges);
     // A kart took it (host).
     bool IsItemGiven() const { return _isItemGiven; }
+    // The host's word that `kart` took a pickup of that kind: the guard expects the owner's state
+    // of the new kind, and every peer hears PowerupPickedUp (the owner and the host equip it).
+    // False, with the error logged, for a kart without an entity.
+    static bool Give(TarnwellKartPhysics::Kart* kart, PowerupType type, int charges);
 
     // Copies a template record's values onto the pickup.
     void Configure(const ::Model::StaticDatas::ItemGiver& record);

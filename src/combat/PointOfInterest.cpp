@@ -27,18 +27,15 @@ Engine::GameObject* InstantiateUnder(const std::string& name, Engine::Transform*
 
 }  // namespace
 
-void PointOfInterest::Start() {
+// The match's services as the map's objects wake with them; Start takes them if they came later.
+void PointOfInterest::Awake() {
     _gameplayManager = ServiceLocator::TryGet<GameplayManager>();
     _tutorialManager = ServiceLocator::TryGet<TutorialManager>();
-    int index = 0;
-    for (PointOfInterest* other : Engine::FindObjectsOfType<PointOfInterest>()) {
-        if (other == this) break;
-        ++index;
-    }
-    // Spread apart so neighbouring points do not share a sequence's start.
-    const auto seed = static_cast<std::uint32_t>(Tools::WzRandom::Seed()) + 7919u * static_cast<std::uint32_t>(index + 1);
-    _random = std::make_unique<Tools::WzRandom::Generator>(static_cast<int>(seed & 0x7fffffffu));
+}
 
+void PointOfInterest::Start() {
+    if (_gameplayManager == nullptr) _gameplayManager = ServiceLocator::TryGet<GameplayManager>();
+    if (_tutorialManager == nullptr) _tutorialManager = ServiceLocator::TryGet<TutorialManager>();
     _spawnPoints.clear();
     if (Engine::Transform* container = _spawnPointsContainer.Get()) {
         for (int i = 0; i < container->childCount(); ++i) {
@@ -105,8 +102,22 @@ void PointOfInterest::OnObjectiveStartedHandler(const Objective& objective) {
     Spawn();
 }
 
+int PointOfInterest::PlaceInMatch() const {
+    int index = 0;
+    for (PointOfInterest* other : Engine::FindObjectsOfType<PointOfInterest>()) {
+        if (other == this) break;
+        if (other->_gameplayManager == _gameplayManager) ++index;
+    }
+    return index;
+}
+
 void PointOfInterest::Shuffle(std::vector<POISpawnPoint*>& points) {
-    if (!_random) _random = std::make_unique<Tools::WzRandom::Generator>(Tools::WzRandom::Seed());
+    if (!_random) {
+        // Spread apart so neighbouring points do not share a sequence's start.
+        const auto seed = static_cast<std::uint32_t>(Tools::WzRandom::Seed()) +
+                          7919u * static_cast<std::uint32_t>(PlaceInMatch() + 1);
+        _random = std::make_unique<Tools::WzRandom::Generator>(static_cast<int>(seed & 0x7fffffffu));
+    }
     for (int n = static_cast<int>(points.size()); n > 1;) {
         const int k = _random->Next(n);
         --n;

@@ -84,6 +84,7 @@ public:
     void OnObjectiveStartedHandler(const Objective& objective);
     void OnLootboxGivenHandler(LootboxGiver* lootbox);
 
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
     bool WantsUpdate() const override { return false; }
@@ -92,8 +93,10 @@ private:
     void SubscribeOnObjectiveStarted();
     void Unsubscribe();
     // Every peer shuffles alike: the draws come from this point's own generator, seeded from
-    // the match's seed and the point's place among the scene's points of interest.
+    // the match's seed and the point's place among the match's points of interest, taken at the
+    // first shuffle, when every one of them has woken.
     void Shuffle(std::vector<POISpawnPoint*>& points);
+    int PlaceInMatch() const;
     int BusyCount() const;
 
     int _spawnedAmount = 0;

@@ -368,15 +368,13 @@ void KartStateGuard::CheckKind(Net::ClientStateUpdate& update, int property, Jud
     const int claimed = update.IntValue(property);
     const ConnectionId client = update.Sender().Id();
     const NetworkId kart = update.Entity().NetworkId();
-    const bool explained = claimed == accepted || claimed == -1 || StationKindAllowed(client, claimed) ||
-                           PickupWindowOpen(kart, claimed) || WindowOpen(kart, WindowKind::Spawn) ||
-                           WindowOpen(kart, WindowKind::Revive);
-    if (!explained && ++_valueRefusals[{client.Number, what}] == 1) {
-        Engine::Debug::LogWarning("The kart " + kart.ToString() + " of connection " + Id(client) + " took " +
-                                  JudgedName(what) + " " + std::to_string(claimed) +
-                                  " no window explains; further ones are only counted");
+    if (claimed == accepted || claimed == -1 || StationKindAllowed(client, claimed) || PickupWindowOpen(kart, claimed) ||
+        WindowOpen(kart, WindowKind::Spawn) || WindowOpen(kart, WindowKind::Revive)) {
+        accepted = claimed;
+        return;
     }
-    accepted = claimed;
+    update.SetIntValue(property, accepted);
+    Refuse(client, what, kart);
 }
 
 void KartStateGuard::Refuse(ConnectionId client, Judged what, NetworkId kart) {

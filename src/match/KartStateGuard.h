@@ -34,8 +34,7 @@ class KartStateGuard {
 public:
     // Why a kart may change a judged value for a while.
     enum class WindowKind : std::uint8_t { Spawn, Death, Station, Revive, Heal, Pickup };
-    // The values judged here. Weapon and booster kinds are only counted and logged: the pickup,
-    // station, spawn and revive windows explain every equip road, but judging them is not on yet.
+    // The values judged here.
     enum class Judged : std::uint8_t { Health, Invincible, CanMove, Weapon, Booster };
     // Why a client's new kart was refused.
     enum class KartRefusal : std::uint8_t { NoToken, OtherSeat, UnknownKart, UnknownSkin, SecondKart };
@@ -147,9 +146,9 @@ private:
     void Refuse(ConnectionId client, Judged what, NetworkId kart);
     // The station's one repair rise of the kart to at most its maximum on the host.
     bool StationRepairExplains(const Net::NetworkEntity& entity, int claimed);
-    // A weapon or booster kind the owner claims: spent (-1), unchanged, or explained by a station
-    // visit, a pickup of that kind, a fresh kart or a revive; any other is counted and logged, and
-    // passes all the same while kinds are not judged.
+    // A weapon or booster kind the owner claims passes spent (-1), unchanged, or explained by a
+    // station visit, a pickup of that kind, a fresh kart or a revive; any other is refused and
+    // counted, and the host keeps (and relays) its own value.
     void CheckKind(Net::ClientStateUpdate& update, int property, Judged what, int& accepted);
     double Now() const;
 

@@ -241,6 +241,12 @@ void NetworkKartBehaviour::CheckClientState(Net::ClientStateUpdate& update) {
         const int maximum = kart->Health->MaxValue();
         if (update.IntValue(KartState::HealthProperty) > maximum) update.SetIntValue(KartState::HealthProperty, maximum);
     }
+    // The owner's word of its kart's death, ahead of any hit the host ran to 0 itself: the held
+    // weapon goes back on the map as a host kart's does at its death. The same update may empty
+    // the slot, so the drop comes before the host applies it.
+    if (update.Carries(KartState::HealthProperty) && update.IntValue(KartState::HealthProperty) <= 0 &&
+        kart != nullptr && kart->Health && kart->Health->IsAlive() && kart->Weapon != nullptr)
+        kart->Weapon->Drop(true);
     auto* runtime = behaviour != nullptr ? dynamic_cast<Net::NetworkRuntime*>(behaviour->Runtime()) : nullptr;
     if (KartStateGuard* guard = KartStateGuard::Find(runtime)) guard->Check(update);
 }

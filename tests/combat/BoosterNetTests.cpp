@@ -14,7 +14,7 @@
 #include "combat/BoosterCatalogue.h"
 #include "combat/CombatWireLimits.h"
 #include "combat/InvincibilityBuff.h"
-#include "combat/ItemCaster.h"
+#include "combat/ItemGiver.h"
 #include "combat/ItemManager.h"
 #include "combat/KartBooster.h"
 #include "combat/StatModifierBuff.h"
@@ -94,15 +94,20 @@ protected:
     Kart* OwnA() const { return a->KartOf(PlayerA); }
     Marvane::ConnectionId ConnectionOf(MatchPeer& client) { return client->ServerConnection()->Id(); }
 
-    // A picks the booster up (every peer sees its kind through A's state) and uses it.
-    void UseOnA(PowerupType type) {
-        Use(*a);
-        auto* item = TarnwellKartPhysics::ItemManager::Instance()->GetItem(type);
-        ASSERT_NE(item, nullptr);
-        OwnA()->GetComponent<TarnwellKartPhysics::ItemCaster>()->GiveItem(item, 1, true);
+    // A drives through a pickup of that booster: the host's word equips A and the host's copy,
+    // and B sees its kind through A's state.
+    void PickUpOnA(PowerupType type) {
+        Use(*host);
+        ASSERT_TRUE(Marvane::ItemGiver::Give(host->KartOf(PlayerA), type, 1));
         ASSERT_TRUE(Pump([&] {
-            return host->KartOf(PlayerA)->Booster->Type == type && b->KartOf(PlayerA)->Booster->Type == type;
+            return OwnA()->Booster->Type == type && host->KartOf(PlayerA)->Booster->Type == type &&
+                   b->KartOf(PlayerA)->Booster->Type == type;
         }, 2.0));
+    }
+    // A picks the booster up and uses it.
+    void UseOnA(PowerupType type) {
+        PickUpOnA(type);
+        if (HasFatalFailure()) return;
         Use(*a);
         OwnA()->Booster->Use();
     }
@@ -245,10 +250,8 @@ TEST_F(BoosterNetTest, AHeldRepairKitExplainsNoRiseAboveWhatItHeals) {
     const int refusedBefore = HostGuard().Refusals(fromA, Guard::Judged::Health);
 
     // A holds a kit and, without using it, claims half its maximum more.
-    Use(*a);
-    OwnA()->GetComponent<TarnwellKartPhysics::ItemCaster>()->GiveItem(
-        TarnwellKartPhysics::ItemManager::Instance()->GetItem(PowerupType::RepairKit), 1, true);
-    ASSERT_TRUE(Pump([&] { return host->KartOf(PlayerA)->Booster->Type == PowerupType::RepairKit; }, 2.0));
+    PickUpOnA(PowerupType::RepairKit);
+    if (HasFatalFailure()) return;
     Use(*a);
     OwnA()->Health->Heal(50.0f);
     Pump([] { return false; }, 1.0);
@@ -298,10 +301,8 @@ TEST_F(BoosterNetTest, ABoosterUseAboveTheLargestLimitFromAModifiedClientIsDropp
                 {largest + 2 * Marvane::CombatWireLimits::BoosterDurationStep, false, PowerupType::RepairKit}};
     int dropped = 0;
     for (const Row& row : rows) {
-        Use(*a);
-        OwnA()->GetComponent<TarnwellKartPhysics::ItemCaster>()->GiveItem(
-            TarnwellKartPhysics::ItemManager::Instance()->GetItem(row.held), 1, true);
-        ASSERT_TRUE(Pump([&] { return b->KartOf(PlayerA)->Booster->Type == row.held; }, 2.0));
+        PickUpOnA(row.held);
+        if (HasFatalFailure()) return;
         Use(*a);
         const Marvane::NetworkId entity = OwnA()->NetworkEntity->NetworkId();
         const int before = relayed;

@@ -14,12 +14,14 @@
 #include "match/GameplaySettings.h"
 #include "match/KartHealth.h"
 #include "match/KartStateGuard.h"
+#include "match/MatchPlayerData.h"
 #include "netsession/NetworkPowerupBehaviour.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/net/NetworkEntity.h"
 #include "platform/physics/Collider.h"
 #include "support/CombatTestItems.h"
+#include "support/LethalHits.h"
 #include "support/MatchFixture.h"
 #include "support/TestAppRoot.h"
 
@@ -71,6 +73,37 @@ protected:
     void HostSeesATouch(ItemGiver* giver) {
         Use(*host);
         giver->OnTriggerEnter(*host->KartOf(aId)->GetComponentInChildren<Engine::Collider>());
+    }
+    // A drives through the host's soda pickup and holds it on every peer.
+    bool APicksUpASoda() {
+        ItemGiver* soda = HostGiver(PowerupType::SodaLauncher);
+        if (soda == nullptr) return false;
+        Pump([] { return false; }, host->gameplay.Settings().powerupSetupTime + 0.5);
+        HostSeesATouch(soda);
+        return Pump([&] {
+            for (MatchPeer* peer : {host, a, b})
+                if (peer->KartOf(aId)->Weapon->Type != PowerupType::SodaLauncher) return false;
+            return HostGivers(PowerupType::SodaLauncher) == 0;
+        }, 3.0);
+    }
+    // A's soda lies on the map once, with its countdown on both clients, and is gone from every
+    // peer after its lifetime and the shrink.
+    void ExpectOneDropSeenEverywhere() {
+        ASSERT_TRUE(Pump([&] { return HostGivers(PowerupType::SodaLauncher) == 1; }, 3.0)) << "dropped on the host";
+        Pump([] { return false; }, 1.0);
+        ASSERT_EQ(HostGivers(PowerupType::SodaLauncher), 1) << "once";
+        ItemGiver* dropped = nullptr;
+        for (Net::NetworkEntity* entity : host->runtime->Entities())
+            if (auto* giver = entity->gameObject() != nullptr ? entity->gameObject()->GetComponent<ItemGiver>() : nullptr)
+                if (giver->powerupType == PowerupType::SodaLauncher) dropped = giver;
+        ASSERT_NE(dropped, nullptr);
+        const Marvane::NetworkId id = IdOf(dropped);
+        ASSERT_TRUE(Pump([&] { return CopyOn(*a, id) != nullptr && CopyOn(*b, id) != nullptr; }, 2.0));
+        const float lifetime = host->gameplay.Settings().dropWeaponOnDeathLifetime;
+        for (MatchPeer* peer : {a, b}) EXPECT_GT(CopyOn(*peer, id)->CountdownLeft(), lifetime - 2.0f) << peer->name;
+        EXPECT_TRUE(Pump([&] { return CopyOn(*a, id) == nullptr && CopyOn(*b, id) == nullptr; },
+                         lifetime + ItemGiver::ShrinkDuration + 2.0));
+        EXPECT_EQ(HostGivers(PowerupType::SodaLauncher), 0);
     }
     int HostGivers(PowerupType type) {
         int n = 0;
@@ -144,18 +177,77 @@ TEST_F(PickupNetTest, ADeadKartsWeaponDropsWithACountdownAndIsGoneEverywhereAfte
     EXPECT_EQ(HostGivers(PowerupType::SodaLauncher), 0) << "nothing of it is left on the host";
 }
 
-TEST_F(PickupNetTest, AWeaponNeverGivenIsCountedWhileAPickedUpOneIsNot) {
+TEST_F(PickupNetTest, OnlyTheMatchServerCountsAPickupTowardsQuestsAndAchievements) {
+    host->mode = Marvane::MultiplayerModeId::BackendMatchmakingServer;
+    for (PowerupType type : {PowerupType::SodaLauncher, PowerupType::Nitro}) {
+        ItemGiver* giver = HostGiver(type);
+        ASSERT_NE(giver, nullptr);
+        Pump([] { return false; }, host->gameplay.Settings().powerupSetupTime + 0.5);
+        HostSeesATouch(giver);
+    }
+    ASSERT_TRUE(Pump([&] { return a->KartOf(aId)->Booster->Type == PowerupType::Nitro; }, 2.0));
+    using Marvane::Enumerators::AchievementObjective;
+    using Marvane::Enumerators::QuestObjective;
+    for (MatchPeer* peer : {host, a, b}) {
+        SCOPED_TRACE(peer->name);
+        Marvane::MatchPlayerData* player = peer->KartOf(aId)->PlayerData;
+        ASSERT_NE(player, nullptr);
+        const int counted = peer == host ? 1 : 0;
+        EXPECT_EQ(player->AchievementsProgress[AchievementObjective::CollectSodaLauncher], counted);
+        EXPECT_EQ(player->AchievementsProgress[AchievementObjective::CollectBoosters], counted) << "the nitro, not the soda";
+        EXPECT_EQ(player->QuestsProgress[QuestObjective::CollectNitro], counted);
+    }
+}
+
+// A client kart's death drops its weapon as a host kart's does, whichever word of it reaches
+// the host first: its owner's state (a death no other peer dealt) or another peer's hit.
+TEST_F(PickupNetTest, AClientKartDyingByItsOwnWordDropsItsWeaponOnce) {
+    ASSERT_TRUE(APicksUpASoda());
+    Use(*a);
+    Marvane::DamageParameters lethal(100000, Marvane::DamageReason(Marvane::DamageReasonId::Suicide));
+    a->KartOf(aId)->Health->TakeDamage(lethal);
+    ExpectOneDropSeenEverywhere();
+}
+
+TEST_F(PickupNetTest, AClientKartKilledByAnotherPeersHitDropsItsWeaponOnce) {
+    ASSERT_TRUE(APicksUpASoda());
+    const int bId = b->Registry().MyPlayerData()->PlayerId;
+    MakeLethalThrower({host, a, b}, bId);
+    Use(*b);
+    Marvane::DamageParameters hit(LethalHitDamage, Marvane::DamageReason(Marvane::DamageReasonId::WeaponFromAnotherKart));
+    hit.DamageDealer = b->KartOf(bId);
+    hit.ProjectyleType = LethalHitType;
+    Kart* target = b->KartOf(aId);
+    target->Health->TakeDamage(hit);
+    b->network->SendDamageEvent(target, hit);
+    ExpectOneDropSeenEverywhere();
+}
+
+TEST_F(PickupNetTest, AWeaponNeverGivenIsHeldAtTheHostsValueAndReachesNoOtherPeerWhileAPickedUpOnePasses) {
+    const Marvane::ConnectionId fromA{idOfA.Connection()};
     Use(*a);
     Kart* own = a->KartOf(aId);
     // A modified client writes a kind into its kart without any pickup.
     own->Weapon->Id = static_cast<int>(PowerupType::RollerGrillArtillery);
-    Pump([] { return false; }, 1.5);
-    EXPECT_EQ(HostGuard().Refusals(Marvane::ConnectionId{idOfA.Connection()}, Guard::Judged::Weapon), 1);
+    bool seenElsewhere = false;
+    Pump([&] {
+        seenElsewhere = seenElsewhere || host->KartOf(aId)->Weapon->Type != PowerupType::None ||
+                        b->KartOf(aId)->Weapon->Type != PowerupType::None;
+        return false;
+    }, 1.5);
+    EXPECT_FALSE(seenElsewhere) << "the host keeps -1 and B never equips it";
+    const int refused = HostGuard().Refusals(fromA, Guard::Judged::Weapon);
+    EXPECT_GE(refused, 1);
+    EXPECT_EQ(logs->Count("at the host's value: it claimed a weapon no window explains"), 1) << "logged once";
+
     ItemGiver* soda = HostGiver(PowerupType::SodaLauncher);
     Pump([] { return false; }, host->gameplay.Settings().powerupSetupTime + 0.5);
     HostSeesATouch(soda);
     ASSERT_TRUE(Pump([&] { return b->KartOf(aId)->Weapon->Type == PowerupType::SodaLauncher; }, 2.0));
-    EXPECT_EQ(HostGuard().Refusals(Marvane::ConnectionId{idOfA.Connection()}, Guard::Judged::Weapon), 1);
+    EXPECT_EQ(host->KartOf(aId)->Weapon->Type, PowerupType::SodaLauncher);
+    Pump([] { return false; }, 1.0);
+    EXPECT_EQ(HostGuard().Refusals(fromA, Guard::Judged::Weapon), refused) << "the picked-up weapon passes";
+    EXPECT_EQ(b->KartOf(aId)->Weapon->Type, PowerupType::SodaLauncher);
 }
 
 }  // namespace

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "FakeHttpClient.h"
+#include "app/AppConfig.h"
+#include "app/DataManager.h"
+#include "app/ServiceLocator.h"
 #include "app/WzRandom.h"
+#include "backend/BackendSession.h"
+#include "backend/ShopManager.h"
 #include "combat/LootboxGiver.h"
 #include "combat/PointOfInterest.h"
 #include "karts/Kart.h"
@@ -14,9 +23,11 @@
 #include "match/ObjectiveZonesSettings.h"
 #include "match/ObjectivesController.h"
 #include "match/WorldObjects.h"
+#include "matchui/tutorial/TutorialManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Collider.h"
+#include "progression/DailyRewardsManager.h"
 #include "support/GameKartFixture.h"
 #include "support/TestAppRoot.h"
 
@@ -121,8 +132,41 @@ protected:
         return fill;
     }
 
+    void TearDown() override {
+        GameKartFixture::TearDown();
+        Marvane::BackendSession::ForgetAllCredentials();
+        Marvane::AppConfig::Reset();
+    }
+
+    // The trophy road's services, its first container needing `threshold` trophies in the
+    // catalogue, for a signed-in player.
+    void RoadFirstThreshold(int threshold) {
+        http = std::make_unique<MarvaneTest::FakeHttpClient>();
+        Marvane::AppConfig config = Marvane::AppConfig::Current();
+        config.GameBackendUri = "https://backend.example/";
+        Marvane::AppConfig::SetCurrent(config);
+        Marvane::BackendSession::SignIn("P1", "token-A");
+        auto* registry = Marvane::ServiceLocator::Instance();
+        registry->Add<Marvane::DataManager>(MakeObject("DataManager")->AddComponent<Marvane::DataManager>());
+        registry->Add<Core::Managers::ShopManager>(&shop);
+        registry->Add<Marvane::DailyRewardsManager>(&rewards);
+        rewards.Init();
+        shop.GetCatalogItemsFromBackend({});
+        ASSERT_FALSE(http->sent.empty());
+        const nlohmann::json box = {{"ItemId", "DailyRewardSmall"},
+                                    {"ItemClass", "Lootbox"},
+                                    {"CustomData", "{\"RequiredTrophies\": " + std::to_string(threshold) + "}"}};
+        http->ReplyEnvelope(http->sent.size() - 1, 200, {{"Catalog", nlohmann::json::array({box})}});
+        Frame();
+        ASSERT_EQ(rewards.GetFirstContainerTrophies(), threshold);
+    }
+
     TarnwellKartPhysics::Kart* kart = nullptr;
     Marvane::MatchPlayerData player;
+    std::unique_ptr<MarvaneTest::FakeHttpClient> http;
+    Core::Managers::ShopManager shop;
+    Marvane::DailyRewardsManager rewards;
+    Marvane::TutorialManager tutorial;
     Marvane::ObjectiveZonesSettings* settings = nullptr;
     Marvane::ObjectivesController* objectives = nullptr;
 };
@@ -212,6 +256,27 @@ TEST_F(PointOfInterestTest, ABoxTakesItsRarityOrAnyAndGivesMoreInsideTheCurrentZ
     EXPECT_EQ(poi->SpawnedAmount(), 1);
     EXPECT_TRUE(poi->SpawnPoints()[0]->IsBusy());
     EXPECT_EQ(gameplay.WorldObjects()->Lootboxes.size(), 1u);
+}
+
+// The tutorial fills no point on its objectives; its one box brings the player exactly to the
+// trophy road's first threshold.
+TEST_F(PointOfInterestTest, TheTutorialBoxGivesWhatTheFirstRoadThresholdLacks) {
+    RoadFirstThreshold(100);
+    if (HasFatalFailure()) return;
+    tutorial.SetIsTutorial(true);
+    Marvane::ServiceLocator::Instance()->Add<Marvane::TutorialManager>(&tutorial);
+    PointOfInterest* poi = Poi({{POIItemType::OtherItem, {3, 0, 0}}, {POIItemType::Lootbox, {0, 0, 0}}}, 2, 1);
+    Objective(0);
+    EXPECT_EQ(poi->SpawnedAmount(), 0);
+
+    LootboxGiver* box = poi->SpawnTutorialLootbox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->transform()->parent(), poi->SpawnPoints()[1]->transform()) << "the first point that takes boxes";
+    Frame();
+    player.PlayerStatistics.victoryPoints = 40;
+    box->OnTriggerEnter(*kart->GetComponentInChildren<Engine::Collider>());
+    EXPECT_EQ(box->Reward, 60);
+    EXPECT_EQ(player.PlayerStatistics.victoryPoints, 100);
 }
 
 }  // namespace

@@ -289,13 +289,14 @@ TEST_F(WZStationsNetTest, TheVisitExplainsTheBoughtItemAndOneKartSwitchAtTheLeav
     EXPECT_EQ(HostGuard().Refusals(ConnectionId(2), Guard::Judged::Weapon), 0);
 
     // Outside a visit, and once the switched kart's spawn window has closed, a booster nobody
-    // gave is counted (and, until every equip road has a window, still passed on), and a second
-    // kart beside the first is refused.
+    // gave is refused and counted (the host and B keep none), and a second kart beside the first
+    // is refused.
     Pump([] { return false; }, Guard::SpawnProtectionSeconds + Guard::SpawnWindowMargin + 0.5);
     Use(*a);
     switched->GetComponent<TarnwellKartPhysics::ItemCaster>()->GiveItem(catalogue.nitro, 1, true);
     Pump([] { return false; }, 1.0);
-    EXPECT_EQ(HostGuard().Refusals(ConnectionId(2), Guard::Judged::Booster), 1);
+    EXPECT_GE(HostGuard().Refusals(ConnectionId(2), Guard::Judged::Booster), 1);
+    for (MatchPeer* peer : {host, b}) EXPECT_EQ(peer->KartOf(0)->Booster->Type, Marvane::PowerupType::None) << peer->name;
     Use(*a);
     ASSERT_NE(a->karts.SpawnVehicle(Marvane::Enumerators::KartId::SportKart1, 0, "A", 0, 0, true, false), nullptr);
     Pump([] { return false; }, 1.0);
