@@ -71,6 +71,13 @@ protected:
         ASSERT_TRUE(Pump([&] { return a->gameplay.RoundStarted() && b->gameplay.RoundStarted(); }, 5.0));
         ASSERT_TRUE(Pump([&] { return Unprotected(*host) && Unprotected(*a) && Unprotected(*b); }, 8.0));
     }
+    // A point of interest lets go of its peer's objectives when it goes, so it goes before them.
+    void TearDown() override {
+        for (auto& [peer, list] : pois)
+            for (PointOfInterest* poi : list) Engine::Object::DestroyImmediate(poi->gameObject());
+        pois.clear();
+        MatchFixture::TearDown();
+    }
     static bool Unprotected(MatchPeer& peer) {
         for (const auto& ref : peer.karts.Karts())
             if (ref && !ref->VehicleStatus.IsDefault()) return false;
