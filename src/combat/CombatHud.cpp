@@ -5,6 +5,7 @@
 #include "backend/Constants.h"
 #include "combat/BoosterButton.h"
 #include "combat/BuffPanel.h"
+#include "combat/WeaponAimUI.h"
 #include "combat/WeaponButton.h"
 #include "netsession/NetworkManager.h"
 #include "platform/binding/MemberBinding.h"
@@ -83,6 +84,21 @@ BuffPanel* MakeBuffPanel(Engine::Transform* parent) {
     return panel;
 }
 
+// The marker routine's object stays shown; the marker image under it is what hides.
+WeaponAimUI* MakeWeaponAim(Engine::Transform* parent) {
+    Engine::GameObject* go = Engine::GameObject::Create("WeaponAim", parent, true);
+    go->SetActive(false);
+    Engine::GameObject* marker = Engine::GameObject::Create("AimImage", go->transform(), true);
+    auto* image = marker->AddComponent<Engine::UI::Image>();
+    Bind(marker, "Sprite", "sprite");
+    Bind(marker, "AnchoredPosition", "anchoredPosition");
+    Bind(marker, "Scale", "localScale");
+    Bind(marker, "Visible", "active");
+    auto* aim = go->AddComponent<WeaponAimUI>();
+    aim->_aimImage = image;
+    return aim;
+}
+
 }  // namespace
 
 CombatHud* CombatHud::Build(Engine::Transform* parent) {
@@ -102,8 +118,10 @@ CombatHud* CombatHud::Build(Engine::Transform* parent) {
     hud->_root = root;
     hud->weaponButton = MakeButton<WeaponButton>("WeaponButton", root->transform(), "");
     hud->boosterButton = MakeButton<BoosterButton>("BoosterButton", root->transform(), "booster_empty_slot");
+    hud->weaponAim = MakeWeaponAim(root->transform());
     hud->buffPanel = MakeBuffPanel(root->transform());
-    for (Engine::Component* widget : std::initializer_list<Engine::Component*>{hud->weaponButton, hud->boosterButton, hud->buffPanel})
+    for (Engine::Component* widget :
+         std::initializer_list<Engine::Component*>{hud->weaponButton, hud->boosterButton, hud->weaponAim, hud->buffPanel})
         widget->gameObject()->SetActive(true);
     return hud;
 }

@@ -15,10 +15,11 @@ namespace Marvane {
 
 class BoosterButton;
 class BuffPanel;
+class WeaponAimUI;
 class WeaponButton;
 
-// The combat part of the match HUD on the gameplay canvas: the weapon and booster buttons and
-// the buff panel. It is hidden and shown as a whole, which stops its widgets' routines and starts
+// The combat part of the match HUD on the gameplay canvas: the weapon and booster buttons, the
+// aim marker and the buff panel. It is hidden and shown as a whole, which stops its widgets' routines and starts
 // them again. On the match server it builds no widget and switches every canvas renderer of the
 // scene off.
 class CombatHud : public Engine::Component {
@@ -26,6 +27,7 @@ public:
     Engine::UI::CanvasScaler* canvasScaler = nullptr;
     WeaponButton* weaponButton = nullptr;
     BoosterButton* boosterButton = nullptr;
+    WeaponAimUI* weaponAim = nullptr;
     BuffPanel* buffPanel = nullptr;
 
     // The gameplay canvas with the HUD under it; built before the own kart spawns.

@@ -468,6 +468,7 @@ TEST_F(CombatHudButtonTest, AButtonWithoutItsFillNamesItselfOnceAndTheWeaponStil
 }  // namespace MarvaneTest
 
 #include "combat/CombatHud.h"
+#include "combat/WeaponAimUI.h"
 #include "platform/engine/Find.h"
 
 namespace MarvaneTest {
@@ -480,8 +481,10 @@ TEST_F(CombatHudButtonTest, TheHudHoldsItsWidgetsOnAClientAndNoneOnTheMatchServe
     ASSERT_NE(clientHud->weaponButton, nullptr);
     ASSERT_NE(clientHud->boosterButton, nullptr);
     ASSERT_NE(clientHud->buffPanel, nullptr);
+    ASSERT_NE(clientHud->weaponAim, nullptr);
     EXPECT_FALSE(clientHud->weaponButton->IsInert()) << "the template has every part";
     EXPECT_FALSE(clientHud->boosterButton->IsInert());
+    EXPECT_FALSE(clientHud->weaponAim->IsInert());
     EXPECT_EQ(clientHud->buffPanel->pool.size(), 4u);
     clientHud->Hide();
     EXPECT_FALSE(clientHud->weaponButton->isActiveAndEnabled());
@@ -497,6 +500,7 @@ TEST_F(CombatHudButtonTest, TheHudHoldsItsWidgetsOnAClientAndNoneOnTheMatchServe
     EXPECT_EQ(serverHud->weaponButton, nullptr);
     EXPECT_EQ(serverHud->boosterButton, nullptr);
     EXPECT_EQ(serverHud->buffPanel, nullptr);
+    EXPECT_EQ(serverHud->weaponAim, nullptr);
     EXPECT_EQ(Engine::FindObjectsOfType<Marvane::CooldownButton>(true).size(), before);
     const auto graphics = Engine::FindObjectsOfType<Engine::UI::Graphic>(true);
     ASSERT_FALSE(graphics.empty());

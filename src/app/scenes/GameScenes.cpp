@@ -9,6 +9,7 @@
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
 #include "combat/BoosterCatalogue.h"
+#include "combat/CombatHud.h"
 #include "combat/IceCannonCatalogue.h"
 #include "combat/ItemGiverTemplates.h"
 #include "combat/ItemManager.h"
@@ -78,6 +79,7 @@ void GameScenes::BuildGameplayScene(const std::string& map) {
     if (!NetworkManager::IsMatchmakingServer()) {
         TarnwellKartPhysics::MatchControls::Build();
         MatchHud::Build();
+        CombatHud::Build();
     }
     // The item catalogue: its kinds are its children, in place before it wakes.
     Engine::GameObject* catalogue = Engine::GameObject::Create("ItemManager");

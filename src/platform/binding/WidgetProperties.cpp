@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/RectTransform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
@@ -58,6 +59,18 @@ std::vector<Registered>& Table() {
         t.push_back({"enabled", [](Component*) { return true; },
                      Make<Component, bool>([](Component* c) { return c->enabled(); },
                                            [](Component* c, bool v) { c->SetEnabled(v); })});
+        t.push_back({"localScale", [](Component*) { return true; },
+                     Make<Component, Engine::Vector3>([](Component* c) { return c->transform()->localScale(); },
+                                                      [](Component* c, Engine::Vector3 v) { c->transform()->SetLocalScale(v); })});
+        t.push_back({"anchoredPosition",
+                     [](Component* c) { return dynamic_cast<Engine::RectTransform*>(c->transform()) != nullptr; },
+                     Make<Component, Engine::Vector2>(
+                         [](Component* c) { return static_cast<Engine::RectTransform*>(c->transform())->anchoredPosition; },
+                         [](Component* c, Engine::Vector2 v) {
+                             auto* rect = static_cast<Engine::RectTransform*>(c->transform());
+                             rect->anchoredPosition = v;
+                             rect->SyncLayout();
+                         })});
         t.push_back({"color", Is<UI::Graphic>(),
                      Make<UI::Graphic, Engine::Color>([](UI::Graphic* g) { return g->color; },
                                                       [](UI::Graphic* g, Engine::Color v) { g->color = v; })});

@@ -12,6 +12,7 @@ namespace Binding {
 // The bindable properties of widgets, by component and name: what a binding writes to and, for
 // two-way bindings, listens to. Built in:
 //   any component: "active" (bool, its object's own active flag), "enabled" (bool);
+//   any component: "localScale" (Vector3); on a RectTransform: "anchoredPosition" (Vector2);
 //   Text / InputField: "text" (std::string); Graphic: "color"; Image: "sprite", "fillAmount";
 //   RawImage: "texture"; Selectable: "interactable"; Toggle: "isOn"; Slider, Scrollbar: "value";
 //   CanvasGroup: "alpha", "interactable", "blocksRaycasts".

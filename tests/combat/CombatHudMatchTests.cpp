@@ -1,0 +1,444 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "backend/Constants.h"
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
+#include "combat/BoosterCatalogue.h"
+#include "combat/CombatHud.h"
+#include "combat/IceCannonCatalogue.h"
+#include "combat/ItemCaster.h"
+#include "combat/ItemManager.h"
+#include "combat/KartWeapon.h"
+#include "combat/SodaLauncher.h"
+#include "combat/SpawnedProjectile.h"
+#include "combat/BuffPanel.h"
+#include "combat/WeaponButton.h"
+#include "platform/engine/Scene.h"
+#include "platform/ui/Selectable.h"
+#include "combat/WeaponAimUI.h"
+#include "combat/WeaponCatalogue.h"
+#include "karts/InputManager.h"
+#include "karts/Kart.h"
+#include "karts/KartCameraContent.h"
+#include "karts/KartCameraManager.h"
+#include "match/KartHealth.h"
+#include "netschema/SpawnableEntityIds.h"
+#include "netsession/NetworkGameplayManager.h"
+#include "netsession/NetworkManager.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/net/NetworkEntity.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "support/MatchFixture.h"
+#include "support/TestAppRoot.h"
+
+namespace MarvaneTest {
+namespace {
+
+using Marvane::PowerupType;
+using Marvane::WeaponAimUI;
+using TarnwellKartPhysics::Kart;
+
+// A dedicated host and clients A (player 0) and B (player 1) in a full match of bots, with the
+// game's weapons in the catalogue. A has the combat HUD on a 1920 x 1080 screen and the match
+// camera following its kart; the tests read the HUD's view models.
+class CombatHudMatchTest : public MatchFixture {
+protected:
+    static constexpr int PlayerA = 0;
+    static constexpr int PlayerB = 1;
+
+    void TearDown() override {
+        Model::StaticDatas::StaticDataLoader::Current()->hudSettingData = _hudSettings;
+        MatchFixture::TearDown();
+    }
+
+    void StartMatch() {
+        Engine::Screen::SetSize(1920, 1080);
+        Engine::GameObject::Create("Root")->AddComponent<TestAppRoot>();
+        Marvane::WeaponCatalogue::RegisterTemplates(engine->Scenes());
+        Marvane::BoosterCatalogue::RegisterTemplates(engine->Scenes());
+        Marvane::IceCannonCatalogue::RegisterTemplates(engine->Scenes());
+        host = &StartDedicatedHost({"p1", "p2"});
+        host->mode = Marvane::MultiplayerModeId::BackendMatchmakingServer;
+        Use(*host);
+        Engine::GameObject* catalogue = MakeObject("ItemManager");
+        catalogue->SetActive(false);
+        Marvane::WeaponCatalogue::Build(*catalogue);
+        Marvane::BoosterCatalogue::Build(*catalogue);
+        Marvane::IceCannonCatalogue::Build(*catalogue);
+        catalogue->AddComponent<TarnwellKartPhysics::ItemManager>();
+        catalogue->SetActive(true);
+        a = &JoinClient("p1", Roster(18));
+        b = &JoinClient("p2", Roster(18, 7));
+        Use(*a);
+        hud = Marvane::CombatHud::Build();
+        aim = hud->weaponAim;
+        ASSERT_NE(aim, nullptr);
+        aim->OnAimShow.Subscribe([this] { ++shows; }, this);
+        aim->OnAimHide.Subscribe([this] { ++hides; }, this);
+        Engine::GameObject* cameraObject = MakeObject("Main Camera");
+        cameraObject->SetTag("MainCamera");
+        a->camera = TarnwellKartPhysics::KartCameraContent::Build(*cameraObject);
+        ASSERT_TRUE(RunUntilSpawned());
+        ASSERT_TRUE(Pump([&] { return a->gameplay.RoundStarted() && b->gameplay.RoundStarted(); }, 5.0));
+        ASSERT_TRUE(Pump([&] { return Unprotected(*host) && Unprotected(*a) && Unprotected(*b); }, 8.0));
+        // The weapons send their hits through the network service's in-match handler, which
+        // sends each on the runtime of the kart it names; its own runtime never runs.
+        networkService->StartAsServer(false);
+        ASSERT_NE(networkService->Gameplay(), nullptr);
+        networkService->Gameplay()->UseRuntime(&idle);
+        Use(*a);
+        own = a->KartOf(PlayerA);
+        ASSERT_NE(own, nullptr);
+        a->camera->Initialize(own, true);
+        Run(0.5);
+    }
+
+    static bool Unprotected(MatchPeer& peer) {
+        for (const auto& ref : peer.karts.Karts())
+            if (ref && !ref->VehicleStatus.IsDefault()) return false;
+        return !peer.karts.Karts().empty();
+    }
+    // B's kart, on B, stands `ahead` metres in front of A's kart and `aside` to its right, as A's
+    // rotator faces; true once A's copy of B is there too.
+    bool PlaceB(float ahead, float aside) {
+        const Kart* shooter = a->KartOf(PlayerA);
+        Engine::Vector3 forward = shooter->rotator->forward();
+        forward.y = 0;
+        forward = forward.Normalized();
+        const Engine::Vector3 right{forward.z, 0, -forward.x};
+        const Engine::Vector3 spot = shooter->transform()->position() + forward * ahead + right * aside;
+        Use(*b);
+        Kart* mine = b->KartOf(PlayerB);
+        mine->transform()->SetPosition(spot);
+        if (Engine::Rigidbody* body = mine->rb.Get()) {
+            body->SetPosition(spot);
+            body->SetVelocity(Engine::Vector3::Zero());
+        }
+        return Pump([&] { return (a->KartOf(PlayerB)->transform()->position() - spot).Magnitude() < 0.5f; }, 3.0);
+    }
+    // B's kart, on B, turns to face A's.
+    void TurnBToA() {
+        Use(*b);
+        Kart* mine = b->KartOf(PlayerB);
+        Engine::Vector3 towards = a->KartOf(PlayerA)->transform()->position() - mine->transform()->position();
+        towards.y = 0;
+        const Engine::Quaternion facing = Engine::Quaternion::LookRotation(towards.Normalized(), Engine::Vector3::Up());
+        mine->transform()->SetRotation(facing);
+        if (Engine::Rigidbody* body = mine->rb.Get()) body->SetRotation(facing);
+        Run(0.1);
+    }
+    // Every peer's map is its own: B's new projectiles go on its karts' layer.
+    void OnLayerOfB() {
+        const int layer = b->KartOf(PlayerB)->gameObject()->layer();
+        for (Engine::GameObject* root : engine->Scenes().GetActiveScene()->GetRootGameObjects())
+            if (root->GetComponent<Marvane::SpawnedProjectile>() != nullptr && root->layer() == 0) PutOnLayer(*root, layer);
+    }
+    void GiveA(PowerupType type) {
+        Use(*a);
+        auto* item = TarnwellKartPhysics::ItemManager::Instance()->GetItem(type);
+        ASSERT_NE(item, nullptr);
+        own->GetComponent<TarnwellKartPhysics::ItemCaster>()->GiveItem(item, 10, true);
+    }
+    static void LookBack(bool on) {
+        if (auto* input = TarnwellKartPhysics::InputManager::Instance.Get())
+            input->SetLookBack(on);
+        else
+            TarnwellKartPhysics::InputManager::OnLookBackChanged.Raise(on);
+    }
+    const Marvane::Contexts::HUD::WeaponAimData* Record(PowerupType type) const {
+        for (const auto& record : _hudSettings.weaponAimData)
+            if (record.Type == type) return &record;
+        return nullptr;
+    }
+    // Where a world point is on A's screen, in canvas units.
+    Engine::Vector2 OnScreen(Engine::Vector3 world) const {
+        const Engine::Vector3 pixels = a->camera->Camera()->WorldToScreenPoint(world);
+        return {pixels.x / aim->ScaleFactor(), pixels.y / aim->ScaleFactor()};
+    }
+    Engine::Vector3 RestingPoint() const {
+        return own->rotator->position() + own->rotator->forward() * WeaponAimUI::RestingDistance;
+    }
+    Engine::Transform* BOnA() const { return a->KartOf(PlayerB)->transform(); }
+    void Run(double seconds) { Pump([] { return false; }, seconds); }
+
+    MatchPeer* host = nullptr;
+    MatchPeer* a = nullptr;
+    MatchPeer* b = nullptr;
+    Kart* own = nullptr;
+    Marvane::CombatHud* hud = nullptr;
+    WeaponAimUI* aim = nullptr;
+    int shows = 0, hides = 0;
+    Net::NetworkRuntime idle;
+    // The content's records, put back after a test that took one away.
+    Model::StaticDatas::HUDSettingObject _hudSettings = Model::StaticDatas::StaticDataLoader::Current()->hudSettingData;
+};
+
+TEST_F(CombatHudMatchTest, AnEnemyInTheConeLocksTheMarkerAndTheNextSodaCanHomesOnItOnEveryPeer) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(aim->Visible()) << "no weapon yet";
+    GiveA(PowerupType::SodaLauncher);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(aim->Visible());
+    EXPECT_EQ(shows, 1);
+    EXPECT_EQ(aim->Sprite(), Record(PowerupType::SodaLauncher)->AimTextureDefault);
+
+    // Ahead and well to the side: a can fired straight would pass it by.
+    ASSERT_TRUE(PlaceB(10.0f, 4.0f));
+    Use(*a);
+    ASSERT_TRUE(Pump([&] { return own->Weapon->CurrentTarget == BOnA(); }, 0.5)) << "found within a few frames";
+    Run(0.5);
+    EXPECT_EQ(own->Weapon->CurrentTarget, BOnA());
+    EXPECT_EQ(aim->Sprite(), Record(PowerupType::SodaLauncher)->AimTextureActive);
+    EXPECT_LT((aim->AnchoredPosition() - OnScreen(BOnA()->position())).Magnitude(), 10.0f)
+        << "the marker sits on the target";
+
+    // The can takes the marker's target when it spawns; every peer sees its copy curve to B.
+    const std::vector<int> start{host->KartOf(PlayerB)->Health->CurrentValue(), a->KartOf(PlayerB)->Health->CurrentValue(),
+                                 b->KartOf(PlayerB)->Health->CurrentValue()};
+    const Engine::Vector3 from = own->transform()->position();
+    Engine::Vector3 forward = own->rotator->forward();
+    forward.y = 0;
+    forward = forward.Normalized();
+    const Engine::Vector3 right{forward.z, 0, -forward.x};
+    own->Weapon->Shoot();
+    Net::NetworkEntity* can = nullptr;
+    for (Net::NetworkEntity* entity : (*a)->Entities())
+        if (entity->IsOwner() && entity->TemplateName() == Marvane::SpawnableEntityIds::Names[Marvane::SpawnableEntityIds::SodaLauncherProjectile])
+            can = entity;
+    ASSERT_NE(can, nullptr);
+    const Marvane::NetworkId id = can->NetworkId();
+    ASSERT_EQ(can->gameObject()->GetComponent<Marvane::SpawnedProjectile>()->Target.Get(), BOnA());
+    // Every peer's map is its own: the can meets only A's copies of the karts.
+    PutOnLayer(*can->gameObject(), own->gameObject()->layer());
+    float widestOnHost = 0, widestOnB = 0;
+    Pump([&] {
+        for (auto [peer, widest] : {std::pair{host, &widestOnHost}, std::pair{b, &widestOnB}})
+            if (Net::NetworkEntity* copy = (*peer)->FindEntity(id); copy != nullptr && copy->gameObject() != nullptr) {
+                const Engine::Vector3 offset = copy->gameObject()->transform()->position() - from;
+                *widest = std::max(*widest, Engine::Vector3::Dot(offset, right));
+            }
+        return false;
+    }, 1.5);
+    EXPECT_GT(widestOnHost, 2.0f) << "the host's copy turned towards B";
+    EXPECT_GT(widestOnB, 2.0f) << "B's copy turned towards B";
+    EXPECT_LT(a->KartOf(PlayerB)->Health->CurrentValue(), start[1]) << "the can hit B";
+    ASSERT_TRUE(Pump([&] {
+        return host->KartOf(PlayerB)->Health->CurrentValue() < start[0] && b->KartOf(PlayerB)->Health->CurrentValue() < start[2];
+    }, 2.0)) << "and every peer agrees";
+}
+
+TEST_F(CombatHudMatchTest, ThePopcornMarkerRestsAheadThoughItsTargetIsSet) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    GiveA(PowerupType::PopcornShotgun);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PlaceB(10.0f, 4.0f));
+    Use(*a);
+    ASSERT_TRUE(Pump([&] { return own->Weapon->CurrentTarget == BOnA(); }, 0.5));
+    Run(0.5);
+    EXPECT_EQ(aim->Sprite(), Record(PowerupType::PopcornShotgun)->AimTextureActive) << "locked, and shown so";
+    const Engine::Vector2 ahead = OnScreen(RestingPoint());
+    const Engine::Vector2 target = OnScreen(BOnA()->position());
+    ASSERT_GT((ahead - target).Magnitude(), 100.0f) << "the two points are told apart on the screen";
+    EXPECT_LT((aim->AnchoredPosition() - ahead).Magnitude(), 10.0f);
+}
+
+TEST_F(CombatHudMatchTest, LookingBackHidesTheMarkerAndClearsTheTargetAndTheHudRestartsItsRoutine) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    GiveA(PowerupType::SodaLauncher);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PlaceB(10.0f, 2.0f));
+    Use(*a);
+    ASSERT_TRUE(Pump([&] { return own->Weapon->CurrentTarget == BOnA(); }, 0.5));
+
+    LookBack(true);
+    EXPECT_FALSE(aim->Visible());
+    EXPECT_EQ(own->Weapon->CurrentTarget, nullptr);
+    EXPECT_FALSE(aim->IsAiming());
+    EXPECT_EQ(hides, 1);
+    Run(0.3);
+    EXPECT_EQ(own->Weapon->CurrentTarget, nullptr) << "no search while looking back";
+    LookBack(false);
+    EXPECT_TRUE(aim->Visible());
+    EXPECT_EQ(shows, 2);
+    EXPECT_TRUE(Pump([&] { return own->Weapon->CurrentTarget == BOnA(); }, 0.5));
+
+    // Hidden with the HUD, the routine stops; shown again, it searches again.
+    hud->Hide();
+    EXPECT_FALSE(aim->IsAiming());
+    own->Weapon->CurrentTarget = nullptr;
+    Run(0.2);
+    EXPECT_EQ(own->Weapon->CurrentTarget, nullptr);
+    hud->Show();
+    EXPECT_TRUE(aim->IsAiming());
+    EXPECT_TRUE(Pump([&] { return own->Weapon->CurrentTarget == BOnA(); }, 0.5));
+}
+
+TEST_F(CombatHudMatchTest, AKindWithoutAnAimRecordShowsNothingAndRaisesNoShow) {
+    auto& records = Model::StaticDatas::StaticDataLoader::Current()->hudSettingData.weaponAimData;
+    std::erase_if(records, [](const auto& record) { return record.Type == PowerupType::MachineGum; });
+    StartMatch();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PlaceB(10.0f, 2.0f));
+    GiveA(PowerupType::MachineGum);
+    if (HasFatalFailure()) return;
+    Run(0.3);
+    EXPECT_FALSE(aim->Visible());
+    EXPECT_EQ(shows, 0);
+    EXPECT_FALSE(aim->IsAiming());
+    EXPECT_EQ(own->Weapon->CurrentTarget, nullptr) << "and the slot gets no target from the marker";
+
+    // A kind with a record shows at once.
+    GiveA(PowerupType::SodaLauncher);
+    EXPECT_TRUE(aim->Visible());
+    EXPECT_EQ(shows, 1);
+}
+
+TEST_F(CombatHudMatchTest, AfterTheOwnKartsDeathTheMarkerStaysHiddenUntilTheNextWeapon) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    GiveA(PowerupType::SodaLauncher);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(aim->Visible());
+    Use(*a);
+    Marvane::DamageParameters lethal(100000, Marvane::DamageReason(Marvane::DamageReasonId::Suicide));
+    own->Health->TakeDamage(lethal);
+    ASSERT_TRUE(Pump([&] { return !aim->Visible(); }, 3.0)) << "hidden at the death";
+    EXPECT_EQ(own->Weapon->CurrentTarget, nullptr);
+    Run(6.0);
+    EXPECT_FALSE(aim->Visible()) << "through the revive";
+    EXPECT_FALSE(aim->IsAiming());
+    Use(*a);
+    own = a->KartOf(PlayerA);
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(own->Health->IsAlive());
+    GiveA(PowerupType::SodaLauncher);
+    EXPECT_TRUE(aim->Visible());
+    EXPECT_TRUE(aim->IsAiming());
+}
+
+TEST_F(CombatHudMatchTest, ASodaShotThroughTheButtonCountsItsCooldownDownAndFillsTheButton) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    auto* soda = TarnwellKartPhysics::ItemManager::Instance()->GetItem<TarnwellKartPhysics::SodaLauncher>();
+    ASSERT_NE(soda, nullptr);
+    soda->_sodaLauncherSettings.cooldown = 2.5f;
+    Marvane::WeaponButton* button = hud->weaponButton;
+    EXPECT_FALSE(button->Interactable());
+    GiveA(PowerupType::SodaLauncher);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(button->Interactable());
+
+    const auto cans = [&] {
+        int n = 0;
+        for (Net::NetworkEntity* entity : (*a)->Entities())
+            n += entity->IsOwner() && entity->TemplateName() == Marvane::SpawnableEntityIds::Names[Marvane::SpawnableEntityIds::SodaLauncherProjectile];
+        return n;
+    };
+    button->GetComponent<Engine::UI::Button>()->Press();
+    EXPECT_EQ(cans(), 1) << "the press fired the own kart's can";
+    EXPECT_EQ(button->CountdownText(), "2.5");
+    EXPECT_FALSE(button->Interactable());
+    EXPECT_FLOAT_EQ(button->Fill(), 0);
+    Run(1.25);
+    EXPECT_NEAR(button->Fill(), 0.5f, 0.03f);
+    EXPECT_EQ(button->CountdownText().size(), 3u) << button->CountdownText();
+    EXPECT_TRUE(Pump([&] { return button->Interactable(); }, 1.5)) << "interactable again at the end";
+    EXPECT_FALSE(button->CountdownVisible());
+    EXPECT_FLOAT_EQ(button->Fill(), 1);
+}
+
+TEST_F(CombatHudMatchTest, ASodaHitFromAnotherPlayerShowsItsSlowOnThePanelUntilItEnds) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    const auto* soda = TarnwellKartPhysics::ItemManager::Instance()->GetItem<TarnwellKartPhysics::SodaLauncher>();
+    ASSERT_NE(soda, nullptr);
+    const float duration = soda->_buffSettings.effectDuration;
+    ASSERT_TRUE(PlaceB(12.0f, 0.0f));
+    TurnBToA();
+    Use(*b);
+    Kart* shooter = b->KartOf(PlayerB);
+    auto* item = TarnwellKartPhysics::ItemManager::Instance()->GetItem(PowerupType::SodaLauncher);
+    shooter->GetComponent<TarnwellKartPhysics::ItemCaster>()->GiveItem(item, 10, true);
+    shooter->Weapon->Shoot();
+    OnLayerOfB();
+
+    const auto shown = [&]() -> Marvane::BuffPanelItem* {
+        for (auto* slot : hud->buffPanel->pool)
+            if (slot->IsBusy && slot->gameObject()->activeSelf()) return slot;
+        return nullptr;
+    };
+    ASSERT_TRUE(Pump([&] { return shown() != nullptr; }, 3.0)) << "the debuff reached A's kart and its panel";
+    Marvane::BuffPanelItem* slot = shown();
+    const auto* icons = Model::StaticDatas::StaticDataLoader::Current()->PowerupIcons().Find(PowerupType::SodaLauncher);
+    ASSERT_NE(icons, nullptr);
+    EXPECT_EQ(slot->Icon(), icons->buffIcon);
+    const float left = std::stof(slot->CountdownText());
+    EXPECT_GT(left, duration - 0.3f) << slot->CountdownText();
+    EXPECT_LE(left, duration);
+    EXPECT_EQ(slot->CountdownText().back(), 's');
+    EXPECT_TRUE(Pump([&] { return shown() == nullptr; }, duration + 0.5)) << "hidden when the slow ends";
+}
+
+// The marker's resting place is the screen centre in canvas units; the factor follows the
+// canvas scaler, on a tablet from a reference widened to the screen.
+TEST_F(CombatHudMatchTest, TheMarkerRestsAtTheScreenCentreInCanvasUnits) {
+    struct Case {
+        int width, height;
+        Engine::Vector2 reference;
+        float match;
+        float factor;
+        Engine::Vector2 centre;
+    } cases[] = {
+        {2400, 1080, {1920, 1080}, 1, 1.0f, {1200, 540}},
+        {2400, 1080, {1920, 1080}, 0, 1.25f, {960, 432}},
+        {1920, 1080, {1920, 1080}, 1, 1.0f, {960, 540}},
+        // A tablet: the reference becomes (1600, 1440) whatever the scaler holds.
+        {1600, 1200, {800, 600}, 1, 1200.0f / 1440.0f, {960, 720}},
+    };
+    for (const Case& c : cases) {
+        Engine::Screen::SetSize(c.width, c.height);
+        Engine::GameObject* canvas = MakeObject("Canvas");
+        canvas->SetActive(false);
+        canvas->AddComponent<Engine::UI::Canvas>();
+        auto* scaler = canvas->AddComponent<Engine::UI::CanvasScaler>();
+        scaler->referenceResolution = c.reference;
+        scaler->matchWidthOrHeight = c.match;
+        auto* marker = Engine::GameObject::Create("Aim", canvas->transform(), true);
+        auto* widget = marker->AddComponent<WeaponAimUI>();
+        widget->_aimImage = Engine::GameObject::Create("AimImage", marker->transform(), true)->AddComponent<Engine::UI::Image>();
+        canvas->SetActive(true);
+        EXPECT_NEAR(widget->ScaleFactor(), c.factor, 1e-4f) << c.width << "x" << c.height << " match " << c.match;
+        EXPECT_NEAR(widget->AnchoredPosition().x, c.centre.x, 0.01f) << c.width << "x" << c.height;
+        EXPECT_NEAR(widget->AnchoredPosition().y, c.centre.y, 0.01f) << c.width << "x" << c.height;
+        EXPECT_FALSE(widget->Visible());
+    }
+    Engine::Screen::SetSize(1920, 1080);
+}
+
+TEST_F(CombatHudMatchTest, AMarkerWithoutItsImageNamesItselfOnceAndStaysInert) {
+    Engine::GameObject* marker = MakeObject("WeaponAim");
+    marker->SetActive(false);
+    auto* widget = marker->AddComponent<WeaponAimUI>();
+    marker->SetActive(true);
+    EXPECT_TRUE(widget->IsInert());
+    EXPECT_EQ(logs->Count("'WeaponAim' has no aim image"), 1);
+    widget->OnWeaponEquippedHandler();
+    widget->OnLookBackChangedHandler(false);
+    EXPECT_FALSE(widget->Visible());
+    EXPECT_EQ(logs->Count("'WeaponAim' has no aim image"), 1);
+}
+
+}  // namespace
+}  // namespace MarvaneTest
