@@ -75,13 +75,13 @@ void WeaponAimUI::Awake() {
         if (Kart* mine = _kartManager->MyKart()) SubscribeToWeaponEvents(mine);
 }
 
+// Again at every own kart: a mode change replaces the kart service's death controller, and the
+// new one may even sit where the old one was, so it is never told apart by its address.
 void WeaponAimUI::SubscribeToDeaths() {
     DeathController* current = _kartManager != nullptr ? _kartManager->DeathController() : nullptr;
-    if (current == _deathController) return;
-    // A controller other than the current one was replaced with the mode and is gone.
-    _deathController = current;
     if (current == nullptr) return;
     Engine::Ref<WeaponAimUI> self(this);
+    current->OnDeath.UnsubscribeOwner(this);
     current->OnDeath.Subscribe([self](Kart* kart) {
         if (WeaponAimUI* aim = self.Get()) aim->KartDiedHandler(kart);
     }, this);
@@ -98,10 +98,10 @@ void WeaponAimUI::OnEnable() {
 void WeaponAimUI::OnDestroy() {
     StopMarkerRoutine();
     if (!_woken) return;
-    if (_kartManager != nullptr) {
+    // The kart service may have gone before the HUD: it is touched only while the registry holds it.
+    if (_kartManager != nullptr && ServiceLocator::Exists() && ServiceLocator::TryGet<KartManager>() == _kartManager) {
         _kartManager->OnMyKartSpawned.UnsubscribeOwner(this);
-        if (_deathController != nullptr && _kartManager->DeathController() == _deathController)
-            _deathController->OnDeath.UnsubscribeOwner(this);
+        if (DeathController* deaths = _kartManager->DeathController()) deaths->OnDeath.UnsubscribeOwner(this);
     }
     TarnwellKartPhysics::InputManager::OnLookBackChanged.UnsubscribeOwner(this);
     UnsubscribeWeapon();

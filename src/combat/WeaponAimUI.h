@@ -116,9 +116,6 @@ private:
     WeaponAimData _currentAimData;
     Engine::Ref<Engine::UI::Camera> _mainCamera;
     KartManager* _kartManager = nullptr;
-    // The death controller whose OnDeath it hears; compared with the kart service's current one
-    // before it is touched, since a mode change replaces it.
-    DeathController* _deathController = nullptr;
     Engine::Ref<TarnwellKartPhysics::Kart> _kart;
     Engine::RoutineHandle _raycastCor;
     // A marker routine is wanted: the engine stops it while the HUD is hidden and it is started
