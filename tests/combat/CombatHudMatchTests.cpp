@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "backend/Constants.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
 #include "combat/BoosterCatalogue.h"
@@ -15,10 +14,8 @@
 #include "combat/KartWeapon.h"
 #include "combat/SodaLauncher.h"
 #include "combat/SpawnedProjectile.h"
-#include "combat/WeaponButton.h"
-#include "platform/engine/Scene.h"
-#include "platform/ui/Selectable.h"
 #include "combat/WeaponAimUI.h"
+#include "combat/WeaponButton.h"
 #include "combat/WeaponCatalogue.h"
 #include "karts/InputManager.h"
 #include "karts/Kart.h"
@@ -32,12 +29,14 @@
 #include "netsession/NetworkManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Transform.h"
 #include "platform/net/NetworkEntity.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
 #include "support/MatchFixture.h"
 #include "support/TestAppRoot.h"
 
