@@ -28,9 +28,9 @@
 // (owner-only), so a test can make sure the ticket reaches no log, --drive holds the own kart's
 // throttle full and its steering at a quarter to one side, --self-zone-damage N deals the own
 // live kart N out-of-zone damage once a second of the round (the owner's health is the one every
-// peer follows), so one guest runs out of lives alone, and --arm, 6 s after the round start,
-// takes 63 health points off the own kart and gives it a soda launcher of 3 charges ("ARMED
-// <health> <weapon kind>").
+// peer follows), so one guest runs out of lives alone, and --arm gives the own kart a soda
+// launcher of 3 charges as it spawns and, 6 s after the round start, takes 63 health points off it
+// ("ARMED <health> <weapon kind>").
 //
 // Everything goes to standard output, one line each after a wall-clock stamp in ms: the game's own
 // log lines as "LOG <text>", and
@@ -402,6 +402,7 @@ int RunGuest(const Options& options, char* program) {
         Marvane::SceneManager* scenes = nullptr;
         auto nextReport = Clock::now();
         std::optional<Clock::time_point> armAt;
+        bool armedWeapon = false;
 
         const auto until = After(options.seconds);
         while (exitCode == 0 && Clock::now() < until && (!listener->lost || listener->matchEnded) && !signInFailed &&
@@ -497,6 +498,13 @@ int RunGuest(const Options& options, char* program) {
                 network->Runtime().MakeCurrent();
                 Marvane::ClientReadyEvent::Post(Marvane::EventTargets::OnlyServer);
             }
+            if (options.arm && !armedWeapon && karts)
+                if (auto* mine = karts->MyKart(); mine && mine->Weapon) {
+                    // Given as the kart spawns, inside its spawn window: later the host would take
+                    // a weapon no pickup explains for a forged one and keep its own value.
+                    armedWeapon = true;
+                    mine->Weapon->Give(Marvane::PowerupType::SodaLauncher, 3, std::string());
+                }
             if (roundStarted && karts) {
                 if (options.drive)
                     if (auto* mine = karts->MyKart())
@@ -509,7 +517,6 @@ int RunGuest(const Options& options, char* program) {
                     if (auto* mine = karts->MyKart(); mine && mine->Health && mine->Weapon) {
                         armAt.reset();
                         mine->Health->UpdateFromNetwork(mine->Health->CurrentValue() - 63);
-                        mine->Weapon->Give(Marvane::PowerupType::SodaLauncher, 3, std::string());
                         Say("ARMED " + std::to_string(mine->Health->CurrentValue()) + " " +
                             std::to_string(static_cast<int>(mine->Weapon->Type)));
                     }
