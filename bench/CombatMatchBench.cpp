@@ -64,6 +64,7 @@
 #include "combat/BoosterCatalogue.h"
 #include "combat/ExplodingEnvironmentalObject.h"
 #include "combat/IceCannonCatalogue.h"
+#include "combat/ItemCatalogues.h"
 #include "combat/IceCannonTrail.h"
 #include "combat/IceCannonTriggerArea.h"
 #include "combat/ItemCaster.h"
@@ -252,9 +253,7 @@ private:
     Figures Play() {
         Figures out;
         Engine::GameObject::Create("Root")->AddComponent<MarvaneTest::TestAppRoot>();
-        Marvane::WeaponCatalogue::RegisterTemplates(engine->Scenes());
-        Marvane::BoosterCatalogue::RegisterTemplates(engine->Scenes());
-        Marvane::IceCannonCatalogue::RegisterTemplates(engine->Scenes());
+        Marvane::ItemCatalogues::RegisterTemplates(engine->Scenes());
         Marvane::ItemGiverTemplates::Register(engine->Scenes(),
                                               Model::StaticDatas::StaticDataLoader::Current()->PowerupGivers());
         host = &StartDedicatedHost({"p1"});
@@ -262,10 +261,7 @@ private:
         Use(*host);
         Engine::GameObject* catalogue = MakeObject("ItemManager");
         catalogue->SetActive(false);
-        Marvane::WeaponCatalogue::Build(*catalogue);
-        Marvane::BoosterCatalogue::Build(*catalogue);
-        Marvane::IceCannonCatalogue::Build(*catalogue);
-        catalogue->AddComponent<TarnwellKartPhysics::ItemManager>();
+        Marvane::ItemCatalogues::Build(*catalogue);
         catalogue->SetActive(true);
         Engine::GameObject* world = nullptr;
         if (HasWorld(_scenario)) {

@@ -15,6 +15,7 @@
 #include "combat/IceCannonAreaBuff.h"
 #include "combat/IceCannonBuff.h"
 #include "combat/IceCannonCatalogue.h"
+#include "combat/ItemCatalogues.h"
 #include "combat/IceCannonTrail.h"
 #include "combat/IceCannonTriggerArea.h"
 #include "combat/ItemCaster.h"
@@ -62,18 +63,13 @@ protected:
 
     void StartMatch() {
         Engine::GameObject::Create("Root")->AddComponent<TestAppRoot>();
-        Marvane::WeaponCatalogue::RegisterTemplates(engine->Scenes());
-        Marvane::BoosterCatalogue::RegisterTemplates(engine->Scenes());
-        Marvane::IceCannonCatalogue::RegisterTemplates(engine->Scenes());
+        Marvane::ItemCatalogues::RegisterTemplates(engine->Scenes());
         host = &StartDedicatedHost({"p1", "p2"});
         host->mode = Marvane::MultiplayerModeId::BackendMatchmakingServer;
         Use(*host);
         Engine::GameObject* catalogue = MakeObject("ItemManager");
         catalogue->SetActive(false);
-        Marvane::WeaponCatalogue::Build(*catalogue);
-        Marvane::BoosterCatalogue::Build(*catalogue);
-        Marvane::IceCannonCatalogue::Build(*catalogue);
-        catalogue->AddComponent<TarnwellKartPhysics::ItemManager>();
+        Marvane::ItemCatalogues::Build(*catalogue);
         catalogue->SetActive(true);
         a = &JoinClient("p1", Roster(18));
         b = &JoinClient("p2", Roster(18, 7));

@@ -8,12 +8,9 @@
 #include "app/scenes/BootScene.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
-#include "combat/BoosterCatalogue.h"
 #include "combat/CombatHud.h"
-#include "combat/IceCannonCatalogue.h"
+#include "combat/ItemCatalogues.h"
 #include "combat/ItemGiverTemplates.h"
-#include "combat/ItemManager.h"
-#include "combat/WeaponCatalogue.h"
 #include "combat/MapWorldObjects.h"
 #include "garage/GarageViews.h"
 #include "karts/KartCameraContent.h"
@@ -82,11 +79,7 @@ void GameScenes::BuildGameplayScene(const std::string& map) {
         CombatHud::Build();
     }
     // The item catalogue: its kinds are its children, in place before it wakes.
-    Engine::GameObject* catalogue = Engine::GameObject::Create("ItemManager");
-    WeaponCatalogue::Build(*catalogue);
-    BoosterCatalogue::Build(*catalogue);
-    IceCannonCatalogue::Build(*catalogue);
-    catalogue->AddComponent<TarnwellKartPhysics::ItemManager>();
+    ItemCatalogues::Build(*Engine::GameObject::Create("ItemManager"));
 }
 
 void GameScenes::Register(Engine::SceneSystem& scenes) {
@@ -98,10 +91,8 @@ void GameScenes::Register(Engine::SceneSystem& scenes) {
         scenes.RegisterTemplate(player, [](Engine::GameObject& root) { root.AddComponent<MatchPlayerBehaviour>(); });
     TarnwellKartPhysics::KartTemplate::Register(scenes);
     WZStationViews::RegisterAll();
-    WeaponCatalogue::RegisterTemplates(scenes);
+    ItemCatalogues::RegisterTemplates(scenes);
     DeathRecapViews::RegisterAll();
-    BoosterCatalogue::RegisterTemplates(scenes);
-    IceCannonCatalogue::RegisterTemplates(scenes);
     if (const auto* data = ::Model::StaticDatas::StaticDataLoader::Current())
         ItemGiverTemplates::Register(scenes, data->PowerupGivers());
     if (!scenes.HasTemplate(ObjectiveArrow::TemplateName))
