@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/PeerProcess.h"
+#include "support/ProcessWaits.h"
 #include "support/StandinFixture.h"
 #include "ProjectPaths.h"
 
@@ -30,27 +31,9 @@ using json = nlohmann::json;
 
 constexpr const char* Region = "NorthEurope";
 
-bool WaitFor(const std::function<bool()>& done, double seconds) {
-    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return true;
-}
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::size_t CountOf(const std::string& text, const std::string& what) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
-    return count;
-}
+using ProcessWaits::CountOf;
+using ProcessWaits::ReadText;
+using ProcessWaits::WaitFor;
 
 // The match server's end-of-match report as the stand-in took it: the stand-in's hosting agent
 // with one standby `marvane -server -batchmode -nographics`, the title data of a longer match with
