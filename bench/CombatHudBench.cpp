@@ -4,15 +4,17 @@
 // counting down, all bound to their widgets. 20 game karts stand on testground, the own one
 // first; the 19 others in range in front of it, so every search tests each of them (range, cone,
 // a sight cast). Each round builds one engine and runs 3,000 frames of 20 ms (one physics step
-// each); rounds with the HUD and rounds without it alternate, and the HUD's figure is the
-// difference of their medians per frame. Left out: the camera rig's own work and the karts'
-// steps, which both kinds of round run alike.
+// each), timed in stretches of 100 frames of which the quickest counts; rounds with the HUD and
+// rounds without it alternate, and the HUD's figure is the median of their differences per
+// frame. Left out: the camera rig's own work and the karts' steps, which both kinds of round run
+// alike.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "app/AppModel.h"
 #include "app/ServiceLocator.h"
 #include "combat/BoosterCatalogue.h"
 #include "combat/BoosterButton.h"
@@ -46,7 +48,8 @@ using TarnwellKartPhysics::Kart;
 
 constexpr int Karts = 20;
 constexpr int Frames = 3000;
-constexpr int Rounds = 6;
+constexpr int ChunkFrames = 100;
+constexpr int Rounds = 10;
 
 struct RunResult {
     double usPerFrame = 0;
@@ -67,12 +70,19 @@ Marvane::BuffSettings Slow(PowerupType source, Marvane::VehicleStat stat) {
     return settings;
 }
 
+// The application root without its start-up: it hosts the routines the game starts on it.
+class BenchAppRoot : public Marvane::Model::AppModel {
+protected:
+    void AwakeImpl() override {}
+};
+
 RunResult Run(bool withHud) {
     Engine::EngineOptions options;
     options.manualClock = true;
     Engine::Engine engine(options);
     Engine::Random::InitState(11);
     Engine::Screen::SetSize(1920, 1080);
+    Engine::GameObject::Create("App")->AddComponent<BenchAppRoot>();
     RunResult result;
     Bench::HostMatchServices match;
     if (!match.Load(engine)) return result;
@@ -106,7 +116,9 @@ RunResult Run(bool withHud) {
     match.karts.SetMyKart(own);
     camera->Initialize(own, true);
 
-    auto* caster = own->GetComponent<TarnwellKartPhysics::ItemCaster>();
+    // The field's karts are the plain kart template; the own one gets the caster a kart container
+    // carries, which equips the items below.
+    auto* caster = own->gameObject()->AddComponent<TarnwellKartPhysics::ItemCaster>();
     auto* items = TarnwellKartPhysics::ItemManager::Instance();
     caster->GiveItem(items->GetItem(PowerupType::SodaLauncher), 1, true);
     caster->GiveItem(items->GetItem(PowerupType::Nitro), 1, true);
@@ -122,10 +134,14 @@ RunResult Run(bool withHud) {
     if (hud != nullptr) hud->weaponButton->ShootCooldown(1000);
     for (int i = 0; i < 10; ++i) engine.RunFrame(0.02f);
 
-    const Clock::time_point start = Clock::now();
-    for (int i = 0; i < Frames; ++i) engine.RunFrame(0.02f);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    result.usPerFrame = seconds * 1e6 / Frames;
+    // The machine's other load only ever adds time: each round keeps its quietest stretch.
+    double best = 1e30;
+    for (int chunk = 0; chunk < Frames / ChunkFrames; ++chunk) {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < ChunkFrames; ++i) engine.RunFrame(0.02f);
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    result.usPerFrame = best * 1e6 / ChunkFrames;
     if (hud != nullptr) {
         result.aiming = hud->weaponAim->IsAiming();
         result.targetFound = own->Weapon->CurrentTarget != nullptr;
@@ -134,6 +150,10 @@ RunResult Run(bool withHud) {
     }
     match.karts.Dispose();
     Marvane::ServiceLocator::Instance()->Dispose();
+    // The scene goes while the services and players it points at still live: the camera rig
+    // leaves the gameplay manager's round event when it is destroyed, and the match services and
+    // players of this round are locals that go before the engine would.
+    engine.Shutdown();
     return result;
 }
 
