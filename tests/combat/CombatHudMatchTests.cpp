@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
 #include "combat/BoosterCatalogue.h"
+#include "combat/BuffPanel.h"
 #include "combat/CombatHud.h"
 #include "combat/IceCannonCatalogue.h"
 #include "combat/ItemCatalogues.h"
@@ -147,6 +149,34 @@ protected:
         return own->rotator->position() + own->rotator->forward() * WeaponAimUI::RestingDistance;
     }
     Engine::Transform* BOnA() const { return a->KartOf(PlayerB)->transform(); }
+    // The host's first bot, its copy on A's peer, and A's own kart 12 m in front of it, facing
+    // away; true once the host's copy of A is there too. A's peer is current afterwards.
+    bool PlaceAAheadOfAHostBot(Kart*& bot) {
+        bot = nullptr;
+        for (const auto& ref : host->karts.Karts())
+            if (ref && ref->IsBot) {
+                bot = ref.Get();
+                break;
+            }
+        if (bot == nullptr) return false;
+        Engine::Vector3 forward = bot->rotator->forward();
+        forward.y = 0;
+        const Engine::Vector3 spot = bot->transform()->position() + forward.Normalized() * 12.0f;
+        Use(*a);
+        own->transform()->SetPosition(spot);
+        if (Engine::Rigidbody* body = own->rb.Get()) {
+            body->SetPosition(spot);
+            body->SetVelocity(Engine::Vector3::Zero());
+        }
+        const std::uint64_t id = own->NetworkId;
+        const bool there = Pump([&] {
+            for (const auto& ref : host->karts.Karts())
+                if (ref && ref->NetworkId == id) return (ref->transform()->position() - spot).Magnitude() < 0.5f;
+            return false;
+        }, 3.0);
+        Use(*a);
+        return there;
+    }
     void Run(double seconds) { Pump([] { return false; }, seconds); }
 
     MatchPeer* host = nullptr;
@@ -345,6 +375,88 @@ TEST_F(CombatHudMatchTest, ASodaShotThroughTheButtonCountsItsCooldownDownAndFill
     EXPECT_TRUE(Pump([&] { return button->Interactable(); }, 1.5)) << "interactable again at the end";
     EXPECT_FALSE(button->CountdownVisible());
     EXPECT_FLOAT_EQ(button->Fill(), 1);
+}
+
+// The search writes the slot's target on one frame in three; between two searches a cleared
+// target stays cleared, and the marker rests ahead meanwhile.
+TEST_F(CombatHudMatchTest, TheMarkerSearchesForItsTargetEveryThirdFrame) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    GiveA(PowerupType::SodaLauncher);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PlaceB(10.0f, 2.0f));
+    Use(*a);
+    ASSERT_TRUE(Pump([&] { return own->Weapon->CurrentTarget == BOnA(); }, 0.5));
+    std::vector<int> searched;
+    for (int frame = 0; frame < 12; ++frame) {
+        own->Weapon->CurrentTarget = nullptr;
+        Frame();
+        if (own->Weapon->CurrentTarget == BOnA()) searched.push_back(frame);
+    }
+    ASSERT_EQ(searched.size(), 4u) << "one frame in three of twelve";
+    for (std::size_t i = 1; i < searched.size(); ++i)
+        EXPECT_EQ(searched[i] - searched[i - 1], WeaponAimUI::RAYCAST_FRAMES_INTERVAL) << "frame " << searched[i];
+}
+
+// A host bot's soda can hits A's own kart: the slow arrives from the host, and A's panel shows
+// the soda's buff icon with the slow's seconds, counts down in tenths and empties at its end.
+TEST_F(CombatHudMatchTest, ASodaCanFromAHostBotShowsItsSlowOnThePanelUntilItEnds) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    const auto* soda = TarnwellKartPhysics::ItemManager::Instance()->GetItem<TarnwellKartPhysics::SodaLauncher>();
+    ASSERT_NE(soda, nullptr);
+    const float duration = soda->_buffSettings.effectDuration;
+    ASSERT_GT(duration, 1.0f);
+    const auto* icons = Model::StaticDatas::StaticDataLoader::Current()->PowerupIcons().Find(PowerupType::SodaLauncher);
+    ASSERT_NE(icons, nullptr);
+    Kart* bot = nullptr;
+    ASSERT_TRUE(PlaceAAheadOfAHostBot(bot));
+    Marvane::BuffPanel* panel = hud->buffPanel;
+    ASSERT_NE(panel, nullptr);
+    for (auto* item : panel->pool) ASSERT_FALSE(item->IsBusy);
+    std::vector<std::string> texts;
+    for (auto* item : panel->pool)
+        item->PropertyChanged.Subscribe([&, item](Binding::INotifyPropertyChanged*, const Binding::PropertyChangedEventArgs& e) {
+            if (e.PropertyName == "CountdownText") texts.push_back(item->CountdownText());
+        }, this);
+    const int health = own->Health->CurrentValue();
+
+    Use(*host);
+    bot->GetComponent<TarnwellKartPhysics::ItemCaster>()->GiveItem(
+        TarnwellKartPhysics::ItemManager::Instance()->GetItem(PowerupType::SodaLauncher), 10, true);
+    bot->Weapon->Shoot();
+    // The host's can meets the host's copies only.
+    for (Engine::GameObject* root : engine->Scenes().GetActiveScene()->GetRootGameObjects())
+        if (root->GetComponent<Marvane::SpawnedProjectile>() != nullptr && root->layer() == 0)
+            PutOnLayer(*root, bot->gameObject()->layer());
+    // The can's flight and contact are the host's: its frames run as the host's until A's own
+    // kart has the slow.
+    const std::string slow = soda->_buffSettings.buffId;
+    ASSERT_TRUE(Pump([&] { return own->Buffs.GetStatModifier(slow) != nullptr; }, 3.0))
+        << "the slow reached A's own kart; its health " << own->Health->CurrentValue() << " from " << health;
+    Use(*a);
+    const auto shown = [&]() -> Marvane::BuffPanelItem* {
+        for (auto* item : panel->pool)
+            if (item->IsBusy && item->gameObject()->activeSelf()) return item;
+        return nullptr;
+    };
+    ASSERT_NE(shown(), nullptr) << "shown as it arrives";
+    EXPECT_LT(own->Health->CurrentValue(), health) << "with the can's damage";
+    Marvane::BuffPanelItem* item = shown();
+    EXPECT_EQ(item->Icon(), icons->buffIcon);
+    char start[16];
+    std::snprintf(start, sizeof start, "%.1fs", duration);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), start) << "the slow's whole length when it arrives";
+    Pump([&] { return shown() == nullptr; }, duration + 1.0);
+    for (auto* entry : panel->pool) entry->PropertyChanged.UnsubscribeOwner(this);
+    EXPECT_EQ(shown(), nullptr) << "empty at the slow's end";
+    EXPECT_EQ(item->CountdownText(), "");
+    std::vector<std::string> counted;
+    for (const std::string& text : texts)
+        if (!text.empty()) counted.push_back(text);
+    EXPECT_GE(counted.size(), static_cast<std::size_t>(duration * 10) - 2) << "tenths";
+    for (std::size_t i = 1; i < counted.size(); ++i) EXPECT_LT(std::stof(counted[i]), std::stof(counted[i - 1])) << counted[i];
 }
 
 // The marker's resting place is the screen centre in canvas units; the factor follows the
