@@ -51,6 +51,7 @@ void Pathfinder::Scan() {
 void Pathfinder::Enqueue(PathRequest request) {
     request.frame = Engine::Time::FrameCount();
     _queue.push_back(std::move(request));
+    _requestQueued.Raise(_queue.back());
 }
 
 void Pathfinder::Cancel(const Seeker* seeker) {

@@ -46,6 +46,8 @@ public:
     float maxNearestNodeDistance = 10.0f;
 
     void Enqueue(PathRequest request);
+    // Raised by Enqueue with each request as it joins the queue (tests and benchmarks count them).
+    Engine::Event<const PathRequest&>& OnRequestQueued() { return _requestQueued; }
     // Drops every queued request of the seeker.
     void Cancel(const Seeker* seeker);
     std::size_t Queued() const { return _queue.size(); }
@@ -75,6 +77,7 @@ private:
     std::vector<GridGraph> _graphs;
     std::deque<PathRequest> _queue;
     Engine::Event<> _scanned;
+    Engine::Event<const PathRequest&> _requestQueued;
     Scratch _scratch;
 };
 
