@@ -155,6 +155,17 @@ TEST_F(BotBrainTest, TheFirstStepMakesPatrolingCurrentAndTheBrainAddsItsDriverAn
     EXPECT_EQ(RequestsOf(bot).size(), 1u) << "the patrol asked for its first point";
 }
 
+TEST_F(BotBrainTest, TheDebugLinesAppearOnlyWithTheirSetting) {
+    StartRound();
+    Attach(AddBot({0, 0, 0}, "Quiet"));
+    Run(1.0f);
+    EXPECT_EQ(logs->Count("executes: StateChangedHandler"), 0);
+    Settings().debugging.enableLogs = true;
+    Attach(AddBot({0, 0, 40}, "Loud"));
+    Run(1.0f);
+    EXPECT_EQ(logs->Count("<color=#ff7799>Loud executes: StateChangedHandler,  to Patroling</color>"), 1);
+}
+
 TEST_F(BotBrainTest, TheStatesAndRulesAreBuiltInTheirOrderWithTheirWeights) {
     KartAIController* brain = Attach(AddBot());
     const auto& states = brain->StateMachine()->AIStates();
