@@ -32,6 +32,7 @@
 #include "garage/PerksInfoDialogContext.h"
 #include "garage/UpgradeKartPopupDialogContext.h"
 #include "app/widgets/InterfaceWidgets.h"
+#include "matchui/tutorial/TutorialHighlightObject.h"
 #include "platform/binding/MemberBinding.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -152,7 +153,16 @@ void BuildKartCard(GameObject& root) {
     ShowWhen(squad, "IsShowSquadButton");
     OnPress(root, squad, &Contexts::KartCartItemContext::OnSquadButtonClicked);
     Bind(Marvane::Views::Label(*squad, "SquadLabel", {0, 0}, {220, 50}, 26)->gameObject(), "SquadLabel", "text");
+    TutorialHighlightObject::Tag(squad, TutorialSectionType::Garage, 3);
     BuildUpgrader(root);
+    // The tutorial lifts the upgrader alone; a press on it is a press on the card. No image of
+    // its own, so it takes only the presses on its bar and marks.
+    GameObject* upgrader = root.transform()->Find("Upgrader")->gameObject();
+    auto* upgraderPress = upgrader->AddComponent<Engine::UI::Button>();
+    Engine::Ref<GameObject> card(&root);
+    upgraderPress->onClick.Subscribe([card] {
+        if (auto* item = ItemOf<Contexts::BaseCardItemContext>(card)) item->OnClicked();
+    });
 }
 
 void BuildSquadSlot(GameObject& root) {
@@ -245,6 +255,9 @@ void BuildActionButton(GameObject& root, Contexts::CurrentKartDialogContext& scr
     ShowWhen(body, "IsActive");
     Bind(body, "BackgroundImage", "sprite");
     Engine::UI::Button* press = PressTo(body, button, &Contexts::CurrentKartActionButtonContext::OnButtonClicked);
+    // The garage lesson's assembly, and the perks lesson's upgrade on the same button.
+    TutorialHighlightObject::Tag(go, TutorialSectionType::Garage, 2);
+    TutorialHighlightObject::Tag(body, TutorialSectionType::Perks, 1);
     Bind(press->gameObject(), "Interactable", "interactable");
     GameObject* icon = Picture(*body, "Icon", {-150, 0}, {70, 70}, "Icon")->gameObject();
     ShowWhen(icon, "ShowIcon");

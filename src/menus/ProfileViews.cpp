@@ -9,6 +9,7 @@
 #include "garage/DriverItemsDialogContext.h"
 #include "garage/DriverItemsPanel.h"
 #include "garage/DriverViews.h"
+#include "matchui/tutorial/TutorialHighlightObject.h"
 #include "menus/CreditsDialogContext.h"
 #include "menus/CustomizeDriverDialogContext.h"
 #include "menus/DebugDialogContext.h"
@@ -62,6 +63,7 @@ void BuildProfileDialog(GameObject& root) {
     Label(*loader, "Dots", {0, 0}, {200, 90}, 48)->gameObject()->AddComponent<Marvane::UI::LoadingDotsAnimation>();
     loader->SetActive(false);
     screen->nameInpField = field;
+    TutorialHighlightObject::Tag(fieldObject, TutorialSectionType::SetNickname, 1);
     screen->textArea = textArea;
     screen->loader = loader;
     screen->hardCurrencySprite = UI::MakeSprite("icon_keys");

@@ -4,6 +4,7 @@
 
 #include "app/dialogs/DialogTypeId.h"
 #include "app/dialogs/ViewBuilding.h"
+#include "matchui/tutorial/TutorialHighlightObject.h"
 #include "menus/KartPartsItemContext.h"
 #include "progression/CrazyDealsDiscountLabel.h"
 #include "menus/ShopCategoryContext.h"
@@ -107,6 +108,7 @@ void BuildSmallDailyBonusTile(GameObject& root) {
     loader->SetActive(false);
     context->loader = loader;
     context->flyingStartPoint = Child(root, "FlyingStart", {0, 40}, {10, 10})->transform();
+    TutorialHighlightObject::Tag(&root, TutorialSectionType::Shop, 0);
 }
 
 void BuildBigLootBoxTile(GameObject& root) { BuildTile<BigShopItemForm, LootBoxItemContext>(root, 2, 2); }

@@ -8,6 +8,7 @@
 #include "menus/AuthorizationDialogContext.h"
 #include "menus/CompareUsersDialogContext.h"
 #include "app/widgets/Countdowns.h"
+#include "matchui/tutorial/TutorialHighlightObject.h"
 #include "menus/LobbyDialogContext.h"
 #include "menus/PlayerProgressContext.h"
 #include "platform/binding/MemberBinding.h"
@@ -139,7 +140,10 @@ void BuildLobbyDialog(GameObject& root) {
     auto* context = root.AddComponent<LobbyDialogContext>();
     context->refreshSimpleCountdown = Child(root, "QuestsRefreshCountdown", {0, 0}, {0, 0})->AddComponent<CountdownRealtimeSimple>();
 
-    BadgedButton(root, "ShopButton", {-760, 0}, "HasUnclaimedFreeDeals", context, &LobbyDialogContext::OnShopButtonClick);
+    GameObject* shop =
+        BadgedButton(root, "ShopButton", {-760, 0}, "HasUnclaimedFreeDeals", context, &LobbyDialogContext::OnShopButtonClick);
+    // The tutorial's marks: the entries its lessons point at.
+    TutorialHighlightObject::Tag(shop, TutorialSectionType::Garage, 4);
 
     GameObject* leaderboards = Child(root, "LeaderboardsGroup", {760, 0}, {200, 800});
     BadgedButton(*leaderboards, "DailyReawardsButton", {0, 300}, "HasUnclaimedDailyRewards", context,
@@ -152,10 +156,13 @@ void BuildLobbyDialog(GameObject& root) {
                  &LobbyDialogContext::OnLeaderboardsButtonClick);
 
     GameObject* menu = Child(root, "MenuGroup", {-760, 300}, {200, 400});
-    BadgedButton(*menu, "ProfileButton", {0, 120}, "", context, &LobbyDialogContext::OnPlayerProfileButtonClick);
+    TutorialHighlightObject::Tag(
+        BadgedButton(*menu, "ProfileButton", {0, 120}, "", context, &LobbyDialogContext::OnPlayerProfileButtonClick),
+        TutorialSectionType::SetNickname, 0);
     BadgedButton(*menu, "InventoryButton", {0, -120}, "", context, &LobbyDialogContext::OnInventoryButtonClick);
     GameObject* garage = Child(root, "GarageGroup", {-300, -460}, {700, 180});
-    BadgedButton(*garage, "CarButton", {-220, 0}, "", context, &LobbyDialogContext::OnCarButtonClick);
+    TutorialHighlightObject::Tag(BadgedButton(*garage, "CarButton", {-220, 0}, "", context, &LobbyDialogContext::OnCarButtonClick),
+                                 TutorialSectionType::Garage, 0);
     BadgedButton(*garage, "DriverButton", {0, 0}, "", context, &LobbyDialogContext::OnDriverButtonClick);
     BadgedButton(*garage, "PilotButton", {220, 0}, "", context, &LobbyDialogContext::OnPilotButtonClick);
 
@@ -193,6 +200,7 @@ void BuildLobbyDialog(GameObject& root) {
     UI::Button* play = Button(root, "PlayButton", {600, -420}, {420, 140}, context,
                               &LobbyDialogContext::OnMatchmakingButtonClick);
     Translated(ButtonLabel(play), "main_menu_button_play");
+    TutorialHighlightObject::Tag(play->gameObject(), TutorialSectionType::Matchmaking, 0);
     context->playBtn = Rect(play->gameObject());
     UI::Button* training = Button(root, "TrainingButton", {600, -270}, {420, 110}, context,
                                   &LobbyDialogContext::OnTrainButtonClick);

@@ -12,6 +12,7 @@
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataJson.h"
 #include "backend/staticdata/StaticDataLoader.h"
+#include "matchui/tutorial/TutorialManager.h"
 #include "platform/binding/PropertyTable.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -379,6 +380,14 @@ void LevelProgressDialogContext::Enable() {
     }
     if (auto* panels = OptionalService<ResourcePanelManager>(); panels && panels->ResourcePanel())
         panels->ResourcePanel()->Enable();
+    // The level-progress lesson, until the player has seen it once (read again at every enable:
+    // the lesson marks it done while this screen is open).
+    ::Model::User* user = _dataManager ? _dataManager->CurrentUser() : nullptr;
+    if (user) _tutorialLevelProgressIsDone = user->TutorialDataContainer().GetTutorialUserData().TutorialLevelProgressIsDone;
+    if (user && !_tutorialLevelProgressIsDone)
+        if (auto* tutorial = OptionalService<TutorialManager>())
+            tutorial->ChangeTutorialSection(Enumerators::TutorialSectionType::LevelProgress,
+                                            Enumerators::TutorialStageState::Started);
 }
 
 void LevelProgressDialogContext::ContinueBtnClick() {

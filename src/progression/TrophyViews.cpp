@@ -5,6 +5,7 @@
 #include "app/dialogs/DialogTypeId.h"
 #include "app/dialogs/ViewBuilding.h"
 #include "app/widgets/InterfaceWidgets.h"
+#include "matchui/tutorial/TutorialHighlightObject.h"
 #include "platform/binding/MemberBinding.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
@@ -67,6 +68,8 @@ DailyRewards::DailyRewardItemContext* RoadCard(GameObject& row, int index, float
 
 void BuildDailyRewardsDialog(GameObject& root) {
     Rect(&root)->Stretch();
+    // The tutorial holds the whole screen still while the trophy bar animates.
+    root.AddComponent<UI::CanvasGroup>();
     auto* context = root.AddComponent<DailyRewardsDialogContext>();
     Bind(Label(root, "TimeLabel", {0, 440}, {600, 80}, 32)->gameObject(), "UpdateTimeLabel", "text");
 
@@ -91,6 +94,8 @@ void BuildDailyRewardsDialog(GameObject& root) {
     const DailyRewardId ids[] = {DailyRewardId::SmallLootbox, DailyRewardId::MiddleLootbox, DailyRewardId::LargeLootbox};
     for (int i = 0; i < 3; ++i) {
         auto* card = RoadCard(*row, i, 300.0f + 500.0f * i, ids[i]);
+        // The tutorial's reward is offered on the first card.
+        if (i == 0) TutorialHighlightObject::Tag(card->transform()->Find("ClaimButton")->gameObject(), TutorialSectionType::Rewards, 0);
         context->dailyRewardItems.push_back(card);
         bar->dailyRewardItems.push_back(card);
     }

@@ -34,6 +34,15 @@ void TutorialHighlightObject::Init() {
     }
 }
 
+TutorialHighlightObject* TutorialHighlightObject::Tag(Engine::GameObject* element, TutorialSectionType category,
+                                                     std::int32_t index) {
+    if (!element) return nullptr;
+    auto* tag = element->GetComponent<TutorialHighlightObject>();
+    if (!tag) tag = element->AddComponent<TutorialHighlightObject>();
+    tag->SetData(index, category);
+    return tag;
+}
+
 TutorialManager* TutorialHighlightObject::LiveTutorial() const {
     return _tutorialManager && OptionalService<TutorialManager>() == _tutorialManager ? _tutorialManager : nullptr;
 }

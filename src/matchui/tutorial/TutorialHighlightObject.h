@@ -34,6 +34,9 @@ public:
     Engine::Ref<Engine::GameObject> SelfObject;
     Engine::Ref<Engine::Transform> Parent;
 
+    // Tags `element` (a screen's editor data): the tag made when it has none, then set.
+    static TutorialHighlightObject* Tag(Engine::GameObject* element, TutorialSectionType category, std::int32_t index);
+
     void Awake() override { Init(); }
     void OnDestroy() override;
     bool WantsUpdate() const override { return false; }
