@@ -304,6 +304,10 @@ protected:
     Marvane::Contexts::LobbyDialogContext* Lobby() {
         auto* lobby = dynamic_cast<Marvane::Contexts::LobbyDialogContext*>(dialogs->Open(DialogTypeId::LobbyDialog));
         Frame();
+        // No inventory is loaded here, so the lobby starts the first-run lesson; it is not this
+        // test's: stopped, and its message closed.
+        tutorial->Stop();
+        while (notifications->GetLast() != nullptr) notifications->CloseLast();
         return lobby;
     }
 };
