@@ -104,6 +104,14 @@ void GridGraph::SetWalkable(const std::vector<bool>& walkable, const std::vector
     NumberAreas();
 }
 
+void GridGraph::SetNodesWalkable(const std::vector<int>& indices, bool walkable) {
+    if (indices.empty()) return;
+    for (int i : indices)
+        if (i >= 0 && i < NodeCount()) _nodes[i].walkable = walkable;
+    Link();
+    NumberAreas();
+}
+
 void GridGraph::Link() {
     for (int z = 0; z < _settings.depth; ++z)
         for (int x = 0; x < _settings.width; ++x) {

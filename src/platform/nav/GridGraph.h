@@ -72,6 +72,9 @@ public:
     // Fills nodes, links and areas directly (for tests and tools); positions are the cell centres.
     void SetWalkable(const std::vector<bool>& walkable, const std::vector<float>& heights = {});
 
+    // Sets the walkability of these nodes (a moving obstacle's footprint) and relinks the graph.
+    void SetNodesWalkable(const std::vector<int>& indices, bool walkable);
+
     // Whether a straight drive from a to b stays on walkable cells with no step above the limit.
     bool IsClearLine(Engine::Vector3 a, Engine::Vector3 b) const;
 

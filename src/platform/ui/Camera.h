@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,11 @@ public:
     bool orthographic = false;
     // Metres; nothing nearer is drawn.
     float nearClipPlane = 0.3f;
+    // Per physics layer, how far (m) objects of that layer are drawn; 0 draws them to the far plane.
+    std::array<float, 32> layerCullDistances{};
+    // The layer distances are measured from the camera's position (a sphere) instead of along
+    // its view axis (a plane).
+    bool layerCullSpherical = false;
     // The render-pipeline data's per-camera switch for post-processing.
     bool renderPostProcessing = false;
 
