@@ -16,6 +16,8 @@
 #include "karts/Kart.h"
 #include "match/KartHealth.h"
 #include "netschema/BuffEvent.h"
+#include "netschema/CalendarEventObjectCollected.h"
+#include "netschema/CalendarEventObjectCreated.h"
 #include "netschema/DamageEvent.h"
 #include "netschema/GlobalEventListener.h"
 #include "netschema/ReceiveRules.h"
@@ -42,9 +44,12 @@ class HeardCombat : public Marvane::GlobalEventListener {
 public:
     int damages = 0;
     int buffs = 0;
+    int gifts = 0;
     bool PersistBetweenStartupAndShutdown() override { return true; }
     void OnEvent(const Marvane::DamageEvent&) override { ++damages; }
     void OnEvent(const Marvane::BuffEvent&) override { ++buffs; }
+    void OnEvent(const Marvane::CalendarEventObjectCreated&) override { ++gifts; }
+    void OnEvent(const Marvane::CalendarEventObjectCollected&) override { ++gifts; }
 };
 
 // A dedicated host with clients A (player 0) and B (player 1) in a full match of bots. A sends
@@ -154,6 +159,17 @@ protected:
                                              target, source, static_cast<int>(type), id, added, duration));
     }
 
+    // A sends a gift event as only the host may, to everyone, past the sending side's own rule.
+    template <typename E>
+    void SendGift(int point) {
+        Use(*a);
+        auto* evnt = static_cast<E*>(E::StaticDescriptor().Take());
+        evnt->SetRouting(static_cast<int>(Marvane::EventTargets::Everyone), Marvane::ConnectionId{},
+                         Marvane::EventReliability::ReliableOrdered, NetworkId{});
+        evnt->SetSpawnPointIndex(point);
+        (*a)->Send(evnt);
+    }
+
     struct Row {
         std::string what;
         std::function<void()> send;
@@ -163,11 +179,11 @@ protected:
     // counted once and B never hears it.
     void Judge(const std::vector<Row>& rows) {
         for (const Row& row : rows) {
-            const int heardBefore = heard->damages + heard->buffs;
+            const int heardBefore = heard->damages + heard->buffs + heard->gifts;
             const int droppedBefore = (*host)->Policy().RejectionCount(fromA);
             row.send();
             Pump([] { return false; }, 0.5);
-            EXPECT_EQ(heard->damages + heard->buffs - heardBefore, row.passes ? 1 : 0) << row.what << ": relayed";
+            EXPECT_EQ(heard->damages + heard->buffs + heard->gifts - heardBefore, row.passes ? 1 : 0) << row.what << ": relayed";
             EXPECT_EQ((*host)->Policy().RejectionCount(fromA) - droppedBefore, row.passes ? 0 : 1) << row.what << ": counted";
         }
     }
@@ -314,6 +330,16 @@ TEST_F(CombatPolicyNetTest, EachProjectileTemplateOfTheGameCreatedByItsOwnerPass
 
 // The game's ground mine deals its own fixed hit through its activator: the host takes it from
 // the mine's owner and every peer applies it once.
+TEST_F(CombatPolicyNetTest, TheGiftEventsAClientPostsAreDroppedCountedAndNotRelayed) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    Judge({
+        {"a gift placed by A", [&] { SendGift<Marvane::CalendarEventObjectCreated>(3); }, false},
+        {"a gift collected by A", [&] { SendGift<Marvane::CalendarEventObjectCollected>(3); }, false},
+    });
+    EXPECT_EQ((*host)->Policy().RejectionCount(fromA, RejectionKind::HostOnlyEvent), 2);
+}
+
 TEST_F(CombatPolicyNetTest, ARealMinesActivatorHitPasses) {
     StartMatch();
     if (HasFatalFailure()) return;

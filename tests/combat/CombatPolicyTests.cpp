@@ -12,6 +12,8 @@
 #include "combat/StatModifier.h"
 #include "netschema/BoosterUsedEvent.h"
 #include "netschema/BuffEvent.h"
+#include "netschema/CalendarEventObjectCollected.h"
+#include "netschema/CalendarEventObjectCreated.h"
 #include "netschema/DamageEvent.h"
 #include "netschema/FakeNetworkRuntime.h"
 #include "netschema/PowerupPickedUp.h"
@@ -382,6 +384,15 @@ TEST_F(CombatPolicyTest, ABlastPassesUpToTheScenesLargestExplosiveAndAClientsPic
     });
     EXPECT_EQ(FromClient2(pickup), RejectionKind::HostOnlyEvent);
     EXPECT_EQ(policy.RejectionCount(ConnectionId{2}, RejectionKind::HostOnlyEvent), 1);
+}
+
+TEST_F(CombatPolicyTest, AClientsGiftEventsAreDroppedAsTheHostsAlone) {
+    const int everyone = static_cast<int>(EventTargets::Everyone);
+    auto created = Make<CalendarEventObjectCreated>(everyone, NetworkId{}, [](CalendarEventObjectCreated& e) { e.SetFields(3); });
+    auto collected = Make<CalendarEventObjectCollected>(everyone, NetworkId{}, [](CalendarEventObjectCollected& e) { e.SetFields(3); });
+    EXPECT_EQ(FromClient2(created), RejectionKind::HostOnlyEvent);
+    EXPECT_EQ(FromClient2(collected), RejectionKind::HostOnlyEvent);
+    EXPECT_EQ(policy.RejectionCount(ConnectionId{2}, RejectionKind::HostOnlyEvent), 2);
 }
 
 }  // namespace
