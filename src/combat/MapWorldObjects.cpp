@@ -7,6 +7,7 @@
 
 #include "combat/ExplodingEnvironmentalObject.h"
 #include "combat/LootboxGiver.h"
+#include "combat/MapScenery.h"
 #include "combat/PointOfInterest.h"
 #include "combat/PowerupSpawnPoint.h"
 #include "combat/PowerupsController.h"
@@ -165,6 +166,7 @@ void MapWorldObjects::Build(const json& section) {
             if (layer.is_number_integer() && layer.get<int>() >= 0 && layer.get<int>() < 32) mask |= 1 << layer.get<int>();
         explosive->_impactMask = mask != 0 ? mask : ~0;
     }
+    if (auto it = section.find("scenery"); it != section.end()) MapScenery::Build(*it, root);
 }
 
 void MapWorldObjects::Build(const std::string& map) {
