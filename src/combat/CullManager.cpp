@@ -51,11 +51,32 @@ void CullManager::Dispose() {
     if (_trackingCor.IsRunning()) StopCoroutine(_trackingCor);
 }
 
-// The slice size is fixed at the routine's start: with fewer objects than slices it is 0 and the
+void CullManager::ResetPass() {
+    _cursor = _trackingObjects.begin();
+    _sliceSize = _checkDistribution > 0 ? static_cast<int>(_trackingObjects.size()) / _checkDistribution : 0;
+}
+
+// The slice size is fixed at the pass's start: with fewer objects than slices it is 0 and the
 // routine only waits. The cursor never stands on an empty list.
+void CullManager::RunSlice(Engine::Vector3 reference) {
+    for (int i = 0; i < _sliceSize && !_trackingObjects.empty(); ++i) {
+        if (_cursor == _trackingObjects.end()) _cursor = _trackingObjects.begin();
+        if (Cullable* cullable = _cursor->Get()) {
+            const float distance = cullable->CullDistance();
+            if ((cullable->transform()->position() - reference).SqrMagnitude() < distance * distance)
+                cullable->Show();
+            else
+                cullable->Cull();
+            ++_cursor;
+        } else {
+            _cursor = _trackingObjects.erase(_cursor);
+        }
+        if (_cursor == _trackingObjects.end()) _cursor = _trackingObjects.begin();
+    }
+}
+
 Engine::Routine CullManager::Tracking() {
-    auto cursor = _trackingObjects.begin();
-    const int slice = _checkDistribution > 0 ? static_cast<int>(_trackingObjects.size()) / _checkDistribution : 0;
+    ResetPass();
     while (true) {
         co_await Engine::WaitForSeconds(_delayInstr);
         if (_gameplayManager == nullptr || !_gameplayManager->RoundStarted()) {
@@ -69,21 +90,7 @@ Engine::Routine CullManager::Tracking() {
             continue;
         }
         const Engine::Transform* rotator = kart->rotator.Get();
-        const Engine::Vector3 reference = (rotator != nullptr ? rotator : kart->transform())->position();
-        for (int i = 0; i < slice && !_trackingObjects.empty(); ++i) {
-            if (cursor == _trackingObjects.end()) cursor = _trackingObjects.begin();
-            if (Cullable* cullable = cursor->Get()) {
-                const float distance = cullable->CullDistance();
-                if ((cullable->transform()->position() - reference).SqrMagnitude() < distance * distance)
-                    cullable->Show();
-                else
-                    cullable->Cull();
-                ++cursor;
-            } else {
-                cursor = _trackingObjects.erase(cursor);
-            }
-            if (cursor == _trackingObjects.end()) cursor = _trackingObjects.begin();
-        }
+        RunSlice((rotator != nullptr ? rotator : kart->transform())->position());
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 
 namespace TarnwellKartPhysics {
@@ -34,6 +35,13 @@ public:
     void RoundFinished();
     void Dispose();
 
+    // One slice of the tracking pass from the cursor: shows or culls the next `SliceSize` objects
+    // by their distance to `reference` and drops destroyed ones; nothing on an empty list.
+    void RunSlice(Engine::Vector3 reference);
+    // Restarts the pass at the list's head and takes the slice size from the list as it is now.
+    void ResetPass();
+    int SliceSize() const { return _sliceSize; }
+
     // The tracked objects still listed (destroyed ones go as the routine meets them).
     std::size_t TrackedCount() const { return _trackingObjects.size(); }
     bool IsTracking() const { return _trackingCor.IsRunning(); }
@@ -42,6 +50,8 @@ private:
     Engine::Routine Tracking();
 
     std::list<Engine::Ref<Cullable>> _trackingObjects;
+    std::list<Engine::Ref<Cullable>>::iterator _cursor = _trackingObjects.end();
+    int _sliceSize = 0;
     KartManager* _kartManager = nullptr;
     GameplayManager* _gameplayManager = nullptr;
     Engine::Ref<TarnwellKartPhysics::Kart> _kart;

@@ -11,6 +11,8 @@
 #include "combat/Cullable.h"
 #include "combat/EnrivonmentMoodsController.h"
 #include "combat/SmallEnvironmentalObject.h"
+#include "combat/TrainMovement.h"
+#include "combat/TrainSetup.h"
 #include "combat/TumbleweedMovement.h"
 #include "karts/Kart.h"
 #include "match/KartManager.h"
@@ -160,6 +162,22 @@ TEST_F(SceneryTest, TheCameraDrawsTheSceneryLayersToTheirDistancesInSpheres) {
         EXPECT_EQ(camera->layerCullDistances[static_cast<std::size_t>(layer)], expected) << "layer " << layer;
     }
     EXPECT_TRUE(camera->layerCullSpherical);
+}
+
+TEST_F(SceneryTest, ATrainCreatorMakesItsLocalTrainAfterItsDelayWithNoRunOfItsOwn) {
+    Marvane::TrainSetup::RegisterTemplate(engine->Scenes());
+    Engine::GameObject* go = MakeObject("TrainCreator");
+    auto* creator = go->AddComponent<Marvane::TrainCreator>();
+    Simulate(creator->creationDelay - 0.1);
+    EXPECT_EQ(go->transform()->childCount(), 0);
+    Simulate(0.2);
+    ASSERT_EQ(go->transform()->childCount(), 1);
+    auto* train = go->transform()->GetChild(0)->gameObject()->GetComponent<Marvane::TrainMovement>();
+    ASSERT_NE(train, nullptr);
+    const Engine::Vector3 at = train->transform()->position();
+    Simulate(1.0);
+    EXPECT_FALSE(train->IsMoving());
+    EXPECT_EQ(train->transform()->position(), at);
 }
 
 // A tumbleweed on a weightless body, with the engine's random seeded.

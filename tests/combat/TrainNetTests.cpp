@@ -151,11 +151,21 @@ TEST_F(TrainNetTest, ABackAndForthCycleLastsTwiceRunAndStopAndStopFreezesItWhere
     bool moving = train->IsMoving();
     const double first = Engine::Time::TimeSinceLevelLoad() - train->CurrentTime();
     runStarts.push_back(first);
+    Engine::ParticleSystem* front = train->_frontSteam.Get();
+    Engine::ParticleSystem* rear = train->_rearSteam.Get();
+    EXPECT_TRUE(front->isEmitting() && !rear->isEmitting()) << "the first run's front steam";
+    bool stoppedOnArrival = false, swapped = false;
     Pump([&] {
-        if (train->IsMoving() && !moving) runStarts.push_back(Engine::Time::TimeSinceLevelLoad() - train->CurrentTime());
+        if (!train->IsMoving() && moving) stoppedOnArrival = !front->isEmitting() && !rear->isEmitting();
+        if (train->IsMoving() && !moving) {
+            runStarts.push_back(Engine::Time::TimeSinceLevelLoad() - train->CurrentTime());
+            if (runStarts.size() == 2u) swapped = rear->isEmitting() && !front->isEmitting();
+        }
         moving = train->IsMoving();
         return runStarts.size() >= 3;
     }, 30.0);
+    EXPECT_TRUE(stoppedOnArrival) << "the front steam stops at the end";
+    EXPECT_TRUE(swapped) << "the way back leads with the other steam";
     ASSERT_EQ(runStarts.size(), 3u);
     const double cycle = runStarts[2] - runStarts[0];
     EXPECT_GE(cycle, 2 * (Run + Stop) - 0.001);
