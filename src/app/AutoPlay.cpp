@@ -1,11 +1,17 @@
 #include "app/AutoPlay.h"
 
+#include <cstdio>
+
 #include "app/CommandLine.h"
 #include "app/OptionalService.h"
 #include "app/ServiceLocator.h"
 #include "app/Utilities.h"
 #include "app/dialogs/BaseDialogContext.h"
 #include "app/dialogs/DialogManager.h"
+#include "app/dialogs/NotificationManager.h"
+#include "karts/Kart.h"
+#include "matchui/DeathRecapDialogContext.h"
+#include "matchui/WZStationDialogContext.h"
 #include "menus/AuthorizationDialogContext.h"
 #include "menus/CompareUsersDialogContext.h"
 #include "menus/LobbyDialogContext.h"
@@ -13,6 +19,8 @@
 #include "netsession/matchmaking/MatchmakingWaitDialogContext.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
 
 namespace Marvane {
 
@@ -20,8 +28,49 @@ using Dialogs::DialogTypeId;
 
 namespace {
 
-// Play is pressed once per run: driving and the way back to the lobby come later.
+// Play is pressed once per run: the way back to the lobby comes later.
 bool pressedPlay = false;
+
+// Rides on the own kart while the brain drives it, so it goes with the kart.
+class OwnKartLog : public Engine::Component {
+public:
+    static constexpr float Interval = 5.0f;
+
+    void Update() override {
+        _sinceLast += Engine::Time::DeltaTime();
+        if (_sinceLast < Interval) return;
+        _sinceLast = 0;
+        auto* kart = GetComponent<TarnwellKartPhysics::Kart>();
+        if (kart == nullptr) return;
+        const Engine::Vector3 at = kart->transform()->position();
+        char line[160];
+        std::snprintf(line, sizeof line, "AUTOPLAY: own kart at %.1f %.1f %.1f, %.0f km/h", at.x, at.y, at.z,
+                      kart->SpeedKM());
+        Engine::Debug::Log(line);
+    }
+
+private:
+    float _sinceLast = 0;
+};
+
+// Death recap and respawn: the driver goes straight back into the round.
+void ActOnMatchScreen(DialogTypeId type, Engine::Ref<Dialogs::BaseDialogContext> dialog) {
+    Utilities::DoActionNextFrame([type, dialog] {
+        Dialogs::BaseDialogContext* context = dialog.Get();
+        if (!context) return;
+        if (type == DialogTypeId::DeathRecapDialog) {
+            if (auto* recap = dynamic_cast<DeathRecapDialogContext*>(context)) {
+                Engine::Debug::Log("AUTOPLAY: continuing after the death recap");
+                recap->ContinueHandler();
+            }
+        } else if (type == DialogTypeId::WZStationDialog) {
+            if (auto* station = dynamic_cast<WZStationDialogContext*>(context); station && station->IsRespawning()) {
+                Engine::Debug::Log("AUTOPLAY: leaving the respawn station");
+                station->OnBackClickHandler();
+            }
+        }
+    });
+}
 
 // One frame after the screen opened, as a person sees it before pressing anything.
 void Act(DialogTypeId type, Engine::Ref<Dialogs::BaseDialogContext> dialog) {
@@ -68,10 +117,15 @@ void AutoPlay::StartIfAsked() {
     auto* dialogs = OptionalService<Dialogs::DialogManager>();
     if (!dialogs) return;
     Engine::Debug::Log("AUTOPLAY: test driver on (no hosting agent)");
+    if (auto* popups = OptionalService<NotificationManager>())
+        _popupToken = popups->OnOpened.Subscribe([](DialogTypeId type, Dialogs::BaseDialogContext* popup) {
+            if (type == DialogTypeId::DeathRecapDialog) ActOnMatchScreen(type, Engine::Ref<Dialogs::BaseDialogContext>(popup));
+        });
     _openedToken = dialogs->OnOpened.Subscribe([dialogs](DialogTypeId type) {
         Engine::Debug::Log("AUTOPLAY: " + Dialogs::DialogsTypes::ToString(type) + " opened");
         Engine::Ref<Dialogs::BaseDialogContext> top(dynamic_cast<Dialogs::BaseDialogContext*>(dialogs->GetLast()));
         Act(type, top);
+        if (type == DialogTypeId::WZStationDialog) ActOnMatchScreen(type, top);
     });
     _lobbyToken = MatchmakingWaitDialogContext::MatchmakingWaitFinished().Subscribe(
         [dialogs](Engine::WallTime, bool success, bool singlePlayer) {
@@ -87,10 +141,21 @@ void AutoPlay::StartIfAsked() {
 
 void AutoPlay::Stop() {
     if (_openedToken == 0) return;
+    if (auto* popups = OptionalService<NotificationManager>(); popups && _popupToken) popups->OnOpened.Unsubscribe(_popupToken);
+    _popupToken = 0;
+
     if (auto* dialogs = OptionalService<Dialogs::DialogManager>()) dialogs->OnOpened.Unsubscribe(_openedToken);
     MatchmakingWaitDialogContext::MatchmakingWaitFinished().Unsubscribe(_lobbyToken);
     _openedToken = 0;
     _lobbyToken = 0;
+}
+
+bool AutoPlay::IsOn() { return CommandLine::HasArg(Switch); }
+
+void AutoPlay::DrivingOwnKart(TarnwellKartPhysics::Kart* kart) {
+    if (kart == nullptr) return;
+    Engine::Debug::Log("AUTOPLAY: the brain drives the own kart");
+    if (kart->GetComponent<OwnKartLog>() == nullptr) kart->gameObject()->AddComponent<OwnKartLog>();
 }
 
 }  // namespace Marvane

@@ -2,13 +2,20 @@
 
 #include "platform/engine/Event.h"
 
+namespace TarnwellKartPhysics {
+class Kart;
+}
+
 namespace Marvane {
 
 // "-autoplay": a headless test driver. It acts where a person would on the screens it knows:
 // it accepts the terms, presses the guest button on the sign-in screen, continues with an
 // existing account and presses the lobby's play button once; it logs each screen it meets
 // ("AUTOPLAY: <dialog> opened") and the count of the matchmaking lobby ("AUTOPLAY: matchmaking
-// lobby 20/20"). It never starts a hosting agent. Not for players.
+// lobby 20/20"). In a match the bot brain drives its own kart (the kart creator hands it over),
+// it continues the death recap at once, leaves the station at once when that is the respawn
+// screen, and logs the kart's position and speed every 5 s ("AUTOPLAY: own kart at x y z, N
+// km/h"). It never starts a hosting agent. Not for players.
 class AutoPlay {
 public:
     static constexpr const char* Switch = "-autoplay";
@@ -17,7 +24,13 @@ public:
     static void StartIfAsked();
     static void Stop();
 
+    // The switch is on for this process.
+    static bool IsOn();
+    // The own kart, now driven by the brain: logs so, and its position every 5 s while it lives.
+    static void DrivingOwnKart(TarnwellKartPhysics::Kart* kart);
+
 private:
+    static inline Engine::EventToken _popupToken = 0;
     static inline Engine::EventToken _openedToken = 0;
     static inline Engine::EventToken _lobbyToken = 0;
 };
