@@ -101,7 +101,8 @@ constexpr const char* kUsage =
     "  --quit-after SECONDS          end the frame loop after SECONDS (0: one frame)\n"
     "  -autoplay                     test aid only, not for players: a headless driver that\n"
     "                                accepts the terms, signs in as a guest and presses play\n"
-    "                                where a person would; it never starts a hosting agent\n"
+    "                                where a person would, and lets the bots' brain drive\n"
+    "                                its kart; it never starts a hosting agent\n"
     "  --help                        this text\n";
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/AutoPlay.h"
 #include "app/DataManager.h"
 #include "app/OptionalService.h"
 #include "app/Utilities.h"
@@ -13,10 +14,13 @@
 #include "karts/KartCameraManager.h"
 #include "karts/KartEffects.h"
 #include "karts/KartEffectsDataContainer.h"
+#include "karts/KartAIController.h"
+#include "karts/KartAIControllerTutorial.h"
 #include "karts/KartInput.h"
+#include "karts/KartInputMobile.h"
+#include "karts/KartInputPlayer.h"
 #include "match/GameplayManager.h"
 #include "match/KartSpawnPoints.h"
-#include "app/MissingParts.h"
 #include "netschema/SpawnableEntityIds.h"
 #include "netsession/ClientProtocolToken.h"
 #include "netsession/NetworkKartBehaviour.h"
@@ -151,16 +155,32 @@ KartCreator::Kart* KartCreator::Setup(Kart* vehicle, const std::string& name, in
     // Marked before the game kart's set-up, which gives bots their health override.
     vehicle->IsBot = !isMyPlayer && OwnedHere(*vehicle);
     vehicle->Initialize(*staticData, perks);
-    if (vehicle->IsBot) {
+    auto* gameplay = OptionalService<GameplayManager>();
+    const bool tutorial = gameplay != nullptr && gameplay->GameplayMode() == Enumerators::GameplayMode::Tutorial;
+    // The test driver hands its own kart to the bots' brain; the player stays a person (IsBot).
+    const bool autoplayDriven = isMyPlayer && !tutorial && AutoPlay::IsOn();
+    if (autoplayDriven) {
+        for (auto* input : vehicle->gameObject()->GetComponents<TarnwellKartPhysics::KartInputMobile>())
+            Engine::Object::Destroy(input);
+        for (auto* input : vehicle->gameObject()->GetComponents<TarnwellKartPhysics::KartInputPlayer>())
+            Engine::Object::Destroy(input);
+    }
+    if (vehicle->IsBot || autoplayDriven) {
         Engine::Ref<Kart> bot = vehicle;
         // A sequence rather than a routine: it needs no application root (the match server and
         // tests run without one).
         Utilities::DoActionDelayed(
-            [bot] {
-                if (!bot)
+            [bot, tutorial, autoplayDriven] {
+                Kart* kart = bot.Get();
+                if (kart == nullptr) {
                     Engine::Debug::LogError("Failed to attach bot scripts!!! Some kart was created and instantly destryoed?!");
+                    return;
+                }
+                if (tutorial)
+                    kart->gameObject()->AddComponent<AI::KartAIControllerTutorial>();
                 else
-                    LogMissingPartOnce("KartAIController");
+                    kart->gameObject()->AddComponent<AI::KartAIController>();
+                if (autoplayDriven) AutoPlay::DrivingOwnKart(kart);
             },
             0.0f);
     }
