@@ -17,6 +17,7 @@
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
 #include "karts/Kart.h"
+#include "karts/KartAIController.h"
 #include "karts/KartCameraContent.h"
 #include "karts/KartCameraManager.h"
 #include "karts/MapLoader.h"
@@ -166,6 +167,16 @@ void MatchFixture::SetUp() {
             if (other != layer) Engine::Physics::IgnoreLayerCollision(layer, other, true);
     }
     Marvane::SetCurrentNetworkRuntimeObserver([this](Marvane::INetworkRuntime* runtime) { SwitchServicesTo(runtime); });
+    // The kart creator attaches a bot's brain on the frame after the spawn; removed before its
+    // first step.
+    _idleBotsToken = Engine::Engine::BeforeFrame().Subscribe([this] {
+        if (!_idleBots) return;
+        for (auto& peer : matchPeers)
+            for (const auto& ref : peer->karts.Karts())
+                if (TarnwellKartPhysics::Kart* kart = ref.Get())
+                    if (auto* brain = kart->GetComponent<Marvane::AI::KartAIController>())
+                        Engine::Object::DestroyImmediate(brain);
+    });
     // MARVANE_MATCH_LOG=1 prints the game's log lines, with the peer whose services are current.
     if (std::getenv("MARVANE_MATCH_LOG") != nullptr)
         _logToken = Engine::Debug::MessageReceived().Subscribe([this](const std::string& message, const std::string&, Engine::LogType) {
@@ -176,6 +187,7 @@ void MatchFixture::SetUp() {
 
 void MatchFixture::TearDown() {
     if (_logToken != 0) Engine::Debug::MessageReceived().Unsubscribe(_logToken);
+    Engine::Engine::BeforeFrame().Unsubscribe(_idleBotsToken);
     _logToken = 0;
     // The camera holds the match services of its peer, which go before the scene does.
     for (auto& peer : matchPeers)
@@ -303,6 +315,7 @@ void MatchFixture::LoadMap() {
 }
 
 MatchPeer& MatchFixture::StartDedicatedHost(const std::vector<std::string>& initialPlayers) {
+    _idleBots = true;
     auto agent = std::make_shared<Hosting::FakeHostingAgent>();
     agent->Configuration = std::map<std::string, std::string>{{"sessionId", "match-1"}};
     std::vector<std::string> players = initialPlayers;

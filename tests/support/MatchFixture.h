@@ -244,6 +244,10 @@ private:
     std::unique_ptr<Marvane::ServiceLocator> _outside;
     int _clients = 0;
     Engine::EventToken _logToken = 0;
+    // A networked match keeps its bots idle: in one process a brain would act through whichever
+    // peer happens to be current. Single-player matches give their bots brains.
+    bool _idleBots = false;
+    Engine::EventToken _idleBotsToken = 0;
     std::unique_ptr<Http::CurlHttpClient> _http;
 };
 
