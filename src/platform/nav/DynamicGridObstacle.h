@@ -32,7 +32,7 @@ public:
 
 private:
     void Release();
-    void Block();
+    void Move();
 
     bool _updates = true;
     bool _placed = false;

@@ -104,17 +104,33 @@ void GridGraph::SetWalkable(const std::vector<bool>& walkable, const std::vector
     NumberAreas();
 }
 
-void GridGraph::SetNodesWalkable(const std::vector<int>& indices, bool walkable) {
-    if (indices.empty()) return;
-    for (int i : indices)
-        if (i >= 0 && i < NodeCount()) _nodes[i].walkable = walkable;
-    Link();
+void GridGraph::UpdateNodes(const std::vector<int>& opened, const std::vector<int>& closed) {
+    int x0 = _settings.width, z0 = _settings.depth, x1 = -1, z1 = -1;
+    auto mark = [&](const std::vector<int>& indices, bool walkable) {
+        for (int i : indices) {
+            if (i < 0 || i >= NodeCount()) continue;
+            _nodes[i].walkable = walkable;
+            x0 = std::min(x0, X(i));
+            z0 = std::min(z0, Z(i));
+            x1 = std::max(x1, X(i));
+            z1 = std::max(z1, Z(i));
+        }
+    };
+    mark(opened, true);
+    mark(closed, false);
+    if (x1 < 0) return;
+    // A node's links read only its neighbours' flags: the changed rectangle and its rim suffice.
+    Link(std::max(0, x0 - 1), std::max(0, z0 - 1), std::min(_settings.width - 1, x1 + 1), std::min(_settings.depth - 1, z1 + 1));
     NumberAreas();
 }
 
 void GridGraph::Link() {
-    for (int z = 0; z < _settings.depth; ++z)
-        for (int x = 0; x < _settings.width; ++x) {
+    if (_settings.width > 0 && _settings.depth > 0) Link(0, 0, _settings.width - 1, _settings.depth - 1);
+}
+
+void GridGraph::Link(int x0, int z0, int x1, int z1) {
+    for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
             GridNode& n = Node(x, z);
             n.links = 0;
             if (!n.walkable) continue;

@@ -72,14 +72,17 @@ public:
     // Fills nodes, links and areas directly (for tests and tools); positions are the cell centres.
     void SetWalkable(const std::vector<bool>& walkable, const std::vector<float>& heights = {});
 
-    // Sets the walkability of these nodes (a moving obstacle's footprint) and relinks the graph.
-    void SetNodesWalkable(const std::vector<int>& indices, bool walkable);
+    // A moving obstacle's step: these nodes become walkable, then those unwalkable; the links
+    // around them and the areas are brought up to date.
+    void UpdateNodes(const std::vector<int>& opened, const std::vector<int>& closed);
 
     // Whether a straight drive from a to b stays on walkable cells with no step above the limit.
     bool IsClearLine(Engine::Vector3 a, Engine::Vector3 b) const;
 
 private:
     void Link();
+    // The links of the nodes in that rectangle of cells (inclusive).
+    void Link(int x0, int z0, int x1, int z1);
     void NumberAreas();
 
     GridGraphSettings _settings;
