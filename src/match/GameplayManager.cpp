@@ -49,6 +49,8 @@
 #include "platform/net/NetworkRuntime.h"
 #include "progression/DailyRewardsDialogContext.h"
 #include "progression/DailyRewardsManager.h"
+#include "telemetry/AnalyticsManager.h"
+#include "telemetry/AnalyticsMatchEnd.h"
 
 namespace Marvane {
 
@@ -125,7 +127,22 @@ void GameplayManager::Init() {
     _worldObjects = std::make_unique<Marvane::WorldObjects>();
 
     if (_sceneManager) _sceneChangedToken = _sceneManager->OnSceneChanged.Subscribe([this] { OnSceneChanged(); }, this);
-    LogAbsentOnce("the match analytics (TropheysGranted, MatchEndedPlayersData, KartsUsingInMatch)");
+    // The match-end reports; the analytics service is looked up when the match ends.
+    OnRewarded.UnsubscribeOwner(this);
+    OnMatchEnd.UnsubscribeOwner(this);
+    OnRewarded.Subscribe(
+        [](const std::string& matchId, MatchPlayerData* mine) {
+            if (auto* analytics = OptionalService<AnalyticsManager>()) AnalyticsMatchEnd::TropheysGranted(*analytics, matchId, mine);
+        },
+        this);
+    OnMatchEnd.Subscribe(
+        [](const AnalyticsMatchData& match, const std::vector<LeaderboardsItemModel>& rows) {
+            if (auto* analytics = OptionalService<AnalyticsManager>()) {
+                AnalyticsMatchEnd::MatchEndedPlayersData(*analytics, match, rows);
+                AnalyticsMatchEnd::KartsUsingInMatch(*analytics, match, rows);
+            }
+        },
+        this);
 
     LoadFromContent<GameplaySettings>(GameplaySettings::Address, GameplaySettings::FromJson, _alive,
                                       [this](std::shared_ptr<GameplaySettings> settings) { _settings = std::move(settings); });

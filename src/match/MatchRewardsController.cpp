@@ -26,8 +26,12 @@
 #include "platform/gamebackend/GameBackendClient.h"
 #include "platform/hosting/IHostingAgent.h"
 #include "platform/net/NetworkRuntime.h"
+#include "progression/AchievementManager.h"
 #include "progression/CalendarEventsManager.h"
 #include "progression/LeaderboardCommands.h"
+#include "progression/QuestManager.h"
+#include "telemetry/AnalyticsManager.h"
+#include "telemetry/AnalyticsMatchEnd.h"
 
 namespace Marvane {
 
@@ -53,7 +57,8 @@ std::string MatchSessionId() {
 
 MatchRewardsController::Candidate CandidateOf(MatchPlayerBehaviour& player) {
     Net::Connection* controller = player.entity() != nullptr ? player.entity()->Controller() : nullptr;
-    return {&player.Data(), player.IsBot, controller != nullptr ? static_cast<int>(controller->Id().Number) : -1};
+    return {&player.Data(), player.IsBot, controller != nullptr ? static_cast<int>(controller->Id().Number) : -1,
+            player.CurrentKart()};
 }
 
 std::map<const GameplayManager*, std::unique_ptr<MatchRewardsController>>& Controllers() {
@@ -132,12 +137,21 @@ MatchRewardsController::MatchRewardsController(GameplayManager* gameplay, Backen
     : _gameplay(gameplay), _backend(std::move(backend)) {
     // Without a title-data service (a bare test world) the defaults stand.
     if (OptionalService<TitleDataManager>() != nullptr) _settings.Initialize();
-    LogMissingPartOnce("MatchRewardsController: the analytics handler of OnLocalRewardsReceived");
+    _analyticsToken = OnLocalRewardsReceived.Subscribe(
+        [](const EventList& events, MatchPlayerBehaviour* mine, MatchRewardsController& controller) {
+            if (auto* analytics = OptionalService<AnalyticsManager>())
+                AnalyticsMatchEnd::OnLocalRewardsReceivedHandler(*analytics, events, mine, controller);
+        },
+        this);
 }
 
 MatchRewardsController::~MatchRewardsController() { Dispose(); }
 
-void MatchRewardsController::Dispose() { _settings.UnsubscribeFromTitleData(); }
+void MatchRewardsController::Dispose() {
+    _settings.UnsubscribeFromTitleData();
+    if (_analyticsToken) OnLocalRewardsReceived.Unsubscribe(_analyticsToken);
+    _analyticsToken = 0;
+}
 
 bool MatchRewardsController::GiveRewards() const { return NetworkManager::IsMatchmakingServer(); }
 
@@ -168,19 +182,18 @@ MatchRewardsController::EventList MatchRewardsController::RunningEvents() const 
     return calendar != nullptr ? calendar->CurrentMatchEvents() : EventList{};
 }
 
-int MatchRewardsController::RankOf(const MatchPlayerData& data, bool rebuilt) const {
+const LeaderboardsItemModel* MatchRewardsController::RowOf(const MatchPlayerData& data, bool rebuilt) const {
     Leaderboards* board = _gameplay != nullptr ? _gameplay->Leaderboards() : nullptr;
     if (board != nullptr)
         for (const auto& row : board->List)
-            if (row.playerData == &data) return row.rank;
+            if (row.playerData == &data) return &row;
     if (!rebuilt) {
         Engine::Debug::LogWarning("Failed to find match results for: " + data.Name +
                                   ", players count: " + std::to_string(board != nullptr ? board->List.size() : 0));
         if (board != nullptr) board->UpdateList();
-        return RankOf(data, true);
+        return RowOf(data, true);
     }
-    // Still missing: reported last, like a player who dropped out, so the others' report goes out.
-    return PlayersRegistry::MaxPlayers;
+    return nullptr;
 }
 
 void MatchRewardsController::RewardAllUsers() {
@@ -330,10 +343,20 @@ bool MatchRewardsController::Reward(const Candidate& player, const EventList& ev
     if (player.isBot || stats.hasLeft || stats.receivedRewards) return false;
     Engine::Debug::Log("<color=green>Reward: " + data.Name + "</color>");
 
-    const int rank = RankOf(data);
+    LeaderboardsItemModel row;
+    if (const LeaderboardsItemModel* found = RowOf(data)) {
+        row = *found;
+    } else {
+        // Still missing: counted and reported last, like a player who dropped out, so the
+        // others' report goes out.
+        row.rank = PlayersRegistry::MaxPlayers;
+        row.playerData = &data;
+    }
+    const int rank = row.rank;
     stats.receivedRewards = true;
-    LogMissingPartOnce("MatchRewardsController: QuestManager.CheckEndMatchQuests");
-    LogMissingPartOnce("MatchRewardsController: AchievementManager.CheckEndMatchAchievements");
+    // The end-of-match counts go into the counters the record carries.
+    QuestManager::CheckEndMatchQuests(&data, QuestManager::FactsOf(player.kart), &row);
+    AchievementManager::CheckEndMatchAchievements(&data, &row);
 
     auto user = std::make_unique<::Model::User>();
     user->Name = data.Name;

@@ -18,6 +18,9 @@
 namespace Model {
 class User;
 }
+namespace TarnwellKartPhysics {
+class Kart;
+}
 
 namespace Marvane::Dialogs {
 class RaceResultsDialogState;
@@ -28,6 +31,7 @@ namespace Marvane {
 class GameplayManager;
 class MatchPlayerBehaviour;
 class MatchPlayerData;
+struct LeaderboardsItemModel;
 
 // The reward figures; the member "MatchRewardsControllerSettings" of the title-data settings
 // object overrides the ones it names.
@@ -66,6 +70,9 @@ public:
         bool isBot = false;
         // The controlling client's connection number; -1 when none controls the player.
         int connectionId = -1;
+        // The player's bound kart at the end (what the end-of-match quests read of it); none
+        // between karts.
+        const TarnwellKartPhysics::Kart* kart = nullptr;
     };
 
     explicit MatchRewardsController(GameplayManager* gameplay);
@@ -139,13 +146,15 @@ private:
     // Fills the player's record into `records`; false (and nothing done) for a bot, a player who
     // left or one already rewarded.
     bool Reward(const Candidate& player, const EventList& events, Records& records);
-    int RankOf(const MatchPlayerData& data, bool rebuilt = false) const;
+    // The player's results row (rebuilding the list once when missing); none when still missing.
+    const LeaderboardsItemModel* RowOf(const MatchPlayerData& data, bool rebuilt = false) const;
     EventList RunningEvents() const;
 
     GameplayManager* _gameplay = nullptr;
     Backend _backend;
     MatchRewardsControllerSettings _settings;
     int _myPreviousXP = 0;
+    Engine::EventToken _analyticsToken = 0;
     // The players' backend identities; leaderboard writes in flight keep using them.
     std::vector<std::unique_ptr<::Model::User>> _users;
 };

@@ -30,6 +30,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/net/INetworkRuntime.h"
 #include "platform/net/NetworkRuntime.h"
+#include "progression/QuestManager.h"
 #include "progression/PerksManager.h"
 
 namespace Marvane {
@@ -264,8 +265,9 @@ void ObjectivesController::SetCurrentObjective(ObjectivePtr objective) {
         if (objective->type == ObjectiveType::StayInZone) {
             const float interval = _settings != nullptr ? _settings->checkZoneInterval : 1.0f;
             _zoneCheckTimer = Utilities::DoActionDelayed(Guarded([this] { CheckZone(); }), interval);
-        } else {
-            LogMissingPartOnce("ObjectivesController: QuestManager.CheckFirstInTrophyZone");
+        } else if (auto* quests = OptionalService<QuestManager>()) {
+            // A new zone to reach: whoever was first in the last one is forgotten.
+            quests->CheckFirstInTrophyZone(true, _gameplayManager);
         }
         ArmStatusCheck();
         if (_soundManager != nullptr) {
@@ -322,7 +324,7 @@ void ObjectivesController::CheckObjectiveStatusRecursively() {
         return;
     }
     if (IsMatchServer()) {
-        LogMissingPartOnce("ObjectivesController: QuestManager.CheckFirstInTrophyZone");
+        if (auto* quests = OptionalService<QuestManager>()) quests->CheckFirstInTrophyZone(false, _gameplayManager);
     } else {
         Kart* kart = GetKart();
         if (kart == nullptr) {

@@ -28,6 +28,7 @@
 #include "netsession/NetworkManager.h"
 #include "netsession/PlayersRegistry.h"
 #include "netsession/PlayersRegistryBehaviour.h"
+#include "progression/QuestManager.h"
 #include "netsession/ServerNetworkManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -407,7 +408,9 @@ void MatchPlayerBehaviour::SimulateOwner() {
     if (s == nullptr) return;
     const PlayerStatistics& statistics = _data->PlayerStatistics;
     if (s->VictoryPoints() != statistics.victoryPoints) {
-        if (statistics.victoryPoints > s->VictoryPoints()) LogMissingPartOnce("QuestManager.AddTrophiesProgress");
+        // Only a gain counts; a drop in points does not take trophies back.
+        if (statistics.victoryPoints > s->VictoryPoints())
+            QuestManager::AddTrophiesProgress(this, statistics.victoryPoints - s->VictoryPoints());
         s->SetVictoryPoints(statistics.victoryPoints);
     }
     if (s->TotalKills() != statistics.totalKills) s->SetTotalKills(statistics.totalKills);

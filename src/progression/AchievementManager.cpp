@@ -17,10 +17,12 @@
 #include "backend/UserAuthenticationManager.h"
 #include "backend/commands/AddCurrencyUserCommand.h"
 #include "backend/model/User.h"
+#include "match/LeaderboardsItemModel.h"
 #include "match/MatchPlayerData.h"
 #include "app/DataManager.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
+#include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkManager.h"
 #include "platform/engine/Log.h"
 #include "progression/QuestManager.h"
@@ -49,6 +51,25 @@ void AchievementManager::AddAchievementProgress(MatchPlayerData* player, Enumera
     const int total = player->AchievementsProgress[objective] += amount;
     Engine::Debug::Log("<color=gray>AddAchievementProgress: " + name + " for " + player->Name + " -> " +
                        std::to_string(total) + "</color>");
+}
+
+void AchievementManager::CheckEndMatchAchievements(MatchPlayerBehaviour* player, const LeaderboardsItemModel* matchResults) {
+    if (!IsServer() || player == nullptr) return;
+    CheckEndMatchAchievements(&player->Data(), matchResults);
+}
+
+void AchievementManager::CheckEndMatchAchievements(MatchPlayerData* player, const LeaderboardsItemModel* matchResults) {
+    if (!IsServer() || player == nullptr) return;
+    if (matchResults == nullptr) {
+        Engine::Debug::LogError("CheckEndMatchAchievements: no match results for " + player->Name);
+        return;
+    }
+    using Achievement = Enumerators::AchievementObjective;
+    if (matchResults->rank >= 1 && matchResults->rank <= 3 && !player->PlayerStatistics.isDefeated)
+        AddAchievementProgress(player, Achievement::WinAndTakeFirstPlace, 1);
+    const KartStatisticsSummary miles = player->GetKartStatisticsSummary();
+    AddAchievementProgress(player, Achievement::DriveHighway, miles.milesDrivenHighway);
+    AddAchievementProgress(player, Achievement::DriveOffroad, miles.milesDrivenOffroad);
 }
 
 AchievementManager::AchievementManager() = default;

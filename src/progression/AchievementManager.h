@@ -23,7 +23,9 @@ namespace Marvane {
 using BackendError = GameBackend::BackendError;
 class TitleDataManager;
 class UserAuthenticationManager;
+class MatchPlayerBehaviour;
 class MatchPlayerData;
+struct LeaderboardsItemModel;
 
 // One objective of the achievement mirror: its editor row and the backend's progress.
 struct AchievementProgressDetailed {
@@ -70,6 +72,11 @@ public:
     // counters (QuestManager::CountsMatchProgress); a missing player is logged as an error.
     static void AddAchievementProgress(MatchPlayerData* player, Enumerators::AchievementObjective objective,
                                        int amount);
+    // The end-of-match achievements of one player, right after its end-of-match quests (match
+    // server only): a podium place undefeated, then the whole road and off-road miles. Nothing for
+    // a missing player or row.
+    static void CheckEndMatchAchievements(MatchPlayerBehaviour* player, const LeaderboardsItemModel* matchResults);
+    static void CheckEndMatchAchievements(MatchPlayerData* player, const LeaderboardsItemModel* matchResults);
 
     // A level is configured and its target reached. A blank configuration (target 0) stands for none.
     static bool IsCompleted(const DTO::AchievementProgress& progress);

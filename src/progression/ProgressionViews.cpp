@@ -22,6 +22,8 @@
 #include "progression/LevelUpDialogContext.h"
 #include "progression/LootboxItem.h"
 #include "progression/LootboxOpeningContext.h"
+#include "progression/MatchRewardDialogContext.h"
+#include "progression/RaceResultsDefeatDialogContext.h"
 #include "progression/SkinBoxDialogContext.h"
 
 namespace Marvane::Contexts {
@@ -144,6 +146,65 @@ void BuildLootboxOpeningDialog(GameObject& root) {
     auto* animation = root.AddComponent<LootboxAnimation>();
     animation->tapText = tap->transform();
     animation->rays = rays->transform();
+}
+
+// The match reward screen: the summary grid in one of three containers, the reveal panel with
+// its big card, the open button over the box picture, continue, close and replay.
+void BuildMatchRewardDialog(GameObject& root) {
+    Rect(&root)->Stretch();
+    auto* context = root.AddComponent<MatchRewardDialogContext>();
+    context->bigItemTemplate = ProgressionViews::LootboxItemCard;
+    context->gridItemTemplate = ProgressionViews::LootboxItemCell;
+    context->_victoryDecorations = Stretched(root, "VictoryDecorations");
+    context->_victoryDecorations->SetActive(false);
+    context->_output = Child(root, "Output", {0, 160}, {500, 500})->AddComponent<UI::RawImage>();
+
+    LootboxPanel opening = Panel(root, "Opening", LootboxPanelType::Opening);
+    LootboxPanel summary = Panel(root, "Summary", LootboxPanelType::Summary);
+    context->_itemContainers = {Container(*summary.panel, "ContainerSmall", LootboxPanelType::ContainerSmall, false),
+                                Container(*summary.panel, "ContainerMedium", LootboxPanelType::ContainerMedium, false),
+                                Container(*summary.panel, "ContainerBig", LootboxPanelType::ContainerBig, false)};
+    context->_openButton =
+        Button(*summary.panel, "OpenButton", {0, 160}, {500, 500}, context, &MatchRewardDialogContext::OnOpenButtonClickHandler)
+            ->gameObject();
+    UI::Button* next = Button(*summary.panel, "ContinueButton", {300, -440}, {400, 110}, context,
+                              &MatchRewardDialogContext::OnContinueButtonClickHandler);
+    context->_continueButtonText = Marvane::Views::ButtonLabel(next);
+    Button(*summary.panel, "CloseButton", {-300, -440}, {400, 110}, context, &MatchRewardDialogContext::OnCloseButtonClickHandler);
+    Button(*summary.panel, "ReplayButton", {0, -440}, {160, 110}, context, &MatchRewardDialogContext::OnReplayButtonClickHandler);
+    context->_panels = {opening, summary};
+
+    GameObject* counter = Child(root, "Counter", {0, 420}, {160, 100});
+    counter->AddComponent<UI::Image>()->raycastTarget = false;
+    context->_textCounter = Label(*counter, "Text", {0, 0}, {160, 100}, 48);
+    context->_counter = counter;
+
+    GameObject* renderer = Child(root, "Renderer", {0, 0}, {10, 10});
+    context->_renderer = renderer->AddComponent<LootboxOpeningRenderer>();
+    context->_renderer->_container = Child(*renderer, "BoxScene", {0, 0}, {10, 10});
+    context->_renderer->SetActive(false);
+}
+
+// The defeat results: the four figures, continue (its caption bound), lobby, share and spectate.
+void BuildRaceResultsDefeatDialog(GameObject& root) {
+    Rect(&root)->Stretch();
+    root.AddComponent<UI::CanvasGroup>();
+    auto* context = root.AddComponent<RaceResultsDefeatDialogContext>();
+    GameObject* figures = Child(root, "Figures", {0, 80}, {1200, 400});
+    int row = 0;
+    for (const char* property : {"VehicleDestroyedLabel", "DamageDealtLabel", "TimeSpentLabel", "TrophiesLabel"}) {
+        UI::Text* text = Label(*figures, property, {0, 150.0f - 100.0f * row++}, {1200, 90}, 48);
+        Bind(text->gameObject(), property, "text");
+    }
+    UI::Button* next = Button(root, "ContinueButton", {300, -440}, {420, 110}, context,
+                              &RaceResultsDefeatDialogContext::OnContinueButtonClick);
+    Bind(next->transform()->Find("Label")->gameObject(), "ContinueButtonLabel", "text");
+    context->_continueButton = next->gameObject();
+    Button(root, "LobbyButton", {-300, -440}, {420, 110}, context, &RaceResultsDefeatDialogContext::OnLobbyButtonClick);
+    Button(root, "ShareButton", {-860, 480}, {120, 120}, context, &RaceResultsDefeatDialogContext::OnShareButtonClick);
+    context->_spectateButton = Button(root, "SpectateButton", {0, -300}, {420, 110}, context,
+                                      &RaceResultsDefeatDialogContext::OnSpectateButtonClick)
+                                   ->gameObject();
 }
 
 using Marvane::UI::Animation::RectScaleEndAnimation;
@@ -361,6 +422,8 @@ void ProgressionViews::RegisterAll() {
     UI::ViewTemplates::Register(LootboxItemCard, [](GameObject& root) { BuildLootboxItem(root, 1.6f); });
     UI::ViewTemplates::Register(LootboxItemCell, [](GameObject& root) { BuildLootboxItem(root, 1.0f); });
     UI::ViewTemplates::Register(name(DialogTypeId::LootboxOpeningDialog), BuildLootboxOpeningDialog);
+    UI::ViewTemplates::Register(name(DialogTypeId::MatchRewardDialog), BuildMatchRewardDialog);
+    UI::ViewTemplates::Register(name(DialogTypeId::RaceResultsDefeatDialog), BuildRaceResultsDefeatDialog);
     UI::ViewTemplates::Register(LevelUpCell, BuildLevelUpGridItem);
     UI::ViewTemplates::Register(name(DialogTypeId::LevelUpDialog), BuildLevelUpDialog);
     UI::ViewTemplates::Register(LevelPoint, BuildLevelPoint);

@@ -14,11 +14,20 @@
 #include "backend/BackendSession.h"
 #include "backend/commands/AddCurrencyUserCommand.h"
 #include "backend/model/User.h"
+#include "karts/Kart.h"
+#include "match/GameplayManager.h"
+#include "match/LeaderboardsItemModel.h"
 #include "match/MatchPlayerData.h"
+#include "match/ObjectiveZone.h"
+#include "match/ObjectivesController.h"
+#include "netschema/WireEnums.h"
+#include "netsession/MatchPlayerBehaviour.h"
+#include "netsession/PlayersRegistry.h"
 #include "matchui/tutorial/TutorialManager.h"
 #include "netsession/NetworkManager.h"
 #include "platform/engine/Log.h"
 #include "telemetry/AnalyticsManager.h"
+#include "telemetry/AnalyticsMatchEnd.h"
 
 namespace Marvane {
 
@@ -53,6 +62,105 @@ void QuestManager::AddQuestProgress(MatchPlayerData* player, Enumerators::QuestO
                        "</color>");
 }
 
+std::optional<QuestManager::KartFacts> QuestManager::FactsOf(const TarnwellKartPhysics::Kart* kart) {
+    if (kart == nullptr) return std::nullopt;
+    return KartFacts{kart->KartType, kart->Weapon != nullptr ? kart->Weapon->Type : PowerupType::None};
+}
+
+void QuestManager::CheckEndMatchQuests(MatchPlayerBehaviour* player, const LeaderboardsItemModel* matchResults) {
+    if (!IsServer() || player == nullptr) return;
+    CheckEndMatchQuests(&player->Data(), FactsOf(player->CurrentKart()), matchResults);
+}
+
+void QuestManager::CheckEndMatchQuests(MatchPlayerData* player, const std::optional<KartFacts>& kart,
+                                       const LeaderboardsItemModel* matchResults) {
+    if (!IsServer() || player == nullptr) return;
+    if (matchResults == nullptr) {
+        Engine::Debug::LogError("CheckEndMatchQuests: no match results for " + player->Name);
+        return;
+    }
+    using Quest = Enumerators::QuestObjective;
+    const PlayerStatistics& statistics = player->PlayerStatistics;
+    if (matchResults->rank == 1 && !statistics.isDefeated) AddQuestProgress(player, Quest::WinAndTakeFirstPlace, 1);
+    if (kart) {
+        if (matchResults->rank <= 3) {
+            if (kart->weapon == PowerupType::RollerGrillArtillery)
+                AddQuestProgress(player, Quest::WinRollerGrill, 1);
+            else if (kart->weapon == PowerupType::SodaLauncher)
+                AddQuestProgress(player, Quest::WinSodaLauncher, 1);
+        }
+        // Each part is rounded on its own before the sum (the summary's total is built so).
+        const KartStatisticsSummary miles = player->GetKartStatisticsSummary();
+        double road = 0, offroad = 0;
+        for (const auto* statistics : player->KartStatistics)
+            if (statistics != nullptr) {
+                road += statistics->MetersDrivenHighway;
+                offroad += statistics->MetersDrivenOffroad;
+            }
+        Engine::Debug::Log("CheckEndMatchQuests: " + player->Name + " drove " + std::to_string(road) + " m on the road and " +
+                           std::to_string(offroad) + " m off-road");
+        AddQuestProgress(player, Quest::Drive, miles.milesDrivenHighway + miles.milesDrivenOffroad);
+        AddQuestProgress(player, Quest::DriveHighway, miles.milesDrivenHighway);
+        AddQuestProgress(player, Quest::DriveOffroad, miles.milesDrivenOffroad);
+    }
+    AddQuestProgress(player, Quest::VictoryPointsPerMatch, statistics.victoryPoints);
+    AddQuestProgress(player, Quest::VictoryPoints, statistics.victoryPoints);
+}
+
+void QuestManager::AddTrophiesProgress(MatchPlayerBehaviour* player, int trophiesGained) {
+    if (!IsServer() || player == nullptr) return;
+    AddTrophiesProgress(&player->Data(), FactsOf(player->CurrentKart()), trophiesGained);
+}
+
+void QuestManager::AddTrophiesProgress(MatchPlayerData* player, const std::optional<KartFacts>& kart, int trophiesGained) {
+    if (!IsServer() || player == nullptr || !kart) return;
+    using Quest = Enumerators::QuestObjective;
+    switch (kart->type) {
+        case Enumerators::KartTypeId::Sport: AddQuestProgress(player, Quest::TrophiesSportKart, trophiesGained); break;
+        case Enumerators::KartTypeId::Offroad: AddQuestProgress(player, Quest::TrophiesOffroadKart, trophiesGained); break;
+        case Enumerators::KartTypeId::Battle: AddQuestProgress(player, Quest::TrophiesBattleKart, trophiesGained); break;
+        default: break;
+    }
+}
+
+void QuestManager::CheckFirstInTrophyZone(bool reset, GameplayManager* gameplay) {
+    if (!IsServer()) return;
+    if (gameplay == nullptr) gameplay = OptionalService<GameplayManager>();
+    PlayersRegistry* registry = gameplay != nullptr ? gameplay->PlayersRegistry() : nullptr;
+    std::vector<ZoneEntrant> players;
+    if (registry != nullptr)
+        for (const auto& ref : registry->Players()) {
+            MatchPlayerBehaviour* player = ref.Get();
+            if (player == nullptr) continue;
+            ZoneEntrant entrant{&player->Data(), std::nullopt};
+            if (const auto* kart = player->CurrentKart()) entrant.kartPosition = kart->transform()->position();
+            players.push_back(entrant);
+        }
+    const ObjectivesController* objectives = gameplay != nullptr ? gameplay->ObjectivesController() : nullptr;
+    const Objective* current = objectives != nullptr ? objectives->CurrentObjective() : nullptr;
+    CheckFirstInTrophyZone(reset, players, current != nullptr ? current->zone.Get() : nullptr);
+}
+
+void QuestManager::CheckFirstInTrophyZone(bool reset, const std::vector<ZoneEntrant>& players, const ObjectiveZone* zone) {
+    if (!IsServer()) return;
+    if (reset) {
+        _firstInZone = nullptr;
+        for (const ZoneEntrant& player : players)
+            if (player.data != nullptr) player.data->PlayerStatistics.isFirstReachedTrophyZone = false;
+        return;
+    }
+    if (_firstInZone != nullptr || zone == nullptr) return;
+    for (const ZoneEntrant& player : players) {
+        if (player.data == nullptr || !player.kartPosition) continue;
+        const bool inside = zone->ContainsPoint(*player.kartPosition);
+        player.data->PlayerStatistics.isFirstReachedTrophyZone = inside;
+        if (!inside) continue;
+        _firstInZone = player.data;
+        AddQuestProgress(player.data, Enumerators::QuestObjective::GetToZoneFirst, 1);
+        return;
+    }
+}
+
 QuestManager::QuestManager() : _questsExpirationDate(Engine::Time::UtcNow()) {}
 
 QuestManager::~QuestManager() { StopCooldown(); }
@@ -67,9 +175,13 @@ void QuestManager::Init() {
                 analytics->DailyQuestClaimed(quest, progress);
             },
             analytics);
+        // The claimed quest's battle stars and Easter eggs.
+        OnQuestRewardsClaimed.Subscribe(
+            [analytics](Enumerators::QuestObjective quest, const DTO::QuestProgress& progress, QuestManager* quests) {
+                AnalyticsMatchEnd::OnQuestRewardsClaimedHandler(*analytics, quest, progress, quests);
+            },
+            analytics);
     }
-    // The claimed quest's battle stars and event shares are credited by the match-end reports.
-    LogMissingPartOnce("AnalyticsManager.OnQuestRewardsClaimedHandler");
 }
 
 void QuestManager::Dispose() {

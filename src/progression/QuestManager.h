@@ -5,21 +5,32 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/IService.h"
 #include "backend/BackendEnumerators.h"
 #include "backend/dto/FunctionResults.h"
+#include "backend/staticdata/StaticDataEnumerators.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Time.h"
 #include "platform/tween/Tween.h"
 
 namespace GameBackend {
 struct BackendError;
 }  // namespace GameBackend
+namespace TarnwellKartPhysics {
+class Kart;
+}
 
 namespace Marvane {
 
+class GameplayManager;
+class MatchPlayerBehaviour;
 class MatchPlayerData;
+class ObjectiveZone;
+struct LeaderboardsItemModel;
+enum class PowerupType : int;
 
 using BackendError = GameBackend::BackendError;
 
@@ -68,6 +79,40 @@ public:
     // (see CountsMatchProgress); a missing player is logged as an error.
     static void AddQuestProgress(MatchPlayerData* player, Enumerators::QuestObjective objective, int amount);
 
+    // What the end-of-match and trophy counts read of a player's bound kart.
+    struct KartFacts {
+        Enumerators::KartTypeId type{};
+        // The weapon the kart holds now.
+        PowerupType weapon{};
+    };
+    static std::optional<KartFacts> FactsOf(const TarnwellKartPhysics::Kart* kart);
+
+    // The end-of-match quests of one player, before its end-of-match record is built (match
+    // server only): first place undefeated, a podium place with the soda launcher or the roller
+    // grill held, the miles driven (road and off-road rounded apart, then summed) when the player
+    // has a kart, and the final victory points twice. Nothing for a missing player or row.
+    static void CheckEndMatchQuests(MatchPlayerBehaviour* player, const LeaderboardsItemModel* matchResults);
+    static void CheckEndMatchQuests(MatchPlayerData* player, const std::optional<KartFacts>& kart,
+                                    const LeaderboardsItemModel* matchResults);
+    // Victory points gained, counted by the type of the kart the player drives; a player without
+    // a kart, or a kart of another type, counts nothing.
+    static void AddTrophiesProgress(MatchPlayerBehaviour* player, int trophiesGained);
+    static void AddTrophiesProgress(MatchPlayerData* player, const std::optional<KartFacts>& kart, int trophiesGained);
+
+    // First in the current objective zone (match server only). `reset` forgets the player
+    // credited for the zone before and clears every player's flag; otherwise, while nobody is
+    // credited yet, the first player in registry order whose kart is inside the zone gets
+    // GetToZoneFirst once. `gameplay` names the match (the registry's one when none).
+    void CheckFirstInTrophyZone(bool reset, GameplayManager* gameplay = nullptr);
+    // The same walk over given players (each with its kart's position, none without a kart).
+    struct ZoneEntrant {
+        MatchPlayerData* data = nullptr;
+        std::optional<Engine::Vector3> kartPosition;
+    };
+    void CheckFirstInTrophyZone(bool reset, const std::vector<ZoneEntrant>& players, const ObjectiveZone* zone);
+    // The player credited for the current zone, if any.
+    const MatchPlayerData* FirstInZone() const { return _firstInZone; }
+
     // When the last applied list of daily quests ends (UTC); the construction time before any.
     Engine::WallTime QuestsExpirationDate() const { return _questsExpirationDate; }
     // A fetch reply arrived (or nobody was signed in); false while a fetch waits for its reply.
@@ -105,6 +150,8 @@ private:
     QuestMap _activeQuests;
     std::optional<Enumerators::QuestObjective> _claimQuestInProgress;
     Tweening::SequenceHandle _fetchCooldown;
+    // Credited with GetToZoneFirst for the current zone; lives from one reset to the next.
+    const MatchPlayerData* _firstInZone = nullptr;
     // Replies that arrive after this service is gone find it expired.
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };

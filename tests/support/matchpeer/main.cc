@@ -79,10 +79,14 @@
 #include "karts/KartInput.h"
 #include "combat/KartWeapon.h"
 #include "match/KartHealth.h"
+#include "app/dialogs/DialogManager.h"
 #include "match/GameplayManager.h"
+#include "match/MatchRewardsController.h"
+#include "matchui/RaceDialogStates.h"
 #include "match/KartHealth.h"
 #include "match/KartManager.h"
 #include "menus/TermsDialogContext.h"
+#include "progression/MatchRewardDialogContext.h"
 #include "netschema/ClientReadyEvent.h"
 #include "platform/net/EventTargets.h"
 #include "netschema/GlobalEventListener.h"
@@ -146,6 +150,8 @@ struct Options {
     // Out-of-zone damage the peer deals its own live kart every second of the round, as if parked
     // outside the zones under a raised damage that reaches it alone; 0 for none.
     int selfZoneDamage = 0;
+    // Back in the main scene, open the match reward screen from the results and print its rows.
+    bool showRewards = false;
 };
 
 std::vector<std::string> SplitIds(const std::string& text) {
@@ -338,6 +344,29 @@ public:
     }
 };
 
+// The match reward screen as the results lead to it: "REWARD-ROW <type> <quantity> <badge>" per
+// shown cell, then "REWARD-ROWS <count>".
+void SayRewardRows() {
+    auto* gameplay = Marvane::ServiceLocator::Get<Marvane::GameplayManager>();
+    auto* rewards = Marvane::MatchRewardsController::For(gameplay);
+    auto* dialogs = Marvane::ServiceLocator::Get<Marvane::Dialogs::DialogManager>();
+    if (gameplay == nullptr || rewards == nullptr || dialogs == nullptr) {
+        Say("REWARD-ROWS none");
+        return;
+    }
+    rewards->ShowMatchRewards(Marvane::Dialogs::RaceResultsDialogState(gameplay->MyResults(), gameplay->LeaderboardsList(),
+                                                                       false, true));
+    auto* screen = dynamic_cast<Marvane::Contexts::MatchRewardDialogContext*>(dialogs->GetLast());
+    if (screen == nullptr) {
+        Say("REWARD-ROWS none");
+        return;
+    }
+    for (const auto& row : screen->ShownRows())
+        Say("REWARD-ROW " + std::string(Marvane::Enumerators::EnumName(row.content.type)) + " " +
+            std::to_string(row.content.quantity) + " " + (row.bonusLabel.empty() ? "-" : row.bonusLabel));
+    Say("REWARD-ROWS " + std::to_string(screen->ShownRows().size()));
+}
+
 // The player's own kart and the other people's karts, once a second.
 void SayKarts(Marvane::KartManager& karts, Marvane::GameplayManager& gameplay) {
     karts.RemoveNulls();
@@ -484,6 +513,7 @@ int RunGuest(const Options& options, char* program) {
             if (listener->matchEnded && scenes != nullptr && scenes->LoadedScene() == Marvane::SceneType::Main &&
                 !scenes->IsLoading()) {
                 Say("MAIN-SCENE");
+                if (options.showRewards) SayRewardRows();
                 break;
             }
 
@@ -566,6 +596,7 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (key == "--leave-after") o.leaveAfter = std::strtod(value().c_str(), nullptr);
         else if (key == "--seconds") o.seconds = std::strtod(value().c_str(), nullptr);
         else if (key == "--self-zone-damage") o.selfZoneDamage = std::atoi(value().c_str());
+        else if (key == "--show-rewards") o.showRewards = true;
         else return false;
     }
     return !o.config.empty() && !o.session.empty() && (o.host != o.join) && (o.host || !o.customId.empty());
