@@ -169,7 +169,10 @@ TEST_F(MatchPlayerTest, TheHostsPointsAndKillsReachTheControllerWhoseOwnPointsNe
     EXPECT_EQ(onClient->Data().PlayerStatistics.victoryPoints, 120);
     EXPECT_EQ(onClient->Data().PlayerStatistics.totalKills, 4);
     EXPECT_EQ(onClient->Data().PlayerStatistics.killsInRow, 2);
-    EXPECT_TRUE(logs->Contains("QuestManager.AddTrophiesProgress is not available in this build"));
+    // The gain goes to the trophy quests only on the dedicated match server, which this host is not.
+    for (auto quest : {Marvane::Enumerators::QuestObjective::TrophiesSportKart, Marvane::Enumerators::QuestObjective::TrophiesOffroadKart,
+                       Marvane::Enumerators::QuestObjective::TrophiesBattleKart})
+        EXPECT_EQ(onHost->Data().QuestsProgress[quest], 0);
     // Lower points on the host lower the state without any trophy progress.
     logs->Clear();
     onHost->Data().PlayerStatistics.victoryPoints = 100;

@@ -398,6 +398,28 @@ TEST_F(DefeatScreenTest, WithNobodyToWatchTheSpectateButtonHidesAndTheRaceEndMus
     EXPECT_FALSE(Shown(screen, "SpectateButton"));
 }
 
+TEST_F(DefeatScreenTest, AtTheRoundsEndTheScreenWaitsLockedOnThePopupLayerUntilTheResultsAreShown) {
+    RaceResultsDefeatDialogContext* screen = Open(State(false, true));
+    ASSERT_NE(screen, nullptr);
+    auto* group = screen->GetComponent<Engine::UI::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    gameplay->OnRoundFinished.Raise(Marvane::LeaderboardsItemModel{}, {});
+    EXPECT_TRUE(screen->IsPersistent());
+    EXPECT_FALSE(group->interactable);
+    EXPECT_EQ(screen->transform()->parent(), notifications->Canvas());
+    gameplay->OnRaceResultsShown.Raise();
+    EXPECT_TRUE(group->interactable);
+
+    // Its canvas group gone before the results: logged, and nothing breaks.
+    RaceResultsDefeatDialogContext* second = Open(State(false, true));
+    ASSERT_NE(second, nullptr);
+    gameplay->OnRoundFinished.Raise(Marvane::LeaderboardsItemModel{}, {});
+    Engine::Object::Destroy(second->GetComponent<Engine::UI::CanvasGroup>());
+    Frame();
+    gameplay->OnRaceResultsShown.Raise();
+    EXPECT_TRUE(logs->Contains("Failed to unlock all buttons, CanvasGroup destroyed?"));
+}
+
 TEST_F(DefeatScreenTest, ADimmedDefeatRowIsFilledAtOnceAndFadedToNineTenths) {
     Engine::GameObject* row = Engine::GameObject::Create("Row");
     Engine::GameObject* info = Engine::GameObject::Create("Info", row->transform());

@@ -126,7 +126,7 @@ TEST_F(MatchCountersOverEnetTest, TheReportCarriesTheEndOfMatchCountsAndTheRewar
     // The miles from the metres the match server measured, each part rounded before the sum.
     const std::string server = ServerLog();
     std::smatch driven;
-    ASSERT_TRUE(std::regex_search(server, driven, std::regex("CheckEndMatchQuests: \\S+ drove ([0-9.]+) m on the road and ([0-9.]+) m off-road")))
+    ASSERT_TRUE(std::regex_search(server, driven, std::regex("CheckEndMatchQuests: .*drove ([0-9.]+) m on the road and ([0-9.]+) m off-road")))
         << server;
     const int road = Miles(std::stod(driven[1].str()));
     const int offroad = Miles(std::stod(driven[2].str()));
