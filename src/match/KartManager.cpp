@@ -12,8 +12,8 @@
 #include "match/DeathControllerTutorial.h"
 #include "match/GameplayManager.h"
 #include "match/KartCreator.h"
-#include "app/MissingParts.h"
 #include "netschema/WireEnums.h"
+#include "matchui/HUDDialogContext.h"
 #include "matchui/KartInfoPanel.h"
 #include "netsession/ClientNetworkManager.h"
 #include "netsession/MatchPlayerBehaviour.h"
@@ -292,7 +292,7 @@ KartManager::Kart* KartManager::SpawnVehicle(Enumerators::KartId kartId, int pla
     point.spawnedVehicle = kart;
     if (isMyPlayer) {
         kart->gameObject()->SetName("MY_KART_" + kart->gameObject()->name());
-        LogMissingPartOnce("HUDDialogContext.Initialize");
+        if (TarnwellKartPhysics::HUDDialogContext* hud = TarnwellKartPhysics::HUDDialogContext::Instance()) hud->Initialize(kart);
         Marvane::PlayersRegistry* registry = PlayersRegistry();
         if (MatchPlayerBehaviour* me = registry != nullptr ? registry->MyPlayer() : nullptr) me->Bind(kart);
         _myKart = kart;

@@ -1,6 +1,5 @@
 #include "match/SpectatorModeController.h"
 
-#include "app/MissingParts.h"
 #include "app/OptionalService.h"
 #include "app/Utilities.h"
 #include "app/dialogs/BackGroundContext.h"
@@ -11,6 +10,7 @@
 #include "match/GameplayManager.h"
 #include "match/KartHealth.h"
 #include "match/KartManager.h"
+#include "matchui/HUDDialogContext.h"
 #include "matchui/KartInfoPanel.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkKartBehaviour.h"
@@ -74,7 +74,7 @@ void SpectatorModeController::Spectate(Kart* target) {
     Engine::Debug::Log("<color=magenta>Started spectating!</color>");
     IsSpectator = true;
     if (MatchPlayerBehaviour* me = MyPlayer()) me->IsSpectator = true;
-    LogMissingPartOnce("HUDDialogContext.EnableSpectatorState");
+    if (TarnwellKartPhysics::HUDDialogContext* hud = TarnwellKartPhysics::HUDDialogContext::Instance()) hud->EnableSpectatorState();
 
     std::weak_ptr<int> alive = _alive;
     if (NetworkManager* network = NetworkManager::Instance()) {
@@ -149,7 +149,7 @@ void SpectatorModeController::SetTarget() {
 
     if (TarnwellKartPhysics::KartCameraManager* camera = TarnwellKartPhysics::KartCameraManager::Instance())
         camera->Initialize(kart, true);
-    LogMissingPartOnce("HUDDialogContext.Initialize");
+    if (TarnwellKartPhysics::HUDDialogContext* hud = TarnwellKartPhysics::HUDDialogContext::Instance()) hud->Initialize(kart);
     _transitionSequence = Utilities::KillSequence(_transitionSequence);
     Engine::Debug::Log("<color=orange>Spectator: SetTarget: " + target->Data().Name + "</color>");
     OnKartChanged.Raise(kart);

@@ -1,11 +1,11 @@
 #include "matchui/GameOverDialogContext.h"
 
-#include "app/MissingParts.h"
 #include "app/OptionalService.h"
 #include "app/dialogs/DialogManager.h"
 #include "app/dialogs/NotificationManager.h"
 #include "karts/KartCameraManager.h"
 #include "match/GameplayManager.h"
+#include "matchui/HUDDialogContext.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Text.h"
@@ -51,7 +51,7 @@ Engine::Routine GameOverDialogContext::ShowRoutine() {
 
 void GameOverDialogContext::OnExitClick() {
     if (auto* dialogs = OptionalService<Dialogs::DialogManager>()) dialogs->SetVisibility(true);
-    LogMissingPartOnce("HUDDialogContext.PrepareFade");
+    if (auto* hud = TarnwellKartPhysics::HUDDialogContext::Instance()) hud->PrepareFade();
     CloseGameOverPopups();
     if (auto* gameplay = OptionalService<GameplayManager>()) {
         // The exit is this player's own finish: a flag that keeps out the server's finish must

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "platform/tween/ValueTween.h"
 
 namespace Engine::UI {
 class Image;
@@ -10,16 +11,27 @@ class Text;
 
 namespace Marvane {
 
-// The health bar widget of a kart's info panel: a filled image of health over the maximum and
-// the number.
+// A kart's health bar: a filled image of health over the maximum and the number. The match HUD
+// shows the shown kart's on it, each kart's info panel its own.
 class HealthBar : public Engine::Component {
 public:
+    // Seconds an animated update takes to reach its value.
+    static constexpr float AnimationDuration = 0.3f;
+
     int maxHealthPoints = 100;
     Engine::Ref<Engine::UI::Image> fill;
     Engine::Ref<Engine::UI::Text> number;
 
-    // Fill := clamped health / maximum, and the number. The bar shows its value at once.
-    void UpdateHealthBar(int health, bool force);
+    void Setup(int maxHealthPoints);
+    // Fill := clamped health / maximum, set at once when forced, else moved there over
+    // AnimationDuration; the number is the clamped health, truncated, at once.
+    void UpdateHealthBar(float health, bool force);
+
+    void OnDestroy() override;
+    bool WantsUpdate() const override { return false; }
+
+private:
+    Tweening::ValueTweenHandle<float> _tween;
 };
 
 }  // namespace Marvane

@@ -16,10 +16,12 @@
 #include "karts/KartCameraContent.h"
 #include "karts/KartTemplate.h"
 #include "karts/MapLoader.h"
+#include "karts/JoystickController.h"
 #include "karts/MatchControls.h"
 #include "match/KartSpawnPoints.h"
 #include "match/ObjectiveZonesSettings.h"
 #include "match/WZStation.h"
+#include "matchui/HUDDialogContext.h"
 #include "matchui/MatchHud.h"
 #include "matchui/ObjectiveArrow.h"
 #include "matchui/DeathRecapViews.h"
@@ -74,9 +76,10 @@ void GameScenes::BuildGameplayScene(const std::string& map) {
     Engine::GameObject::Create("NetworkInGameEventListener")->AddComponent<NetworkInGameEventListener>();
     // Touch controls and the HUD are the client's alone.
     if (!NetworkManager::IsMatchmakingServer()) {
-        TarnwellKartPhysics::MatchControls::Build();
+        const TarnwellKartPhysics::MatchControls controls = TarnwellKartPhysics::MatchControls::Build();
         MatchHud::Build();
         CombatHud::Build();
+        TarnwellKartPhysics::HUDDialogContext::Build(controls.joystickScheme->brakeBtn.Get(), controls.driftButton);
     }
     // The item catalogue: its kinds are its children, in place before it wakes.
     ItemCatalogues::Build(*Engine::GameObject::Create("ItemManager"));
