@@ -17,6 +17,8 @@
 #include "match/KartManager.h"
 #include "match/Leaderboards.h"
 #include "match/MatchPlayerData.h"
+#include "matchui/FeedbackController.h"
+#include "matchui/HUDDialogContext.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Math.h"
@@ -43,6 +45,14 @@ const TarnwellKartPhysics::Kart* CurrentKartOf(const TarnwellKartPhysics::Kart* 
     if (dealer == nullptr) return nullptr;
     if (dealer->Player != nullptr) return dealer->Player->CurrentKart();
     return dealer;
+}
+
+// The scene's feedback hub when the kart is the one the HUD shows (the own or the watched kart);
+// none on the match server, which has neither.
+FeedbackController* WatchedFeedback(const TarnwellKartPhysics::Kart* kart) {
+    TarnwellKartPhysics::HUDDialogContext* hud = TarnwellKartPhysics::HUDDialogContext::Instance();
+    if (hud == nullptr || kart == nullptr || hud->TargetKart() != kart) return nullptr;
+    return FeedbackController::Instance();
 }
 
 }  // namespace
@@ -111,8 +121,9 @@ int KartHealth::TakeDamage(DamageParameters& parameters) {
     OnChanged(_kart);
     OnDamage(_kart, amount);
     if (OnDamageExtended.HasSubscribers()) OnDamageExtended(_currentValue > 0, parameters);
-    // The vibration, the health feedback and the floating numbers join here with the match HUD;
-    // a headless scene has none of them.
+    // The watched kart's health feedback; the HUD shows the watched kart. The vibration and the
+    // floating numbers join here too.
+    if (FeedbackController* feedback = WatchedFeedback(_kart)) feedback->OnDecreaseHealthPoints(amount);
 
     TarnwellKartPhysics::Kart* dealer = parameters.DamageDealer;
     if (dealer != nullptr) {
@@ -228,7 +239,7 @@ int KartHealth::Heal(int amount) {
     if (_currentValue + amount > maximum) amount = std::max(_maxValue - _currentValue, 0);
     _currentValue = std::clamp(_currentValue + amount, 0, std::max(maximum, 0));
     OnChanged(_kart);
-    // The health feedback of the spectated kart joins here with the match HUD.
+    if (FeedbackController* feedback = WatchedFeedback(_kart)) feedback->OnIncreaseHealthPoints(amount);
     ScheduleClassicLeaderboard();
     return amount;
 }

@@ -14,6 +14,7 @@
 #include "match/WZStationsController.h"
 #include "matchui/ClickDragBtn.h"
 #include "matchui/DoubleClickBtn.h"
+#include "matchui/FeedbackController.h"
 #include "matchui/HUDDialogContext.h"
 #include "matchui/HealthBar.h"
 #include "netsession/MatchPlayerBehaviour.h"
@@ -22,6 +23,7 @@
 #include "platform/engine/Find.h"
 #include "platform/engine/GameObject.h"
 #include "platform/camera/CameraRig.h"
+#include "platform/feedback/FeedbackEffects.h"
 #include "platform/net/SimulatedNetwork.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
@@ -324,6 +326,31 @@ TEST_F(HUDDialogContextTest, ATapOnTheRearViewToggleIsLookBackAndADragOrbitsTheC
     client->karts.OnMyKartSwitched.Raise(own);
     EXPECT_FALSE(TarnwellKartPhysics::InputManager::lookBackButton);
     TarnwellKartPhysics::InputManager::OnLookBackChanged.UnsubscribeOwner(this);
+}
+
+TEST_F(HUDDialogContextTest, TheShownKartsDamageAndHealingPlayTheHealthFeedbackAndOtherKartsDoNot) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    Engine::GameObject* go = MakeObject("Feedback");
+    go->SetActive(false);
+    auto* hub = go->AddComponent<Marvane::FeedbackController>();
+    hub->_decreaseHPLowFeedback = MakeObject("Low")->AddComponent<Feedback::EffectSet>();
+    hub->_decreaseHPMediumFeedback = MakeObject("Medium")->AddComponent<Feedback::EffectSet>();
+    hub->_increaseHPFeedback = MakeObject("Heal")->AddComponent<Feedback::EffectSet>();
+    go->SetActive(true);
+    ASSERT_TRUE(WaitUnprotected());
+    Hurt(15);
+    EXPECT_EQ(hub->_decreaseHPMediumFeedback->PlayCount(), 1);
+    EXPECT_EQ(hub->_decreaseHPLowFeedback->PlayCount(), 0);
+    own->Health->Heal(5);
+    EXPECT_EQ(hub->_increaseHPFeedback->PlayCount(), 1);
+    Kart* other = nullptr;
+    for (const auto& ref : client->karts.Karts())
+        if (ref && ref.Get() != own && ref->VehicleStatus.IsDefault()) other = ref.Get();
+    ASSERT_NE(other, nullptr);
+    Marvane::DamageParameters parameters(15, Marvane::DamageReason(Marvane::DamageReasonId::Suicide));
+    other->Health->TakeDamage(parameters);
+    EXPECT_EQ(hub->_decreaseHPMediumFeedback->PlayCount(), 1) << "not the shown kart";
 }
 
 TEST_F(HUDDialogContextTest, AHudWithoutARequiredWidgetNamesItOnceAndStaysInert) {
