@@ -344,12 +344,15 @@ TEST_F(HUDDialogContextTest, TheShownKartsDamageAndHealingPlayTheHealthFeedbackA
     EXPECT_EQ(hub->_decreaseHPLowFeedback->PlayCount(), 0);
     own->Health->Heal(5);
     EXPECT_EQ(hub->_increaseHPFeedback->PlayCount(), 1);
+    // Watching another kart, the own kart's damage plays nothing.
     Kart* other = nullptr;
     for (const auto& ref : client->karts.Karts())
-        if (ref && ref.Get() != own && ref->VehicleStatus.IsDefault()) other = ref.Get();
+        if (ref && ref.Get() != own) other = ref.Get();
     ASSERT_NE(other, nullptr);
-    Marvane::DamageParameters parameters(15, Marvane::DamageReason(Marvane::DamageReasonId::Suicide));
-    other->Health->TakeDamage(parameters);
+    hud->Initialize(other);
+    const int health = own->Health->CurrentValue();
+    Hurt(15);
+    ASSERT_LT(own->Health->CurrentValue(), health);
     EXPECT_EQ(hub->_decreaseHPMediumFeedback->PlayCount(), 1) << "not the shown kart";
 }
 
