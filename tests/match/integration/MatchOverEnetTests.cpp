@@ -335,10 +335,11 @@ TEST_F(ShortMatchOverEnetTest, AKilledPeersKartIsDrivenOnByABotAndOnlyThePeerTha
     EXPECT_EQ(static_cast<int>(arms[1]), 1) << "one charge";
     EXPECT_EQ(static_cast<int>(arms[2]), -1);
 
-    // B sees a bot drive A's place from there.
+    // B sees a bot drive A's place from there. The bot's brain drives off from its second frame,
+    // so B's first sight of it can already be a few metres on; the copy's own place is checked above.
     ASSERT_TRUE(WaitFor([&] { return !PositionsOf(b.Text(), "BOT", id).empty(); }, 10)) << b.Text();
     const Position seen = PositionsOf(b.Text(), "BOT", id).front();
-    EXPECT_LT(std::hypot(seen.x - stood.x, seen.y - stood.y, seen.z - stood.z), 3.0);
+    EXPECT_LT(std::hypot(seen.x - stood.x, seen.y - stood.y, seen.z - stood.z), 15.0);
     EXPECT_LE(LastHealthOf(b.Text(), "BOT", id), static_cast<int>(copy[7]));
 
     ASSERT_TRUE(WaitFor([&] { return b.Has("MATCH-ENDED") || b.Has("DISCONNECTED"); }, 90)) << b.Text();
