@@ -1,6 +1,7 @@
 #include "app/AutoPlay.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/CommandLine.h"
 #include "app/OptionalService.h"
@@ -12,11 +13,13 @@
 #include "karts/Kart.h"
 #include "matchui/DeathRecapDialogContext.h"
 #include "matchui/WZStationDialogContext.h"
+#include "match/GameplayManager.h"
 #include "menus/AuthorizationDialogContext.h"
 #include "menus/CompareUsersDialogContext.h"
 #include "menus/LobbyDialogContext.h"
 #include "menus/TermsDialogContext.h"
 #include "netsession/matchmaking/MatchmakingWaitDialogContext.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Time.h"
@@ -30,6 +33,7 @@ namespace {
 
 // Play is pressed once per run: the way back to the lobby comes later.
 bool pressedPlay = false;
+double pressedPlayAt = 0.0;
 
 // Rides on the own kart while the brain drives it, so it goes with the kart.
 class OwnKartLog : public Engine::Component {
@@ -100,6 +104,7 @@ void Act(DialogTypeId type, Engine::Ref<Dialogs::BaseDialogContext> dialog) {
             case DialogTypeId::LobbyDialog:
                 if (auto* lobby = dynamic_cast<Contexts::LobbyDialogContext*>(context); lobby && !pressedPlay) {
                     pressedPlay = true;
+                    pressedPlayAt = Engine::Time::RealtimeSinceStartup();
                     Engine::Debug::Log("AUTOPLAY: pressing play");
                     lobby->OnMatchmakingButtonClick();
                 }
@@ -108,6 +113,24 @@ void Act(DialogTypeId type, Engine::Ref<Dialogs::BaseDialogContext> dialog) {
                 break;
         }
     });
+}
+
+// The rows the results were made from, one line each ("row <rank> | <name> | <score>", the own
+// one marked "| own"), then the run ends: the match is over for this client. "from the host"
+// says the rows came with the host's MatchEnded.
+void LogResultsAndQuit(const GameplayManager& gameplay) {
+    const auto& rows = gameplay.LeaderboardsList();
+    Engine::Debug::Log("AUTOPLAY: results shown, " + std::to_string(rows.size()) + " rows" +
+                       (gameplay.RoundFinishedByServer() ? " from the host" : " before the host's end"));
+    for (const LeaderboardsItemModel& row : rows) {
+        const std::string name = row.playerData != nullptr ? row.playerData->Name : std::string();
+        // The own row carries this client's own name, which the host's rows may not.
+        const bool own = row.playerData != nullptr && row.playerData->IsMyPlayer;
+        Engine::Debug::Log("AUTOPLAY: row " + std::to_string(row.rank) + " | " + name + " | " + row.score +
+                           (own ? " | own" : ""));
+    }
+    Engine::Debug::Log("AUTOPLAY: done");
+    Engine::Application::Quit(0);
 }
 
 }  // namespace
@@ -137,6 +160,14 @@ void AutoPlay::StartIfAsked() {
             Engine::Debug::Log("AUTOPLAY: matchmaking lobby " + wait->ReadyPlayersText() +
                                (singlePlayer ? " (a server of its own)" : ""));
         });
+    if (auto* gameplay = OptionalService<GameplayManager>()) {
+        _roundToken = gameplay->OnRoundStarted.Subscribe([] {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.2f", Engine::Time::RealtimeSinceStartup() - pressedPlayAt);
+            Engine::Debug::Log(std::string("AUTOPLAY: match started ") + seconds + " s after pressing play");
+        });
+        _resultsToken = gameplay->OnRaceResultsShown.Subscribe([gameplay] { LogResultsAndQuit(*gameplay); });
+    }
 }
 
 void AutoPlay::Stop() {
@@ -146,7 +177,13 @@ void AutoPlay::Stop() {
 
     if (auto* dialogs = OptionalService<Dialogs::DialogManager>()) dialogs->OnOpened.Unsubscribe(_openedToken);
     MatchmakingWaitDialogContext::MatchmakingWaitFinished().Unsubscribe(_lobbyToken);
+    if (auto* gameplay = OptionalService<GameplayManager>(); gameplay && _resultsToken) {
+        gameplay->OnRoundStarted.Unsubscribe(_roundToken);
+        gameplay->OnRaceResultsShown.Unsubscribe(_resultsToken);
+    }
     _openedToken = 0;
+    _roundToken = 0;
+    _resultsToken = 0;
     _lobbyToken = 0;
 }
 

@@ -11,6 +11,7 @@
 #include "netschema/MatchSchema.h"
 #include "netsession/ClientNetworkManager.h"
 #include "netsession/DisconnectManager.h"
+#include "netsession/MatchServerFigures.h"
 #include "netsession/DisconnectProtocolToken.h"
 #include "netsession/HostWireLimits.h"
 #include "netsession/MatchSessionProperties.h"
@@ -186,6 +187,9 @@ void NetworkManager::StartRuntime(const char* role) {
 }
 
 void NetworkManager::FinishGameSession() {
+    // The match server's figures of the round, before its session objects go.
+    if (_server && _modeId == MultiplayerModeId::BackendMatchmakingServer)
+        MatchServerFigures::Of(*_server).Log(*_server, false);
     _lastModeId = _modeId;
     _modeId = MultiplayerModeId::Unknown;
     DisposeSessionObjects();

@@ -29,6 +29,7 @@
 #include "netschema/SpawnableEntityIds.h"
 #include "netsession/ClientProtocolToken.h"
 #include "netsession/DisconnectProtocolToken.h"
+#include "netsession/MatchServerFigures.h"
 #include "netsession/MatchSessionProperties.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/MatchmakingHelper.h"
@@ -79,6 +80,7 @@ ServerNetworkManager::ServerNetworkManager(NetworkManager* network) : _network(n
 ServerNetworkManager::~ServerNetworkManager() {
     for (auto& retry : _ticketRetries) Utilities::KillSequence(retry);
     Dispose();
+    MatchServerFigures::Forget(*this);
 }
 
 // The six subscriptions of the session. Its disconnect handler runs before every other listener's,
@@ -235,6 +237,7 @@ void ServerNetworkManager::OnConnected(Net::Connection& connection) {
     ClientConnection entry;
     entry.connection = held;
     Connections.push_back(entry);
+    MatchServerFigures::Of(*this).Connected(connection);
 
     auto token = std::dynamic_pointer_cast<ClientProtocolToken>(connection.ConnectToken());
     Engine::Debug::Log("Connect token of " + IdText(connection) + ": " + (token ? token->ToLogString() : "none"));
@@ -374,6 +377,7 @@ void ServerNetworkManager::OnDisconnected(Net::Connection* connection) {
         if (found != Connections.end()) {
             removed = *found;
             wasListed = true;
+            MatchServerFigures::Of(*this).Left(removed);
             Connections.erase(found);
         }
     }
@@ -532,6 +536,7 @@ void ServerNetworkManager::SendStartMatchEvent() {
     MatchStarted::Post(EventTargets::AllClients, std::string_view(activeEvents));
     Engine::Debug::Log("MatchStarted sent with active events \"" + activeEvents + "\"");
     StartOwnRound();
+    if (IsDedicatedServer()) MatchServerFigures::Of(*this).Log(*this, true);
     if (auto* calendar = ServiceLocator::TryGet<CalendarEventsManager>()) calendar->DebugCurrentMatchEvents();
 }
 
@@ -814,6 +819,8 @@ void ServerNetworkManager::SettleLeftPlayer(Net::Connection& connection, const L
     player->Bind(kart);
 
     if (saved.health <= 0) {
+        Engine::Debug::Log("Bot kart of player " + std::to_string(playerId) + " revived: the lost kart was down at " +
+                           saved.position.ToString());
         if (auto* lives = dynamic_cast<DeathControllerImmortal*>(karts->DeathController())) lives->ForceRevive(kart);
         return;
     }
