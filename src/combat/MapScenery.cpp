@@ -9,6 +9,7 @@
 #include "combat/CullDistance.h"
 #include "combat/CullManager.h"
 #include "combat/EnrivonmentMoodsController.h"
+#include "combat/MapJson.h"
 #include "combat/TrainSetup.h"
 #include "combat/TumbleweedMovement.h"
 #include "karts/TiresPhysics.h"
@@ -28,41 +29,18 @@ namespace Marvane {
 namespace {
 
 using json = nlohmann::json;
+using MapJson::Array;
+using MapJson::Get;
+using MapJson::Vec;
 
 // The camera layer the rolling scenery is drawn on (150 m).
 constexpr int kSceneryLayer = 30;
-
-Engine::Vector3 Vec(const json& j, Engine::Vector3 fallback = {}) {
-    if (!j.is_array() || j.size() != 3) return fallback;
-    for (const auto& v : j)
-        if (!v.is_number()) return fallback;
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-}
 
 Engine::Color ColorOf(const json& j, Engine::Color fallback = Engine::Color::White()) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return fallback;
     for (const auto& v : j)
         if (!v.is_number()) return fallback;
     return Engine::Color(j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f);
-}
-
-template <typename T>
-T Get(const json& j, const char* key, T fallback) {
-    auto it = j.find(key);
-    if (it == j.end()) return fallback;
-    if constexpr (std::is_same_v<T, std::string>) {
-        return it->is_string() ? it->get<std::string>() : fallback;
-    } else if constexpr (std::is_same_v<T, bool>) {
-        return it->is_boolean() ? it->get<bool>() : fallback;
-    } else {
-        return it->is_number() ? it->get<T>() : fallback;
-    }
-}
-
-const json& Array(const json& j, const char* key) {
-    static const json empty = json::array();
-    auto it = j.find(key);
-    return it != j.end() && it->is_array() ? *it : empty;
 }
 
 void RegisterSun(const std::string& name, Engine::Color color, float intensity) {

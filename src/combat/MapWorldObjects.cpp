@@ -7,6 +7,7 @@
 
 #include "combat/ExplodingEnvironmentalObject.h"
 #include "combat/LootboxGiver.h"
+#include "combat/MapJson.h"
 #include "combat/MapScenery.h"
 #include "combat/PointOfInterest.h"
 #include "combat/PowerupSpawnPoint.h"
@@ -27,32 +28,9 @@ namespace Marvane {
 namespace {
 
 using json = nlohmann::json;
-
-Engine::Vector3 Vec(const json& j, Engine::Vector3 fallback = {}) {
-    if (!j.is_array() || j.size() != 3) return fallback;
-    for (const auto& v : j)
-        if (!v.is_number()) return fallback;
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-}
-
-template <typename T>
-T Get(const json& j, const char* key, T fallback) {
-    auto it = j.find(key);
-    if (it == j.end()) return fallback;
-    if constexpr (std::is_same_v<T, std::string>) {
-        return it->is_string() ? it->get<std::string>() : fallback;
-    } else if constexpr (std::is_same_v<T, bool>) {
-        return it->is_boolean() ? it->get<bool>() : fallback;
-    } else {
-        return it->is_number() ? it->get<T>() : fallback;
-    }
-}
-
-const json& Array(const json& j, const char* key) {
-    static const json empty = json::array();
-    auto it = j.find(key);
-    return it != j.end() && it->is_array() ? *it : empty;
-}
+using MapJson::Array;
+using MapJson::Get;
+using MapJson::Vec;
 
 Engine::SphereCollider* Trigger(Engine::GameObject& object, float radius) {
     auto* trigger = object.AddComponent<Engine::SphereCollider>();
