@@ -34,6 +34,7 @@
 #include "netsession/NetworkInGameEventListener.h"
 #include "netsession/NetworkManager.h"
 #include "netsession/Server.h"
+#include "platform/engine/Find.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/hosting/FakeHostingAgent.h"
@@ -190,8 +191,9 @@ void MatchFixture::TearDown() {
     Engine::Engine::BeforeFrame().Unsubscribe(_idleBotsToken);
     _logToken = 0;
     // The camera holds the match services of its peer, which go before the scene does.
-    for (auto& peer : matchPeers)
-        if (auto* camera = peer->camera.Get()) Engine::Object::DestroyImmediate(camera->gameObject());
+    // Tests build cameras of their own as well, so every follow camera in the scene goes.
+    for (auto* camera : Engine::FindObjectsOfType<TarnwellKartPhysics::KartCameraManager>(true))
+        Engine::Object::DestroyImmediate(camera->gameObject());
     // Clients first, so the host hears of each loss while its services are still there.
     for (auto it = matchPeers.rbegin(); it != matchPeers.rend(); ++it) (*it)->runtime->Shutdown();
     Frame(kStep);
