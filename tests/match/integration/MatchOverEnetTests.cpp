@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/AgentMatchFixture.h"
 #include "support/PeerProcess.h"
 #include "support/ProcessWaits.h"
 #include "support/StandinFixture.h"
@@ -25,13 +26,9 @@ namespace MarvaneTest {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using json = nlohmann::json;
 
-constexpr const char* Region = "NorthEurope";
-
 using ProcessWaits::CountOf;
-using ProcessWaits::ReadText;
 using ProcessWaits::WaitFor;
 
 struct Position {
@@ -69,109 +66,25 @@ int OwnPlayerId(const PeerProcess& peer) {
     return rest ? std::atoi(rest->c_str()) : -1;
 }
 
-// The stand-in's hosting agent with one standby `marvane -server -batchmode -nographics`, and
-// two test peers that join its allocated match as game clients over UDP on loopback.
-class MatchOverEnetTest : public ::testing::Test {
+// Two test peers that join the match the stand-in's agent allocated.
+class MatchOverEnetTest : public AgentMatchFixture {
 protected:
-    void SetUp() override {
-        const fs::path game = fs::path(MARVANE_BINARY_DIR) / "marvane";
-        ASSERT_TRUE(fs::exists(game)) << "build the marvane target";
-        ASSERT_TRUE(fs::exists(PeerExecutable())) << "build the marvane_matchpeer target";
-        standin = std::make_unique<StandinProcess>(StandinOptions());
-        ASSERT_TRUE(standin->Running()) << standin->Error();
-        folder = standin->Folder() / "guests";
-        standin->WriteGuestSettings(folder);
+    // Signs the two players in and allocates their match.
+    void AllocateForTwo(const std::string& firstName, const std::string& secondName) {
+        Allocate({firstName, secondName});
     }
-    void TearDown() override {
-        if (HasFailure()) {
-            for (std::size_t i = 0; i < peers.size(); ++i) std::cout << "peer " << i << ":\n" << peers[i]->Text();
-            std::cout << "server:\n" << ServerLog();
-        }
-        peers.clear();
-        standin.reset();
-    }
-
-    static fs::path PeerExecutable() { return fs::path(MARVANE_BINARY_DIR) / "marvane_matchpeer"; }
-    virtual StandinProcess::Options StandinOptions() const { return StandinProcess::WithAgent(1, Region); }
-
-    // Waits for the standby, signs the two players in and allocates their match; its session id.
-    std::string AllocateForTwo(const std::string& firstName, const std::string& secondName) {
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                for (const auto& server : Servers())
-                    if (server.value("State", "") == "StandingBy") return true;
-                return false;
-            },
-            30))
-            << "the standby never stood by";
-        TestAccount first = standin->SignInTestAccount(firstName);
-        TestAccount second = standin->SignInTestAccount(secondName);
-        EXPECT_TRUE(first.SignedIn() && second.SignedIn()) << first.error << second.error;
-        json allocation =
-            Call("agent/operator/Allocate", {{"Region", Region}, {"InitialPlayers", {first.playerId, second.playerId}}});
-        serverId = allocation.value("ServerId", "");
-        return allocation.value("SessionId", "");
-    }
-    std::string ServerState() {
-        for (const auto& server : Servers())
-            if (server.value("ServerId", "") == serverId) return server.value("State", "");
-        return {};
-    }
-
-    json Call(const std::string& path, const json& body) {
-        json envelope = json::parse(standin->Post(path, body.dump()).body, nullptr, false);
-        return envelope.is_discarded() ? json::object() : envelope.value("data", json::object());
-    }
-    std::vector<json> Servers() {
-        std::vector<json> servers;
-        json data = Call("agent/operator/Servers", json::object());
-        if (data.contains("Servers"))
-            for (const auto& server : data["Servers"]) servers.push_back(server);
-        return servers;
-    }
-    // The allocated server's console, or empty before there is one.
-    std::string ServerLog() {
-        for (const auto& server : Servers())
-            if (server.value("ServerId", "") == serverId)
-                return ReadText(fs::path(server.value("LogFolder", "")).parent_path() / "stdout.txt");
-        return {};
-    }
-
     // A guest that drives unless told other switches.
-    PeerProcess& Join(const std::string& customId, const std::string& sessionId,
-                      const std::vector<std::string>& switches = {"--drive"}) {
-        std::vector<std::string> args{PeerExecutable().string(), "--config", (folder / "guest.json").string(), "--session",
-                                      sessionId, "--join", "--custom-id", customId, "--region", Region, "--seconds", "150"};
-        args.insert(args.end(), switches.begin(), switches.end());
-        peers.push_back(std::make_unique<PeerProcess>(folder / (customId + ".log"), args));
-        return *peers.back();
+    PeerProcess& Join(const std::string& customId, const std::vector<std::string>& switches = {"--drive"}) {
+        return AgentMatchFixture::Join(customId, switches);
     }
-
-    std::unique_ptr<StandinProcess> standin;
-    fs::path folder;
-    std::string serverId;
-    std::vector<std::unique_ptr<PeerProcess>> peers;
 };
 
 TEST_F(MatchOverEnetTest, TwoDrivingClientsEachSeeTwentyKartsAndTheOtherOneMove) {
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            for (const auto& server : Servers())
-                if (server.value("State", "") == "StandingBy") return true;
-            return false;
-        },
-        30))
-        << "the standby never stood by";
-    TestAccount first = standin->SignInTestAccount("enet-first");
-    TestAccount second = standin->SignInTestAccount("enet-second");
-    ASSERT_TRUE(first.SignedIn() && second.SignedIn()) << first.error << second.error;
-    json allocation = Call("agent/operator/Allocate", {{"Region", Region}, {"InitialPlayers", {first.playerId, second.playerId}}});
-    const std::string sessionId = allocation.value("SessionId", "");
-    serverId = allocation.value("ServerId", "");
-    ASSERT_FALSE(sessionId.empty()) << allocation.dump();
+    AllocateForTwo("enet-first", "enet-second");
+    ASSERT_FALSE(HasFailure());
 
-    PeerProcess& a = Join("enet-first", sessionId);
-    PeerProcess& b = Join("enet-second", sessionId);
+    PeerProcess& a = Join("enet-first");
+    PeerProcess& b = Join("enet-second");
 
     // Each sees the other's kart go more than 10 m from where it first saw it.
     auto sawOtherMove = [&](const PeerProcess& watcher, const PeerProcess& driver) {
@@ -220,10 +133,10 @@ protected:
 };
 
 TEST_F(ShortMatchOverEnetTest, TheObjectivesEndTheMatchAndTheServerQuitsOnceBothPeersHaveLeft) {
-    const std::string sessionId = AllocateForTwo("short-first", "short-second");
+    AllocateForTwo("short-first", "short-second");
     ASSERT_FALSE(sessionId.empty());
-    PeerProcess& a = Join("short-first", sessionId);
-    PeerProcess& b = Join("short-second", sessionId);
+    PeerProcess& a = Join("short-first");
+    PeerProcess& b = Join("short-second");
     ASSERT_TRUE(WaitFor([&] { return a.Has("MAIN-SCENE") && b.Has("MAIN-SCENE"); }, 120))
         << "both peers back in the main scene";
 
@@ -231,7 +144,9 @@ TEST_F(ShortMatchOverEnetTest, TheObjectivesEndTheMatchAndTheServerQuitsOnceBoth
         const std::string text = peer->Text();
         ASSERT_TRUE(peer->Find("MATCH-STARTED") && peer->Find("MATCH-ENDED")) << text;
         EXPECT_LE(*peer->Find("MATCH-ENDED"), *peer->Find("MAIN-SCENE")) << text;
-        if (auto lost = peer->Find("DISCONNECTED")) EXPECT_GE(*lost, *peer->Find("MATCH-ENDED")) << text;
+        if (auto lost = peer->Find("DISCONNECTED")) {
+            EXPECT_GE(*lost, *peer->Find("MATCH-ENDED")) << text;
+        }
         // The host's six objectives, then its end of them.
         std::vector<std::string> durations;
         std::istringstream lines(text);
@@ -291,13 +206,13 @@ int LastHealthOf(const std::string& output, const std::string& word, int playerI
 // on in a copy of its kart (where it stood, its health, its weapon with one charge), and the end
 // report holds only the peer that stayed: the one that left alive gets no record.
 TEST_F(ShortMatchOverEnetTest, AKilledPeersKartIsDrivenOnByABotAndOnlyThePeerThatStayedIsReported) {
-    const std::string sessionId = AllocateForTwo("takeover-gone", "takeover-stays");
+    AllocateForTwo("takeover-gone", "takeover-stays");
     ASSERT_FALSE(sessionId.empty());
     const TestAccount gone = standin->SignInTestAccount("takeover-gone");
     const TestAccount stays = standin->SignInTestAccount("takeover-stays");
     // Neither drives, so the kart that is left behind stands still.
-    PeerProcess& a = Join("takeover-gone", sessionId, {"--arm"});
-    PeerProcess& b = Join("takeover-stays", sessionId, {});
+    PeerProcess& a = Join("takeover-gone", {"--arm"});
+    PeerProcess& b = Join("takeover-stays", {});
     ASSERT_TRUE(WaitFor([&] { return a.Has("ARMED") || a.Has("DISCONNECTED"); }, 90)) << "A never armed";
     ASSERT_TRUE(a.Has("ARMED")) << a.Text();
     const std::vector<double> armed = NumbersAfter(a.Text(), "ARMED ");

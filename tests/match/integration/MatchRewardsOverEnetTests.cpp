@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/AgentMatchFixture.h"
 #include "support/PeerProcess.h"
 #include "support/ProcessWaits.h"
 #include "support/StandinFixture.h"
@@ -26,111 +27,36 @@ namespace MarvaneTest {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using json = nlohmann::json;
 
-constexpr const char* Region = "NorthEurope";
-
 using ProcessWaits::CountOf;
-using ProcessWaits::ReadText;
 using ProcessWaits::WaitFor;
 
 // The match server's end-of-match report as the stand-in took it: the stand-in's hosting agent
 // with one standby `marvane -server -batchmode -nographics`, the title data of a longer match with
 // a triple-coins event (multiplier 2) and a battle pass running, the first two EndMatch calls
 // failed on purpose, and three test peers as game clients over UDP on loopback.
-class MatchRewardsOverEnetTest : public ::testing::Test {
+class MatchRewardsOverEnetTest : public AgentMatchFixture {
 protected:
-    void SetUp() override {
-        const fs::path game = fs::path(MARVANE_BINARY_DIR) / "marvane";
-        ASSERT_TRUE(fs::exists(game)) << "build the marvane target";
-        ASSERT_TRUE(fs::exists(PeerExecutable())) << "build the marvane_matchpeer target";
-        StandinProcess::Options options = StandinProcess::WithAgent(1, Region);
+    StandinProcess::Options StandinOptions() const override {
+        StandinProcess::Options options = AgentMatchFixture::StandinOptions();
         options.extraArgs.insert(options.extraArgs.end(),
                                  {"--title-data",
                                   (fs::path(MARVANE_SOURCE_DIR) / "tests" / "data" / "titledata-rewards").string(),
                                   "--fail-end-match", "2"});
-        standin = std::make_unique<StandinProcess>(options);
-        ASSERT_TRUE(standin->Running()) << standin->Error();
-        folder = standin->Folder() / "guests";
-        standin->WriteGuestSettings(folder);
+        return options;
     }
-    void TearDown() override {
-        if (HasFailure()) {
-            for (std::size_t i = 0; i < peers.size(); ++i) std::cout << "peer " << i << ":\n" << peers[i]->Text();
-            std::cout << "server:\n" << ServerLog();
-        }
-        peers.clear();
-        standin.reset();
-    }
-
-    static fs::path PeerExecutable() { return fs::path(MARVANE_BINARY_DIR) / "marvane_matchpeer"; }
-
-    json Call(const std::string& path, const json& body) {
-        json envelope = json::parse(standin->Post(path, body.dump()).body, nullptr, false);
-        return envelope.is_discarded() ? json::object() : envelope.value("data", json::object());
-    }
-    std::vector<json> Servers() {
-        std::vector<json> servers;
-        json data = Call("agent/operator/Servers", json::object());
-        if (data.contains("Servers"))
-            for (const auto& server : data["Servers"]) servers.push_back(server);
-        return servers;
-    }
-    std::string ServerState() {
-        for (const auto& server : Servers())
-            if (server.value("ServerId", "") == serverId) return server.value("State", "");
-        return {};
-    }
-    std::string ServerLog() {
-        for (const auto& server : Servers())
-            if (server.value("ServerId", "") == serverId)
-                return ReadText(fs::path(server.value("LogFolder", "")).parent_path() / "stdout.txt");
-        return {};
-    }
-    json Reports() { return Call("agent/operator/MatchReports", {{"SessionId", sessionId}}); }
-
-    PeerProcess& Join(const std::string& customId, std::vector<std::string> extra) {
-        std::vector<std::string> args{PeerExecutable().string(), "--config", (folder / "guest.json").string(),
-                                      "--session", sessionId, "--join", "--custom-id", customId, "--region", Region,
-                                      "--seconds", "200"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        peers.push_back(std::make_unique<PeerProcess>(folder / (customId + ".log"), args));
-        return *peers.back();
-    }
-
-    std::unique_ptr<StandinProcess> standin;
-    fs::path folder;
-    std::string serverId;
-    std::string sessionId;
-    std::vector<std::unique_ptr<PeerProcess>> peers;
 };
 
 TEST_F(MatchRewardsOverEnetTest, ADefeatIsReportedAtOnceAndTheEndReportsTheOthersOnceEach) {
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            for (const auto& server : Servers())
-                if (server.value("State", "") == "StandingBy") return true;
-            return false;
-        },
-        30))
-        << "the standby never stood by";
     const std::vector<std::string> names = {"rewards-parked", "rewards-first", "rewards-second"};
-    std::vector<std::string> ids;
-    for (const auto& name : names) {
-        TestAccount account = standin->SignInTestAccount(name);
-        ASSERT_TRUE(account.SignedIn()) << account.error;
-        ids.push_back(account.playerId);
-    }
-    json allocation = Call("agent/operator/Allocate", {{"Region", Region}, {"InitialPlayers", ids}});
-    sessionId = allocation.value("SessionId", "");
-    serverId = allocation.value("ServerId", "");
-    ASSERT_FALSE(sessionId.empty()) << allocation.dump();
+    const std::vector<std::string> ids = Allocate(names);
+    ASSERT_FALSE(HasFailure());
 
     // The parked guest's kart loses its lives to zone damage that reaches it alone; the others drive.
-    PeerProcess& parked = Join(names[0], {"--self-zone-damage", "100000"});
-    PeerProcess& first = Join(names[1], {"--drive"});
-    PeerProcess& second = Join(names[2], {"--drive"});
+    PeerProcess& parked = Join(names[0], {"--self-zone-damage", "100000"}, 200);
+    PeerProcess& first = Join(names[1], {"--drive"}, 200);
+    PeerProcess& second = Join(names[2], {"--drive"}, 200);
 
     // The two drivers see the match to its end and go back to the main scene; the server quits.
     std::optional<long long> exitedAtMs;
