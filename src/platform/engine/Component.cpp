@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/TickList.h"
 #include "platform/engine/Transform.h"
 
 namespace Engine {
@@ -23,6 +24,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool enabled) {
     if (enabled == _enabled) return;
     _enabled = enabled;
+    TickListChanged();
     if (!_gameObject || !_gameObject->activeInHierarchy() || !_awoken) return;
     if (enabled && !_enabledCalled)
         RunEnable();
@@ -51,6 +53,7 @@ void Component::RunDisable() {
 void Component::RunStartIfNeeded() {
     if (_started || !isActiveAndEnabled()) return;
     _started = true;
+    TickListChanged();
     Start();
 }
 

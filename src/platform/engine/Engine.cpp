@@ -6,6 +6,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/TickList.h"
 #include "platform/engine/Transform.h"
 
 namespace Engine {
@@ -52,6 +53,7 @@ Engine::Engine(EngineOptions options) : _options(options), _realStart(std::chron
         t.localOffsetSeconds = 0;
     }
     Application::ResetQuit();
+    TickListChanged();
 }
 
 Engine::~Engine() {
@@ -76,25 +78,69 @@ void Engine::RunStarts() {
         if (!life->alive) continue;
         if (c->isActiveAndEnabled())
             c->RunStartIfNeeded();
-        else if (!c->started())
-            _startQueue.emplace_back(life, c);  // starts when it is next enabled
+        else if (!c->started() && c->_enabledCalled)
+            _startQueue.emplace_back(life, c);
+        // A component disabled or inactive before its Start is queued again by its next OnEnable;
+        // keeping it here would carry every such component through every frame and fixed step.
     }
 }
 
+namespace {
+struct TickEntry {
+    std::shared_ptr<ObjectLife> life;
+    Component* component;
+};
+// The components a tick walks, as of the generation it was gathered at. Shared so a walk that
+// runs while another gathers afresh keeps the list it started with.
+struct TickList {
+    const Engine* engine = nullptr;
+    std::uint64_t generation = 0;
+    std::shared_ptr<std::vector<TickEntry>> entries;
+};
+TickList g_tickList;
+}  // namespace
+
 template <typename Fn>
 void Engine::ForEachActiveComponent(Fn&& fn, bool ticking) {
-    std::vector<std::pair<std::shared_ptr<ObjectLife>, Component*>> targets;
-    for (Scene* scene : _scenes.LoadedScenes()) {
-        for (auto& object : scene->_objects) {
-            GameObject* go = object.get();
-            if (!go->IsAlive() || go->IsDestroyPending() || !go->activeInHierarchy()) continue;
-            for (auto& c : go->Components())
-                if (c->enabled() && !c->IsDestroyPending() && (!ticking || (c->started() && c->WantsUpdate())))
-                    targets.emplace_back(c->Life(), c.get());
-        }
+    auto eligible = [ticking](Component* c) {
+        return c->enabled() && !c->IsDestroyPending() && (!ticking || (c->started() && c->WantsUpdate()));
+    };
+    if (!ticking) {
+        std::vector<TickEntry> targets;
+        for (Scene* scene : _scenes.LoadedScenes())
+            for (auto& object : scene->_objects) {
+                GameObject* go = object.get();
+                if (!go->IsAlive() || go->IsDestroyPending() || !go->activeInHierarchy()) continue;
+                for (auto& c : go->Components())
+                    if (eligible(c.get())) targets.push_back({c->Life(), c.get()});
+            }
+        for (auto& [life, c] : targets)
+            if (life->alive && c->isActiveAndEnabled()) fn(c);
+        return;
     }
-    for (auto& [life, c] : targets)
-        if (life->alive && c->isActiveAndEnabled()) fn(c);
+    // Gathering walks every object of every scene (thousands of scenery objects on a map), while
+    // the list changes only when objects come and go or change state: gather only then.
+    const std::uint64_t generation = TickListGeneration();
+    if (g_tickList.engine != this || g_tickList.generation != generation || !g_tickList.entries) {
+        if (!g_tickList.entries || g_tickList.entries.use_count() > 1)
+            g_tickList.entries = std::make_shared<std::vector<TickEntry>>();
+        std::vector<TickEntry>& targets = *g_tickList.entries;
+        targets.clear();
+        for (Scene* scene : _scenes.LoadedScenes())
+            for (auto& object : scene->_objects) {
+                GameObject* go = object.get();
+                if (!go->IsAlive() || go->IsDestroyPending() || !go->activeInHierarchy()) continue;
+                for (auto& c : go->Components())
+                    if (eligible(c.get())) targets.push_back({c->Life(), c.get()});
+            }
+        g_tickList.engine = this;
+        g_tickList.generation = generation;
+    }
+    const std::shared_ptr<std::vector<TickEntry>> entries = g_tickList.entries;
+    // Every entry was alive, active and enabled when gathered; only a change since (which moves
+    // the generation on) can have undone that, so the check is needed only after one.
+    for (auto& [life, c] : *entries)
+        if (TickListGeneration() == generation || (life->alive && c->isActiveAndEnabled())) fn(c);
 }
 
 void Engine::RunFrame(float unscaledDeltaSeconds) {
@@ -193,6 +239,8 @@ void Engine::Shutdown() {
     _startQueue.clear();
     _destroyQueue.clear();
     EngineShutdown().Raise();
+    g_tickList = TickList{};
+    TickListChanged();
 }
 
 void Engine::AdvanceManualClock(double seconds) {

@@ -7,6 +7,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/TickList.h"
 #include "platform/engine/Transform.h"
 
 namespace Engine {
@@ -67,6 +68,7 @@ GameObject* GameObject::CreateInScene(std::string name, Scene* scene, bool ui) {
     auto object = std::unique_ptr<GameObject>(new GameObject(std::move(name), scene, ui));
     GameObject* raw = object.get();
     scene->_objects.push_back(std::move(object));
+    TickListChanged();
     return raw;
 }
 
@@ -91,6 +93,7 @@ void GameObject::SetActive(bool active) {
     if (active == _activeSelf) return;
     bool was = activeInHierarchy();
     _activeSelf = active;
+    TickListChanged();
     bool now = activeInHierarchy();
     if (was != now) PropagateActivation(now);
 }
@@ -124,6 +127,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->_gameObject = this;
     _components.push_back(std::move(component));
+    TickListChanged();
     if (!activeInHierarchy()) return;
     if (BuildScope::Active()) {
         BuildScope::Defer(c);
@@ -138,12 +142,14 @@ void GameObject::RemoveComponentNow(Component* component) {
     auto it = std::find_if(_components.begin(), _components.end(),
                            [component](const std::unique_ptr<Component>& c) { return c.get() == component; });
     if (it != _components.end()) _components.erase(it);
+    TickListChanged();
 }
 
 void GameObject::DestroyNow() {
     std::vector<GameObject*> subtree;
     CollectSubtree(this, subtree);
     for (GameObject* go : subtree) go->_destroyPending = true;
+    TickListChanged();
 
     if (activeInHierarchy()) {
         for (GameObject* go : subtree)
@@ -184,6 +190,7 @@ void GameObject::OnDestroyRequested() {
     std::vector<GameObject*> subtree;
     CollectSubtree(this, subtree);
     for (GameObject* go : subtree) go->_destroyPending = true;
+    TickListChanged();
 }
 
 void GameObject::SetSceneRecursive(Scene* scene) {

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/TickList.h"
 
 namespace Engine {
 
@@ -26,6 +27,7 @@ void Object::Destroy(Object* object) {
         return;
     }
     object->_destroyPending = true;
+    TickListChanged();
     object->OnDestroyRequested();
     engine->QueueDestroy(object);
 }
@@ -33,6 +35,7 @@ void Object::Destroy(Object* object) {
 void Object::DestroyImmediate(Object* object) {
     if (object == nullptr || !object->IsAlive()) return;
     object->_destroyPending = true;
+    TickListChanged();
     object->DestroyNow();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/RectTransform.h"
+#include "platform/engine/TickList.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 
@@ -99,6 +100,7 @@ Scene* SceneSystem::BuildScene(const std::string& name, LoadSceneMode mode) {
     auto owned = NewScene(name);
     Scene* scene = owned.get();
     _scenes.push_back(std::move(owned));
+    TickListChanged();
     // Objects made by the scene's Awakes (which run as the build scope ends) belong to it too.
     Scene* outer = _building;
     _building = scene;
@@ -163,6 +165,7 @@ void SceneSystem::UnloadSceneNow(Scene* scene) {
     scene->_loaded = false;
     std::unique_ptr<Scene> owned = std::move(*std::find_if(_scenes.begin(), _scenes.end(), [scene](auto& s) { return s.get() == scene; }));
     std::erase_if(_scenes, [](auto& s) { return !s; });
+    TickListChanged();
     if (_active == scene) _active = _scenes.empty() ? nullptr : _scenes.front().get();
     _sceneUnloaded.Raise(*owned);
 }
@@ -219,6 +222,7 @@ void SceneSystem::MoveToScene(GameObject* root, Scene* target) {
         if (it == source->_objects.end()) continue;
         target->_objects.push_back(std::move(*it));
         source->_objects.erase(it);
+        TickListChanged();
         go->_scene = target;
     }
 }
@@ -242,6 +246,7 @@ void SceneSystem::DestroyAll() {
     for (auto& s : _scenes) all.push_back(s.get());
     for (Scene* s : all) UnloadSceneNow(s);
     if (_persistent) _persistent->_objects.clear();
+    TickListChanged();
     _active = nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/TickList.h"
 
 namespace Engine {
 
@@ -97,6 +98,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     if (_parent) _parent->RemoveChild(this);
     _parent = newParent;
+    TickListChanged();
     if (newParent) {
         newParent->_children.push_back(this);
         Scene* target = newParent->gameObject()->scene();

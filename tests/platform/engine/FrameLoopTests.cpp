@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -93,6 +95,107 @@ TEST_F(FrameLoopTest, ManualClockMovesWallClockAndRealTimeWithFrames) {
     EXPECT_EQ(hms.minutes().count(), 0);
     AdvanceClock(299);
     EXPECT_NEAR(Time::RealtimeSinceStartup(), 359, 1e-6);
+}
+
+struct Tally {
+    int updates = 0, late = 0;
+};
+
+// Counts into a tally that outlives it.
+class Tallied : public Component {
+public:
+    Tally* tally = nullptr;
+    void Update() override { ++tally->updates; }
+    void LateUpdate() override { ++tally->late; }
+};
+
+// Runs `action` in its first Update; its object comes before the counted one in the walk.
+class Actor : public Component {
+public:
+    std::function<void()> action;
+    void Update() override {
+        if (action) std::exchange(action, nullptr)();
+    }
+};
+
+// The loop keeps the components it ticks from one frame to the next; every change that lets a
+// component tick or stops it must reach that list, made between frames or by another component
+// in the middle of the walk.
+TEST_F(FrameLoopTest, TickedComponentsFollowEveryChangeThatLetsThemTickOrStopsThem) {
+    struct Counts {
+        int updates, late;
+    };
+    struct Case {
+        const char* name;
+        bool startsWithCounter;
+        Counts between, midWalk, nextFrame;  // the change's frame made between frames / mid-walk; the frame after
+        std::function<void(GameObject& parent, GameObject& object, Tally& tally)> change;
+    };
+    auto addCounter = [](GameObject& o, Tally& t) { o.AddComponent<Tallied>()->tally = &t; };
+    const std::vector<Case> cases = {
+        {"object deactivated", true, {0, 0}, {0, 0}, {0, 0}, [](GameObject&, GameObject& o, Tally&) { o.SetActive(false); }},
+        {"parent deactivated", true, {0, 0}, {0, 0}, {0, 0}, [](GameObject& p, GameObject&, Tally&) { p.SetActive(false); }},
+        {"disabled", true, {0, 0}, {0, 0}, {0, 0},
+         [](GameObject&, GameObject& o, Tally&) { o.GetComponent<Tallied>()->SetEnabled(false); }},
+        // A deferred destroy lets the walk under way finish its call, and no later walk calls it.
+        {"destroyed at the frame's end", true, {0, 0}, {1, 0}, {0, 0},
+         [](GameObject&, GameObject& o, Tally&) { Object::Destroy(&o); }},
+        {"destroyed now", true, {0, 0}, {0, 0}, {0, 0}, [](GameObject&, GameObject& o, Tally&) { Object::DestroyImmediate(&o); }},
+        {"moved under an inactive object", true, {0, 0}, {0, 0}, {0, 0},
+         [](GameObject&, GameObject& o, Tally&) {
+             GameObject* off = GameObject::Create("Off");
+             off->SetActive(false);
+             o.transform()->SetParent(off->transform());
+         }},
+        {"parent deactivated and reactivated", true, {1, 1}, {1, 1}, {1, 1},
+         [](GameObject& p, GameObject&, Tally&) {
+             p.SetActive(false);
+             p.SetActive(true);
+         }},
+        // Added mid-walk, it starts after the frame's walks have begun: it ticks from the next frame.
+        {"component added", false, {1, 1}, {0, 0}, {1, 1},
+         [addCounter](GameObject&, GameObject& o, Tally& t) { addCounter(o, t); }},
+        {"inactive object with a counter activated", false, {1, 1}, {0, 0}, {1, 1},
+         [addCounter](GameObject&, GameObject& o, Tally& t) {
+             GameObject* child = GameObject::Create("Child", o.transform());
+             child->SetActive(false);
+             addCounter(*child, t);
+             child->SetActive(true);
+         }},
+        {"disabled counter enabled", false, {1, 1}, {0, 0}, {1, 1},
+         [addCounter](GameObject&, GameObject& o, Tally& t) {
+             addCounter(o, t);
+             o.GetComponent<Tallied>()->SetEnabled(false);
+             o.GetComponent<Tallied>()->SetEnabled(true);
+         }},
+    };
+    for (const Case& k : cases)
+        for (bool midWalk : {false, true}) {
+            const std::string label = std::string(k.name) + (midWalk ? ", mid-walk" : ", between frames");
+            Tally tally;
+            GameObject* parent = MakeObject("Parent");
+            auto* actor = MakeObject("Actor", parent->transform())->AddComponent<Actor>();
+            GameObject* object = MakeObject("Counted", parent->transform());
+            if (k.startsWithCounter) addCounter(*object, tally);
+            Frames(2);
+            EXPECT_EQ(tally.updates, k.startsWithCounter ? 2 : 0) << label;
+            tally = {};
+            if (midWalk)
+                actor->action = [&] { k.change(*parent, *object, tally); };
+            else
+                k.change(*parent, *object, tally);
+            Frame();
+            const Counts expected = midWalk ? k.midWalk : k.between;
+            EXPECT_EQ(tally.updates, expected.updates) << label;
+            EXPECT_EQ(tally.late, expected.late) << label;
+            tally = {};
+            Frame();
+            EXPECT_EQ(tally.updates, k.nextFrame.updates) << label;
+            EXPECT_EQ(tally.late, k.nextFrame.late) << label;
+            // Whatever the case left over stops counting before the tally goes.
+            for (GameObject* root : Engine::Engine::Current()->Scenes().GetActiveScene()->GetRootGameObjects())
+                Object::DestroyImmediate(root);
+        }
 }
 
 TEST(EventTest, RaiseUsesTheHandlerListAsItWasWhenTheRaiseBegan) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,46 @@ TEST_F(ObjectModelTest, AwakeWaitsForAnInactiveObjectAndActivationRunsEnableAndD
     go->SetActive(false);
     go->SetActive(true);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:OnDisable", "a:OnEnable"}));
+}
+
+// A component switched off before its first frame waits for its Start however many frames pass,
+// and starts once, before its first Update, whichever way it comes back.
+TEST_F(ObjectModelTest, StartWaitsForAComponentSwitchedOffBeforeItsFirstFrameAndRunsOnce) {
+    struct Case {
+        const char* name;
+        void (*off)(GameObject& parent, GameObject& object, Component& component);
+        void (*on)(GameObject& parent, GameObject& object, Component& component);
+    };
+    const Case cases[] = {
+        {"disabled", [](GameObject&, GameObject&, Component& c) { c.SetEnabled(false); },
+         [](GameObject&, GameObject&, Component& c) { c.SetEnabled(true); }},
+        {"object deactivated", [](GameObject&, GameObject& o, Component&) { o.SetActive(false); },
+         [](GameObject&, GameObject& o, Component&) { o.SetActive(true); }},
+        {"parent deactivated", [](GameObject& p, GameObject&, Component&) { p.SetActive(false); },
+         [](GameObject& p, GameObject&, Component&) { p.SetActive(true); }},
+        {"disabled, then object off and on", [](GameObject&, GameObject& o, Component& c) {
+             c.SetEnabled(false);
+             o.SetActive(false);
+             o.SetActive(true);
+         },
+         [](GameObject&, GameObject&, Component& c) { c.SetEnabled(true); }},
+    };
+    for (const Case& k : cases) {
+        GameObject* parent = MakeObject("P");
+        GameObject* go = MakeObject("A", parent->transform());
+        auto* rec = go->AddComponent<Recorder>("a");
+        k.off(*parent, *go, *rec);
+        Frames(3);
+        g_calls.clear();
+        k.on(*parent, *go, *rec);
+        Frames(2);
+        EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "a:Start"), 1) << k.name;
+        EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "a:Update"), 2) << k.name;
+        auto start = std::find(g_calls.begin(), g_calls.end(), "a:Start");
+        EXPECT_EQ(std::find(g_calls.begin(), start, "a:Update"), start) << k.name << ": Start before the first Update";
+        Object::DestroyImmediate(parent);
+        g_calls.clear();
+    }
 }
 
 TEST_F(ObjectModelTest, InactiveParentHidesChildFromFindsButNotFromInactiveSearches) {
