@@ -10,6 +10,78 @@ namespace Nav {
 
 using Engine::Vector3;
 
+namespace {
+
+// Cells around the relinked rectangle that the local renumbering may search: enough to go round
+// the ends of a moving obstacle, whose two sides are usually one area.
+constexpr int kRenumberMargin = 6;
+
+// A moving obstacle changes only the links inside the rectangle (x0, z0)-(x1, z1). Renumbering
+// the whole grid for it costs a pass over every node; instead the connected parts of a window
+// around the rectangle are found and, when each holds the nodes of exactly one area as it was and
+// no area is in two parts, every node keeps its area. The window's rim lies outside the rectangle
+// and kept its links, so any way between two nodes of an area that crossed the rectangle enters
+// the window through nodes of that area: one part per area means no area was split. Anything
+// else (areas joined, split, made or emptied, as far as the window can tell) returns false and
+// the caller numbers the whole grid again.
+bool RenumberAround(GridGraph& graph, int x0, int z0, int x1, int z1) {
+    const int wx0 = std::max(0, x0 - kRenumberMargin), wz0 = std::max(0, z0 - kRenumberMargin);
+    const int wx1 = std::min(graph.width() - 1, x1 + kRenumberMargin);
+    const int wz1 = std::min(graph.depth() - 1, z1 + kRenumberMargin);
+    const int w = wx1 - wx0 + 1, h = wz1 - wz0 + 1;
+    thread_local std::vector<int> part, partArea, stack;
+    part.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), -1);
+    partArea.clear();
+    auto local = [&](int x, int z) { return (z - wz0) * w + (x - wx0); };
+    for (int z = wz0; z <= wz1; ++z)
+        for (int x = wx0; x <= wx1; ++x) {
+            if (!graph.Node(x, z).walkable || part[local(x, z)] >= 0) continue;
+            const int id = static_cast<int>(partArea.size());
+            int area = 0;
+            part[local(x, z)] = id;
+            stack.assign(1, graph.Index(x, z));
+            while (!stack.empty()) {
+                const int a = stack.back();
+                stack.pop_back();
+                // Nodes that were walkable before carry their area; newly opened ones carry 0.
+                const int was = graph.nodes()[a].area;
+                if (was != 0) {
+                    if (area != 0 && was != area) return false;  // two areas joined
+                    area = was;
+                }
+                const std::uint8_t links = graph.nodes()[a].links;
+                for (int d = 0; d < 8; ++d) {
+                    if (!(links & (1u << d))) continue;
+                    const int bx = graph.X(a) + GridGraph::kDx[d], bz = graph.Z(a) + GridGraph::kDz[d];
+                    if (bx < wx0 || bz < wz0 || bx > wx1 || bz > wz1 || part[local(bx, bz)] >= 0) continue;
+                    part[local(bx, bz)] = id;
+                    stack.push_back(graph.Index(bx, bz));
+                }
+            }
+            if (area == 0) return false;  // a new area of opened nodes only
+            partArea.push_back(area);
+        }
+    thread_local std::vector<int> seen;
+    seen = partArea;
+    std::sort(seen.begin(), seen.end());
+    if (std::adjacent_find(seen.begin(), seen.end()) != seen.end()) return false;  // an area in two parts
+    // An area whose every node in the window was taken has vanished (it cannot reach past the
+    // window without nodes on its rim).
+    for (int z = wz0; z <= wz1; ++z)
+        for (int x = wx0; x <= wx1; ++x) {
+            const GridNode& n = graph.Node(x, z);
+            if (!n.walkable && n.area != 0 && !std::binary_search(seen.begin(), seen.end(), n.area)) return false;
+        }
+    for (int z = wz0; z <= wz1; ++z)
+        for (int x = wx0; x <= wx1; ++x) {
+            GridNode& n = graph.Node(x, z);
+            n.area = n.walkable ? partArea[part[local(x, z)]] : 0;
+        }
+    return true;
+}
+
+}  // namespace
+
 GridGraph::GridGraph(GridGraphSettings settings) : _settings(settings) {
     _settings.width = std::max(0, _settings.width);
     _settings.depth = std::max(0, _settings.depth);
@@ -120,8 +192,10 @@ void GridGraph::UpdateNodes(const std::vector<int>& opened, const std::vector<in
     mark(closed, false);
     if (x1 < 0) return;
     // A node's links read only its neighbours' flags: the changed rectangle and its rim suffice.
-    Link(std::max(0, x0 - 1), std::max(0, z0 - 1), std::min(_settings.width - 1, x1 + 1), std::min(_settings.depth - 1, z1 + 1));
-    NumberAreas();
+    const int rx0 = std::max(0, x0 - 1), rz0 = std::max(0, z0 - 1);
+    const int rx1 = std::min(_settings.width - 1, x1 + 1), rz1 = std::min(_settings.depth - 1, z1 + 1);
+    Link(rx0, rz0, rx1, rz1);
+    if (!RenumberAround(*this, rx0, rz0, rx1, rz1)) NumberAreas();
 }
 
 void GridGraph::Link() {

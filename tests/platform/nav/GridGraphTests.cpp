@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <random>
 #include <set>
+#include <vector>
 
 #include "NavTestSupport.h"
 
@@ -67,6 +72,101 @@ TEST_F(GridScanTest, CellsWithoutGroundAreNotWalkable) {
     EXPECT_TRUE(g.Node(4, 3).walkable);
     EXPECT_FALSE(g.Node(5, 3).walkable);
     EXPECT_EQ(g.Node(5, 3).area, 0);
+}
+
+
+// A grid of 1 m cells on the origin, filled by SetWalkable.
+Nav::GridGraphSettings Open(int width, int depth) {
+    Nav::GridGraphSettings s;
+    s.width = width;
+    s.depth = depth;
+    return s;
+}
+
+// Two numberings of one grid name the same areas: a one-to-one match of area numbers over the
+// walkable nodes, and as many areas.
+::testing::AssertionResult SameAreas(const GridGraph& a, const GridGraph& b) {
+    if (a.AreaCount() != b.AreaCount())
+        return ::testing::AssertionFailure() << a.AreaCount() << " areas against " << b.AreaCount();
+    std::map<int, int> forward, backward;
+    for (int i = 0; i < a.NodeCount(); ++i) {
+        const int x = a.nodes()[i].area, y = b.nodes()[i].area;
+        if ((x == 0) != (y == 0)) return ::testing::AssertionFailure() << "node " << i << " area " << x << " against " << y;
+        if (x == 0) continue;
+        auto [f, fresh] = forward.emplace(x, y);
+        auto [g, freshBack] = backward.emplace(y, x);
+        if (f->second != y || g->second != x)
+            return ::testing::AssertionFailure() << "node " << i << " joins areas the other numbering keeps apart";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A moving obstacle's updates renumber only around it when they can; whatever they do, the areas
+// must be those of numbering the whole grid afresh: a wall with gaps that the obstacle closes and
+// opens (areas split and joined), a pocket it seals off and gives back (an area emptied and made),
+// the grid's edges, and random nodes flipped far apart in one update.
+TEST(GridGraphAreasTest, UpdatesGiveTheAreasOfAFreshNumberingWhereverTheObstacleGoes) {
+    const int w = 48, d = 36;
+    std::vector<bool> base(static_cast<std::size_t>(w * d), true);
+    auto at = [&](int x, int z) { return z * w + x; };
+    // A wall along x = 20 with gaps at z 5..6 and 25..27; a walled pocket at (30..33, 10..13) open at its top.
+    for (int z = 0; z < d; ++z)
+        if (!(z >= 5 && z <= 6) && !(z >= 25 && z <= 27)) base[at(20, z)] = false;
+    for (int x = 29; x <= 34; ++x) base[at(x, 9)] = base[at(x, 14)] = false;
+    for (int z = 9; z <= 14; ++z) base[at(29, z)] = base[at(34, z)] = false;
+    base[at(31, 14)] = base[at(32, 14)] = true;
+    GridGraph g(Open(w, d));
+    g.SetWalkable(base);
+    std::vector<bool> walkable = base;
+    std::vector<int> taken;
+    auto check = [&](const char* step, int i) {
+        GridGraph fresh(Open(w, d));
+        fresh.SetWalkable(walkable);
+        EXPECT_TRUE(SameAreas(g, fresh)) << step << " " << i;
+    };
+    // The obstacle: a footprint of 3 x 9 cells, moved one cell a step; it takes only walkable nodes.
+    auto moveTo = [&](int x0, int z0, int sx, int sz) {
+        std::vector<int> now;
+        for (int z = z0; z < z0 + sz; ++z)
+            for (int x = x0; x < x0 + sx; ++x) {
+                if (x < 0 || z < 0 || x >= w || z >= d) continue;
+                const int i = at(x, z);
+                if (base[i]) now.push_back(i);
+            }
+        std::vector<int> opened;
+        for (int i : taken)
+            if (std::find(now.begin(), now.end(), i) == now.end()) opened.push_back(i);
+        for (int i : opened) walkable[i] = true;
+        for (int i : now) walkable[i] = false;
+        g.UpdateNodes(opened, now);
+        taken = now;
+    };
+    // Along the wall, over both gaps and past the grid's ends.
+    for (int z = -9; z <= d; ++z) {
+        moveTo(19, z, 3, 9);
+        check("along the wall at z", z);
+    }
+    // Across the pocket's mouth and the open ground beside it.
+    for (int x = 24; x <= 46; ++x) {
+        moveTo(x, 13, 9, 3);
+        check("across the pocket at x", x);
+    }
+    moveTo(-20, -20, 1, 1);
+    check("given back", 0);
+    // Random nodes far apart, opened and closed together.
+    std::mt19937 random(47);
+    for (int step = 0; step < 200; ++step) {
+        std::vector<int> opened, closed;
+        for (int k = 0; k < 3; ++k) {
+            const int i = static_cast<int>(random() % static_cast<std::uint32_t>(w * d));
+            if (walkable[i]) closed.push_back(i);
+            else if (base[i]) opened.push_back(i);
+        }
+        for (int i : opened) walkable[i] = true;
+        for (int i : closed) walkable[i] = false;
+        g.UpdateNodes(opened, closed);
+        check("random step", step);
+    }
 }
 
 }  // namespace
