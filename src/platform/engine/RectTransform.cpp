@@ -13,6 +13,16 @@ std::vector<RectTransform*>& Registry() {
     return list;
 }
 
+// While SyncAll runs no rectangle's inputs change (a sync writes only the local position and the
+// anchored position), so each rectangle, which reads every rectangle above it, is worked out once
+// per pass instead of once for every rect transform below it.
+struct RectMemo {
+    bool active = false;
+    std::vector<Rect> rects;
+    std::vector<unsigned char> known;
+};
+RectMemo g_rectMemo;
+
 void HookFrame() {
     static bool hooked = false;
     if (hooked) return;
@@ -49,10 +59,17 @@ Rect RectTransform::ParentRect() const {
 }
 
 Rect RectTransform::rect() const {
+    const bool memo = g_rectMemo.active && _registryIndex < g_rectMemo.known.size() && Registry()[_registryIndex] == this;
+    if (memo && g_rectMemo.known[_registryIndex]) return g_rectMemo.rects[_registryIndex];
     Vector2 parentSize = ParentSize();
     Vector2 size{parentSize.x * (anchorMax.x - anchorMin.x) + sizeDelta.x,
                  parentSize.y * (anchorMax.y - anchorMin.y) + sizeDelta.y};
-    return Rect(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y);
+    const Rect r(-pivot.x * size.x, -pivot.y * size.y, size.x, size.y);
+    if (memo) {
+        g_rectMemo.rects[_registryIndex] = r;
+        g_rectMemo.known[_registryIndex] = 1;
+    }
+    return r;
 }
 
 Vector2 RectTransform::offsetMin() const {
@@ -163,7 +180,15 @@ void RectTransform::SyncLayoutUpwards() {
 
 void RectTransform::SyncAll() {
     auto& registry = Registry();
+    if (g_rectMemo.active) {  // a sync inside a sync: nothing to share
+        for (std::size_t i = 0; i < registry.size(); ++i) registry[i]->SyncLayout();
+        return;
+    }
+    g_rectMemo.rects.resize(registry.size());
+    g_rectMemo.known.assign(registry.size(), 0);
+    g_rectMemo.active = true;
     for (std::size_t i = 0; i < registry.size(); ++i) registry[i]->SyncLayout();
+    g_rectMemo.active = false;
 }
 
 }  // namespace Engine

@@ -61,6 +61,29 @@ TEST_F(WidgetTree, MovingThroughTheTransformUpdatesTheAnchoredPosition) {
     EXPECT_EQ(rect->position(), (Vector3{960, 540, 0}));
 }
 
+// Plain field writes at every level of a nested layout, picked up by the frame's sync of every
+// rect transform at once: each is placed by its parent's new rectangle, however deep.
+TEST_F(WidgetTree, TheFramesSyncPlacesEveryLevelByItsParentsNewRectangle) {
+    auto* panel = MakeRect("Panel", canvas->transform(), {0, 0}, {400, 200});
+    auto* fill = MakeRect("Fill", panel, {0, 0}, {0, 0});
+    fill->Stretch();
+    auto* corner = MakeRect("Corner", fill, {0, 0}, {40, 20});
+    auto* leaf = MakeRect("Leaf", corner, {0, 0}, {10, 10});
+    Frame();
+    panel->sizeDelta = {600, 300};
+    fill->anchorMin = {0.5f, 0};  // the right half of the panel
+    corner->anchorMin = corner->anchorMax = {1, 1};
+    corner->pivot = {1, 1};
+    leaf->anchorMin = leaf->anchorMax = {0, 0};
+    leaf->anchoredPosition = {5, 5};
+    Frame();
+    // The panel spans (660, 390)-(1260, 690); the fill its right half from x 960; the corner hangs
+    // from its top-right corner and the leaf's centre sits 5 in from the corner's bottom-left.
+    EXPECT_EQ(fill->rect().Size(), (Vector2{300, 300}));
+    EXPECT_EQ(corner->position(), (Vector3{1260, 690, 0}));
+    EXPECT_EQ(leaf->position(), (Vector3{1260 - 40 + 5, 690 - 20 + 5, 0}));
+}
+
 TEST_F(WidgetTree, CanvasScalerMatchesWidthOrHeight) {
     struct Case {
         int w, h;
