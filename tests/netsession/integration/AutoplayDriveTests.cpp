@@ -117,10 +117,11 @@ TEST_F(AutoplayDrive, TwoClientsDriveTheirOwnKartsThroughAMatchOnTheDedicatedSer
         const std::vector<Point> positions = PositionsOf(round);
         ASSERT_GE(positions.size(), 2u) << text;
         EXPECT_GT(Travelled(positions), 100.0) << "the own kart drove during the round";
-        // A death is continued at once, the respawn station left, and the kart drives on.
+        // A death is continued at once, the respawn station left (the match may end in between),
+        // and the kart drives on.
         const std::size_t died = round.find("AUTOPLAY: continuing after the death recap");
         if (died != std::string::npos) {
-            EXPECT_NE(round.find("AUTOPLAY: leaving the respawn station", died), std::string::npos) << text;
+            EXPECT_NE(text.find("AUTOPLAY: leaving the respawn station", died), std::string::npos) << text;
             const std::vector<Point> after = PositionsOf(round, died);
             if (after.size() >= 2) EXPECT_GT(Travelled(after), 5.0) << "driving again after the death";
         }
