@@ -46,7 +46,10 @@ double Travelled(const std::vector<Point>& points) {
 }
 
 // Two -autoplay clients of their own data folders, matched through the stand-in's queue into one
-// match on its standby dedicated server, with the short objectives of the test title data.
+// match on its standby dedicated server. The drive title data is the short test set with longer
+// zones (15 s to reach, 5 s to stay, three zones: a round of about a minute): the short set's
+// half-minute round leaves a loaded machine's brain too little driving to show, the default one's
+// four and a half minutes would make this the suite's longest test.
 class AutoplayDrive : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -57,7 +60,7 @@ protected:
         for (const char* arg : {"--qos-port", "0", "--match-size", "2", "--match-wait", "600"})
             options.extraArgs.emplace_back(arg);
         options.extraArgs.emplace_back("--title-data");
-        options.extraArgs.push_back((fs::path(MARVANE_SOURCE_DIR) / "tests" / "data" / "titledata-short").string());
+        options.extraArgs.push_back((fs::path(MARVANE_SOURCE_DIR) / "tests" / "data" / "titledata-drive").string());
         standin = std::make_unique<StandinProcess>(options);
         ASSERT_TRUE(standin->Running()) << standin->Error();
         config = standin->WriteGuestSettings(folder);
