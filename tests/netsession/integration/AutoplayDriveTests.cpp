@@ -119,6 +119,8 @@ TEST_F(AutoplayDrive, TwoClientsDriveTheirOwnKartsThroughAMatchOnTheDedicatedSer
         const std::string round = text.substr(0, text.find(ended));
         const std::vector<Point> positions = PositionsOf(round);
         ASSERT_GE(positions.size(), 2u) << text;
+        // Kept in the test's record, to see the margin a loaded run leaves.
+        RecordProperty("way" + std::to_string(c + 1), std::to_string(static_cast<int>(Travelled(positions))));
         EXPECT_GT(Travelled(positions), 100.0) << "the own kart drove during the round";
         // A death is continued at once, the respawn station left (the match may end in between),
         // and the kart drives on.
