@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <thread>
+#include <type_traits>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Component.h"
@@ -89,7 +90,54 @@ namespace {
 struct TickEntry {
     std::shared_ptr<ObjectLife> life;
     Component* component;
+    unsigned phases;  // the per-frame callbacks its class overrides (kFixedPhase...)
 };
+
+constexpr unsigned kFixedPhase = 1, kUpdatePhase = 2, kLatePhase = 4, kAllPhases = 7;
+
+struct FixedPhase {
+    static constexpr unsigned kPhase = kFixedPhase;
+    void operator()(Component* c) const { c->FixedUpdate(); }
+};
+struct UpdatePhase {
+    static constexpr unsigned kPhase = kUpdatePhase;
+    void operator()(Component* c) const { c->Update(); }
+};
+struct LatePhase {
+    static constexpr unsigned kPhase = kLatePhase;
+    void operator()(Component* c) const { c->LateUpdate(); }
+};
+
+// The phase a walk's callback runs; a callback of none (the application callbacks) runs on all.
+template <typename F>
+constexpr unsigned PhaseOf() {
+    if constexpr (requires { F::kPhase; })
+        return F::kPhase;
+    else
+        return kAllPhases;
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+// The function a virtual call on `c` reaches (the compiler's documented extension for a bound
+// pointer to member function).
+const void* Target(Component* c, void (Component::*callback)()) { return reinterpret_cast<const void*>(c->*callback); }
+#pragma GCC diagnostic pop
+
+// Which of the per-frame callbacks c's class overrides: most ticking components have work in one
+// or two of the three, and calling the empty ones costs a cache miss per component and phase.
+// `plain` is a component whose class overrides none of them (a transform).
+unsigned PhasesOf(Component* c, Component* plain) {
+    unsigned phases = 0;
+    if (Target(c, &Component::FixedUpdate) != Target(plain, &Component::FixedUpdate)) phases |= kFixedPhase;
+    if (Target(c, &Component::Update) != Target(plain, &Component::Update)) phases |= kUpdatePhase;
+    if (Target(c, &Component::LateUpdate) != Target(plain, &Component::LateUpdate)) phases |= kLatePhase;
+    return phases;
+}
+#else
+unsigned PhasesOf(Component*, Component*) { return kAllPhases; }
+#endif
 // The components a tick walks, as of the generation it was gathered at. Shared so a walk that
 // runs while another gathers afresh keeps the list it started with.
 struct TickList {
@@ -112,9 +160,9 @@ void Engine::ForEachActiveComponent(Fn&& fn, bool ticking) {
                 GameObject* go = object.get();
                 if (!go->IsAlive() || go->IsDestroyPending() || !go->activeInHierarchy()) continue;
                 for (auto& c : go->Components())
-                    if (eligible(c.get())) targets.push_back({c->Life(), c.get()});
+                    if (eligible(c.get())) targets.push_back({c->Life(), c.get(), kAllPhases});
             }
-        for (auto& [life, c] : targets)
+        for (auto& [life, c, phases] : targets)
             if (life->alive && c->isActiveAndEnabled()) fn(c);
         return;
     }
@@ -131,7 +179,7 @@ void Engine::ForEachActiveComponent(Fn&& fn, bool ticking) {
                 GameObject* go = object.get();
                 if (!go->IsAlive() || go->IsDestroyPending() || !go->activeInHierarchy()) continue;
                 for (auto& c : go->Components())
-                    if (eligible(c.get())) targets.push_back({c->Life(), c.get()});
+                    if (eligible(c.get())) targets.push_back({c->Life(), c.get(), PhasesOf(c.get(), go->transform())});
             }
         g_tickList.engine = this;
         g_tickList.generation = generation;
@@ -139,8 +187,9 @@ void Engine::ForEachActiveComponent(Fn&& fn, bool ticking) {
     const std::shared_ptr<std::vector<TickEntry>> entries = g_tickList.entries;
     // Every entry was alive, active and enabled when gathered; only a change since (which moves
     // the generation on) can have undone that, so the check is needed only after one.
-    for (auto& [life, c] : *entries)
-        if (TickListGeneration() == generation || (life->alive && c->isActiveAndEnabled())) fn(c);
+    constexpr unsigned phase = PhaseOf<std::decay_t<Fn>>();
+    for (auto& [life, c, phases] : *entries)
+        if ((phases & phase) && (TickListGeneration() == generation || (life->alive && c->isActiveAndEnabled()))) fn(c);
 }
 
 void Engine::RunFrame(float unscaledDeltaSeconds) {
@@ -169,7 +218,7 @@ void Engine::RunFrame(float unscaledDeltaSeconds) {
         t.inFixedStep = true;
         t.fixedTime += fixedDt;
         t.deltaTime = t.fixedDeltaTime;
-        ForEachActiveComponent([](Component* c) { c->FixedUpdate(); });
+        ForEachActiveComponent(FixedPhase{});
         FixedStepPhysics().Raise();
         _routines.RunFixedStepPhase();
         t.inFixedStep = false;
@@ -178,10 +227,10 @@ void Engine::RunFrame(float unscaledDeltaSeconds) {
     }
     if (_fixedAccumulator < 0) _fixedAccumulator = 0;
 
-    ForEachActiveComponent([](Component* c) { c->Update(); });
+    ForEachActiveComponent(UpdatePhase{});
     _routines.RunFramePhase();
     AfterUpdate().Raise();
-    ForEachActiveComponent([](Component* c) { c->LateUpdate(); });
+    ForEachActiveComponent(LatePhase{});
     _routines.RunEndOfFramePhase();
     EndOfFrame().Raise();
     _scenes.Tick();

@@ -97,6 +97,37 @@ TEST_F(FrameLoopTest, ManualClockMovesWallClockAndRealTimeWithFrames) {
     EXPECT_NEAR(Time::RealtimeSinceStartup(), 359, 1e-6);
 }
 
+// Classes with work in one phase each, one of them through a base class, and one with work in
+// none: the loop may skip a callback a class does not override, never one it does.
+std::vector<std::string> g_phaseCalls;
+class FixedOnly : public Component {
+public:
+    void FixedUpdate() override { g_phaseCalls.push_back("fixed"); }
+};
+class LateOnly : public Component {
+public:
+    void LateUpdate() override { g_phaseCalls.push_back("late"); }
+};
+class UpdateBase : public Component {
+public:
+    void Update() override { g_phaseCalls.push_back("update"); }
+};
+class UpdateInherited : public UpdateBase {};
+class NoWork : public Component {};
+
+TEST_F(FrameLoopTest, EachCallbackReachesTheComponentsWhoseClassOverridesIt) {
+    g_phaseCalls.clear();
+    GameObject* go = MakeObject();
+    go->AddComponent<NoWork>();
+    go->AddComponent<LateOnly>();
+    go->AddComponent<UpdateInherited>();
+    go->AddComponent<FixedOnly>();
+    auto* counter = go->AddComponent<Counter>();
+    Frame(0.02f);
+    EXPECT_EQ(g_phaseCalls, (std::vector<std::string>{"fixed", "update", "late"}));
+    EXPECT_EQ(counter->fixed + counter->updates + counter->late, 3);
+}
+
 struct Tally {
     int updates = 0, late = 0;
 };
