@@ -191,12 +191,6 @@ struct ActivatorDamages {
     }
 };
 
-// The developer cheat's hit passed the cause rule only on a dev-tools host.
-bool IsKillAllCheat(const DamageEvent& hit) {
-    return hit.IgnoreDamageReduction() && hit.Damage() == ReceiveRules::KillAllBotsDamage &&
-           hit.ProjectileType() == ReceiveRules::KillAllBotsProjectileType;
-}
-
 // When the host last took each connection's ice-cannon beam.
 struct BeamTimes {
     std::function<double()> clock;
@@ -293,7 +287,6 @@ void CombatWireLimits::Register(ReceivePolicy& policy, const INetworkRuntime& ho
         if (hit.Reason() == static_cast<int>(DamageReasonId::CollisionWithEnvironment))
             return hit.Damage() <= LargestExplosiveDamage();
         if (hit.Reason() != static_cast<int>(DamageReasonId::WeaponFromAnotherKart)) return true;
-        if (IsKillAllCheat(hit)) return true;
         const int limit = WeaponHitLimit(hit.ProjectileType(), KartOf(runtime, hit.DamageDealerId()));
         return hit.Damage() <= std::max(limit, activators->For(hit.ProjectileType()));
     });

@@ -33,6 +33,10 @@
 #include "progression/QuestManager.h"
 #include "progression/PerksManager.h"
 
+#ifdef MARVANE_DEV_TOOLS
+#include "app/devtools/DevDialogContext.h"
+#endif
+
 namespace Marvane {
 
 namespace {
@@ -128,6 +132,12 @@ void ObjectivesController::Init(ObjectiveZonesSettings* settings) {
 }
 
 void ObjectivesController::Start(float delay) {
+#ifdef MARVANE_DEV_TOOLS
+    if (DevDialogContext::FreeRideEnabled) {
+        Engine::Debug::Log("***FREE RIDE ENABLED, NO OBJECTIVES!***");
+        return;
+    }
+#endif
     _runtime = CurrentNetworkRuntime();
     _objectivesEnabled = true;
     if (!IsHost()) return;

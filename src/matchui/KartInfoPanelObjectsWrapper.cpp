@@ -13,6 +13,10 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 
+#ifdef MARVANE_DEV_TOOLS
+#include "app/devtools/DevToolsMainSettings.h"
+#endif
+
 namespace Marvane {
 
 namespace {
@@ -40,6 +44,11 @@ void KartInfoPanelObjectsWrapper::Init(TarnwellKartPhysics::Vehicle* vehicle, in
         return;
     }
     // The developer toggle of opponents' names exists only in developer builds.
+#ifdef MARVANE_DEV_TOOLS
+    Tools::Dev::DevToolsMainSettings::OnShowOpponentsNickNameChanged.Unsubscribe(_nickNamesToken);
+    _nickNamesToken = Tools::Dev::DevToolsMainSettings::OnShowOpponentsNickNameChanged.Subscribe(
+        [this](bool value) { SetActiveOpponentNickNames(value); });
+#endif
     if (Engine::UI::Image* helmet = _helmetIcon.Get()) {
         const auto* statics = ::Model::StaticDatas::StaticDataLoader::Current();
         const auto* suit = statics != nullptr
@@ -87,6 +96,10 @@ void KartInfoPanelObjectsWrapper::SetupHelmetIconPosition() {
 }
 
 void KartInfoPanelObjectsWrapper::OnDestroyHandler() {
+#ifdef MARVANE_DEV_TOOLS
+    Tools::Dev::DevToolsMainSettings::OnShowOpponentsNickNameChanged.Unsubscribe(_nickNamesToken);
+    _nickNamesToken = 0;
+#endif
     if (Tweening::TweenHandle running = std::move(_crownAnimation); running && running->IsActive()) running->Kill(false);
 }
 

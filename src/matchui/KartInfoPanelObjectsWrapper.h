@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/tween/Tween.h"
 
@@ -57,6 +58,9 @@ public:
 private:
     Tweening::TweenHandle _crownAnimation;
     float _initialCrownScale = 1.0f;
+#ifdef MARVANE_DEV_TOOLS
+    Engine::EventToken _nickNamesToken = 0;
+#endif
 };
 
 }  // namespace Marvane

@@ -63,20 +63,9 @@ bool InIceAreaWindow(const INetworkRuntime& runtime, ConnectionId sender) {
 constexpr const char* IceAreaBuffId = "IceCannonAreaBuff";
 constexpr int IceCannonType = 5;
 
-// A weapon hit never ignores the damage reduction; only a developer build's kill-all-bots cheat does.
-bool IgnoresReductionRightly(const DamageEvent& e) {
-#ifdef MARVANE_DEV_TOOLS
-    return e.Damage() == ReceiveRules::KillAllBotsDamage &&
-           e.ProjectileType() == ReceiveRules::KillAllBotsProjectileType && !e.DamageDealerId().IsNone();
-#else
-    (void)e;
-    return false;
-#endif
-}
-
 // Reason 1 (a ram) has a dealer and no projectile; reason 2 (an exploding map object) neither, and
-// ignores the damage reduction; reason 3 names the weapon and keeps the reduction (but for the
-// developer cheat). Reasons 0, 4 and 5 are applied where
+// ignores the damage reduction; reason 3 names the weapon and keeps the reduction: the developer
+// cheat that ignores it is sent only by a host, so a client's copy is forged. Reasons 0, 4 and 5 are applied where
 // they happen and never travel. A dealer is "of the sender" by the connection part of its id, so a
 // kart destroyed meanwhile still counts; a target may equal the dealer (a projectile can hit its
 // caster after 0.5 s).
@@ -93,7 +82,7 @@ Result CheckDamage(const NetworkEvent& evnt, ConnectionId sender, const INetwork
         break;
     case DamageReasonId::WeaponFromAnotherKart:
         if (!IsWeaponPowerup(e.ProjectileType())) return Kind::CauseMismatch;
-        if (e.IgnoreDamageReduction() && !IgnoresReductionRightly(e)) return Kind::CauseMismatch;
+        if (e.IgnoreDamageReduction()) return Kind::CauseMismatch;
         break;
     default: return Kind::CauseMismatch;
     }

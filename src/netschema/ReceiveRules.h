@@ -25,7 +25,8 @@ using IceAreaWindow = std::function<bool(ConnectionId sender)>;
 void SetIceAreaWindow(const INetworkRuntime& runtime, IceAreaWindow window);
 
 // The developer cheat that kills every bot: one weapon hit of this amount and projectile type
-// that ignores the damage reduction. Only a host built with the developer tools lets it through.
+// that ignores the damage reduction. Only a host built with the developer tools sends it (the
+// host's own events are not checked); every host drops a client's copy as a cause mismatch.
 inline constexpr int KillAllBotsDamage = 300;
 inline constexpr int KillAllBotsProjectileType = 2;
 }  // namespace ReceiveRules

@@ -270,21 +270,16 @@ TEST_F(CombatPolicyNetTest, DealerlessIceTicksPassInsideTheWindowAfterTheLastBea
     Judge({{"a tick after the window", [&] { SendHit(bKart, NetworkId{}, PowerupType::IceCannon, 8); }, false}});
 }
 
-TEST_F(CombatPolicyNetTest, AWeaponHitThatIgnoresTheDamageReductionReachesOnlyADevToolsHostAndOnlyAsTheKillAllCheat) {
+// The kill-all cheat is sent only by a host: a client's copy is forged, in any build.
+TEST_F(CombatPolicyNetTest, AWeaponHitThatIgnoresTheDamageReductionNeverPassesTheHostNotEvenAsTheKillAllCheat) {
     StartMatch();
     if (HasFatalFailure()) return;
     const int cheat = Marvane::ReceiveRules::KillAllBotsDamage;
-#ifdef MARVANE_DEV_TOOLS
-    const bool devTools = true;
-#else
-    const bool devTools = false;
-#endif
     Judge({
         {"a soda hit ignoring the reduction", [&] { SendHit(botKart, ownKart, PowerupType::SodaLauncher, 8, true); }, false},
-        {"the kill-all hit", [&] { SendHit(botKart, ownKart, PowerupType::PizzaShield, cheat, true); }, devTools},
+        {"the kill-all hit", [&] { SendHit(botKart, ownKart, PowerupType::PizzaShield, cheat, true); }, false},
     });
 }
-
 
 // Each of the game's projectile templates (the gameplay scene registers them), created by A for
 // its own kart, is admitted by the host and reaches B, counted nowhere.

@@ -271,17 +271,13 @@ TEST_F(CombatPolicyTest, DealerlessIceHitsAndSlowsPassOnlyInsideTheWindowAfterTh
     EXPECT_FALSE(tick().has_value()) << "the last beam counts";
 }
 
-TEST_F(CombatPolicyTest, AWeaponHitNeverIgnoresTheDamageReductionButTheDevelopersKillAllOnADevToolsHost) {
+TEST_F(CombatPolicyTest, AWeaponHitNeverIgnoresTheDamageReductionNotEvenAsTheDevelopersKillAll) {
     EXPECT_EQ(FromClient2(Hit(otherKart, ownKart, PowerupType::SodaLauncher, 8, true)), RejectionKind::CauseMismatch);
     EXPECT_EQ(FromClient2(Hit(otherKart, ownKart, PowerupType::PizzaShield, 299, true)), RejectionKind::CauseMismatch);
-    EXPECT_EQ(FromClient2(Hit(otherKart, NetworkId{}, PowerupType::PizzaShield, 300, true)), RejectionKind::CauseMismatch)
-        << "the cheat names its kart";
-    auto killAll = FromClient2(Hit(otherKart, ownKart, PowerupType::PizzaShield, ReceiveRules::KillAllBotsDamage, true));
-#ifdef MARVANE_DEV_TOOLS
-    EXPECT_FALSE(killAll.has_value()) << "above the pizza's limit all the same";
-#else
-    EXPECT_EQ(killAll, RejectionKind::CauseMismatch) << "a release host";
-#endif
+    EXPECT_EQ(FromClient2(Hit(otherKart, NetworkId{}, PowerupType::PizzaShield, 300, true)), RejectionKind::CauseMismatch);
+    EXPECT_EQ(FromClient2(Hit(otherKart, ownKart, PowerupType::PizzaShield, ReceiveRules::KillAllBotsDamage, true)),
+              RejectionKind::CauseMismatch)
+        << "only a host sends the cheat";
 }
 
 // The host's own records: at their defaults but for the soda launcher's draw, up to 14, and the
