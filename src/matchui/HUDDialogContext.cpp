@@ -24,6 +24,7 @@
 #include "matchui/ClickDragBtn.h"
 #include "matchui/DoubleClickBtn.h"
 #include "matchui/HealthBar.h"
+#include "matchui/tutorial/TutorialManager.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkManager.h"
 #include "netsession/PlayersRegistry.h"
@@ -36,6 +37,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "telemetry/AnalyticsManager.h"
 
 namespace TarnwellKartPhysics {
 
@@ -53,7 +55,8 @@ Engine::UI::Text* MakeText(const std::string& name, Engine::Transform* parent) {
 
 }  // namespace
 
-HUDDialogContext* HUDDialogContext::Build(Marvane::DoubleClickBtn* brake, DriftBtn* drift, Engine::Transform* parent) {
+HUDDialogContext* HUDDialogContext::Build(Marvane::DoubleClickBtn* brake, DriftBtn* drift, Engine::Transform* parent,
+                                          bool wake) {
     // Built inactive, so the HUD wakes once the whole template is wired.
     Engine::GameObject* root = Engine::GameObject::Create("HUDDialog", parent, true);
     root->SetActive(false);
@@ -85,6 +88,10 @@ HUDDialogContext* HUDDialogContext::Build(Marvane::DoubleClickBtn* brake, DriftB
     Engine::GameObject* flag = Engine::GameObject::Create("BadConnection", at);
     hud->badConnectionImage = flag->AddComponent<Engine::UI::Image>();
     flag->SetActive(false);
+    Engine::GameObject* skip = Engine::GameObject::Create("SkipTutorialButton", at);
+    skip->AddComponent<Engine::UI::Image>();
+    hud->_skipTutorialBtn = skip->AddComponent<Engine::UI::Button>();
+    skip->SetActive(false);
     hud->uiBlocker = Engine::GameObject::Create("UIBlocker", root->transform());
     hud->uiBlocker->AddComponent<Engine::UI::Image>();
     hud->uiBlocker->SetActive(false);
@@ -93,7 +100,7 @@ HUDDialogContext* HUDDialogContext::Build(Marvane::DoubleClickBtn* brake, DriftB
     // A spectator has no kart to steer or pause.
     for (Engine::Component* hidden : std::initializer_list<Engine::Component*>{brake, drift, hud->pauseDialogBtn})
         if (hidden != nullptr) hud->spectatorDisabledObjects.push_back(hidden->gameObject());
-    root->SetActive(true);
+    if (wake) root->SetActive(true);
     return hud;
 }
 
@@ -206,8 +213,39 @@ void HUDDialogContext::Awake() {
     } else {
         ApplyControls(::Model::StaticDatas::ControlsData{});
     }
+    // Steps 9 and 10: the tutorial match.
+    SetUpTutorial();
     // Last: hiding the object ends this wake's own frame work until Initialize shows it.
     gameObject()->SetActive(false);
+}
+
+void HUDDialogContext::SetUpTutorial() {
+    _tutorialManager = Marvane::OptionalService<Marvane::TutorialManager>();
+    if (_tutorialManager == nullptr || !_tutorialManager->IsTutorial()) return;
+    for (Engine::UI::Button* button : _nonTutorialButtons)
+        if (button != nullptr) button->SetInteractable(false);
+    if (_skipTutorialBtn == nullptr ||
+        _tutorialManager->CurrentTutorialStage().CurrentTutorialSection() != Marvane::TutorialSectionType::Gameplay)
+        return;
+    _skipTutorialBtn->gameObject()->SetActive(false);
+    _skipTutorialBtn->SetInteractable(false);
+    Engine::Ref<HUDDialogContext> self(this);
+    _skipTutorialBtn->onClick.Subscribe([self] {
+        HUDDialogContext* hud = self.Get();
+        if (hud == nullptr || hud->_tutorialManager == nullptr) return;
+        hud->_tutorialManager->SkipGameplayTutorial();
+        if (auto* analytics = Marvane::OptionalService<Marvane::AnalyticsManager>())
+            analytics->TutorialAction(Marvane::TutorialAnalyticsAction::Skipped);
+    }, this);
+    // Skipping is offered only while no tutorial message asks for the player's attention.
+    _messageToken = _tutorialManager->OnMessageStatusChanged.Subscribe([self](bool messageShown) {
+        HUDDialogContext* hud = self.Get();
+        if (hud == nullptr || hud->_skipTutorialBtn == nullptr || hud->_tutorialManager == nullptr) return;
+        if (hud->_tutorialManager->CurrentTutorialStage().CurrentTutorialSection() != Marvane::TutorialSectionType::Gameplay)
+            return;
+        hud->_skipTutorialBtn->gameObject()->SetActive(!messageShown);
+        hud->_skipTutorialBtn->SetInteractable(!messageShown);
+    });
 }
 
 void HUDDialogContext::OnLeaveStation() {
@@ -406,7 +444,10 @@ void HUDDialogContext::OnDestroy() {
         auto* data = Marvane::OptionalService<Marvane::DataManager>();
         if (::Model::User* user = data != nullptr ? data->CurrentUser() : nullptr)
             user->SettingsDataContainer().OnControlsDataChanged.Unsubscribe(_controlsToken);
+        if (_tutorialManager != nullptr && Marvane::OptionalService<Marvane::TutorialManager>() == _tutorialManager)
+            _tutorialManager->OnMessageStatusChanged.Unsubscribe(_messageToken);
         if (pauseDialogBtn != nullptr) pauseDialogBtn->onClick.UnsubscribeOwner(this);
+        if (_skipTutorialBtn != nullptr) _skipTutorialBtn->onClick.UnsubscribeOwner(this);
         if (rearViewTog != nullptr) {
             rearViewTog->onBtnUp.UnsubscribeOwner(this);
             rearViewTog->onDrag.UnsubscribeOwner(this);

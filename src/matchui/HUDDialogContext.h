@@ -30,6 +30,7 @@ class DoubleClickBtn;
 class GameplayManager;
 class HealthBar;
 class KartManager;
+class TutorialManager;
 struct DamageParameters;
 }  // namespace Marvane
 
@@ -80,7 +81,9 @@ public:
 
     // The HUD template on the gameplay canvas, around the touch controls' brake and drift buttons;
     // it wakes at once and hides until Initialize.
-    static HUDDialogContext* Build(Marvane::DoubleClickBtn* brake, DriftBtn* drift, Engine::Transform* parent = nullptr);
+    // With `wake` off the template stays inactive for the caller to add to and switch on.
+    static HUDDialogContext* Build(Marvane::DoubleClickBtn* brake, DriftBtn* drift, Engine::Transform* parent = nullptr,
+                                   bool wake = true);
 
     // Binds the HUD to a kart (none: only shows the HUD). Nothing on the match server.
     void Initialize(Kart* kart);
@@ -126,6 +129,7 @@ private:
     void OnDamageExtended(bool alive, const Marvane::DamageParameters& parameters);
     void OnRoundStartCountdownFinished();
     void UpdateBadConnection();
+    void SetUpTutorial();
     void OnLeaveStation();
     KartCameraManager* Camera() const;
     InputManager* Input();
@@ -143,12 +147,14 @@ private:
     Engine::Ref<InputManager> _inputManager;
     Marvane::KartManager* _kartManager = nullptr;
     Marvane::GameplayManager* _gameplayManager = nullptr;
+    Marvane::TutorialManager* _tutorialManager = nullptr;
     std::set<int> _wrongDriftOptions;
     std::string _lastSpeedText;
 
     Engine::EventToken _damageToken = 0, _changedToken = 0, _damageExtendedToken = 0;
     Engine::EventToken _stationToken = 0;
     Engine::EventToken _cameraToken = 0, _countdownToken = 0, _kartSwitchedToken = 0, _controlsToken = 0;
+    Engine::EventToken _messageToken = 0;
 };
 
 }  // namespace TarnwellKartPhysics

@@ -9,6 +9,7 @@
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
 #include "combat/CombatHud.h"
+#include "combat/WeaponAimUI.h"
 #include "combat/ItemCatalogues.h"
 #include "combat/ItemGiverTemplates.h"
 #include "combat/MapWorldObjects.h"
@@ -22,6 +23,7 @@
 #include "match/ObjectiveZonesSettings.h"
 #include "match/WZStation.h"
 #include "matchui/HUDDialogContext.h"
+#include "matchui/ReloadBarView.h"
 #include "matchui/MatchHud.h"
 #include "matchui/ObjectiveArrow.h"
 #include "matchui/DeathRecapViews.h"
@@ -78,7 +80,8 @@ void GameScenes::BuildGameplayScene(const std::string& map) {
     if (!NetworkManager::IsMatchmakingServer()) {
         const TarnwellKartPhysics::MatchControls controls = TarnwellKartPhysics::MatchControls::Build();
         MatchHud::Build();
-        CombatHud::Build();
+        CombatHud* combat = CombatHud::Build();
+        if (combat->weaponAim != nullptr) UI::ReloadBarView::Build(combat->weaponAim->transform()->parent(), combat->weaponAim);
         TarnwellKartPhysics::HUDDialogContext::Build(controls.joystickScheme->brakeBtn.Get(), controls.driftButton);
     }
     // The item catalogue: its kinds are its children, in place before it wakes.

@@ -6,7 +6,8 @@
 
 namespace Engine::UI {
 
-enum class KeyCode { None, Escape, Return, Space, Backspace };
+// The letters and the keypad's 0 serve the developer tools' key triggers.
+enum class KeyCode { None, Escape, Return, Space, Backspace, B, C, J, K, L, M, N, V, Keypad0 };
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
