@@ -11,6 +11,7 @@
 #include "karts/KartJoysticks.h"
 #include "karts/KeyboardController.h"
 #include "matchui/DoubleClickBtn.h"
+#include "matchui/SteerBtnAnimation.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/ui/Canvas.h"
@@ -152,6 +153,8 @@ MatchControls MatchControls::Build() {
     c.steerButtons->rightBtnTrigger =
         Rect("SteerRight", steerArea, {0.75f, 0.5f}, {0, 0}, {200, 200})->gameObject()->AddComponent<Engine::UI::PointerEventTrigger>();
     c.steerButtons->controllerType = c.steerButtonsScheme;
+    for (Engine::UI::PointerEventTrigger* trigger : {c.steerButtons->leftBtnTrigger, c.steerButtons->rightBtnTrigger})
+        trigger->gameObject()->AddComponent<Marvane::SteerBtnAnimation>()->btnEventTrigger = trigger;
     // A held button steers fully to its side; letting go straightens.
     c.steerButtons->leftBtnTrigger->pointerDown.Subscribe([hub] { hub->SetTargetSteerMobile(-1); });
     c.steerButtons->leftBtnTrigger->pointerUp.Subscribe([hub] { hub->SetTargetSteerMobile(0); });
