@@ -10,6 +10,8 @@
 #include "app/Utilities.h"
 #include "app/dialogs/DialogManager.h"
 #include "backend/model/User.h"
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
 #include "karts/ControlWidgets.h"
 #include "karts/ControllerType.h"
 #include "karts/InputManager.h"
@@ -268,6 +270,13 @@ void HUDDialogContext::OnRoundStartCountdownFinished() {
     if (pauseDialogBtn != nullptr) pauseDialogBtn->SetInteractable(true);
 }
 
+// The brake button's look from the HUD settings of the static data in use.
+Engine::UI::SpriteRef HUDDialogContext::BrakeSpriteFor(DriftOption option) const {
+    auto* data = Marvane::OptionalService<Marvane::DataManager>();
+    const auto* staticData = data != nullptr ? data->StaticData() : ::Model::StaticDatas::StaticDataLoader::Current();
+    return staticData != nullptr ? staticData->HUDSettingsData().GetBrakeBtnSprite(option) : nullptr;
+}
+
 void HUDDialogContext::ApplyControls(const ::Model::StaticDatas::ControlsData& controls) {
     if (_inert || _server) return;
     const int option = static_cast<int>(controls.driftOption);
@@ -281,10 +290,12 @@ void HUDDialogContext::ApplyControls(const ::Model::StaticDatas::ControlsData& c
         case DriftOption::ClearOnBrakeDrifting:
             SetActive(brakeBtn, true);
             SetActive(driftBtn, false);
+            SetBrakeBtnSprite(BrakeSpriteFor(controls.driftOption));
             break;
         case DriftOption::ButtonDrifting:
             SetActive(brakeBtn, true);
             SetActive(driftBtn, true);
+            SetBrakeBtnSprite(BrakeSpriteFor(controls.driftOption));
             break;
         default:
             // Once per value: a bad stored option would otherwise log at every change.

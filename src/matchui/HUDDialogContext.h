@@ -132,6 +132,7 @@ private:
     void SetUpTutorial();
     void OnLeaveStation();
     KartCameraManager* Camera() const;
+    Engine::UI::SpriteRef BrakeSpriteFor(Marvane::DriftOption option) const;
     InputManager* Input();
 
     static inline Engine::Ref<HUDDialogContext> _instance;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
 #include "karts/ControlWidgets.h"
 #include "karts/InputManager.h"
 #include "karts/JoystickController.h"
@@ -143,20 +145,36 @@ TEST_F(HUDDialogContextTest, OnTheMatchServerTheHudSwitchesTheInterfaceOffAndLis
 TEST_F(HUDDialogContextTest, TheDriftOptionChoosesTheBrakeAndDriftButtons) {
     StartMatch();
     if (HasFatalFailure()) return;
+    const auto& settings = Model::StaticDatas::StaticDataLoader::Current()->HUDSettingsData();
+    const Engine::UI::SpriteRef brakeLook = settings.brakeButtonSprite, driftLook = settings.driftButtonSprite;
+    ASSERT_NE(brakeLook, nullptr);
+    ASSERT_NE(driftLook, nullptr);
+    ASSERT_NE(brakeLook, driftLook);
+    const Engine::UI::SpriteRef before = Engine::UI::MakeSprite("before");
+    // No sprite: the sprite stays as it was.
     const struct {
         DriftOption option;
         bool brakeShown, driftShown;
+        Engine::UI::SpriteRef sprite;
     } rows[] = {
-        {DriftOption::SwipeDrifting, false, false},        {DriftOption::BrakesDrifting, true, false},
-        {DriftOption::ClearOnBrakeDrifting, true, false}, {DriftOption::JoystickDrifting, false, false},
-        {DriftOption::ButtonDrifting, true, true},
+        {DriftOption::SwipeDrifting, false, false, nullptr},
+        {DriftOption::BrakesDrifting, true, false, brakeLook},
+        {DriftOption::ClearOnBrakeDrifting, true, false, driftLook},
+        {DriftOption::JoystickDrifting, false, false, nullptr},
+        {DriftOption::ButtonDrifting, true, true, brakeLook},
     };
     for (const auto& row : rows) {
+        hud->SetBrakeBtnSprite(before);
         hud->ApplyControls(Drift(row.option));
         const int option = static_cast<int>(row.option);
         EXPECT_EQ(brake->gameObject()->activeSelf(), row.brakeShown) << option;
         EXPECT_EQ(drift->gameObject()->activeSelf(), row.driftShown) << option;
+        EXPECT_EQ(hud->BrakeBtnSprite(), row.sprite != nullptr ? row.sprite : before) << option;
     }
+    EXPECT_EQ(logs->Count("Wrong drift option"), 0) << "the HUD asks only for the options with a sprite";
+    // Asked directly, an option without a sprite gives none and says so.
+    EXPECT_EQ(settings.GetBrakeBtnSprite(DriftOption::SwipeDrifting), nullptr);
+    EXPECT_EQ(logs->Count("Wrong drift option 0"), 1);
 
     // A bad stored value changes nothing and is named once.
     hud->ApplyControls(Drift(static_cast<DriftOption>(7)));
