@@ -20,6 +20,7 @@
 #include "karts/KartAIController.h"
 #include "karts/KartCameraContent.h"
 #include "karts/KartCameraManager.h"
+#include "karts/BasicWaypointFollowerDrift.h"
 #include "karts/MapLoader.h"
 #include "match/KartSpawnPoints.h"
 #include "match/KartStateGuard.h"
@@ -42,6 +43,7 @@
 #include "platform/http/HttpClient.h"
 #include "platform/net/EventTargets.h"
 #include "platform/physics/LayerMask.h"
+#include "platform/nav/Seeker.h"
 #include "platform/physics/Physics.h"
 #include "support/TestAppRoot.h"
 
@@ -95,6 +97,62 @@ void MatchPeerListener::OnEvent(const Marvane::ClientReadyEvent& evnt) {
 }
 
 void MatchPeerListener::OnEvent(const Marvane::MatchStarted&) { ++matchStarted; }
+
+// ---- Brains under their own peer ----------------------------------------------------------------
+
+// A pair on a kart with a thinking brain: the first, before the brain, makes the kart's peer
+// current; the second, after the brain's own helpers, puts back the peer current before.
+class PeerScope : public Engine::Component {
+public:
+    MatchFixture* fixture = nullptr;
+    MatchPeer* peer = nullptr;
+    bool closes = false;
+
+    void FixedUpdate() override { Step(); }
+    void Update() override { Step(); }
+    void LateUpdate() override { Step(); }
+
+private:
+    void Step() {
+        if (closes)
+            fixture->LeavePeerScope();
+        else
+            fixture->EnterPeerScope(*peer);
+    }
+};
+
+void MatchFixture::EnterPeerScope(MatchPeer& peer) {
+    _beforeScope = _servicesOf;
+    Use(peer);
+}
+
+void MatchFixture::LeavePeerScope() {
+    if (_beforeScope != nullptr) Use(*_beforeScope);
+    _beforeScope = nullptr;
+}
+
+void MatchFixture::AdoptBrain(MatchPeer& peer, Kart& kart) {
+    auto* brain = kart.GetComponent<Marvane::AI::KartAIController>();
+    if (brain == nullptr) return;
+    for (auto* scope : kart.gameObject()->GetComponents<PeerScope>())
+        if (!scope->closes) return;  // made under its peer already
+    // The creator's brain was made under whichever peer was current: it goes with the helpers it
+    // added (a second path follower would be a second input of the kart).
+    Engine::Object::DestroyImmediate(brain);
+    for (auto* seeker : kart.gameObject()->GetComponents<Nav::Seeker>()) Engine::Object::DestroyImmediate(seeker);
+    for (auto* follower : kart.gameObject()->GetComponents<TarnwellKartPhysics::BasicWaypointFollowerDrift>())
+        Engine::Object::DestroyImmediate(follower);
+    auto* opens = kart.gameObject()->AddComponent<PeerScope>();
+    opens->fixture = this;
+    opens->peer = &peer;
+    MatchPeer* before = _servicesOf;
+    Use(peer);
+    kart.gameObject()->AddComponent<Marvane::AI::KartAIController>();
+    auto* closes = kart.gameObject()->AddComponent<PeerScope>();
+    closes->fixture = this;
+    closes->closes = true;
+    if (before != nullptr) Use(*before);
+}
 
 // ---- Host session -----------------------------------------------------------------------------
 
@@ -162,21 +220,25 @@ void MatchFixture::SetUp() {
     // listener hands it what that peer receives.
     networkService = MakeObject("NetworkManager")->AddComponent<Marvane::NetworkManager>();
     networkService->SetEnabled(false);
-    for (int layer : {FirstClientLayer, FirstClientLayer + 1}) {
+    for (int layer = FirstClientLayer; layer < FirstClientLayer + ClientLayers; ++layer) {
         Engine::Physics::IgnoreLayerCollision(Engine::LayerMask::Kart, layer, true);
-        for (int other : {FirstClientLayer, FirstClientLayer + 1})
+        for (int other = FirstClientLayer; other < FirstClientLayer + ClientLayers; ++other)
             if (other != layer) Engine::Physics::IgnoreLayerCollision(layer, other, true);
     }
     Marvane::SetCurrentNetworkRuntimeObserver([this](Marvane::INetworkRuntime* runtime) { SwitchServicesTo(runtime); });
     // The kart creator attaches a bot's brain on the frame after the spawn; removed before its
-    // first step.
+    // first step, or made again under its own peer when brains think.
     _idleBotsToken = Engine::Engine::BeforeFrame().Subscribe([this] {
         if (!_idleBots) return;
         for (auto& peer : matchPeers)
             for (const auto& ref : peer->karts.Karts())
                 if (TarnwellKartPhysics::Kart* kart = ref.Get())
-                    if (auto* brain = kart->GetComponent<Marvane::AI::KartAIController>())
-                        Engine::Object::DestroyImmediate(brain);
+                    if (auto* brain = kart->GetComponent<Marvane::AI::KartAIController>()) {
+                        if (_brainsThink)
+                            AdoptBrain(*peer, *kart);
+                        else
+                            Engine::Object::DestroyImmediate(brain);
+                    }
     });
     // MARVANE_MATCH_LOG=1 prints the game's log lines, with the peer whose services are current.
     if (std::getenv("MARVANE_MATCH_LOG") != nullptr)
@@ -212,13 +274,16 @@ void MatchFixture::TearDown() {
     }
     Core::Networking::Server::Reset();
     Hosting::SetCurrentHostingAgent(nullptr);
-    for (int layer : {FirstClientLayer, FirstClientLayer + 1}) {
+    for (int layer = FirstClientLayer; layer < FirstClientLayer + ClientLayers; ++layer) {
         Engine::Physics::IgnoreLayerCollision(Engine::LayerMask::Kart, layer, false);
-        for (int other : {FirstClientLayer, FirstClientLayer + 1}) Engine::Physics::IgnoreLayerCollision(layer, other, false);
+        for (int other = FirstClientLayer; other < FirstClientLayer + ClientLayers; ++other)
+            Engine::Physics::IgnoreLayerCollision(layer, other, false);
     }
     matchPeers.clear();
     map = nullptr;
     _clients = 0;
+    _brainsThink = false;
+    _beforeScope = nullptr;
     if (standin) {
         Http::HttpClient::Override(nullptr);
         _http.reset();
@@ -300,6 +365,7 @@ MatchPeer& MatchFixture::NewPeer(const std::string& name, bool client) {
     peer.network = std::make_unique<Marvane::NetworkGameplayManager>(*networkService);
     peer.network->UseRuntime(peer.runtime.get());
     if (client) {
+        EXPECT_LT(_clients, ClientLayers) << "a physics layer for each client";
         const int layer = FirstClientLayer + _clients++;
         peer.karts.OnKartAdded.Subscribe([this, &peer, layer](Kart* kart) {
             if (kart != nullptr) PutOnLayer(*kart->gameObject(), layer);

@@ -175,6 +175,8 @@ class MatchFixture : public MatchSimNetFixture {
 protected:
     static constexpr float kStep = 0.02f;
     static constexpr int FirstClientLayer = 10;
+    // Each client's karts on a layer of their own: up to this many clients.
+    static constexpr int ClientLayers = 3;
 
     void SetUp() override;
     void TearDown() override;
@@ -216,6 +218,12 @@ protected:
     // and its karts spawn.
     virtual void BeforeRoundStart(MatchPeer&) {}
 
+    // The networked match's brains think (call before the karts spawn): the host's bots and the
+    // own kart of a client run as "-autoplay" drive and fight. Each brain is made again under the
+    // peer whose kart it drives, and steps, with its path helpers, while that peer is current; the
+    // peer current before comes back right after them.
+    void LetBrainsThink() { _brainsThink = true; }
+
     // That peer's runtime and services are current from now on.
     void Use(MatchPeer& peer);
     MatchPeer& Host() { return *matchPeers.front(); }
@@ -238,6 +246,12 @@ private:
     void LoadMap();
     void SwitchServicesTo(Marvane::INetworkRuntime* runtime);
     MatchPeer* PeerOf(const Marvane::INetworkRuntime* runtime);
+    // The brain the kart creator gave a kart of `peer`, made again under that peer.
+    void AdoptBrain(MatchPeer& peer, TarnwellKartPhysics::Kart& kart);
+    // A kart's components after its scope step under its peer (see LetBrainsThink).
+    void EnterPeerScope(MatchPeer& peer);
+    void LeavePeerScope();
+    friend class PeerScope;
 
     MatchPeer* _servicesOf = nullptr;
     // The registry that was there before the first peer's services came in.
@@ -248,6 +262,9 @@ private:
     // peer happens to be current. Single-player matches give their bots brains.
     bool _idleBots = false;
     Engine::EventToken _idleBotsToken = 0;
+    bool _brainsThink = false;
+    // The peer that was current when the first kart's scope of a phase came in.
+    MatchPeer* _beforeScope = nullptr;
     std::unique_ptr<Http::CurlHttpClient> _http;
 };
 
