@@ -127,6 +127,10 @@ void DeathController::OnKillAnimationFinishedHandler(Kart* kart) {
     const bool server = runtime != nullptr && runtime->IsServer();
     if (server && standing < 2) {
         if (gameplay != nullptr) {
+            // The finish runs on the kart's own peer, as its explosion goes out through it: its
+            // services end the round, and those stop the other deaths' animations still running.
+            INetworkRuntime* previous = CurrentNetworkRuntime();
+            if (runtime != previous) SetCurrentNetworkRuntime(runtime);
             // A global finish would be refused on a single-player host once it ignores the
             // server's round finish, and the match would never end: there the last player
             // standing ends it as the game-over exit does, for this peer alone.
@@ -134,6 +138,7 @@ void DeathController::OnKillAnimationFinishedHandler(Kart* kart) {
                 gameplay->FinishAndShowResults(false, false, true, true, false, false);
             else
                 gameplay->FinishAndShowResults(true, false, true, true, false, false);
+            if (runtime != previous) SetCurrentNetworkRuntime(previous);
         }
         return;
     }

@@ -334,6 +334,64 @@ TEST_F(MatchFinishNetTest, InClassicModeTheLastButOnePlayersDeathFinishesTheMatc
     EXPECT_EQ(Opened(second, DialogTypeId::RaceEndDialog), 1);
 }
 
+// The last two players fall together: both kill animations end with nobody standing, on the
+// host's peer whichever peer's services are current then, and the match ends once, with one
+// MatchEnded.
+TEST_F(MatchFinishNetTest, InClassicModeTheLastTwoPlayersFallingTogetherEndTheMatchOnce) {
+    MatchPeer& host = StartDedicatedHost({"p1", "p2"});
+    EnterGameplay(host);
+    MatchPeer& first = JoinClient("p1", Roster(18));
+    EnterGameplay(first);
+    MatchPeer& second = JoinClient("p2", Roster(18, 7));
+    EnterGameplay(second);
+    for (MatchPeer* peer : {&host, &first, &second}) {
+        Use(*peer);
+        peer->gameplay.SetMode(Marvane::Enumerators::GameplayMode::Classic);
+    }
+    Engine::GameObject::Create("Root")->AddComponent<MarvaneTest::TestAppRoot>();
+    ASSERT_TRUE(RunUntilSpawned());
+    ASSERT_TRUE(Pump([&] { return first.gameplay.RoundStarted() && second.gameplay.RoundStarted(); }, 5.0));
+    ASSERT_TRUE(Pump(
+        [&] {
+            for (MatchPeer* peer : {&host, &first, &second})
+                for (const auto& kart : peer->karts.Karts())
+                    if (kart && !kart->VehicleStatus.IsDefault()) return false;
+            return true;
+        },
+        8.0));
+    host.mode = Marvane::MultiplayerModeId::BackendMatchmakingServer;
+    Use(host);
+    for (const auto& player : host.Registry().Players())
+        if (player && player->Data().PlayerId >= 2) player->Data().PlayerStatistics.Defeat(false);
+
+    // Each client's kart kills the other's in the same frame.
+    MarvaneTest::MakeLethalThrower({&host, &first, &second}, 0);
+    MarvaneTest::MakeLethalThrower({&host, &first, &second}, 1);
+    for (auto [shooter, victimId] : {std::pair{&first, 1}, std::pair{&second, 0}}) {
+        Use(*shooter);
+        TarnwellKartPhysics::Kart* victim = shooter->KartOf(victimId);
+        ASSERT_NE(victim, nullptr);
+        Marvane::DamageParameters hit(MarvaneTest::LethalHitDamage,
+                                      Marvane::DamageReason(Marvane::DamageReasonId::WeaponFromAnotherKart));
+        hit.DamageDealer = shooter->KartOf(1 - victimId);
+        hit.ProjectyleType = MarvaneTest::LethalHitType;
+        victim->Health->TakeDamage(hit);
+        shooter->network->SendDamageEvent(victim, hit);
+    }
+    ASSERT_TRUE(Pump(
+        [&] {
+            return host.KartOf(0) != nullptr && !host.KartOf(0)->Health->IsAlive() && host.KartOf(1) != nullptr &&
+                   !host.KartOf(1)->Health->IsAlive();
+        },
+        2.0));
+
+    const std::string sent = "<color=green>LEAD: send server leaderbord: ";
+    ASSERT_TRUE(Pump([&] { return logs->Count(sent) >= 1; }, 2.0));
+    Pump([] { return false; }, 2.0);
+    EXPECT_EQ(logs->Count(sent), 1) << "one MatchEnded";
+    EXPECT_EQ(logs->Count("<color=green>LEAD: get server leaderbord: "), 2);
+}
+
 // ---- The objectives end the match -------------------------------------------------------------------
 
 TEST_F(MatchFinishNetTest, TheObjectivesPaceTheMatchOnEveryPeerAndTheirEndFinishesIt) {

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
@@ -30,7 +28,6 @@
 #include "support/AgentAllocation.h"
 #include "support/MatchFixture.h"
 #include "support/TestAppRoot.h"
-#include "ProjectPaths.h"
 
 namespace MarvaneTest {
 namespace {
@@ -47,8 +44,8 @@ constexpr const char* SentPrefix = "<color=green>LEAD: send server leaderbord: "
 // on the simulated network (10 % loss, up to 100 ms jitter, 5 % duplicates), with a
 // marvane-standin behind them that checks the tickets and takes the end report. The host's bots
 // and each client's own kart are driven by the bot brain, the clients' as with "-autoplay". The
-// objectives are the short test title data's (3 zones, 6 s to reach, 3 s to stay), so a run is
-// about 40 s of the manual clock and a few seconds of real time.
+// objectives are the default ones (3 zones, 60 s to reach, 30 s to stay): a run is about 290 s of
+// the manual clock and half a minute of real time.
 class MatchSoakTest : public MatchFixture {
 protected:
     static constexpr int Clients = 3;
@@ -96,14 +93,6 @@ protected:
         peer.gameplay.Leaderboards()->RuntimeRunning = [runtime] { return runtime->IsRunning(); };
     }
 
-    // The short objectives of the test title data, on the host (the clients follow its objectives).
-    static json ShortObjectives() {
-        std::ifstream in(std::filesystem::path(MARVANE_SOURCE_DIR) / "tests" / "data" / "titledata-short" /
-                         "settings_PROD1.json");
-        json settings = json::parse(in, nullptr, false);
-        return settings.is_object() ? json{{"ObjectiveZonesSettings", settings["ObjectiveZonesSettings"]}} : json();
-    }
-
     // Signs the three players in, has the stand-in's hosting agent allocate their session to a
     // server of this test (so it takes the host's end report), starts the host and joins the
     // clients; runs until every peer's round has started.
@@ -117,9 +106,7 @@ protected:
         host = &StartDedicatedHost({Name(0), Name(1), Name(2)});
         host->mode = Marvane::MultiplayerModeId::BackendMatchmakingServer;
         ASSERT_NE(Marvane::ObjectiveZonesSettings::Instance(), nullptr) << "the map's zones";
-        const json title = ShortObjectives();
-        ASSERT_TRUE(title.is_object()) << "the short title data";
-        Marvane::ObjectiveZonesSettings::Instance()->ApplyTitleSettings(&title);
+        ASSERT_FALSE(Marvane::ObjectiveZonesSettings::Instance()->commonZones.empty());
         EnterGameplay(*host);
         // The application root hosts the rankings' delayed refreshes.
         Engine::GameObject::Create("Root")->AddComponent<TestAppRoot>();
@@ -152,7 +139,7 @@ protected:
                     if (client->gameplay.RoundStarted()) return false;
                 return true;
             },
-            90.0))
+            360.0))
             << "MatchEnded reached every client still connected";
         // The report goes out in real time; its answer comes back through the frames.
         const auto deadline = Clock::now() + std::chrono::seconds(30);
@@ -194,9 +181,21 @@ protected:
         return ids;
     }
 
-    // The checks every run ends with: the host's ranking is every connected client's merged list,
-    // 20 players once each; no session ticket in any log line of this process or the stand-in's.
+    // How often the host's report lines (one per EndMatch call) name that backend id.
+    int ReportLinesNaming(const std::string& playerId) const {
+        int count = 0;
+        for (const std::string& line : everyLine)
+            if (line.find("EndMatchCommand: ") != std::string::npos && line.find("\"" + playerId + "\"") != std::string::npos)
+                ++count;
+        return count;
+    }
+
+    // The checks every run ends with: the network was as poor as asked; the host's ranking is
+    // every connected client's merged list, 20 players once each; no session ticket in any log
+    // line of this process or the stand-in's.
     void CheckRankingsAndLogs(const std::vector<Standing>& ranking, const std::vector<MatchPeer*>& connected) {
+        EXPECT_GT(network.Statistics().Lost, 0u);
+        EXPECT_GT(network.Statistics().Duplicated, 0u);
         ASSERT_EQ(ranking.size(), 20u);
         std::vector<int> seats;
         for (const auto& [id, rank, score] : ranking) seats.push_back(id);
@@ -250,6 +249,8 @@ TEST_F(MatchSoakTest, AWholeMatchEndsWithOneRankingEverywhereAndEachPlayerReport
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(ReportedIds(), expected) << Reports().dump();
     EXPECT_EQ(Reports().value("RepeatedRecordsIgnored", -1), 0);
+    // At its defeat or at the end, each in one call only.
+    for (const std::string& id : expected) EXPECT_EQ(ReportLinesNaming(id), 1) << id;
 }
 
 TEST_F(MatchSoakTest, AClientDroppedAliveMidRoundIsNotReportedAndABotTakesItsPlace) {
@@ -257,7 +258,8 @@ TEST_F(MatchSoakTest, AClientDroppedAliveMidRoundIsNotReportedAndABotTakesItsPla
     if (HasFatalFailure()) return;
     MatchPeer& gone = *clients.back();
     const int seat = SeatOf(gone);
-    // Mid-round, at a moment its kart is alive on the host (the host's bots fight it).
+    // In the round, past the spawn protection, at a moment its kart is alive on the host (the
+    // host's bots fight it): early, as one death defeats a player with a single kart.
     Pump([] { return false; }, 12.0);
     ASSERT_TRUE(Pump(
         [&] {
@@ -266,6 +268,7 @@ TEST_F(MatchSoakTest, AClientDroppedAliveMidRoundIsNotReportedAndABotTakesItsPla
         },
         10.0))
         << "the dropped client's kart alive on the host mid-round";
+    ASSERT_FALSE(host->Registry().Get(seat)->Data().PlayerStatistics.isDefeated) << "still in the match";
     gone->Shutdown();
     ASSERT_TRUE(Pump([&] { return host->session->ConnectionsCount() == Clients - 1; }, 15.0)) << "the host never lost it";
     ASSERT_TRUE(host->gameplay.RoundStarted()) << "dropped before the match ended";
@@ -285,6 +288,8 @@ TEST_F(MatchSoakTest, AClientDroppedAliveMidRoundIsNotReportedAndABotTakesItsPla
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(ReportedIds(), expected) << "the one that left alive is not reported: " << Reports().dump();
     EXPECT_EQ(Reports().value("RepeatedRecordsIgnored", -1), 0);
+    for (const std::string& id : expected) EXPECT_EQ(ReportLinesNaming(id), 1) << id;
+    EXPECT_EQ(ReportLinesNaming(accounts[Name(Clients - 1)].playerId), 0);
 }
 
 }  // namespace
