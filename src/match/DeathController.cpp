@@ -126,9 +126,11 @@ void DeathController::OnKillAnimationFinishedHandler(Kart* kart) {
     INetworkRuntime* runtime = RuntimeOf(kart);
     const bool server = runtime != nullptr && runtime->IsServer();
     if (server && standing < 2) {
-        if (gameplay != nullptr) {
-            // The finish runs on the kart's own peer, as its explosion goes out through it: its
-            // services end the round, and those stop the other deaths' animations still running.
+        // The round's end stops the deaths' animations of its own peer's karts. One still running
+        // after it (its peer's round ended under another peer's services: several peers in one
+        // process) has nothing left to end, and a second finish would send a second MatchEnded.
+        if (gameplay != nullptr && gameplay->RoundStarted()) {
+            // The finish runs on the kart's own peer, as its explosion goes out through it.
             INetworkRuntime* previous = CurrentNetworkRuntime();
             if (runtime != previous) SetCurrentNetworkRuntime(runtime);
             // A global finish would be refused on a single-player host once it ignores the

@@ -66,17 +66,22 @@ protected:
         poor.Duplicate = 0.05;
         network.SetConditions(poor);
         logToken = Engine::Debug::MessageReceived().Subscribe(
-            [this](const std::string& message, const std::string&, Engine::LogType) { everyLine.push_back(message); });
+            [this](const std::string& message, const std::string&, Engine::LogType) {
+                everyLine.push_back(message);
+                lineTimes.push_back(Engine::Time::RealtimeSinceStartup());
+            });
     }
 
     void TearDown() override {
         Engine::Debug::MessageReceived().Unsubscribe(logToken);
         if (HasFailure())
-            for (const std::string& line : everyLine)
+            for (std::size_t i = 0; i < everyLine.size(); ++i) {
+                const std::string& line = everyLine[i];
                 if (line.find("isconnect") != std::string::npos || line.find("EndMatch") != std::string::npos ||
-                    line.find("RewardAllUsers") != std::string::npos || line.find("LEAD") != std::string::npos ||
-                    line.find("Bot kart") != std::string::npos)
-                    std::cout << line << "\n";
+                    line.find("Reward") != std::string::npos || line.find("LEAD") != std::string::npos ||
+                    line.find("Bot kart") != std::string::npos || line.find("Objective") != std::string::npos)
+                    std::cout << "[" << lineTimes[i] << "] " << line << "\n";
+            }
         MatchFixture::TearDown();
         Engine::Application::SetCommandLine({"marvane"});
     }
@@ -214,6 +219,7 @@ protected:
     std::vector<MatchPeer*> clients;
     std::vector<std::string> tickets;
     std::vector<std::string> everyLine;
+    std::vector<double> lineTimes;
     Engine::EventToken logToken = 0;
 };
 
