@@ -18,6 +18,7 @@
 #include "karts/KartEffectsController.h"
 #include "karts/KartWheel.h"
 #include "match/GameplayManager.h"
+#include "matchui/FeedbackController.h"
 #include "matchui/KartInfoPanel.h"
 #include "netsession/NetworkGameplayManager.h"
 #include "netsession/NetworkKartBehaviour.h"
@@ -121,6 +122,13 @@ void Kart::Initialize(const Marvane::StaticDatas::Karts::KartStaticData& props, 
         EffectsController = std::make_unique<Marvane::KartEffectsController>(this);
     Statistics.Init(this);
     if (auto* panel = Marvane::KartInfoPanel::Of(this)) panel->Initialize(this);
+
+    // The own kart's landings shake the camera (the hub judges the air time).
+    landEvent.UnsubscribeOwner(this);
+    if (IsMyVehicle)
+        landEvent.Subscribe([](float airTime) {
+            if (Marvane::FeedbackController* feedback = Marvane::FeedbackController::Instance()) feedback->FallenDownShake(airTime);
+        }, this);
 
     if (auto* data = ServiceLocator::TryGet<Marvane::DataManager>(); data && data->CurrentUser())
         SelectedCustomization.suit = data->CurrentUser()->Customization().SelectedSettings.suit;

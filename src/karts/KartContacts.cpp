@@ -7,6 +7,7 @@
 #include "karts/Kart.h"
 #include "match/GameplayManager.h"
 #include "match/MatchPlayerData.h"
+#include "matchui/FeedbackController.h"
 #include "netsession/NetworkGameplayManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -143,7 +144,13 @@ void Kart::OnCollisionEnter(const Engine::Collision& collision) {
         }
     }
 
-    // The own kart's zoom on a hit (and its bump notice) comes with the in-match feedback.
+    // The own kart's hit at speed zooms the camera.
+    if ((rammed || hitRaised) && IsMyVehicle)
+        if (Marvane::FeedbackController* feedback = Marvane::FeedbackController::Instance();
+            feedback != nullptr && feedback->settings.minimumKartSpeedToZoom <= SpeedKM()) {
+            feedback->ZoomOnHit();
+            OnBumped.Raise(this);
+        }
     if (rammed) {
         OnKartCollision.Raise(v);
         Marvane::NetworkGameplayManager::SendCollisionEvent(*this, Marvane::CollisionType::Kart,

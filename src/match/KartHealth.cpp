@@ -18,8 +18,10 @@
 #include "match/Leaderboards.h"
 #include "match/MatchPlayerData.h"
 #include "matchui/FeedbackController.h"
+#include "matchui/FloatingTextController.h"
 #include "matchui/HUDDialogContext.h"
 #include "netsession/MatchPlayerBehaviour.h"
+#include "netsession/NetworkManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Math.h"
 #include "progression/AchievementManager.h"
@@ -47,12 +49,31 @@ const TarnwellKartPhysics::Kart* CurrentKartOf(const TarnwellKartPhysics::Kart* 
     return dealer;
 }
 
-// The scene's feedback hub when the kart is the one the HUD shows (the own or the watched kart);
-// none on the match server, which has neither.
-FeedbackController* WatchedFeedback(const TarnwellKartPhysics::Kart* kart) {
+// The kart the HUD shows (the own or the watched kart); none on the match server, whose HUD
+// stays switched off.
+const TarnwellKartPhysics::Kart* ShownKart() {
     TarnwellKartPhysics::HUDDialogContext* hud = TarnwellKartPhysics::HUDDialogContext::Instance();
-    if (hud == nullptr || kart == nullptr || hud->TargetKart() != kart) return nullptr;
+    if (hud == nullptr || NetworkManager::IsMatchmakingServer()) return nullptr;
+    return hud->TargetKart();
+}
+
+// The scene's feedback hub when the kart is the shown one.
+FeedbackController* WatchedFeedback(const TarnwellKartPhysics::Kart* kart) {
+    if (kart == nullptr || ShownKart() != kart) return nullptr;
     return FeedbackController::Instance();
+}
+
+// The floating numbers: the shown kart's own damage, or the damage the own or shown kart deals.
+void ShowFloatingDamage(const TarnwellKartPhysics::Kart* victim, int amount, const DamageParameters& parameters) {
+    FloatingTextController* numbers = FloatingTextController::InstanceIfAny();
+    const TarnwellKartPhysics::Kart* shown = ShownKart();
+    if (numbers == nullptr || shown == nullptr || victim == nullptr) return;
+    if (victim == shown) {
+        numbers->ShowDamage(amount, parameters, true);
+        return;
+    }
+    const TarnwellKartPhysics::Kart* dealer = parameters.DamageDealer;
+    if (dealer != nullptr && (dealer == shown || dealer->IsMyVehicle)) numbers->ShowDamage(amount, parameters, false);
 }
 
 }  // namespace
@@ -121,9 +142,9 @@ int KartHealth::TakeDamage(DamageParameters& parameters) {
     OnChanged(_kart);
     OnDamage(_kart, amount);
     if (OnDamageExtended.HasSubscribers()) OnDamageExtended(_currentValue > 0, parameters);
-    // The watched kart's health feedback; the HUD shows the watched kart. The vibration and the
-    // floating numbers join here too.
+    // The shown kart's health feedback and the floating numbers. The vibration joins here too.
     if (FeedbackController* feedback = WatchedFeedback(_kart)) feedback->OnDecreaseHealthPoints(amount);
+    ShowFloatingDamage(_kart, amount, parameters);
 
     TarnwellKartPhysics::Kart* dealer = parameters.DamageDealer;
     if (dealer != nullptr) {

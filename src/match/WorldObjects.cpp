@@ -7,6 +7,8 @@
 #include "combat/ItemGiver.h"
 #include "combat/LootboxGiver.h"
 #include "match/WZStation.h"
+#include "platform/engine/Find.h"
+#include "platform/feedback/FeedbackEffects.h"
 
 namespace Marvane {
 
@@ -35,6 +37,16 @@ WorldObjects::WorldObjects() {
     _powerupAwaken = ItemGiver::OnAwaken().Subscribe([this](ItemGiver* giver) { Powerups.emplace_back(giver); }, this);
     _powerupDestroyed = ItemGiver::OnDestroyed().Subscribe([this](ItemGiver* giver) { Remove(Powerups, giver); }, this);
     _stationAwaken = WZStation::OnAwaken().Subscribe([this](WZStation* station) { WZStations.emplace_back(station); }, this);
+    // The HUD's pools may wake with the scene, before the match service makes this registry.
+    for (Feedback::FloatingNumberPool* pool : Engine::FindObjectsOfType<Feedback::FloatingNumberPool>(true)) FloatingTexts.emplace_back(pool);
+    _poolAwake = Feedback::FloatingNumberPool::OnPoolAwake.Subscribe(
+        [this](Feedback::FloatingNumberPool* pool) {
+            if (std::none_of(FloatingTexts.begin(), FloatingTexts.end(), [pool](const auto& ref) { return ref.Get() == pool; }))
+                FloatingTexts.emplace_back(pool);
+        },
+        this);
+    _poolDestroyed = Feedback::FloatingNumberPool::OnPoolDestroyed.Subscribe(
+        [this](Feedback::FloatingNumberPool* pool) { Remove(FloatingTexts, pool); }, this);
 }
 
 WorldObjects::~WorldObjects() {
@@ -47,6 +59,8 @@ WorldObjects::~WorldObjects() {
     ItemGiver::OnAwaken().Unsubscribe(_powerupAwaken);
     ItemGiver::OnDestroyed().Unsubscribe(_powerupDestroyed);
     WZStation::OnAwaken().Unsubscribe(_stationAwaken);
+    Feedback::FloatingNumberPool::OnPoolAwake.Unsubscribe(_poolAwake);
+    Feedback::FloatingNumberPool::OnPoolDestroyed.Unsubscribe(_poolDestroyed);
 }
 
 void WorldObjects::Dispose() {

@@ -11,6 +11,10 @@ namespace Engine {
 class GameObject;
 }
 
+namespace Feedback {
+class FloatingNumberPool;
+}
+
 namespace Marvane {
 
 class ExplodingEnvironmentalObject;
@@ -37,8 +41,8 @@ public:
     std::vector<Engine::Ref<ExplodingEnvironmentalObject>> Explosives;
     std::vector<Engine::Ref<LootboxGiver>> Lootboxes;
     std::vector<Engine::Ref<ItemGiver>> Powerups;
-    // The floating-text pools; none registers yet.
-    std::vector<Engine::Ref<Engine::GameObject>> FloatingTexts;
+    // The floating-number pools, the HUD's damage numbers among them.
+    std::vector<Engine::Ref<Feedback::FloatingNumberPool>> FloatingTexts;
     std::vector<Engine::Ref<WZStation>> WZStations;
 
     // The largest damage of the explosives enabled since the last finish, broken ones included;
@@ -58,6 +62,7 @@ private:
     Engine::EventToken _lootboxAwaken = 0, _lootboxDestroyed = 0;
     Engine::EventToken _powerupAwaken = 0, _powerupDestroyed = 0;
     Engine::EventToken _stationAwaken = 0;
+    Engine::EventToken _poolAwake = 0, _poolDestroyed = 0;
     int _largestExplosiveDamage = -1;
     // Read by the re-snap routine, which may outlive the registry.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

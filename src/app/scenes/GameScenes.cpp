@@ -22,6 +22,7 @@
 #include "match/KartSpawnPoints.h"
 #include "match/ObjectiveZonesSettings.h"
 #include "match/WZStation.h"
+#include "matchui/DamageFeedbackViews.h"
 #include "matchui/HUDDialogContext.h"
 #include "matchui/ReloadBarView.h"
 #include "matchui/MatchHud.h"
@@ -82,7 +83,8 @@ void GameScenes::BuildGameplayScene(const std::string& map) {
         MatchHud::Build();
         CombatHud* combat = CombatHud::Build();
         if (combat->weaponAim != nullptr) UI::ReloadBarView::Build(combat->weaponAim->transform()->parent(), combat->weaponAim);
-        TarnwellKartPhysics::HUDDialogContext::Build(controls.joystickScheme->brakeBtn.Get(), controls.driftButton);
+        auto* hud = TarnwellKartPhysics::HUDDialogContext::Build(controls.joystickScheme->brakeBtn.Get(), controls.driftButton);
+        DamageFeedbackViews::Build(hud);
     }
     // The item catalogue: its kinds are its children, in place before it wakes.
     ItemCatalogues::Build(*Engine::GameObject::Create("ItemManager"));

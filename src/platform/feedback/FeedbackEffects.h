@@ -1,18 +1,23 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Event.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/tween/ValueTween.h"
 
 namespace Engine {
+class GameObject;
 class Transform;
-}
+}  // namespace Engine
 
 namespace Engine::UI {
 class Camera;
+class Image;
 class Text;
 }  // namespace Engine::UI
 
@@ -60,10 +65,39 @@ private:
     std::vector<float> _played;
 };
 
-// Spawns a floating number under a UI parent showing the set's intensity, rounded; each lives
-// for the effect's duration.
+// A pool of floating-number texts under its own (UI) object: a spawn takes a hidden text or makes
+// a new one, a release hides it again. Pools announce themselves, so a match can gather them.
+class FloatingNumberPool : public Engine::Component {
+public:
+    static inline Engine::Event<FloatingNumberPool*> OnPoolAwake;
+    static inline Engine::Event<FloatingNumberPool*> OnPoolDestroyed;
+
+    // Runs on each new text's object, as a template would carry its parts.
+    std::function<void(Engine::GameObject&)> makeNumber;
+
+    // A shown text reading `value`, at that anchored position under the pool.
+    Engine::UI::Text* Spawn(const std::string& value, Engine::Vector2 anchoredPosition);
+    void Release(Engine::UI::Text* text);
+    // Texts made so far (shown or hidden) and texts shown now.
+    int Size() const { return static_cast<int>(_texts.size()); }
+    int ShownCount() const;
+    int SpawnCount() const { return _spawned; }
+
+    void Awake() override;
+    void OnDestroy() override;
+    bool WantsUpdate() const override { return false; }
+
+private:
+    std::vector<Engine::Ref<Engine::UI::Text>> _texts;
+    int _spawned = 0;
+};
+
+// Spawns a floating number showing the set's intensity, rounded, from its pool (or, without one,
+// as a new text under a UI parent), at `anchoredPosition` from the set's own rectangle; each
+// lives for the effect's duration.
 class FloatingNumberEffect : public Effect {
 public:
+    FloatingNumberPool* pool = nullptr;
     Engine::Transform* parent = nullptr;
     Engine::Vector2 anchoredPosition{};
 
@@ -78,10 +112,39 @@ public:
 private:
     struct Number {
         Engine::Ref<Engine::UI::Text> text;
+        Engine::Ref<FloatingNumberPool> pool;
         float remaining = 0;
     };
     std::vector<Number> _numbers;
     int _spawned = 0;
+};
+
+// A bar whose value 0..1 is the fill of its image, set at once or moved there by a tween.
+class ProgressBar : public Engine::Component {
+public:
+    Engine::Ref<Engine::UI::Image> fill;
+
+    // The value shown now (the fill), 0 without an image.
+    float Value() const;
+    // The value the bar shows or moves to.
+    float Target() const { return _target; }
+    bool IsMoving() const;
+    // At once; a running move stops.
+    void SetBarValue(float value);
+    // Over `duration` seconds of game time from the value shown now.
+    void UpdateBar(float value, float duration);
+    // Every value asked for, set or moved to, in order.
+    const std::vector<float>& Requested() const { return _requested; }
+
+    void OnDestroy() override;
+    bool WantsUpdate() const override { return false; }
+
+private:
+    void StopMove();
+
+    float _target = 0;
+    Tweening::ValueTweenHandle<float> _tween;
+    std::vector<float> _requested;
 };
 
 // Narrows the camera's field of view to `zoomFieldOfView` for the effect's duration, then back
