@@ -18,15 +18,15 @@ namespace Marvane {
 // ---- DamageIndicator ----------------------------------------------------------------------------
 
 void DamageIndicator::Awake() {
-    _kartManager = OptionalService<KartManager>();
     if (_image != nullptr) _defaultColor = _image->color;
     ResetIndicator();
 }
 
 bool DamageIndicator::IsShown() const { return _image != nullptr && _image->enabled(); }
 
-float DamageIndicator::OwnKartYaw() const {
-    const TarnwellKartPhysics::Kart* own = _kartManager != nullptr ? _kartManager->MyKart() : nullptr;
+float DamageIndicator::OwnKartYaw() {
+    auto* karts = OptionalService<KartManager>();
+    const TarnwellKartPhysics::Kart* own = karts != nullptr ? karts->MyKart() : nullptr;
     if (own == nullptr) return 0;
     const Engine::Transform* body = own->rotator ? own->rotator.Get() : own->transform();
     return body->rotation().EulerAngles().y;
@@ -38,6 +38,7 @@ void DamageIndicator::DisplayIndicator(Engine::Vector3 direction) {
         ResetIndicator();
     }
     _direction = direction;
+    _kartYaw = OwnKartYaw();
     if (gameObject()->activeInHierarchy()) _fadeRoutine = StartCoroutine(FadeRoutine());
 }
 
@@ -45,7 +46,7 @@ Engine::Routine DamageIndicator::FadeRoutine() {
     const Engine::Quaternion q = Engine::Quaternion::LookRotation(_direction);
     // The direction's yaw turned into a turn about the screen axis, less the kart's own heading.
     const Engine::Quaternion screen(0, 0, -q.y, q.w);
-    const Engine::Quaternion rotation = screen.Normalized() * Engine::Quaternion::AngleAxis(OwnKartYaw(), Engine::Vector3::Forward());
+    const Engine::Quaternion rotation = screen.Normalized() * Engine::Quaternion::AngleAxis(_kartYaw, Engine::Vector3::Forward());
     if (_indicatorAnchorRect != nullptr) _indicatorAnchorRect->SetLocalRotation(rotation);
     if (_image != nullptr) _image->SetEnabled(true);
     co_await Engine::WaitForSeconds(_delayBeforeFade);

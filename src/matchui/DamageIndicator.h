@@ -50,12 +50,12 @@ public:
 private:
     Engine::Routine FadeRoutine();
     void ResetIndicator();
-    // The own kart's heading, in degrees about the up axis.
-    float OwnKartYaw() const;
+    // The own kart's heading, in degrees about the up axis, as the hit arrives.
+    static float OwnKartYaw();
 
     Engine::Color _defaultColor = Engine::Color::White();
-    KartManager* _kartManager = nullptr;
     Engine::Vector3 _direction;
+    float _kartYaw = 0;
     Engine::RoutineHandle _fadeRoutine;
     Tweening::ValueTweenHandle<float> _fadeTween;
 };
