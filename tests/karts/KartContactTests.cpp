@@ -14,7 +14,9 @@
 #include "netschema/CollisionEvent.h"
 #include "netschema/DamageEvent.h"
 #include "netschema/FakeNetworkRuntime.h"
+#include "matchui/FeedbackController.h"
 #include "netsession/NetworkManager.h"
+#include "platform/feedback/FeedbackEffects.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
@@ -371,6 +373,34 @@ TEST_F(KartContactTest, AnExplodingPropsHitIsSentForTheOwnerCopyOnly) {
     EXPECT_EQ(damages[0]->ProjectileType(), -1);
     EXPECT_TRUE(damages[0]->DamageDealerId().IsNone());
     EXPECT_EQ(damages[0]->TargetKartId(), Marvane::NetworkId{owner->NetworkId});
+}
+
+// The own kart's wall hit zooms the camera from the hub's minimum displayed speed on; another
+// kart's hit never does.
+TEST_F(KartContactTest, TheOwnKartsHitZoomsTheCameraFromThirtyKilometresAnHour) {
+    Engine::GameObject* hubObject = MakeObject("Feedback");
+    hubObject->SetActive(false);
+    auto* hub = hubObject->AddComponent<Marvane::FeedbackController>();
+    hub->_zoomCameraFeedbacks = MakeObject("Zoom")->AddComponent<Feedback::EffectSet>();
+    hubObject->SetActive(true);
+    ASSERT_EQ(hub->settings.minimumKartSpeedToZoom, 30);
+    const struct {
+        float kmh;
+        bool own;
+        bool zooms;
+    } cases[] = {{29.9f, true, false}, {30, true, true}, {30.1f, true, true}, {80, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kmh);
+        Kart* kart = GameKart({0, 1, 0});
+        kart->IsMyVehicle = c.own;
+        Engine::Collider* wall = Wall({0, 1.5f, 2});
+        Drive(kart, {0, 0, c.kmh / 6});
+        const int before = hub->_zoomCameraFeedbacks->PlayCount();
+        kart->OnCollisionEnter(Contact(kart, wall, {0, 0, -20.4f}));
+        EXPECT_EQ(hub->_zoomCameraFeedbacks->PlayCount() - before, c.zooms ? 1 : 0);
+        Engine::Object::DestroyImmediate(kart->gameObject());
+        Engine::Object::DestroyImmediate(wall->gameObject());
+    }
 }
 
 }  // namespace
