@@ -16,6 +16,8 @@
 
 #include "app/AppModel.h"
 #include "app/ServiceLocator.h"
+#include "karts/ControlWidgets.h"
+#include "karts/JoystickController.h"
 #include "karts/Kart.h"
 #include "karts/MatchControls.h"
 #include "match/KartHealth.h"
