@@ -20,6 +20,29 @@ struct ControlsData {
     float steer = 1.0f;
     float xThreshold = 0.1f;
 
+    // The ranges the settings screen offers (the steering ones are exact decimals).
+    static constexpr double SteerMax = 1.625;
+    static constexpr double SteerMin = 0.5;
+    static constexpr float XThresholdMin = 0.08f;
+    static constexpr float XThresholdMax = 0.13f;
+    static constexpr float AccelMultiplierMax = 1.5f;
+    static constexpr float BrakeMultiplierMax = 1.3f;
+
+    // Everything but useJoystickBrake back to the defaults.
+    void SetDefault() {
+        controlType = Marvane::ControlType::Joystick;
+        driftOption = Marvane::DriftOption::ClearOnBrakeDrifting;
+        useSpeedSlider = false;
+        SetDefaultInternal();
+    }
+    // Only the joystick's side and behaviour and the two sensitivities.
+    void SetDefaultInternal() {
+        joystickIsLeft = true;
+        fixedJoystick = true;
+        steer = 1.0f;
+        xThreshold = 0.1f;
+    }
+
     static constexpr auto JsonMembers() {
         using JsonRecords::Field;
         using T = ControlsData;
