@@ -39,11 +39,12 @@ public:
     using ControlsData = ::Model::StaticDatas::ControlsData;
     using ControlTypeSettings = ::Model::StaticDatas::ControlTypeSettings;
 
-    static constexpr double SteerMin = 0.5;
-    static constexpr double SteerMax = 1.625;
-    // The horizontal threshold at the slider's two ends (at its start, at its maximum).
-    static constexpr float XThresholdMax = 0.13f;
-    static constexpr float XThresholdMin = 0.08f;
+    // The record's ranges: steering at the slider's two ends, the horizontal threshold at its
+    // start and at its maximum.
+    static constexpr double SteerMin = ControlsData::SteerMin;
+    static constexpr double SteerMax = ControlsData::SteerMax;
+    static constexpr float XThresholdMax = ControlsData::XThresholdMax;
+    static constexpr float XThresholdMin = ControlsData::XThresholdMin;
 
     ControlsDialogContext();
 

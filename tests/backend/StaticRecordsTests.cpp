@@ -138,6 +138,34 @@ TEST(ControlsContainerTest, StoredSettingsAreCorrectedWhereTheyDisagreeWithThePr
     EXPECT_TRUE(logs.Contains("Can't find Gyroscope in settings"));
 }
 
+// Both resets start from a record with every field changed; each keeps what it must not touch.
+TEST(ControlsDataTest, TheFullResetKeepsTheJoystickBrakeAndTheInnerResetOnlyTheJoysticksOwnSettings) {
+    Model::StaticDatas::ControlsData changed;
+    changed.controlType = ControlType::Swipes;
+    changed.driftOption = DriftOption::ButtonDrifting;
+    changed.useJoystickBrake = true;
+    changed.useSpeedSlider = true;
+    changed.joystickIsLeft = false;
+    changed.fixedJoystick = false;
+    changed.steer = 1.5f;
+    changed.xThreshold = 0.12f;
+
+    Model::StaticDatas::ControlsData full = changed;
+    full.SetDefault();
+    Model::StaticDatas::ControlsData expected;
+    expected.useJoystickBrake = true;
+    EXPECT_EQ(full, expected);
+
+    Model::StaticDatas::ControlsData inner = changed;
+    inner.SetDefaultInternal();
+    expected = changed;
+    expected.joystickIsLeft = true;
+    expected.fixedJoystick = true;
+    expected.steer = 1.0f;
+    expected.xThreshold = 0.1f;
+    EXPECT_EQ(inner, expected);
+}
+
 TEST(InfoPanelContainerTest, PicturesByIdAndPartsContainersByRarity) {
     LogCapture logs;
     Model::StaticDatas::InfoPanelContainer panel;
