@@ -69,6 +69,30 @@ protected:
                                                 [](Engine::GameObject& root) { root.AddComponent<ResultsProbe>(); });
     }
 
+    // Classic rules on every peer, the round started and the spawn protection over everywhere, and
+    // every bot defeated on the match server: the two players are the last ones standing.
+    void StartClassicWithTwoPlayersLeft(MatchPeer& host, MatchPeer& first, MatchPeer& second) {
+        for (MatchPeer* peer : {&host, &first, &second}) {
+            Use(*peer);
+            peer->gameplay.SetMode(Marvane::Enumerators::GameplayMode::Classic);
+        }
+        Engine::GameObject::Create("Root")->AddComponent<MarvaneTest::TestAppRoot>();
+        ASSERT_TRUE(RunUntilSpawned());
+        ASSERT_TRUE(Pump([&] { return first.gameplay.RoundStarted() && second.gameplay.RoundStarted(); }, 5.0));
+        ASSERT_TRUE(Pump(
+            [&] {
+                for (MatchPeer* peer : {&host, &first, &second})
+                    for (const auto& kart : peer->karts.Karts())
+                        if (kart && !kart->VehicleStatus.IsDefault()) return false;
+                return true;
+            },
+            8.0));
+        host.mode = Marvane::MultiplayerModeId::BackendMatchmakingServer;
+        Use(host);
+        for (const auto& player : host.Registry().Players())
+            if (player && player->Data().PlayerId >= 2) player->Data().PlayerStatistics.Defeat(false);
+    }
+
     void EnterGameplay(MatchPeer& peer) {
         Use(peer);
         PeerUi& ui = uis[&peer];
@@ -286,26 +310,8 @@ TEST_F(MatchFinishNetTest, InClassicModeTheLastButOnePlayersDeathFinishesTheMatc
     EnterGameplay(first);
     MatchPeer& second = JoinClient("p2", Roster(18, 7));
     EnterGameplay(second);
-    for (MatchPeer* peer : {&host, &first, &second}) {
-        Use(*peer);
-        peer->gameplay.SetMode(Marvane::Enumerators::GameplayMode::Classic);
-    }
-    Engine::GameObject::Create("Root")->AddComponent<MarvaneTest::TestAppRoot>();
-    ASSERT_TRUE(RunUntilSpawned());
-    ASSERT_TRUE(Pump([&] { return first.gameplay.RoundStarted() && second.gameplay.RoundStarted(); }, 5.0));
-    // The spawn protection ends on every peer.
-    ASSERT_TRUE(Pump(
-        [&] {
-            for (MatchPeer* peer : {&host, &first, &second})
-                for (const auto& kart : peer->karts.Karts())
-                    if (kart && !kart->VehicleStatus.IsDefault()) return false;
-            return true;
-        },
-        8.0));
-    host.mode = Marvane::MultiplayerModeId::BackendMatchmakingServer;
-    Use(host);
-    for (const auto& player : host.Registry().Players())
-        if (player && player->Data().PlayerId >= 2) player->Data().PlayerStatistics.Defeat(false);
+    StartClassicWithTwoPlayersLeft(host, first, second);
+    if (HasFatalFailure()) return;
 
     // The first client's kart kills the second's with one shot on its own peer and tells the others.
     MarvaneTest::MakeLethalThrower({&host, &first, &second}, 0);
@@ -344,25 +350,8 @@ TEST_F(MatchFinishNetTest, InClassicModeTheLastTwoPlayersFallingTogetherEndTheMa
     EnterGameplay(first);
     MatchPeer& second = JoinClient("p2", Roster(18, 7));
     EnterGameplay(second);
-    for (MatchPeer* peer : {&host, &first, &second}) {
-        Use(*peer);
-        peer->gameplay.SetMode(Marvane::Enumerators::GameplayMode::Classic);
-    }
-    Engine::GameObject::Create("Root")->AddComponent<MarvaneTest::TestAppRoot>();
-    ASSERT_TRUE(RunUntilSpawned());
-    ASSERT_TRUE(Pump([&] { return first.gameplay.RoundStarted() && second.gameplay.RoundStarted(); }, 5.0));
-    ASSERT_TRUE(Pump(
-        [&] {
-            for (MatchPeer* peer : {&host, &first, &second})
-                for (const auto& kart : peer->karts.Karts())
-                    if (kart && !kart->VehicleStatus.IsDefault()) return false;
-            return true;
-        },
-        8.0));
-    host.mode = Marvane::MultiplayerModeId::BackendMatchmakingServer;
-    Use(host);
-    for (const auto& player : host.Registry().Players())
-        if (player && player->Data().PlayerId >= 2) player->Data().PlayerStatistics.Defeat(false);
+    StartClassicWithTwoPlayersLeft(host, first, second);
+    if (HasFatalFailure()) return;
 
     // Each client's kart kills the other's in the same frame.
     MarvaneTest::MakeLethalThrower({&host, &first, &second}, 0);
