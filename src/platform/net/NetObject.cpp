@@ -191,7 +191,9 @@ void NetObject::ResetValues() {
     // A fresh cell is all zero bits (zero numbers, false, no id, a zero rotation): one clear of
     // the whole array (a command's parts hold dozens of cells).
     static_assert(std::is_trivially_copyable_v<ValueCell>);
-    std::memset(static_cast<void*>(_cells), 0, static_cast<std::size_t>(_descriptor->CellCount()) * sizeof(ValueCell));
+    // A descriptor without cells has no array at all, and memset may not be handed a null pointer.
+    if (_cells != nullptr)
+        std::memset(static_cast<void*>(_cells), 0, static_cast<std::size_t>(_descriptor->CellCount()) * sizeof(ValueCell));
     for (std::string& text : _texts) text.clear();
     _markedRotations.clear();
     _changed = 0;
