@@ -67,11 +67,20 @@ TEST_F(BotBrainAttachTest, TheAutoplayOwnKartIsDrivenByTheBrainAndStaysAPerson) 
     EXPECT_EQ(mine->GetComponent<TarnwellKartPhysics::KartInputPlayer>(), nullptr);
     EXPECT_EQ(log.Count("AUTOPLAY: the brain drives the own kart"), 1);
 
-    // It drives off by itself.
-    const Engine::Vector3 start = mine->transform()->position();
-    Pump([] { return false; }, 20.0);
+    // It drives off by itself. The way driven counts, not the distance from the start: a brain
+    // that turns back towards a zone or a rival may end near where it began.
+    Engine::Vector3 last = mine->transform()->position();
+    float way = 0;
+    Pump(
+        [&] {
+            if (solo.karts.MyKart() != mine) return true;
+            way += Engine::Vector3::Distance(mine->transform()->position(), last);
+            last = mine->transform()->position();
+            return false;
+        },
+        20.0);
     ASSERT_EQ(solo.karts.MyKart(), mine);
-    EXPECT_GT(Engine::Vector3::Distance(mine->transform()->position(), start), 20.0f);
+    EXPECT_GT(way, 20.0f);
     EXPECT_GE(log.Count("AUTOPLAY: own kart at "), 3);
 }
 
