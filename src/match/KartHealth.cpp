@@ -6,6 +6,7 @@
 
 #include "app/OptionalService.h"
 #include "app/ServiceLocator.h"
+#include "app/VibrationManager.h"
 #include "app/sound/SoundManager.h"
 #include "combat/BloodlustBuff.h"
 #include "combat/InvincibilityBuff.h"
@@ -61,6 +62,20 @@ const TarnwellKartPhysics::Kart* ShownKart() {
 FeedbackController* WatchedFeedback(const TarnwellKartPhysics::Kart* kart) {
     if (kart == nullptr || ShownKart() != kart) return nullptr;
     return FeedbackController::Instance();
+}
+
+// A ram the shown kart survives, other damage it survives, or its death, which cuts through the
+// cooldown so the explosion is never swallowed by the hit just before it.
+void VibrateForWatched(const TarnwellKartPhysics::Kart* kart, const DamageParameters& parameters, bool survived) {
+    if (kart == nullptr || ShownKart() != kart) return;
+    auto* vibration = ServiceLocator::TryGet<VibrationManager>();
+    if (vibration == nullptr) return;
+    if (!survived)
+        vibration->Vibrate(VibrationEvent::CarExplosion, true);
+    else if (parameters.Reason.Id == DamageReasonId::RamKill)
+        vibration->Vibrate(VibrationEvent::Ramming, false);
+    else
+        vibration->Vibrate(VibrationEvent::TakingDamage, false);
 }
 
 // The floating numbers: the shown kart's own damage, or the damage the own or shown kart deals.
@@ -142,8 +157,9 @@ int KartHealth::TakeDamage(DamageParameters& parameters) {
     OnChanged(_kart);
     OnDamage(_kart, amount);
     if (OnDamageExtended.HasSubscribers()) OnDamageExtended(_currentValue > 0, parameters);
-    // The shown kart's health feedback and the floating numbers. The vibration joins here too.
+    // The shown kart's health feedback, its haptics and the floating numbers.
     if (FeedbackController* feedback = WatchedFeedback(_kart)) feedback->OnDecreaseHealthPoints(amount);
+    VibrateForWatched(_kart, parameters, _currentValue > 0);
     ShowFloatingDamage(_kart, amount, parameters);
 
     TarnwellKartPhysics::Kart* dealer = parameters.DamageDealer;

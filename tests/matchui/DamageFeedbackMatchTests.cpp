@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/ServiceLocator.h"
+#include "app/VibrationManager.h"
 #include "karts/ControlWidgets.h"
 #include "karts/InputManager.h"
 #include "karts/JoystickController.h"
@@ -23,6 +26,7 @@
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Rendering.h"
 #include "platform/feedback/FeedbackEffects.h"
+#include "platform/mobile/Haptics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
@@ -149,6 +153,36 @@ TEST_F(DamageFeedbackMatchTest, OutOfZoneDamageShowsTheZoneNumberAndTriggersEver
     EXPECT_FALSE(Arrow()->IsShown()) << "no dealer, no arrow";
 }
 
+TEST_F(DamageFeedbackMatchTest, TheShownKartsHitsVibrateByKindWithinTheCooldownAndItsDeathCutsThroughIt) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    Marvane::ServiceLocator::Instance()->AddOwned(std::make_unique<Marvane::VibrationManager>())->Init();
+    Mobile::Haptics::ResetForTests();
+    auto impacts = [] {
+        std::vector<Mobile::HapticImpact> seen;
+        for (const auto& request : Mobile::Haptics::Reported()) seen.push_back(request.fallback);
+        return seen;
+    };
+    using Mobile::HapticImpact;
+
+    HitOwn(5, ABot(*client), DamageReasonId::RamKill);
+    EXPECT_EQ(impacts(), std::vector{HapticImpact::Medium}) << "a ram it survives";
+    HitOwn(5, ABot(*client));
+    EXPECT_EQ(impacts().size(), 1u) << "within the ram's 0.3 s and the 0.2 s cooldown";
+    Run(0.6);
+    HitOwn(5, ABot(*client));
+    EXPECT_EQ(impacts(), (std::vector{HapticImpact::Medium, HapticImpact::Soft})) << "other damage it survives";
+
+    DamageParameters other(5, DamageReason(DamageReasonId::WeaponFromAnotherKart));
+    other.DamageDealer = own;
+    ABot(*client)->Health->TakeDamage(other);
+    EXPECT_EQ(impacts().size(), 2u) << "another kart's damage is not felt";
+
+    HitOwn(1000, ABot(*client));
+    EXPECT_EQ(impacts(), (std::vector{HapticImpact::Medium, HapticImpact::Soft, HapticImpact::Heavy}))
+        << "the death, though the last hit's cooldown runs";
+}
+
 TEST_F(DamageFeedbackMatchTest, TheOwnKartsCriticalHitOnAnotherKartShowsTheCritNumberOfItsDamage) {
     StartMatch();
     if (HasFatalFailure()) return;
@@ -258,7 +292,7 @@ TEST_F(DamageFeedbackMatchTest, OnTheNetworkABotsHitAndTheOwnHitEachShowOnceOnTh
     Use(*client);
     // The bar moves there, the number reads the damage, the arrow points at the bot.
     const float target = static_cast<float>(before - 17) / maximum;
-    EXPECT_GT(hud->_HealthBar->fill->fillAmount(), target) << "animated, not set at once";
+    EXPECT_GT(hud->_HealthBar->bar->Value(), target) << "animated, not set at once";
     EXPECT_EQ(hud->_HealthBar->number->text, std::to_string(before - 17));
     EXPECT_EQ(Texts()->_selfDamageFeedback->PlayedIntensities(), std::vector<float>{17});
     ASSERT_TRUE(Arrow()->IsShown());
@@ -268,7 +302,7 @@ TEST_F(DamageFeedbackMatchTest, OnTheNetworkABotsHitAndTheOwnHitEachShowOnceOnTh
     EXPECT_GT(Engine::Vector3::Dot(expected.Normalized(), shown.Normalized()), 0.99f);
     Run(0.5);
     Use(*client);
-    EXPECT_FLOAT_EQ(hud->_HealthBar->fill->fillAmount(), target);
+    EXPECT_FLOAT_EQ(hud->_HealthBar->bar->Value(), target);
 
     // The client's own hit on the bot.
     const int botBefore = botOnClient->Health->CurrentValue();
