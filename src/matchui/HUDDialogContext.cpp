@@ -26,6 +26,7 @@
 #include "matchui/ClickDragBtn.h"
 #include "matchui/DoubleClickBtn.h"
 #include "matchui/HealthBar.h"
+#include "platform/feedback/FeedbackEffects.h"
 #include "matchui/tutorial/TutorialManager.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkManager.h"
@@ -71,8 +72,9 @@ HUDDialogContext* HUDDialogContext::Build(Marvane::DoubleClickBtn* brake, DriftB
     hud->carSpeedText = MakeText("CarSpeedText", at);
     Engine::GameObject* bar = Engine::GameObject::Create("HealthBar", at);
     auto* health = bar->AddComponent<Marvane::HealthBar>();
-    health->fill = Engine::GameObject::Create("Fill", bar->transform())->AddComponent<Engine::UI::Image>();
-    health->fill->type = Engine::UI::Image::Type::Filled;
+    health->bar = bar->AddComponent<Feedback::ProgressBar>();
+    health->bar->fill = Engine::GameObject::Create("Fill", bar->transform())->AddComponent<Engine::UI::Image>();
+    health->bar->fill->type = Engine::UI::Image::Type::Filled;
     health->number = MakeText("HealthText", bar->transform());
     hud->_HealthBar = health;
     Engine::GameObject* pause = Engine::GameObject::Create("PauseButton", at);

@@ -2,16 +2,18 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
-#include "platform/tween/ValueTween.h"
 
 namespace Engine::UI {
-class Image;
 class Text;
 }  // namespace Engine::UI
 
+namespace Feedback {
+class ProgressBar;
+}  // namespace Feedback
+
 namespace Marvane {
 
-// A kart's health bar: a filled image of health over the maximum and the number. The match HUD
+// A kart's health bar: a progress bar of health over the maximum and the number. The match HUD
 // shows the shown kart's on it, each kart's info panel its own.
 class HealthBar : public Engine::Component {
 public:
@@ -19,19 +21,15 @@ public:
     static constexpr float AnimationDuration = 0.3f;
 
     int maxHealthPoints = 100;
-    Engine::Ref<Engine::UI::Image> fill;
+    Engine::Ref<Feedback::ProgressBar> bar;
     Engine::Ref<Engine::UI::Text> number;
 
     void Setup(int maxHealthPoints);
-    // Fill := clamped health / maximum, set at once when forced, else moved there over
+    // Bar := clamped health / maximum, set at once when forced, else moved there over
     // AnimationDuration; the number is the clamped health, truncated, at once.
     void UpdateHealthBar(float health, bool force);
 
-    void OnDestroy() override;
     bool WantsUpdate() const override { return false; }
-
-private:
-    Tweening::ValueTweenHandle<float> _tween;
 };
 
 }  // namespace Marvane

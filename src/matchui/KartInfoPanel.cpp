@@ -15,6 +15,7 @@
 #include "app/dialogs/ViewBuilding.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/feedback/FeedbackEffects.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 
@@ -38,7 +39,8 @@ KartInfoPanel* KartInfoPanel::Build(Engine::GameObject& kart) {
     auto* fill = bar->AddComponent<Engine::UI::Image>();
     fill->type = Engine::UI::Image::Type::Filled;
     fill->fillMethod = Engine::UI::Image::FillMethod::Horizontal;
-    health->fill = fill;
+    health->bar = bar->AddComponent<Feedback::ProgressBar>();
+    health->bar->fill = fill;
     bar->SetActive(false);
     panel->_objects._healthBar = health;
     return panel;

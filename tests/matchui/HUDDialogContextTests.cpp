@@ -110,7 +110,7 @@ TEST_F(HUDDialogContextTest, TheOwnKartsSpawnBindsAndShowsTheHudWithItsHealthAtO
     EXPECT_EQ(hud->TargetKart(), own);
     EXPECT_TRUE(hud->gameObject()->activeSelf());
     EXPECT_EQ(hud->_HealthBar->number->text, std::to_string(own->Health->CurrentValue()));
-    EXPECT_FLOAT_EQ(hud->_HealthBar->fill->fillAmount(),
+    EXPECT_FLOAT_EQ(hud->_HealthBar->bar->Value(),
                     static_cast<float>(own->Health->CurrentValue()) / static_cast<float>(own->Health->MaxValue()));
     EXPECT_EQ(HUDDialogContext::ScreenSleepTimeOut(), -1) << "the screen never sleeps in a match";
 }
@@ -243,31 +243,31 @@ TEST_F(HUDDialogContextTest, TheHealthBarClampsItsValueAndAnimatesHitsButSetsBin
     bar->Setup(100);
     bar->UpdateHealthBar(150, true);
     EXPECT_EQ(bar->number->text, "100");
-    EXPECT_FLOAT_EQ(bar->fill->fillAmount(), 1);
+    EXPECT_FLOAT_EQ(bar->bar->Value(), 1);
     bar->UpdateHealthBar(-5, true);
     EXPECT_EQ(bar->number->text, "0");
-    EXPECT_FLOAT_EQ(bar->fill->fillAmount(), 0);
+    EXPECT_FLOAT_EQ(bar->bar->Value(), 0);
     bar->UpdateHealthBar(42.9f, true);
     EXPECT_EQ(bar->number->text, "42") << "truncated";
 
     // A hit on the shown kart moves the bar; a bind sets it at once.
     ASSERT_TRUE(WaitUnprotected());
     hud->Initialize(own);
-    const float full = bar->fill->fillAmount();
+    const float full = bar->bar->Value();
     Use(*client);
     Hurt(30);
     const float target = static_cast<float>(own->Health->CurrentValue()) / static_cast<float>(own->Health->MaxValue());
     ASSERT_LT(target, full);
-    EXPECT_FLOAT_EQ(bar->fill->fillAmount(), full) << "the animation starts from where the bar was";
+    EXPECT_FLOAT_EQ(bar->bar->Value(), full) << "the animation starts from where the bar was";
     EXPECT_EQ(bar->number->text, std::to_string(own->Health->CurrentValue()));
     Frame(0.1f);
-    EXPECT_LT(bar->fill->fillAmount(), full);
-    EXPECT_GT(bar->fill->fillAmount(), target);
+    EXPECT_LT(bar->bar->Value(), full);
+    EXPECT_GT(bar->bar->Value(), target);
     Run(1.0);
-    EXPECT_FLOAT_EQ(bar->fill->fillAmount(), target);
+    EXPECT_FLOAT_EQ(bar->bar->Value(), target);
     bar->UpdateHealthBar(100, false);
     hud->Initialize(own);
-    EXPECT_FLOAT_EQ(bar->fill->fillAmount(), target) << "the bind stopped the animation and set the bar at once";
+    EXPECT_FLOAT_EQ(bar->bar->Value(), target) << "the bind stopped the animation and set the bar at once";
 }
 
 TEST_F(HUDDialogContextTest, TheBadConnectionFlagShowsForAPoorPingEvenWithTheInternetReachable) {
