@@ -21,6 +21,9 @@ public:
     TarnwellKartPhysics::KartDynamicInvisiblySlider* kartSlider = nullptr;
 
     void Move(float value);
+    // The visible slider beside the invisible one, under the same area, so it shows and hides
+    // with the swipe scheme's slider; its range is the invisible slider's, -1 (reverse) to 1.
+    static SliderHandler* Build(TarnwellKartPhysics::KartDynamicInvisiblySlider* kartSlider);
 
     void Awake() override;
     void OnDestroy() override;

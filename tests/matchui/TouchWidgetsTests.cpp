@@ -45,16 +45,18 @@ TEST_F(TouchWidgetsTest, TheDragAreaReportsHorizontalMovesAndTheEndOfTheDrag) {
 }
 
 TEST_F(TouchWidgetsTest, TheVisibleSliderMirrorsTheInvisibleOneAndGoesBackToZeroOnItsReset) {
-    auto* invisible = Engine::GameObject::Create("Invisible", nullptr, true)->AddComponent<TarnwellKartPhysics::KartDynamicInvisiblySlider>();
-    Engine::GameObject* go = Inactive("SpeedSliderView");
-    auto* handler = go->AddComponent<Marvane::SliderHandler>();
-    handler->slider = Engine::GameObject::Create("Slider", go->transform(), true)->AddComponent<Engine::UI::Slider>();
-    handler->slider->SetMinValue(-1);
-    handler->kartSlider = invisible;
-    go->SetActive(true);
+    Engine::GameObject* area = Engine::GameObject::Create("SpeedSlider", nullptr, true);
+    auto* invisible = Engine::GameObject::Create("Invisible", area->transform(), true)
+                          ->AddComponent<TarnwellKartPhysics::KartDynamicInvisiblySlider>();
+    Marvane::SliderHandler* handler = Marvane::SliderHandler::Build(invisible);
+    ASSERT_NE(handler, nullptr);
+    Engine::GameObject* go = handler->gameObject();
+    EXPECT_EQ(go->transform()->parent(), area->transform()) << "shown and hidden with the swipe scheme's slider";
 
     invisible->OnPointerDrag.Raise(0.6f);
     EXPECT_FLOAT_EQ(handler->slider->value(), 0.6f);
+    invisible->OnPointerDrag.Raise(-0.4f);
+    EXPECT_FLOAT_EQ(handler->slider->value(), -0.4f) << "reversing";
     invisible->Reset();
     EXPECT_FLOAT_EQ(handler->slider->value(), 0);
     // Gone, it hears nothing more.

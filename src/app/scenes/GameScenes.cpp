@@ -25,6 +25,7 @@
 #include "matchui/DamageFeedbackViews.h"
 #include "matchui/HUDDialogContext.h"
 #include "matchui/ReloadBarView.h"
+#include "matchui/SliderHandler.h"
 #include "matchui/MatchHud.h"
 #include "matchui/ObjectiveArrow.h"
 #include "matchui/DeathRecapViews.h"
@@ -80,6 +81,7 @@ void GameScenes::BuildGameplayScene(const std::string& map) {
     // Touch controls and the HUD are the client's alone.
     if (!NetworkManager::IsMatchmakingServer()) {
         const TarnwellKartPhysics::MatchControls controls = TarnwellKartPhysics::MatchControls::Build();
+        SliderHandler::Build(controls.speedSlider);
         MatchHud::Build();
         CombatHud* combat = CombatHud::Build();
         if (combat->weaponAim != nullptr) UI::ReloadBarView::Build(combat->weaponAim->transform()->parent(), combat->weaponAim);
