@@ -161,23 +161,13 @@ RunResult Run(bool withHud) {
 
 int main() {
     Engine::Debug::SetConsoleEnabled(false);
-    std::vector<double> with, without;
-    RunResult last;
-    for (int round = 0; round < Rounds; ++round) {
-        const RunResult bare = Run(false);
-        without.push_back(bare.usPerFrame);
-        last = Run(true);
-        with.push_back(last.usPerFrame);
-        std::printf("round %d: %.2f us per frame with the HUD, %.2f without\n", round + 1, with.back(), without.back());
-    }
-    std::vector<double> share;
-    for (std::size_t i = 0; i < with.size(); ++i) share.push_back(with[i] - without[i]);
-    const auto [lo, hi] = std::minmax_element(share.begin(), share.end());
+    Bench::Share share;
+    const RunResult last = Bench::Interleave(Rounds, "the HUD", share, Run);
     std::printf("\n%d frames of 20 ms, %d karts, %d rounds each: median %.2f us per frame with the HUD, %.2f without; "
                 "the combat HUD's share: median %.2f us per frame (%.2f .. %.2f by round); marker %s, target %s, "
                 "%d buff icons, weapon countdown %s (target: under 30 us)\n",
-                Frames, Karts, Rounds, Bench::Median(with), Bench::Median(without), Bench::Median(share), *lo, *hi,
-                last.aiming ? "aiming" : "NOT aiming", last.targetFound ? "found" : "NOT found", last.icons,
-                last.countingDown ? "running" : "NOT running");
+                Frames, Karts, Rounds, Bench::Median(share.with), Bench::Median(share.without), share.MedianShare(),
+                share.Lowest(), share.Highest(), last.aiming ? "aiming" : "NOT aiming",
+                last.targetFound ? "found" : "NOT found", last.icons, last.countingDown ? "running" : "NOT running");
     return 0;
 }

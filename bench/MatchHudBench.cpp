@@ -5,8 +5,9 @@
 // animates and five numbers show for 1.2 s. Each round builds one engine and runs 3,000 frames
 // of 20 ms (one physics step each), timed in stretches of 100 frames of which the quickest
 // counts; rounds with the HUD and rounds without it alternate (the hits run in both), and the
-// HUD's figure is the median of their differences per frame. The reload bar is not part of it
-// yet.
+// HUD's figure is the median of their differences per frame. The own kart carries a soda
+// launcher and fires its three charges whenever it may, so the reload bar shows charges and
+// counts the reload down most of the time.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,10 @@
 
 #include "app/AppModel.h"
 #include "app/ServiceLocator.h"
+#include "combat/ItemCaster.h"
+#include "combat/ItemManager.h"
+#include "combat/KartWeapon.h"
+#include "combat/WeaponCatalogue.h"
 #include "karts/ControlWidgets.h"
 #include "karts/JoystickController.h"
 #include "karts/Kart.h"
@@ -25,6 +30,7 @@
 #include "matchui/DamageIndicator.h"
 #include "matchui/FloatingTextController.h"
 #include "matchui/HUDDialogContext.h"
+#include "matchui/ReloadBarView.h"
 #include "matchui/SpeedIndicator.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -34,6 +40,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/feedback/FeedbackEffects.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Text.h"
 
 #include "BenchStats.h"
 #include "BotKartField.h"
@@ -55,6 +62,8 @@ struct RunResult {
     int numbersSpawned = 0;
     bool arrowPlayed = false;
     bool speedLabel = false;
+    int reloadCountdowns = 0;
+    int shots = 0;
 };
 
 class BenchAppRoot : public Marvane::Model::AppModel {
@@ -87,6 +96,12 @@ RunResult Run(bool withHud) {
     RunResult result;
     Bench::HostMatchServices match;
     if (!match.Load(engine)) return result;
+    Marvane::WeaponCatalogue::RegisterTemplates(engine.Scenes());
+    Engine::GameObject* catalogue = Engine::GameObject::Create("ItemManager");
+    catalogue->SetActive(false);
+    Marvane::WeaponCatalogue::Build(*catalogue);
+    catalogue->AddComponent<TarnwellKartPhysics::ItemManager>();
+    catalogue->SetActive(true);
 
     TarnwellKartPhysics::HUDDialogContext* hud = nullptr;
     Marvane::DamageFeedbackViews::Built feedback;
@@ -104,10 +119,21 @@ RunResult Run(bool withHud) {
     // The hitting bots stand around the own kart.
     for (int i = 1; i <= 5; ++i)
         field.karts[static_cast<std::size_t>(i)]->transform()->SetPosition(Engine::Vector3(-20.0f + 8.0f * i, 0.7f, 15.0f));
-    match.karts.SetMyKart(own);
-    if (withHud) BuildSpeedIndicators();
+    // The indicators learn of the own kart from its spawn, as in a match.
+    Marvane::UI::ReloadBarView* reload = nullptr;
+    if (withHud) {
+        BuildSpeedIndicators();
+        reload = Marvane::UI::ReloadBarView::Build(nullptr, nullptr);
+    }
     match.gameplay.StartRound();
+    match.karts.SetMyKart(own);
     if (hud != nullptr) hud->Initialize(own);
+    // The field's karts are the plain kart template; the own one gets the caster a kart container
+    // carries, which equips the launcher. The template has no roof slot to mount its model on, so
+    // the equip that the mount raises is raised here.
+    auto* caster = own->gameObject()->AddComponent<TarnwellKartPhysics::ItemCaster>();
+    caster->GiveItem(TarnwellKartPhysics::ItemManager::Instance()->GetItem(Marvane::PowerupType::SodaLauncher), 10, true);
+    own->Weapon->OnWeaponEquipped.Raise();
     for (int i = 0; i < 10; ++i) engine.RunFrame(0.02f);
 
     int frame = 0;
@@ -120,6 +146,11 @@ RunResult Run(bool withHud) {
             }
             own->Health->Heal(15);
         }
+        if (own->Weapon != nullptr && !own->Weapon->IsCooldown()) {
+            own->Weapon->Shoot();
+            ++result.shots;
+        }
+        if (reload != nullptr && reload->IsShown() && !reload->_reloadText->text.empty()) ++result.reloadCountdowns;
         engine.RunFrame(0.02f);
     };
     double best = 1e30;
@@ -148,21 +179,13 @@ RunResult Run(bool withHud) {
 
 int main() {
     Engine::Debug::SetConsoleEnabled(false);
-    std::vector<double> with, without;
-    RunResult last;
-    for (int round = 0; round < Rounds; ++round) {
-        without.push_back(Run(false).usPerFrame);
-        last = Run(true);
-        with.push_back(last.usPerFrame);
-        std::printf("round %d: %.2f us per frame with the HUD, %.2f without\n", round + 1, with.back(), without.back());
-    }
-    std::vector<double> share;
-    for (std::size_t i = 0; i < with.size(); ++i) share.push_back(with[i] - without[i]);
-    const auto [lo, hi] = std::minmax_element(share.begin(), share.end());
+    Bench::Share share;
+    const RunResult last = Bench::Interleave(Rounds, "the HUD", share, Run);
     std::printf("\n%d frames of 20 ms, %d karts, %d rounds each: median %.2f us per frame with the HUD, %.2f without; "
                 "the match HUD's share: median %.2f us per frame (%.2f .. %.2f by round); %d self numbers spawned, "
-                "%d up at the end, speed label %s (target: under 50 us)\n",
-                Frames, Karts, Rounds, Bench::Median(with), Bench::Median(without), Bench::Median(share), *lo, *hi,
-                last.numbersSpawned, last.numbersShown, last.speedLabel ? "shown" : "NOT shown");
+                "%d up at the end, speed label %s, %d shots, reload countdown shown in %d frames (target: under 50 us)\n",
+                Frames, Karts, Rounds, Bench::Median(share.with), Bench::Median(share.without), share.MedianShare(),
+                share.Lowest(), share.Highest(), last.numbersSpawned, last.numbersShown,
+                last.speedLabel ? "shown" : "NOT shown", last.shots, last.reloadCountdowns);
     return 0;
 }
