@@ -53,12 +53,15 @@ TweenHandle Rotate(Engine::Transform* t, Vector3 euler, float duration, RotateMo
     return Linked(tween, t);
 }
 
+// Shakes the local position, or the local scale, through random offsets and back.
 class ShakeTween : public Tween {
 public:
-    ShakeTween(Engine::Transform* transform, float duration, float strength, int vibrato, float randomness,
-               bool snapping, bool fadeOut)
-        : _transform(transform), _life(transform->Life()), _duration(duration), _strength(strength),
-          _vibrato(vibrato), _randomness(randomness), _snapping(snapping), _fadeOut(fadeOut) {}
+    enum class Property { Position, Scale };
+
+    ShakeTween(Engine::Transform* transform, Property property, float duration, float strength, int vibrato,
+               float randomness, bool snapping, bool fadeOut)
+        : _transform(transform), _life(transform->Life()), _property(property), _duration(duration),
+          _strength(strength), _vibrato(vibrato), _randomness(randomness), _snapping(snapping), _fadeOut(fadeOut) {}
 
     float Duration() const override { return _duration; }
 
@@ -74,8 +77,11 @@ protected:
             Apply(_points.back());
             return;
         }
+        // Through the shakes in even time unless an ease was set.
+        float progress = std::min(1.0f, time / _duration);
+        if (GetEase() != Ease::Unset) progress = Engine::Mathf::Clamp01(Evaluate(GetEase(), progress));
         float segments = static_cast<float>(_points.size() - 1);
-        float at = std::min(1.0f, time / _duration) * segments;
+        float at = progress * segments;
         auto index = static_cast<std::size_t>(std::floor(at));
         if (index >= _points.size() - 1) {
             Apply(_points.back());
@@ -86,7 +92,7 @@ protected:
 
 private:
     void Build() {
-        _origin = _transform->localPosition();
+        _origin = _property == Property::Scale ? _transform->localScale() : _transform->localPosition();
         int shakes = std::max(2, static_cast<int>(static_cast<float>(_vibrato) * _duration));
         _points.push_back(Vector3{});
         Vector3 direction = Engine::Random::OnUnitSphere();
@@ -104,11 +110,15 @@ private:
     void Apply(Vector3 offset) {
         Vector3 p = _origin + offset;
         if (_snapping) p = {std::round(p.x), std::round(p.y), std::round(p.z)};
-        _transform->SetLocalPosition(p);
+        if (_property == Property::Scale)
+            _transform->SetLocalScale(p);
+        else
+            _transform->SetLocalPosition(p);
     }
 
     Engine::Transform* _transform;
     std::weak_ptr<Engine::ObjectLife> _life;
+    Property _property;
     float _duration, _strength;
     int _vibrato;
     float _randomness;
@@ -222,7 +232,16 @@ TweenHandle DORotate(Engine::Transform* t, Vector3 euler, float duration, Rotate
 
 TweenHandle DOShakePosition(Engine::Transform* t, float duration, float strength, int vibrato, float randomness,
                             bool snapping, bool fadeOut) {
-    auto tween = std::make_shared<ShakeTween>(t, duration, strength, vibrato, randomness, snapping, fadeOut);
+    auto tween =
+        std::make_shared<ShakeTween>(t, ShakeTween::Property::Position, duration, strength, vibrato, randomness, snapping, fadeOut);
+    tween->SetTarget(t);
+    TweenManager::Register(tween);
+    return tween;
+}
+
+TweenHandle DOShakeScale(Engine::Transform* t, float duration, float strength, int vibrato, float randomness, bool fadeOut) {
+    auto tween =
+        std::make_shared<ShakeTween>(t, ShakeTween::Property::Scale, duration, strength, vibrato, randomness, false, fadeOut);
     tween->SetTarget(t);
     TweenManager::Register(tween);
     return tween;

@@ -34,6 +34,11 @@ TweenHandle DORotate(Engine::Transform* transform, Engine::Vector3 euler, float 
 TweenHandle DOShakePosition(Engine::Transform* transform, float duration, float strength, int vibrato = 10,
                             float randomness = 90, bool snapping = false, bool fadeOut = true);
 
+// The same shake on the local scale. On either shake an ease, when one is set, shapes the
+// progress through the shakes; unset, they pass in even time.
+TweenHandle DOShakeScale(Engine::Transform* transform, float duration, float strength, int vibrato = 10,
+                         float randomness = 90, bool fadeOut = true);
+
 // Punches the local scale by `punch` and springs back to where it was at the start: `vibrato`
 // swings per second, each smaller than the last; `elasticity` (0..1) is how far a swing goes
 // past the start the other way. The ease shapes the progress through the swings.

@@ -314,6 +314,30 @@ TEST_F(ValueTweens, SourceVolumeFadesByTarget) {
 
 namespace {
 
+// The scale shake under an ease: within its strength of the start scale on every frame, the
+// position untouched, and back at the start scale when it completes.
+TEST_F(ValueTweens, ScaleShakeStaysWithinItsStrengthLeavesThePositionAndEndsAtTheStartScale) {
+    auto* t = MakeObject("Shaken")->transform();
+    t->SetLocalPosition({3, 4, 5});
+    t->SetLocalScale({2, 2, 2});
+    bool done = false;
+    auto shake = DOShakeScale(t, 0.5f, 1, 10, 90, true);
+    shake->SetEase(Ease::InOutBounce);
+    shake->OnComplete([&] { done = true; });
+    bool changed = false;
+    for (int i = 0; i < 15; ++i) {
+        Frame(1.0f / 30);
+        const float offset = Vector3::Distance(t->localScale(), {2, 2, 2});
+        EXPECT_LE(offset, 1.0f + 1e-4f);
+        changed = changed || offset > 0.01f;
+        EXPECT_EQ(t->localPosition(), (Vector3{3, 4, 5}));
+    }
+    Frame(0.1f);
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(t->localScale(), (Vector3{2, 2, 2}));
+}
+
 TEST_F(ValueTweens, PunchSwingsBothWaysAroundTheStartAndEndsThere) {
     auto* t = MakeObject("Punched")->transform();
     t->SetLocalScale({2, 2, 2});
