@@ -29,6 +29,7 @@
 #include "matchui/MatchHud.h"
 #include "matchui/ObjectiveArrow.h"
 #include "matchui/DeathRecapViews.h"
+#include "matchui/RaceDialogViews.h"
 #include "matchui/WZStationViews.h"
 #include "netschema/SpawnableEntityIds.h"
 #include "netsession/MatchPlayerBehaviour.h"
@@ -103,6 +104,7 @@ void GameScenes::Register(Engine::SceneSystem& scenes) {
     WZStationViews::RegisterAll();
     ItemCatalogues::RegisterTemplates(scenes);
     DeathRecapViews::RegisterAll();
+    Contexts::RaceDialogViews::RegisterAll();
     if (const auto* data = ::Model::StaticDatas::StaticDataLoader::Current())
         ItemGiverTemplates::Register(scenes, data->PowerupGivers());
     if (!scenes.HasTemplate(ObjectiveArrow::TemplateName))
