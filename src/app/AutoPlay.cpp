@@ -150,6 +150,9 @@ void AutoPlay::StartIfAsked() {
         Act(type, top);
         if (type == DialogTypeId::WZStationDialog) ActOnMatchScreen(type, top);
     });
+    _closedToken = dialogs->OnClosed.Subscribe([](DialogTypeId type) {
+        Engine::Debug::Log("AUTOPLAY: " + Dialogs::DialogsTypes::ToString(type) + " closed");
+    });
     _lobbyToken = MatchmakingWaitDialogContext::MatchmakingWaitFinished().Subscribe(
         [dialogs](Engine::WallTime, bool success, bool singlePlayer) {
             auto* wait = dynamic_cast<MatchmakingWaitDialogContext*>(dialogs->GetLast());
@@ -175,13 +178,17 @@ void AutoPlay::Stop() {
     if (auto* popups = OptionalService<NotificationManager>(); popups && _popupToken) popups->OnOpened.Unsubscribe(_popupToken);
     _popupToken = 0;
 
-    if (auto* dialogs = OptionalService<Dialogs::DialogManager>()) dialogs->OnOpened.Unsubscribe(_openedToken);
+    if (auto* dialogs = OptionalService<Dialogs::DialogManager>()) {
+        dialogs->OnOpened.Unsubscribe(_openedToken);
+        dialogs->OnClosed.Unsubscribe(_closedToken);
+    }
     MatchmakingWaitDialogContext::MatchmakingWaitFinished().Unsubscribe(_lobbyToken);
     if (auto* gameplay = OptionalService<GameplayManager>(); gameplay && _resultsToken) {
         gameplay->OnRoundStarted.Unsubscribe(_roundToken);
         gameplay->OnRaceResultsShown.Unsubscribe(_resultsToken);
     }
     _openedToken = 0;
+    _closedToken = 0;
     _roundToken = 0;
     _resultsToken = 0;
     _lobbyToken = 0;
