@@ -405,11 +405,7 @@ void DisconnectManager::OpenDisconnectPopup(float hideAfter) {
     auto* popups = OptionalService<NotificationManager>();
     if (!popups) return;
     Dialogs::DialogStatePtr state;
-    if (hideAfter > 0) {
-        auto disconnectState = std::make_shared<Dialogs::DisconnectDialogState>();
-        disconnectState->HideAfter = hideAfter;
-        state = disconnectState;
-    }
+    if (hideAfter > 0) state = std::make_shared<Dialogs::DisconnectDialogState>(hideAfter);
     popups->Open(Dialogs::DialogTypeId::DisconnectDialog, state);
 }
 
