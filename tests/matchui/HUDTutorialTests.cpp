@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "TutorialFixture.h"
 #include "karts/ControlWidgets.h"
 #include "matchui/DoubleClickBtn.h"
+#include "match/PauseController.h"
 #include "matchui/HUDDialogContext.h"
+#include "matchui/MatchOverlayViews.h"
+#include "matchui/PauseDialogContext.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
@@ -97,20 +101,23 @@ TEST_F(HUDTutorialTest, AnOrdinaryMatchKeepsEveryButtonAndWiresNoSkip) {
     EXPECT_EQ(tutorial->OnMessageStatusChanged.Count(), listeners);
 }
 
-// The pause button goes to the dialog stack; until the pause dialog's template exists the stack
-// names the missing template.
+// The pause button opens the pause screen on the dialog stack, once the round-start count is over.
 TEST_F(HUDTutorialTest, ThePauseButtonOpensThePauseDialogOnTheDialogStackAfterTheRoundStartCount) {
+    Marvane::MatchOverlayViews::RegisterDialogs();
     auto* brake = MakeObject("Brake")->AddComponent<Marvane::DoubleClickBtn>();
     auto* drift = MakeObject("Drift")->AddComponent<TarnwellKartPhysics::DriftBtn>();
     hud = HUDDialogContext::Build(brake, drift);
     hud->Initialize(nullptr);
     Engine::UI::Button* pause = hud->pauseDialogBtn;
     pause->Press();
-    EXPECT_EQ(logs->Count("Template 'PauseDialog' is not registered."), 0) << "not before the count";
+    EXPECT_TRUE(dialogs->GetDialoguesChain().empty()) << "not before the count";
     gameplay->OnRoundStartCountdownFinished.Raise();
     ASSERT_TRUE(pause->interactable());
     pause->Press();
-    EXPECT_EQ(logs->Count("Template 'PauseDialog' is not registered."), 1);
+    ASSERT_EQ(dialogs->GetDialoguesChain(), std::vector<DialogTest::DialogTypeId>{DialogTest::DialogTypeId::PauseDialog});
+    EXPECT_NE(dynamic_cast<Marvane::Contexts::PauseDialogContext*>(dialogs->GetLast()), nullptr);
+    EXPECT_TRUE(gameplay->PauseController()->IsOnPause());
+    EXPECT_FALSE(hud->gameObject()->activeSelf()) << "the pause hides the HUD";
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "matchui/ReloadBarView.h"
 #include "matchui/SliderHandler.h"
 #include "matchui/MatchHud.h"
+#include "matchui/MatchOverlayViews.h"
 #include "matchui/ObjectiveArrow.h"
 #include "matchui/DeathRecapViews.h"
 #include "matchui/RaceDialogViews.h"
@@ -88,6 +89,7 @@ void GameScenes::BuildGameplayScene(const std::string& map) {
         if (combat->weaponAim != nullptr) UI::ReloadBarView::Build(combat->weaponAim->transform()->parent(), combat->weaponAim);
         auto* hud = TarnwellKartPhysics::HUDDialogContext::Build(controls.joystickScheme->brakeBtn.Get(), controls.driftButton);
         DamageFeedbackViews::Build(hud);
+        MatchOverlayViews::Build(hud);
     }
     // The item catalogue: its kinds are its children, in place before it wakes.
     ItemCatalogues::Build(*Engine::GameObject::Create("ItemManager"));
@@ -105,6 +107,7 @@ void GameScenes::Register(Engine::SceneSystem& scenes) {
     ItemCatalogues::RegisterTemplates(scenes);
     DeathRecapViews::RegisterAll();
     Contexts::RaceDialogViews::RegisterAll();
+    MatchOverlayViews::RegisterDialogs();
     if (const auto* data = ::Model::StaticDatas::StaticDataLoader::Current())
         ItemGiverTemplates::Register(scenes, data->PowerupGivers());
     if (!scenes.HasTemplate(ObjectiveArrow::TemplateName))
