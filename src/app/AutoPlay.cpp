@@ -57,6 +57,13 @@ private:
     float _sinceLast = 0;
 };
 
+// With the seconds since the start, so that a run's log shows how long a popup stayed.
+void LogPopup(DialogTypeId type, const char* what) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", Engine::Time::RealtimeSinceStartup());
+    Engine::Debug::Log("AUTOPLAY: popup " + Dialogs::DialogsTypes::ToString(type) + " " + what + " at " + seconds + " s");
+}
+
 // Death recap and respawn: the driver goes straight back into the round.
 void ActOnMatchScreen(DialogTypeId type, Engine::Ref<Dialogs::BaseDialogContext> dialog) {
     Utilities::DoActionNextFrame([type, dialog] {
@@ -140,10 +147,13 @@ void AutoPlay::StartIfAsked() {
     auto* dialogs = OptionalService<Dialogs::DialogManager>();
     if (!dialogs) return;
     Engine::Debug::Log("AUTOPLAY: test driver on (no hosting agent)");
-    if (auto* popups = OptionalService<NotificationManager>())
+    if (auto* popups = OptionalService<NotificationManager>()) {
         _popupToken = popups->OnOpened.Subscribe([](DialogTypeId type, Dialogs::BaseDialogContext* popup) {
+            LogPopup(type, "opened");
             if (type == DialogTypeId::DeathRecapDialog) ActOnMatchScreen(type, Engine::Ref<Dialogs::BaseDialogContext>(popup));
         });
+        _popupClosedToken = popups->OnClosed.Subscribe([](DialogTypeId type) { LogPopup(type, "closed"); });
+    }
     _openedToken = dialogs->OnOpened.Subscribe([dialogs](DialogTypeId type) {
         Engine::Debug::Log("AUTOPLAY: " + Dialogs::DialogsTypes::ToString(type) + " opened");
         Engine::Ref<Dialogs::BaseDialogContext> top(dynamic_cast<Dialogs::BaseDialogContext*>(dialogs->GetLast()));
@@ -175,8 +185,12 @@ void AutoPlay::StartIfAsked() {
 
 void AutoPlay::Stop() {
     if (_openedToken == 0) return;
-    if (auto* popups = OptionalService<NotificationManager>(); popups && _popupToken) popups->OnOpened.Unsubscribe(_popupToken);
+    if (auto* popups = OptionalService<NotificationManager>()) {
+        popups->OnOpened.Unsubscribe(_popupToken);
+        popups->OnClosed.Unsubscribe(_popupClosedToken);
+    }
     _popupToken = 0;
+    _popupClosedToken = 0;
 
     if (auto* dialogs = OptionalService<Dialogs::DialogManager>()) {
         dialogs->OnOpened.Unsubscribe(_openedToken);

@@ -11,7 +11,8 @@ namespace Marvane {
 // "-autoplay": a headless test driver. It acts where a person would on the screens it knows: it
 // accepts the terms, presses the guest button on the sign-in screen, continues with an existing
 // account and presses the lobby's play button once; it logs each screen it meets and leaves
-// ("AUTOPLAY: <dialog> opened", "AUTOPLAY: <dialog> closed"), the count of the matchmaking lobby
+// ("AUTOPLAY: <dialog> opened", "AUTOPLAY: <dialog> closed"; a popup's with the seconds since
+// the start, "AUTOPLAY: popup <dialog> opened at 12.34 s"), the count of the matchmaking lobby
 // ("AUTOPLAY: matchmaking lobby 20/20") and the seconds from pressing play to the match's start
 // ("AUTOPLAY: match started 12.34 s after pressing play"). In a match the bot brain drives its own
 // kart (the kart creator hands it over), it continues the death recap at once, leaves the station
@@ -34,6 +35,7 @@ public:
 
 private:
     static inline Engine::EventToken _popupToken = 0;
+    static inline Engine::EventToken _popupClosedToken = 0;
     static inline Engine::EventToken _openedToken = 0;
     static inline Engine::EventToken _closedToken = 0;
     static inline Engine::EventToken _lobbyToken = 0;
