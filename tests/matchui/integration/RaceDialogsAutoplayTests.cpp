@@ -122,5 +122,41 @@ TEST_F(RaceDialogsAutoplay, TheMatchStarterClosesAtTheRoundStartAndTheRaceEndAnd
     EXPECT_FALSE(Holds(text, "row templates")) << text;
 }
 
+// The match's server goes away mid-round: the client finishes its match as lost, with the
+// disconnect popup (opened without a state, so it stays) over the gameplay scene, and goes back to
+// the lobby without the race-end cover or the results; loading the main scene closes the popup.
+TEST_F(RaceDialogsAutoplay, AnOperatorShutdownMidRoundBringsTheClientBackToTheLobbyAndTheMainSceneClosesThePopup) {
+    PeerProcess& player = StartClient();
+    ASSERT_TRUE(WaitFor([&] { return player.Has("AUTOPLAY: the brain drives the own kart"); }, 120)) << All();
+    const std::string mark = "allocated to server ";
+    const std::string log = standin->Log();
+    const std::size_t at = log.find(mark);
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string serverId = log.substr(at + mark.size(), log.find(' ', at + mark.size()) - at - mark.size());
+    const std::size_t before = player.Text().size();
+    const Http::HttpResponse answer =
+        standin->Post("agent/operator/Shutdown", nlohmann::json{{"ServerId", serverId}}.dump());
+    ASSERT_EQ(nlohmann::json::parse(answer.body, nullptr, false).value("code", 0), 200) << answer.body;
+    ASSERT_TRUE(WaitFor([&] { return player.Text().find("AUTOPLAY: done", before) != std::string::npos; }, 60)) << All();
+
+    const std::string text = player.Text();
+    const std::string after = text.substr(before);
+    const std::vector<std::string> road = {
+        "AUTOPLAY: popup DisconnectDialog opened",
+        "OnSceneLoadedHandler: MainScene",
+        "AUTOPLAY: popup DisconnectDialog closed",
+        "AUTOPLAY: LobbyDialog opened",
+    };
+    std::size_t from = 0;
+    for (const std::string& step : road) {
+        const std::size_t found = after.find(step, from);
+        ASSERT_NE(found, std::string::npos) << "missing after the steps before it: " << step << "\n" << text;
+        from = found + step.size();
+    }
+    EXPECT_FALSE(Holds(after, "AUTOPLAY: RaceEndDialog opened")) << text;
+    EXPECT_FALSE(Holds(after, "AUTOPLAY: RaceResultsDialog opened")) << text;
+    EXPECT_FALSE(Holds(text, "Template 'DisconnectDialog' is not registered")) << text;
+}
+
 }  // namespace
 }  // namespace MarvaneTest
