@@ -14,6 +14,8 @@
 #include "app/dialogs/BackGroundContext.h"
 #include "app/dialogs/ResourcePanelContext.h"
 #include "app/fading/FadeImage.h"
+#include "app/sound/SoundManager.h"
+#include "app/sound/SoundSource.h"
 #include "garage/DriverObjectSelector.h"
 #include "match/GameplayManager.h"
 #include "match/MatchPlayerData.h"
@@ -521,6 +523,30 @@ TEST_F(RaceDialogsTest, TheBackgroundFollowsTheOutcomeAndTheCurrencyPanelHidesWh
     EXPECT_EQ(backgrounds, std::vector<std::string>{"results_background_defeat"});
     Marvane::BackGroundContext::onImageChanged.Unsubscribe(token);
     panels->SetPanel(nullptr);
+}
+
+TEST_F(RaceDialogsTest, TheResultsStopTheMatchAmbienceAndPlayTheRaceEndMusic) {
+    auto* sound = MakeObject("Sounds")->AddComponent<Marvane::SoundManager>();
+    Marvane::ServiceLocator::Instance()->Add<Marvane::SoundManager>(sound);
+    sound->Init();
+    for (int i = 0; i < 30 && sound->Settings() == nullptr; ++i) Frame();
+    ASSERT_NE(sound->Settings(), nullptr) << "the sound table";
+    auto loop = std::make_shared<Marvane::SoundParameters>();
+    loop->Loop = true;
+    ASSERT_NE(sound->PlaySound(Marvane::SoundType::GameplayAmbient, loop), nullptr);
+    Frames(2);
+    auto ambience = [&] {
+        int live = 0;
+        for (const auto& source : sound->LiveSources())
+            live += source->SoundType() == Marvane::SoundType::GameplayAmbient && !source->Disposed;
+        return live;
+    };
+    ASSERT_EQ(ambience(), 1);
+    ASSERT_NE(OpenResults(State(Rows(2))), nullptr);
+    Frames(2);
+    EXPECT_EQ(ambience(), 0);
+    ASSERT_NE(sound->CurrentMusic(), nullptr);
+    EXPECT_EQ(sound->CurrentMusic()->SoundType(), Marvane::SoundType::RaceEndBackground);
 }
 
 TEST_F(RaceDialogsTest, ShareWritesOnlyRaceResultPngIntoTheTemporaryCacheFolder) {
