@@ -1,9 +1,12 @@
 #include "combat/ChristmasGift.h"
 
+#include "app/OptionalService.h"
 #include "app/ServiceLocator.h"
 #include "karts/F.h"
 #include "karts/Kart.h"
 #include "match/GameplayManager.h"
+#include "match/KartManager.h"
+#include "matchui/BattleNotificationManager.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/PlayersRegistry.h"
 #include "platform/engine/GameObject.h"
@@ -65,11 +68,12 @@ void ChristmasGift::Collect() {
         return;
     }
     ++me->Data().PlayerStatistics.christmasGiftsCollected;
-    // The battle notifications are not built yet: their toast for the gift waits for them.
-    static bool told = false;
-    if (!told) {
-        told = true;
-        Engine::Debug::Log("BattleNotificationManager: no battle notifications yet, the Christmas gift's notice is not shown");
+    if (auto* notifications = OptionalService<UI::BattleNotification::BattleNotificationManager>()) {
+        UI::BattleNotification::BattleNotificationState request;
+        auto* karts = ServiceLocator::TryGet<KartManager>();
+        request.EventSource = karts != nullptr ? karts->MyKart() : nullptr;
+        request.EventItemInteraction = Enumerators::CalendarEventType::Christmas;
+        notifications->Add(request);
     }
 }
 

@@ -5,7 +5,6 @@
 
 #include "app/DataManager.h"
 #include "app/FadeManager.h"
-#include "app/MissingParts.h"
 #include "app/OptionalService.h"
 #include "app/Utilities.h"
 #include "app/dialogs/DialogManager.h"
@@ -22,6 +21,7 @@
 #include "match/WZStation.h"
 #include "match/WZStationSettings.h"
 #include "match/WZStationsController.h"
+#include "matchui/BattleNotificationManager.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "platform/engine/Log.h"
 #include "telemetry/MatchEventNames.h"
@@ -170,7 +170,13 @@ void DeathControllerImmortal::OnKillAnimationFinishedHandler(Kart* kart) {
             if (!player->Data().PlayerStatistics.isDefeated) standing.push_back(&player->Data().PlayerStatistics);
     // The toast's state: no event source, the single LastVictim event of this kart with a
     // damage record of 0 from a weapon of no kind.
-    if (LastVictimDue(standing)) LogMissingPartOnce("BattleNotificationManager.Add (the last-victim toast)");
+    if (LastVictimDue(standing))
+        if (auto* notifications = OptionalService<UI::BattleNotification::BattleNotificationManager>()) {
+            UI::BattleNotification::BattleNotificationState request;
+            request.KartKillEventsParam =
+                KartKillEventsParam({KillEventTypeId::LastVictim}, DamageReasonId::WeaponFromAnotherKart, nullptr, kart);
+            notifications->Add(request);
+        }
     const PlayerStatistics* statistics = StatisticsOf(kart);
     if (statistics != nullptr && statistics->deathCount >= statistics->maxDeathCount)
         DeathController::OnKillAnimationFinishedHandler(kart);

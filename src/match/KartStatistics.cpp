@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/MissingParts.h"
 #include "app/OptionalService.h"
 #include "app/DataManager.h"
 #include "backend/model/UserStatisticsController.h"
@@ -16,6 +15,7 @@
 #include "karts/KartWheel.h"
 #include "match/GameplayManager.h"
 #include "match/KartStateGuard.h"
+#include "matchui/BattleNotificationManager.h"
 #include "platform/net/NetworkRuntime.h"
 #include "progression/PerksManager.h"
 #include "netschema/KillEvent.h"
@@ -168,7 +168,12 @@ void KartStatistics::AddPickedItem(const LootboxGiver& lootbox) {
     LocalChangeVictoryPoints(lootbox.Reward);
     if (_owner == nullptr || !_owner->IsMyVehicle) return;
     GameEvents[lootbox.LootBoxType] += lootbox.Reward;
-    LogMissingPartOnce("The loot box's battle notification");
+    if (auto* notifications = OptionalService<UI::BattleNotification::BattleNotificationManager>()) {
+        UI::BattleNotification::BattleNotificationState request;
+        request.EventSource = _owner;
+        request.BoxPoints = lootbox.Reward;
+        notifications->Add(request);
+    }
 }
 
 void KartStatistics::AddVehicleDestroyed(int amount) {

@@ -281,7 +281,7 @@ void WZStationsController::TryOpenDialog(bool respawning) {
         if (!alive.expired()) OnEnterButtonClickedHandler();
     });
     if (_cooldownTime > 0) {
-        if (Countdown* countdown = dialog->EnterBtnCountdown()) countdown->StartCountdown(static_cast<float>(_cooldownTime));
+        if (Countdown* countdown = dialog->EnterBtnCountdown()) countdown->StartCountdown(static_cast<long>(_cooldownTime));
         if (Engine::UI::Button* enter = dialog->EnterBtn()) enter->SetInteractable(false);
     }
     if (respawning) dialog->OnEnterButtonClick();
@@ -305,7 +305,7 @@ void WZStationsController::ShowEnterCooldown(bool running) {
     Countdown* countdown = dialog->EnterBtnCountdown();
     if (countdown == nullptr) return;
     if (running)
-        countdown->StartCountdown(static_cast<float>(_cooldownTime));
+        countdown->StartCountdown(static_cast<long>(_cooldownTime));
     else
         countdown->Stop();
 }

@@ -11,47 +11,60 @@ class Text;
 
 namespace Marvane {
 
-// A HUD text counting seconds down, in game time unless told to use real time. The text shows
-// the whole seconds left (rounded up); without a count it is empty.
+// A text counting seconds down, in game time unless told to use real time. While it counts the
+// text reads the optional translated prefix and the whole seconds left in the pretty format
+// ("1M 5S "); idle, and after the end, it shows the idle value.
 class Countdown : public Engine::Component {
 public:
-    // The text it writes; none is allowed.
-    Engine::UI::Text* text = nullptr;
-    bool useUnscaledTime = false;
-
-    // Seconds left; 0 when no count runs.
-    float currentCountdown = 0.0f;
-
-    // Sets the count and raises OnStarted; 0 or less only resets the text, without events.
-    void StartCountdown(float seconds);
-    // Ends the count now: 0, the text reset, OnFinished.
-    void Stop();
-    // A paused count does not advance.
-    void SetPauseState(bool paused) { _paused = paused; }
-    bool IsPaused() const { return _paused; }
-    bool IsRunning() const { return _running; }
-
+    // Raised by StartCountdown with a positive value.
     Engine::Event<> OnStarted;
-    // The whole seconds left, each time they change.
-    Engine::Event<int> OnChanged;
+    // Raised when the count reaches 0 or is stopped.
     Engine::Event<> OnFinished;
+    // The whole number shown (the seconds left rounded up), each time it changes; never with
+    // the start value, which StartCountdown counts as already reported.
+    Engine::Event<int> OnChanged;
+
+    // Seconds left; 0 or less when idle.
+    double currentCountdown = 0;
+    // The text it writes; found on its own object when not set.
+    Engine::UI::Text* _countdownText = nullptr;
+    // Shown while idle and after the end.
+    std::string _idleValue;
+    // Localisation key of the prefix; empty for none.
+    std::string _prefix;
+    // Count real time instead of game time (it then runs while the game is paused).
+    bool _useUnscaledTime = false;
+
+    Countdown();
+
+    // 0 or less only runs the end step (no events); otherwise counts from `seconds`.
+    void StartCountdown(long seconds);
+    // Ends the count now: 0, the end step, OnFinished.
+    void Stop();
+    // A paused count changes neither its text nor its events.
+    void SetPauseState(bool paused) { _isPaused = paused; }
+    bool IsPaused() const { return _isPaused; }
+    // The prefix becomes the translation of `key` and ": "; the empty key removes it.
+    void ChangePrefix(const std::string& key);
+    const std::string& LocalizedPrefix() const { return _localizedPrefix; }
+    // Writes the text when there is one.
+    void SetText(const std::string& value);
+    Engine::UI::Text* Text() const { return _countdownText; }
+    bool IsRunning() const { return currentCountdown > 0; }
 
     void Awake() override;
     void Update() override;
 
 protected:
-    // The base initialisation of the wake handler.
+    // The wake step: finds the text, shows the idle value and applies the prefix.
     void InitCountdown();
-    // The count reached 0: shows the idle text.
+    // The end step: the idle value back into the text.
     virtual void CountdownFinishedHandler();
-    void ShowIdle();
 
 private:
-    void Show();
-
-    bool _running = false;
-    bool _paused = false;
-    int _shownSeconds = -1;
+    std::string _localizedPrefix;
+    int _previousInt = 0;
+    bool _isPaused = false;
 };
 
 }  // namespace Marvane

@@ -47,7 +47,7 @@ Engine::GameObject* MatchHud::Build() {
 
     Engine::GameObject* countdownObject = Engine::GameObject::Create("ObjectiveCountdown", root);
     auto* countdown = countdownObject->AddComponent<ObjectiveCountdown>();
-    countdown->text = countdownObject->AddComponent<Engine::UI::Text>();
+    countdown->_countdownText = countdownObject->AddComponent<Engine::UI::Text>();
 
     Engine::GameObject* zones = Engine::GameObject::Create("ZoneInfoView", root);
     auto* info = zones->AddComponent<ZoneInfoView>();

@@ -1,26 +1,32 @@
 #include "matchui/MatchWaitingTimer.h"
 
-#include <chrono>
-
-#include "app/Utilities.h"
+#include "app/extensions/TimeSpanExtensions.h"
 #include "platform/ui/Text.h"
 
 namespace Marvane {
 
 void MatchWaitingTimer::Awake() {
-    _started = Engine::Time::UtcNow();
-    _running = true;
+    if (_text == nullptr) _text = GetComponent<Engine::UI::Text>();
+    StartTimer();
+}
+
+void MatchWaitingTimer::StartTimer() {
+    _isRunning = true;
+    _startTime = Engine::Time::UtcNow();
+    Show();
 }
 
 void MatchWaitingTimer::Update() {
-    if (!_running || !_timerText) return;
-    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Engine::Time::UtcNow() - _started).count();
-    _timerText->text = Utilities::GetFormattedTime(static_cast<int>(seconds), true);
+    if (_isRunning) Show();
+}
+
+void MatchWaitingTimer::Show() {
+    if (_text != nullptr) _text->SetText(Extensions::TimeSpanExtensions::ToPrettyFormat(Engine::Time::UtcNow() - _startTime));
 }
 
 void MatchWaitingTimer::StopTimer() {
-    _running = false;
-    if (_timerText) _timerText->text.clear();
+    _isRunning = false;
+    if (_text != nullptr) _text->SetText("");
 }
 
 }  // namespace Marvane

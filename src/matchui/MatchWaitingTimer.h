@@ -9,22 +9,27 @@ class Text;
 
 namespace Marvane {
 
-// An elapsed-time label: from the moment it wakes it shows, every frame, the time since then in
-// the pretty format ("1m 5s") until stopped.
+// The elapsed-time text of the matchmaking wait screen: from the moment it wakes it shows, every
+// frame, the UTC time since its start in the pretty format ("2M 5S ") until stopped.
 class MatchWaitingTimer : public Engine::Component {
 public:
-    Engine::UI::Text* _timerText = nullptr;
+    // Its own object's text when not set.
+    Engine::UI::Text* _text = nullptr;
 
-    // Stops counting and clears the text.
+    // Running from now, the text written at once.
+    void StartTimer();
+    // Not running, the text emptied.
     void StopTimer();
-    bool Running() const { return _running; }
+    bool IsRunning() const { return _isRunning; }
 
     void Awake() override;
     void Update() override;
 
 private:
-    Engine::WallTime _started{};
-    bool _running = false;
+    void Show();
+
+    bool _isRunning = false;
+    Engine::WallTime _startTime{};
 };
 
 }  // namespace Marvane

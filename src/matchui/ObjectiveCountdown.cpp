@@ -73,7 +73,7 @@ void ObjectiveCountdown::OnEnable() {
     if (currentCountdown <= 0.0f || _gameplayManager == nullptr) return;
     ObjectivesController* objectives = _gameplayManager->ObjectivesController();
     if (objectives != nullptr && objectives->CurrentObjective() != nullptr)
-        StartCountdown(static_cast<float>(Engine::Mathf::RoundToInt(objectives->GetRemainingDuration())));
+        StartCountdown(Engine::Mathf::RoundToInt(objectives->GetRemainingDuration()));
     else
         Stop();
 }
@@ -100,8 +100,8 @@ void ObjectiveCountdown::OnObjectiveStatusChanged(Objective& objective) {
 }
 
 void ObjectiveCountdown::TweenColor(Engine::Color to) {
-    if (text == nullptr) return;
-    _colorTween = Tweening::DOColor(text, to, 1.0f);
+    if (_countdownText == nullptr) return;
+    _colorTween = Tweening::DOColor(_countdownText, to, 1.0f);
 }
 
 void ObjectiveCountdown::StopTimeRunningOutSound() {

@@ -42,7 +42,7 @@ void WZStationBtnContex::Init(Countdown* enterBtnCountdown, LocalizationManager*
 
 bool WZStationBtnContex::HasCountdownText() const {
     const Countdown* countdown = _enterBtnCountdown.Get();
-    return countdown != nullptr && countdown->text != nullptr;
+    return countdown != nullptr && countdown->Text() != nullptr;
 }
 
 void WZStationBtnContex::UpdateLocalization() {

@@ -193,7 +193,7 @@ void WZStationDialogContext::OnEnterButtonClick() {
     OnEnterClick.Raise();
     if (wzStationPanel != nullptr) wzStationPanel->SetActive(true);
     const float stay = _settings != nullptr ? static_cast<float>(_settings->stationStayDuration) : 10.0f;
-    if (_countdown != nullptr) _countdown->StartCountdown(stay);
+    if (_countdown != nullptr) _countdown->StartCountdown(static_cast<long>(stay));
     if (_countdownFill != nullptr) {
         _countdownFill->SetFillAmount(1);
         if (_fillTween) _fillTween->Kill();

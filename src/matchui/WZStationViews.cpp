@@ -44,7 +44,7 @@ void BuildDialog(GameObject& root) {
     Views::Bind(enterLabel->gameObject(), "TextLabel", "text");
     Views::Bind(enterLabel->gameObject(), "TextColor", "color");
     auto* enterCountdown = enter->AddComponent<Countdown>();
-    enterCountdown->text = enterLabel;
+    enterCountdown->_countdownText = enterLabel;
     dialog->_enterBtnContext = enterContext;
     dialog->_enterBtnCountdown = enterCountdown;
     Engine::Ref<WZStationDialogContext> self(dialog);
@@ -68,7 +68,7 @@ void BuildDialog(GameObject& root) {
     fill->raycastTarget = false;
     dialog->_countdownFill = fill;
     auto* stay = bar->AddComponent<Countdown>();
-    stay->text = Label(*panel, "StayCountdown", {0, 400}, {200, 50}, 36);
+    stay->_countdownText = Label(*panel, "StayCountdown", {0, 400}, {200, 50}, 36);
     dialog->_countdown = stay;
 
     GameObject* items = Child(*panel, "Items", {0, 120}, {1200, 300});

@@ -88,7 +88,7 @@ void ZoneInfoView::Bind() {
     objectives->OnObjectiveTimeRefreshed.Subscribe(
         [this, alive](float seconds) {
             if (!alive.expired() && objectiveCountdown != nullptr)
-                objectiveCountdown->StartCountdown(static_cast<float>(static_cast<int>(seconds)));
+                objectiveCountdown->StartCountdown(static_cast<long>(seconds));
         },
         this);
     objectives->OnObjectivesDisabled.Subscribe(
@@ -115,7 +115,7 @@ void ZoneInfoView::OnObjectiveStarted(Objective& objective) {
         ++_zonesCount;
         ShowCounter();
     }
-    if (objectiveCountdown != nullptr) objectiveCountdown->StartCountdown(static_cast<float>(objective.duration));
+    if (objectiveCountdown != nullptr) objectiveCountdown->StartCountdown(static_cast<long>(objective.duration));
 }
 
 void ZoneInfoView::ShowCounter() {

@@ -98,7 +98,7 @@ TEST_F(ObjectiveHudTest, TheCountdownWarnsBelowFifteenSecondsOnAReachObjectiveNo
         countdown->StartCountdown(c.left);
         objectives->OnObjectiveStatusChanged.Raise(objective);
         Simulate(1.1);
-        EXPECT_TRUE(Near(countdown->text->color, c.warns ? countdown->badClr : countdown->normalClr));
+        EXPECT_TRUE(Near(countdown->_countdownText->color, c.warns ? countdown->badClr : countdown->normalClr));
         EXPECT_EQ(countdown->IsTimeRunningOut(), c.warns);
     }
 }

@@ -24,6 +24,7 @@
 #include "match/WZStation.h"
 #include "matchui/DamageFeedbackViews.h"
 #include "matchui/HUDDialogContext.h"
+#include "matchui/MatchFeedsViews.h"
 #include "matchui/ReloadBarView.h"
 #include "matchui/SliderHandler.h"
 #include "matchui/MatchHud.h"
@@ -90,6 +91,7 @@ void GameScenes::BuildGameplayScene(const std::string& map) {
         auto* hud = TarnwellKartPhysics::HUDDialogContext::Build(controls.joystickScheme->brakeBtn.Get(), controls.driftButton);
         DamageFeedbackViews::Build(hud);
         MatchOverlayViews::Build(hud);
+        MatchFeedsViews::Build(hud->transform());
     }
     // The item catalogue: its kinds are its children, in place before it wakes.
     ItemCatalogues::Build(*Engine::GameObject::Create("ItemManager"));
@@ -108,6 +110,7 @@ void GameScenes::Register(Engine::SceneSystem& scenes) {
     DeathRecapViews::RegisterAll();
     Contexts::RaceDialogViews::RegisterAll();
     MatchOverlayViews::RegisterDialogs();
+    MatchFeedsViews::RegisterAll();
     if (const auto* data = ::Model::StaticDatas::StaticDataLoader::Current())
         ItemGiverTemplates::Register(scenes, data->PowerupGivers());
     if (!scenes.HasTemplate(ObjectiveArrow::TemplateName))

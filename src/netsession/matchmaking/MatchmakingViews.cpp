@@ -75,7 +75,7 @@ void BuildMatchmakingWaitDialog(GameObject& root) {
 
     GameObject* timerObject = Child(root, "WaitingTimer", {0, -330}, {400, 60});
     auto* timer = timerObject->AddComponent<MatchWaitingTimer>();
-    timer->_timerText = timerObject->AddComponent<UI::Text>();
+    timer->_text = timerObject->AddComponent<UI::Text>();
     context->waitingTimer = timer;
 
     context->loadingText = Label(root, "LoadingText", {0, -420}, {800, 60}, 36);

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 
 namespace Engine::UI {
@@ -11,6 +12,12 @@ namespace Engine::UI {
 namespace {
 std::map<std::string, ViewTemplates::Builder>& Table() {
     static std::map<std::string, ViewTemplates::Builder> table;
+    // Views load by name through the engine's resources as well.
+    static const bool findable = [] {
+        Resources::AddFinder([](const std::string& path) { return Table().count(path) > 0; });
+        return true;
+    }();
+    (void)findable;
     return table;
 }
 }  // namespace
