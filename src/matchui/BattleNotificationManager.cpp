@@ -119,8 +119,6 @@ void BattleNotificationManager::OnSceneChanged() {
 
 void BattleNotificationManager::OnRoundStarted() {
     _feedEnabled = true;
-    // One last-victim toast per match.
-    _shownLastVictim = false;
     UnsubscribeFromDeaths();
     if (_kartManager != nullptr && (_deathController = _kartManager->DeathController()) != nullptr) {
         std::weak_ptr<int> alive = _alive;
@@ -173,7 +171,11 @@ void BattleNotificationManager::OnViewLoaded(const Engine::ResourceRequest& requ
     ShowNext();
 }
 
-void BattleNotificationManager::OnRoundFinished() { Stop(); }
+// One last-victim toast per match: a request made before the next round belongs to that round.
+void BattleNotificationManager::OnRoundFinished() {
+    _shownLastVictim = false;
+    Stop();
+}
 
 void BattleNotificationManager::OnOutOfMatch(Kart* kart) {
     if (kart == nullptr || !kart->IsMyVehicle) return;

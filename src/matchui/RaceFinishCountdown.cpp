@@ -77,9 +77,10 @@ void RaceFinishCountdown::OnObjectiveStarted(Objective& objective) {
             if (!alive.expired()) OnObjectiveCountdownChanged(seconds);
         },
         this);
-    // A last objective as short as the count itself counts from the seconds it has.
-    float left = _objectives->GetRemainingDuration();
-    if (left <= 0) left = static_cast<float>(objective.duration);
+    // A last objective as short as the count itself counts from the seconds it has (a client's
+    // objective carries the time left when it joined late).
+    float left = static_cast<float>(objective.duration);
+    if (left <= 0) left = _objectives->GetRemainingDuration();
     const int whole = static_cast<int>(std::ceil(left));
     if (whole > 0 && whole <= _seconds + 1) {
         UnsubscribeCountdown();
