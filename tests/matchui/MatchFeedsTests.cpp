@@ -206,9 +206,13 @@ TEST_F(MatchFeedsTest, TheLastObjectivesLastTenSecondsCountOnTheCountSetsBeatWit
         ASSERT_EQ(seen.size(), static_cast<std::size_t>(c.first));
         for (std::size_t i = 0; i < seen.size(); ++i) {
             EXPECT_EQ(seen[i].first, std::to_string(c.first - static_cast<int>(i)));
-            if (i > 0) EXPECT_NEAR(seen[i].second - seen[i - 1].second, 0.8, 0.03) << "paced by the count set";
+            if (i > 0) {
+                EXPECT_NEAR(seen[i].second - seen[i - 1].second, 0.8, 0.03) << "paced by the count set";
+            }
         }
-        if (c.first == 10) EXPECT_NEAR(seen[0].second, c.duration - 11.0, 0.05) << "with 11 s left";
+        if (c.first == 10) {
+            EXPECT_NEAR(seen[0].second, c.duration - 11.0, 0.05) << "with 11 s left";
+        }
         EXPECT_EQ(countSet->PlayCount() - beatsBefore, c.first);
         EXPECT_EQ(word->text, localization->GetTranslation("gameplay_ui_finish"));
         EXPECT_EQ(bigSet->PlayCount() - bigBefore, 1);
