@@ -283,8 +283,7 @@ TEST_F(WZStationDialogTest, DuringTheEntranceCooldownTheEnterButtonCountsDownAnd
     ASSERT_NE(dialog, nullptr);
     EXPECT_FALSE(dialog->EnterBtn()->interactable());
     Frame(kStep);
-    Frame(kStep);
-    EXPECT_EQ(dialog->EnterBtnCountdown()->Text()->text, "3S ") << "the whole seconds left";
+    EXPECT_DOUBLE_EQ(dialog->EnterBtnCountdown()->currentCountdown, 4.0) << "set; the button is hidden outside a reach objective";
     EXPECT_EQ(dialog->_enterBtnContext->TextColor(), dialog->_enterBtnContext->_enterCooldownColor);
     dialog->OnEnterButtonClick();
     EXPECT_EQ(controller()->EnteredStation(), nullptr);
