@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/MissingParts.h"
 #include "combat/KartWeapon.h"
 #include "app/OptionalService.h"
 #include "app/ServiceLocator.h"
@@ -96,8 +95,10 @@ void DeathController::Kill(Kart* kart) {
     }
     kart->SetActive(false, true);
     PlayKillAnimation(kart);
-    LogMissingPartOnce("KartWeapon.RemoveLocally, KartBooster.RemoveLocally");
-    LogMissingPartOnce("KartAudio.PlayEngineStoppedSound");
+    // Every peer empties its copy's slots, so nothing held survives into the respawn.
+    if (kart->Weapon != nullptr) kart->Weapon->RemoveLocally();
+    if (kart->Booster != nullptr) kart->Booster->RemoveLocally();
+    if (auto* audio = kart->GetComponent<TarnwellKartPhysics::KartAudio>()) audio->PlayEngineStoppedSound();
 }
 
 void DeathController::PlayKillAnimation(Kart* kart) {
@@ -115,7 +116,7 @@ void DeathController::PlayKillAnimation(Kart* kart) {
 
 void DeathController::OnKillAnimationFinishedHandler(Kart* kart) {
     OnDeath.Raise(kart);
-    LogMissingPartOnce("KartAudio.Mute");
+    if (auto* audio = kart->GetComponent<TarnwellKartPhysics::KartAudio>()) audio->Mute();
 
     GameplayManager* gameplay = Gameplay(kart);
     int standing = 0;

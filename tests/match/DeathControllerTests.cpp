@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "app/ServiceLocator.h"
+#include "combat/KartBooster.h"
+#include "combat/KartWeapon.h"
 #include "karts/Kart.h"
 #include "match/DeathController.h"
 #include "match/KartHealth.h"
@@ -60,6 +62,19 @@ TEST_F(DeathControllerTest, TheWreckIsFrozenInvincibleAndHiddenAndItsDeathIsTold
     EXPECT_FALSE(kart->VehicleStatus.Invincible);
     EXPECT_TRUE(kart->VehicleStatus.CanMove);
     EXPECT_EQ(deaths.size(), 1u);
+}
+
+TEST_F(DeathControllerTest, ADeathEmptiesTheWeaponAndBoosterSlotsSoNothingHeldOutlivesIt) {
+    Kart* kart = AddKart({.name = "Armed"});
+    controller.Register(kart);
+    ASSERT_NE(kart->Weapon, nullptr);
+    ASSERT_NE(kart->Booster, nullptr);
+    kart->Weapon->UpdateLocally(static_cast<int>(Marvane::PowerupType::SodaLauncher), nullptr);
+    kart->Booster->UpdateLocally(static_cast<int>(Marvane::PowerupType::Nitro), nullptr);
+
+    Kill(kart);
+    EXPECT_EQ(kart->Weapon->Type, Marvane::PowerupType::None);
+    EXPECT_EQ(kart->Booster->Type, Marvane::PowerupType::None);
 }
 
 TEST_F(DeathControllerTest, ADisposedControllerNeverEndsAPendingAnimation) {
