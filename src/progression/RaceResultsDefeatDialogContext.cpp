@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/MissingParts.h"
 #include "app/OptionalService.h"
 #include "app/SceneManager.h"
 #include "app/ScreenshotMaker.h"
@@ -19,6 +18,7 @@
 #include "match/MatchPlayerData.h"
 #include "match/MatchRewardsController.h"
 #include "match/SpectatorModeController.h"
+#include "matchui/HUDDialogContext.h"
 #include "netsession/PlayersRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -109,8 +109,7 @@ void RaceResultsDefeatDialogContext::Enable() {
     SetLabel(_continueButtonLabel, GetTranslation(finished ? "tutorial_button_continue_continue" : "gameplay_final_screen_lobby"),
              &RaceResultsDefeatDialogContext::ContinueButtonLabel);
     FillStatistics();
-    // The in-match HUD belongs to the match interface; this build has no HUD dialog to hide.
-    LogMissingPartOnce("HUDDialogContext.SetVisibility");
+    if (auto* hud = TarnwellKartPhysics::HUDDialogContext::Instance()) hud->SetVisibility(false);
     UpdateSpectatorState();
     StopListeningToDeaths();
     auto* karts = OptionalService<KartManager>();
@@ -291,7 +290,7 @@ void RaceResultsDefeatDialogContext::OnSpectateButtonClick() {
     if (SpectatorModeController* spectators = _gameplay != nullptr ? _gameplay->SpectatorModeController() : nullptr)
         spectators->Spectate(nullptr);
     if (auto* dialogs = OptionalService<Dialogs::DialogManager>()) dialogs->CloseSpecificDialog(DialogTypeId::RaceResultsDefeatDialog);
-    LogMissingPartOnce("HUDDialogContext.SetVisibility");
+    if (auto* hud = TarnwellKartPhysics::HUDDialogContext::Instance()) hud->SetVisibility(true);
     if (BackGroundContext::onImageChanged.HasSubscribers())
         BackGroundContext::onImageChanged.Raise(Engine::Color(1, 1, 1, 0), nullptr);
 }

@@ -6,13 +6,18 @@
 #include "app/dialogs/DialogManager.h"
 #include "app/sound/SoundManager.h"
 #include "app/sound/SoundSource.h"
+#include "karts/ControlWidgets.h"
+#include "karts/JoystickController.h"
 #include "karts/Kart.h"
+#include "karts/MatchControls.h"
 #include "match/GameplayManager.h"
+#include "matchui/HUDDialogContext.h"
 #include "matchui/RaceDialogStates.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/PlayersRegistry.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/Canvas.h"
 #include "progression/ProgressionViews.h"
 #include "progression/RaceResultsDefeatDialogContext.h"
 #include "support/LivesMatchFixture.h"
@@ -62,6 +67,29 @@ TEST_F(DefeatScreenMatchTest, TheSpectateButtonShowsWhileSomeoneCanBeWatchedAndT
     EXPECT_FALSE(spectateShown());
     ASSERT_NE(solo->sound->CurrentMusic(), nullptr);
     EXPECT_EQ(solo->sound->CurrentMusic()->SoundType(), Marvane::SoundType::RaceEndBackground);
+}
+
+TEST_F(DefeatScreenMatchTest, TheScreenHidesTheHudAndSpectatingShowsItAgain) {
+    StartSolo();
+    if (HasFatalFailure()) return;
+    const TarnwellKartPhysics::MatchControls controls = TarnwellKartPhysics::MatchControls::Build();
+    auto* hud = TarnwellKartPhysics::HUDDialogContext::Build(controls.joystickScheme->brakeBtn.Get(), controls.driftButton);
+    auto* group = hud->GetComponent<Engine::UI::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    solo->Registry().MyPlayer()->Data().PlayerStatistics.isDefeated = true;
+    Marvane::Contexts::ProgressionViews::RegisterAll();
+    auto state = std::make_shared<Marvane::Dialogs::RaceResultsDialogState>(Marvane::LeaderboardsItemModel{},
+                                                                            std::vector<Marvane::LeaderboardsItemModel>{},
+                                                                            false, true);
+    auto* screen = dynamic_cast<RaceResultsDefeatDialogContext*>(
+        dialogs->Open(Marvane::Dialogs::DialogTypeId::RaceResultsDefeatDialog, state));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(group->alpha, 0.0f);
+    EXPECT_FALSE(group->blocksRaycasts) << "the hidden HUD takes no touches";
+
+    screen->OnSpectateButtonClick();
+    EXPECT_EQ(group->alpha, 1.0f);
+    EXPECT_TRUE(group->interactable);
 }
 
 }  // namespace
