@@ -1,13 +1,14 @@
 #include "matchui/ObjectiveCountdown.h"
 
-#include "app/MissingParts.h"
 #include "app/OptionalService.h"
 #include "app/ServiceLocator.h"
 #include "app/sound/SoundManager.h"
 #include "match/GameplayManager.h"
 #include "match/ObjectivesController.h"
+#include "matchui/FeedbackController.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Math.h"
+#include "platform/feedback/FeedbackEffects.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UITweens.h"
 
@@ -83,9 +84,13 @@ void ObjectiveCountdown::OnObjectiveStatusChanged(Objective& objective) {
     _colorTween.reset();
     const bool runningOut = objective.type == Enumerators::ObjectiveType::ReachZone && !objective.isFulfilled &&
                             currentCountdown < changeViewTime;
-    LogMissingPartOnce("ObjectiveCountdown: FeedbackController (ZoneActivationFeedback, ObjectiveTimerFeedback)");
+    FeedbackController* feedback = FeedbackController::Instance();
     if (runningOut) {
         TweenColor(badClr);
+        if (feedback != nullptr) {
+            if (feedback->ZoneActivationFeedback != nullptr) feedback->ZoneActivationFeedback->Play();
+            if (feedback->ObjectiveTimerFeedback != nullptr) feedback->ObjectiveTimerFeedback->Play();
+        }
         if (_timeRunningOutSound == nullptr && _soundManager != nullptr) {
             auto parameters = std::make_shared<SoundParameters>();
             parameters->Loop = true;
@@ -95,6 +100,10 @@ void ObjectiveCountdown::OnObjectiveStatusChanged(Objective& objective) {
         }
     } else {
         TweenColor(normalClr);
+        if (feedback != nullptr) {
+            if (feedback->ZoneActivationFeedback != nullptr) feedback->ZoneActivationFeedback->Stop();
+            if (feedback->ObjectiveTimerFeedback != nullptr) feedback->ObjectiveTimerFeedback->Stop();
+        }
         StopTimeRunningOutSound();
     }
 }

@@ -11,6 +11,7 @@
 #include "match/ObjectiveZone.h"
 #include "match/ObjectiveZonesSettings.h"
 #include "match/ObjectivesController.h"
+#include "matchui/FeedbackController.h"
 #include "matchui/MatchHud.h"
 #include "matchui/ObjectiveArrow.h"
 #include "matchui/ObjectiveCountdown.h"
@@ -21,6 +22,7 @@
 #include "netschema/FakeNetworkRuntime.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/feedback/FeedbackEffects.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
@@ -77,6 +79,13 @@ protected:
 TEST_F(ObjectiveHudTest, TheCountdownWarnsBelowFifteenSecondsOnAReachObjectiveNotYetReached) {
     StartMatch();
     EXPECT_EQ(objectives->ObjectiveCountdown(), countdown) << "registered at round start";
+    // The scene's feedback hub with the two sets the warning plays.
+    Engine::GameObject* hubObject = MakeObject("FeedbackController");
+    hubObject->SetActive(false);
+    auto* hub = hubObject->AddComponent<Marvane::FeedbackController>();
+    hub->ZoneActivationFeedback = MakeObject("ZoneActivation", hubObject->transform())->AddComponent<Feedback::EffectSet>();
+    hub->ObjectiveTimerFeedback = MakeObject("ObjectiveTimer", hubObject->transform())->AddComponent<Feedback::EffectSet>();
+    hubObject->SetActive(true);
     Objective objective;
     struct Case {
         const char* name;
@@ -100,6 +109,10 @@ TEST_F(ObjectiveHudTest, TheCountdownWarnsBelowFifteenSecondsOnAReachObjectiveNo
         Simulate(1.1);
         EXPECT_TRUE(Near(countdown->_countdownText->color, c.warns ? countdown->badClr : countdown->normalClr));
         EXPECT_EQ(countdown->IsTimeRunningOut(), c.warns);
+        const int plays = hub->ZoneActivationFeedback->PlayCount();
+        objectives->OnObjectiveStatusChanged.Raise(objective);
+        EXPECT_EQ(hub->ZoneActivationFeedback->PlayCount(), plays + (c.warns ? 1 : 0));
+        EXPECT_EQ(hub->ObjectiveTimerFeedback->PlayCount(), hub->ZoneActivationFeedback->PlayCount());
     }
 }
 
