@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/MissingParts.h"
 #include "app/ServiceLocator.h"
 #include "app/Utilities.h"
 #include "app/extensions/ListExtensions.h"
@@ -16,6 +15,8 @@
 #include "combat/PowerupSpawnPoint.h"
 #include "karts/Kart.h"
 #include "match/GameplayManager.h"
+#include "match/MatchPlayerData.h"
+#include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkKartBehaviour.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -24,6 +25,7 @@
 #include "platform/net/NetworkRuntime.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "telemetry/AnalyticsManager.h"
 
 namespace Marvane {
 
@@ -226,7 +228,13 @@ void PowerupsController::PickUp(Kart* kart, PowerupType powerupType, int charges
     }
     caster->GiveItem(item, charges, true);
     if (kart->IsBot) return;
-    LogMissingPartOnce("The WeaponPicked and BoosterPicked telemetry");
+    auto* analytics = ServiceLocator::TryGet<AnalyticsManager>();
+    if (analytics == nullptr || kart->Player == nullptr) return;
+    const std::string& playerId = kart->Player->Data().BackendId;
+    if (booster)
+        analytics->BoosterPicked(playerId, powerupType);
+    else
+        analytics->WeaponPicked(playerId, powerupType);
 }
 
 }  // namespace Marvane
