@@ -163,6 +163,7 @@ TEST_F(DeathRecapTest, AnOwnDeathByAWeaponShowsTheKillerTheHitAndCountsDownToThe
               Marvane::ServiceLocator::Get<Marvane::LocalizationManager>()->GetTranslation(
                   Marvane::KillEventTypeId::FirstBlood))
         << "the last event of the kill";
+    EXPECT_EQ(SpriteName(recap->_killEvent->_icon), "notification_FirstBlood") << "the HUD settings' icon of that event";
     EXPECT_TRUE(recap->_mainInfo->activeSelf());
     EXPECT_FALSE(recap->_alternativeInfo->activeSelf());
 
