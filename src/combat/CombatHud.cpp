@@ -7,6 +7,7 @@
 #include "combat/BuffPanel.h"
 #include "combat/WeaponAimUI.h"
 #include "combat/WeaponButton.h"
+#include "matchui/tutorial/TutorialHighlightObject.h"
 #include "netsession/NetworkManager.h"
 #include "platform/binding/MemberBinding.h"
 #include "platform/engine/Find.h"
@@ -118,6 +119,9 @@ CombatHud* CombatHud::Build(Engine::Transform* parent) {
     hud->_root = root;
     hud->weaponButton = MakeButton<WeaponButton>("WeaponButton", root->transform(), "");
     hud->boosterButton = MakeButton<BoosterButton>("BoosterButton", root->transform(), "booster_empty_slot");
+    // The match lesson lifts these two: the weapon at its shooting step (3), the booster at 7.
+    Marvane::TutorialHighlightObject::Tag(hud->weaponButton->gameObject(), TutorialSectionType::Gameplay, 3);
+    Marvane::TutorialHighlightObject::Tag(hud->boosterButton->gameObject(), TutorialSectionType::Gameplay, 7);
     hud->weaponAim = MakeWeaponAim(root->transform());
     hud->buffPanel = MakeBuffPanel(root->transform());
     for (Engine::Component* widget :

@@ -5,6 +5,7 @@
 #include "matchui/Countdown.h"
 #include "matchui/WZStationBtnContex.h"
 #include "matchui/WZStationDialogContext.h"
+#include "matchui/tutorial/TutorialHighlightObject.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/ui/Graphic.h"
@@ -46,6 +47,8 @@ void BuildDialog(GameObject& root) {
     auto* enterCountdown = enter->AddComponent<Countdown>();
     enterCountdown->_countdownText = enterLabel;
     dialog->_enterBtnContext = enterContext;
+    // The match lesson's station step lifts it.
+    TutorialHighlightObject::Tag(enter, TutorialSectionType::Gameplay, 4);
     dialog->_enterBtnCountdown = enterCountdown;
     Engine::Ref<WZStationDialogContext> self(dialog);
     enterButton->onClick.Subscribe([self] {

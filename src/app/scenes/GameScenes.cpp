@@ -33,6 +33,7 @@
 #include "matchui/DeathRecapViews.h"
 #include "matchui/RaceDialogViews.h"
 #include "matchui/WZStationViews.h"
+#include "matchui/tutorial/TutorialObjects.h"
 #include "netschema/SpawnableEntityIds.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkInGameEventListener.h"
@@ -77,6 +78,8 @@ void GameScenes::BuildGameplayScene(const std::string& map) {
     WZStation::FromMapMarkers(root);
     // Pickups, points of interest and props, the points of interest on the zones just made.
     if (!map.empty()) MapWorldObjects::Build(map);
+    // The match lesson's objects, on the stations and points of interest just made.
+    if (!map.empty()) TutorialObjects::Build(map);
     // The match's players (the host creates them under this object) and the match event receiver.
     Engine::GameObject::Create("PlayersRegistry")->AddComponent<PlayersRegistryBehaviour>()->playerTemplate =
         SpawnableEntityIds::MatchPlayerEntity;

@@ -142,16 +142,6 @@ void TutorialSectionNickname::OnNicknameAccepted(std::uint64_t run, const std::s
 
 // ---- gameplay (the match lesson) --------------------------------------------------------------------
 
-void TutorialSectionGameplay::Init() {
-    TutorialSectionBase::Init();
-    Kind(*this, TutorialSectionType::Gameplay, TutorialSectionType::None);
-    _notificationManager = OptionalService<NotificationManager>();
-    _gameplayManager = OptionalService<GameplayManager>();
-    _sceneManager = OptionalService<SceneManager>();
-    _dataManager = OptionalService<DataManager>();
-    _kartManager = OptionalService<KartManager>();
-}
-void TutorialSectionGameplay::Start() { LogNotBuilt(); }
 
 // ---- daily rewards ----------------------------------------------------------------------------------
 

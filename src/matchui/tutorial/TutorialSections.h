@@ -9,6 +9,7 @@
 
 #include "app/Enumerators.h"
 #include "matchui/tutorial/TutorialSectionBase.h"
+#include "matchui/tutorial/TutorialSectionGameplay.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
@@ -73,19 +74,6 @@ private:
 
     // Between the profile hook and the accepted name; a later rename finds it false.
     bool _waitingForName = false;
-};
-
-class TutorialSectionGameplay : public TutorialSectionBase {
-public:
-    void Init() override;
-    void Start() override;
-
-protected:
-    NotificationManager* _notificationManager = nullptr;
-    GameplayManager* _gameplayManager = nullptr;
-    SceneManager* _sceneManager = nullptr;
-    DataManager* _dataManager = nullptr;
-    KartManager* _kartManager = nullptr;
 };
 
 class TutorialSectionRewards : public TutorialMenuSection {
