@@ -1,11 +1,13 @@
 #include "match/MatchRewardsController.h"
 
+#include "matchui/tutorial/TutorialManager.h"
+#include "matchui/tutorial/TutorialRewardsController.h"
+
 #include <cmath>
 
 #include "app/DataManager.h"
 #include "backend/BackendHelper.h"
 #include "backend/TitleDataManager.h"
-#include "app/MissingParts.h"
 #include "app/OptionalService.h"
 #include "app/dialogs/DialogManager.h"
 #include "backend/commands/AddCurrencyUserCommand.h"
@@ -19,6 +21,8 @@
 #include "match/GameplayManager.h"
 #include "match/Leaderboards.h"
 #include "match/MatchPlayerData.h"
+#include "matchui/tutorial/TutorialManager.h"
+#include "matchui/tutorial/TutorialRewardsController.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkManager.h"
 #include "netsession/PlayersRegistry.h"
@@ -197,7 +201,9 @@ const LeaderboardsItemModel* MatchRewardsController::RowOf(const MatchPlayerData
 }
 
 void MatchRewardsController::RewardAllUsers() {
-    LogMissingPartOnce("MatchRewardsController: the tutorial reward (TutorialRewardsController.GiveSinglePlayerRewards)");
+    if (auto* tutorial = OptionalService<TutorialManager>())
+        if (TutorialRewardsController* rewards = tutorial->RewardsController(); rewards && rewards->GiveSinglePlayerRewards())
+            return;
     if (auto* data = OptionalService<DataManager>())
         if (::Model::User* user = data->CurrentUser()) _myPreviousXP = user->ProgressContainer().ProgressData.XP;
     PredictLocalRewards();
