@@ -165,6 +165,13 @@ KartCreator::Kart* KartCreator::Setup(Kart* vehicle, const std::string& name, in
         for (auto* input : vehicle->gameObject()->GetComponents<TarnwellKartPhysics::KartInputPlayer>())
             Engine::Object::Destroy(input);
     }
+    // A person's own kart takes the touch controls' input: the template's bare bridge would hold
+    // its inputs at zero.
+    if (isMyPlayer && !autoplayDriven && !NetworkManager::IsMatchmakingServer() &&
+        vehicle->GetComponent<TarnwellKartPhysics::KartInputMobile>() == nullptr) {
+        if (auto* bare = vehicle->GetComponent<TarnwellKartPhysics::KartInput>()) Engine::Object::DestroyImmediate(bare);
+        vehicle->gameObject()->AddComponent<TarnwellKartPhysics::KartInputMobile>();
+    }
     if (vehicle->IsBot || autoplayDriven) {
         Engine::Ref<Kart> bot = vehicle;
         // A sequence rather than a routine: it needs no application root (the match server and
