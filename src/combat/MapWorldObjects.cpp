@@ -17,6 +17,7 @@
 #include "match/ObjectiveZone.h"
 #include "match/ObjectiveZonesSettings.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Find.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Rendering.h"
@@ -65,11 +66,14 @@ void RegisterTemplates(const json& section) {
     }
 }
 
+// The map's zones are made just before, in the scene being built: their settings may not have
+// woken yet, so the zones are looked up as they stand.
 ObjectiveZone* FindZone(const std::string& name) {
-    ObjectiveZonesSettings* zones = ObjectiveZonesSettings::Instance();
-    if (zones == nullptr) return nullptr;
-    for (ObjectiveZone* zone : zones->commonZones)
-        if (zone != nullptr && zone->zoneName == name) return zone;
+    if (ObjectiveZonesSettings* zones = ObjectiveZonesSettings::Instance())
+        for (ObjectiveZone* zone : zones->commonZones)
+            if (zone != nullptr && zone->zoneName == name) return zone;
+    for (ObjectiveZone* zone : Engine::FindObjectsOfType<ObjectiveZone>(true))
+        if (zone->zoneName == name) return zone;
     return nullptr;
 }
 
