@@ -316,19 +316,26 @@ KartManager::Kart* KartManager::SpawnTutorialBot() {
     kart->SetVehicleStatus(TarnwellKartPhysics::Vehicle::Status::GetDefault(), 0);
     player->Data().PlayerStatistics.maxDeathCount = 1;
 
-    Engine::Ref<Kart> bot = kart;
+    _tutorialBot = kart;
     _tutorialBotStep = Utilities::KillSequence(_tutorialBotStep);
     _tutorialBotStep = Utilities::DoActionDelayed(
-        [bot] {
-            Kart* opponent = bot.Get();
-            if (opponent == nullptr || opponent->Health == nullptr) return;
-            DamageParameters damage(opponent->Health->MaxValue() - TutorialBotHealth, DamageReason(DamageReasonId::OutOfZone));
-            damage.IgnoreDamageReduction = true;
-            opponent->Health->TakeDamage(damage);
-            opponent->SetVehicleStatus(TarnwellKartPhysics::Vehicle::Status(true, false), 0);
+        [this] {
+            _tutorialBotStep = {};
+            FinishTutorialBotSetUp();
         },
         TutorialBotStepDelay);
     return kart;
+}
+
+void KartManager::FinishTutorialBotSetUp() {
+    _tutorialBotStep = Utilities::KillSequence(_tutorialBotStep);
+    Kart* opponent = _tutorialBot.Get();
+    _tutorialBot.Reset();
+    if (opponent == nullptr || opponent->Health == nullptr) return;
+    DamageParameters damage(opponent->Health->MaxValue() - TutorialBotHealth, DamageReason(DamageReasonId::OutOfZone));
+    damage.IgnoreDamageReduction = true;
+    opponent->Health->TakeDamage(damage);
+    opponent->SetVehicleStatus(TarnwellKartPhysics::Vehicle::Status(true, false), 0);
 }
 
 void KartManager::Remove(Kart* kart) {

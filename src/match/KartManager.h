@@ -67,6 +67,10 @@ public:
     // The tutorial's opponent "Opponent" on a free place at point 0: one life, and a second
     // later down to 15 health points, frozen and invincible. None without a free place.
     Kart* SpawnTutorialBot();
+    // The tutorial bot's set-up of 1 s after its spawn (15 health, invincible, frozen), at once
+    // when it is still pending; nothing otherwise. The lesson calls it before it changes the
+    // bot's status, so a late set-up cannot undo the lesson's.
+    void FinishTutorialBotSetUp();
     // Replaces the own kart by one of that kart id where it stands, keeping its kill streak.
     void SwitchMyKart(Enumerators::KartId id, const std::string& kartName);
     // Replaces a bot's kart by a kart drawn from the game's karts where it stands, keeping its
@@ -155,6 +159,7 @@ private:
     std::vector<VehicleSpawnPoint> _spawnPoints;
     Engine::Ref<MatchPlayerBehaviour> _topPlayer;
     Tweening::SequenceHandle _tutorialBotStep;
+    Engine::Ref<Kart> _tutorialBot;
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 

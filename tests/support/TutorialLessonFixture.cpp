@@ -7,6 +7,8 @@
 #include <cmath>
 #include <thread>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "app/CoreScene.h"
@@ -92,8 +94,9 @@ void TutorialLessonFixture::SetUp() {
     auth = Marvane::ServiceLocator::Get<Marvane::UserAuthenticationManager>();
 
     // A new guest, loaded as the game's first sign-in loads it.
-    account = standin->SignInTestAccount("tutorial-match-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // Custom ids are short: the process and a count of the fixture's runs in it.
+    static int runs = 0;
+    account = standin->SignInTestAccount("lesson-" + std::to_string(::getpid()) + "-" + std::to_string(++runs));
     ASSERT_TRUE(account.SignedIn()) << account.error;
     account.UseAsSession();
     Http::HttpResponse created = standin->Post("api/NewPlayerCreated", json("PROD1").dump(),
@@ -129,7 +132,13 @@ void TutorialLessonFixture::StartLesson(Marvane::TutorialStageState state) {
 }
 
 void TutorialLessonFixture::Step() {
-    Frame(kFrame);
+    if (frameTimes != nullptr) {
+        const auto start = std::chrono::steady_clock::now();
+        Frame(kFrame);
+        frameTimes->push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    } else {
+        Frame(kFrame);
+    }
     if (everyFrame) everyFrame();
     if (Marvane::BackendDirectAPI::RunningRequestCount() > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

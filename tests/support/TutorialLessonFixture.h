@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "backend/staticdata/StaticDataEnumerators.h"
 #include "matchui/tutorial/TutorialEnumerators.h"
@@ -53,6 +54,9 @@ protected:
     std::function<void(Marvane::TutorialObjects&)> editScene;
     // Runs after every frame.
     std::function<void()> everyFrame;
+    // When set, each frame's own time in milliseconds (the engine's frame alone, not the
+    // player's steering or the waits for backend replies).
+    std::vector<double>* frameTimes = nullptr;
 
     // The nickname lesson's end starts the match lesson (or the settings screen's replay).
     void StartLesson(Marvane::TutorialStageState state = Marvane::TutorialStageState::Started);

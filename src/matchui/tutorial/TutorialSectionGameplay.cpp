@@ -374,6 +374,9 @@ void TutorialSectionGameplay::InitGameplaySteps() {
     build.station = objects->wzStation;
     if (build.station.Get() == nullptr) {
         Engine::Debug::LogError("WZStation is null!!!");
+        // The list stops here and never runs out by itself; the end handler still listens, so
+        // the HUD's skip (which finishes the list) ends the match instead of leaving it running.
+        SubscribeSteps(*steps);
         return;
     }
     if (ObjectiveZone* entrance = build.station->entranceZone) station->arrowTarget = entrance->transform();
@@ -405,13 +408,18 @@ void TutorialSectionGameplay::InitGameplaySteps() {
         if (Live(weak)) CompletePickUpLootbox(weak);
     });
 
+    SubscribeSteps(*steps);
+}
+
+// Each removed first, so that each is subscribed once.
+void TutorialSectionGameplay::SubscribeSteps(TutorialStepsController& steps) {
     UnsubscribeSteps();
     _stepsSubscribed = true;
     std::weak_ptr<int> alive = _alive;
-    steps->OnStepsCompleted.Subscribe([this, alive] {
+    steps.OnStepsCompleted.Subscribe([this, alive] {
         if (!alive.expired()) AllStepsCompletedHandler();
     }, this);
-    steps->OnStepCompleted.Subscribe([this, alive](const TutorialStepPtr& step) {
+    steps.OnStepCompleted.Subscribe([this, alive](const TutorialStepPtr& step) {
         if (!alive.expired()) OnStepCompletedHandler(step);
     }, this);
 }
@@ -494,6 +502,8 @@ void TutorialSectionGameplay::StartGetToTarget(const WeakBuild& weak) {
 void TutorialSectionGameplay::StartShootOpponent(const WeakBuild& weak) {
     BuildPtr b = weak.lock();
     if (auto* brake = Engine::FindObjectOfType<TarnwellKartPhysics::BrakingOption>()) brake->TriggerFullStop();
+    // The bot's own set-up (1 s after its spawn) must not come after this and make it invincible.
+    if (KartManager* karts = _kartManager ? _kartManager : OptionalService<KartManager>()) karts->FinishTutorialBotSetUp();
     if (Kart* bot = b->bot.Get()) bot->SetVehicleStatus(Kart::Status(false, false), -1);
     StopMyKart();
     Message("tutorial_text_message_5", [this, weak] {

@@ -26,6 +26,7 @@ class KartManager;
 class NotificationManager;
 class SceneManager;
 class TutorialObjects;
+class TutorialStepsController;
 class WZStation;
 class WZStationDialogContext;
 class WZStationSettings;
@@ -118,6 +119,7 @@ private:
     void SubscribeSceneAndRound();
     void UnsubscribeSceneAndRound();
     void UnsubscribeRevive();
+    void SubscribeSteps(TutorialStepsController& steps);
     void UnsubscribeSteps();
 
     void StartUseJoystick(const WeakBuild& weak);

@@ -15,6 +15,7 @@
 #include "app/OptionalService.h"
 #include "app/SceneManager.h"
 #include "app/dialogs/DialogManager.h"
+#include "app/dialogs/NotificationManager.h"
 #include "backend/ShopManager.h"
 #include "backend/model/User.h"
 #include "combat/ItemGiver.h"
@@ -96,7 +97,20 @@ protected:
                             [&] { return std::fabs(AngleTo(bot->transform()->position())) < 5; }, 10));
         ASSERT_TRUE(PressWeaponButton());
     }
-    void WaitForBotDown() { ASSERT_TRUE(RunUntil([&] { return StepIndex() >= 4; }, 15)) << "the opponent is down"; }
+    // A miss is followed by more shots at the fleeing opponent, as a player would.
+    void WaitForBotDown() {
+        Engine::Ref<Kart> bot = Build()->bot;
+        for (int attempt = 0; attempt < 10 && StepIndex() < 4; ++attempt) {
+            if (RunUntil([&] { return StepIndex() >= 4; }, 1.5)) break;
+            if (Kart* target = bot.Get()) {
+                const Engine::Vector3 at = target->transform()->position();
+                DriveTo([&] { return bot.Get() ? bot->transform()->position() : at; },
+                        [&] { return StepIndex() >= 4 || !bot.Get() || std::fabs(AngleTo(bot->transform()->position())) < 5; }, 5);
+            }
+            if (StepIndex() < 4) PressWeaponButton();
+        }
+        ASSERT_GE(StepIndex(), 4) << "the opponent is down";
+    }
     // The station: the way in, the enter button, the Nitro item and the back button.
     void VisitStation() {
         ASSERT_TRUE(Dismiss());  // "drive into the station"
@@ -239,15 +253,16 @@ TEST_F(TutorialMatchLessonTest, ANewGuestPlaysTheMatchLessonToItsRewardAndTheMai
     EXPECT_FALSE(driver->Stopped()) << "it drives off along its waypoints";
     int diedAt = -1, completedAt = -1, frame = 0;
     float driven = 0;
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            ++frame;
-            if (Kart* k = opponent.Get()) driven = std::max(driven, Engine::Vector3::Distance(k->transform()->position(), botStart));
-            if (diedAt < 0 && (!opponent.Get() || !opponent->Health->IsAlive())) diedAt = frame;
-            if (completedAt < 0 && StepIndex() >= 4) completedAt = frame;
-            return completedAt >= 0;
-        },
-        15));
+    const auto lessonFrame = everyFrame;
+    everyFrame = [&] {
+        lessonFrame();
+        ++frame;
+        if (Kart* k = opponent.Get()) driven = std::max(driven, Engine::Vector3::Distance(k->transform()->position(), botStart));
+        if (diedAt < 0 && (!opponent.Get() || !opponent->Health->IsAlive())) diedAt = frame;
+        if (completedAt < 0 && StepIndex() >= 4) completedAt = frame;
+    };
+    ASSERT_NO_FATAL_FAILURE(WaitForBotDown());
+    everyFrame = lessonFrame;
     // The poll runs after the frame's physics step, where the hit lands: the step completes in
     // that frame's poll or the next one, never before.
     EXPECT_GE(completedAt, diedAt);
@@ -304,9 +319,104 @@ TEST_F(TutorialMatchLessonTest, ANewGuestPlaysTheMatchLessonToItsRewardAndTheMai
     ASSERT_TRUE(RunUntil([&] { return scenes->CurrentScene() == Marvane::SceneType::Main; }, 10));
     WaitForReplies(5);
     EXPECT_TRUE(tutorial->IsTutorialCompleted()) << "the reloaded record keeps the local marker";
+    int stored = 0;
+    for (const auto& item : Post("Client/GetUserInventory", json::object())["data"]["Inventory"])
+        stored += item.value("ItemId", "") == "LootboxTutorial";
+    EXPECT_EQ(stored, 0) << "the match asks the backend for no marker; the rewards lesson's claim does";
     EXPECT_EQ(Player().SettingsDataContainer().Controls().controlType, ControlType::Swipes) << "the chosen scheme stays";
     tutorial->StepsController()->OnStepStarted.UnsubscribeOwner(this);
     tutorial->OnStageCompleted.UnsubscribeOwner(this);
+}
+
+// ---- variants ---------------------------------------------------------------------------------------
+
+TEST_F(TutorialMatchLessonTest, SkipAfterTheWeaponStepOpensNoFurtherMessageAndEndsTheMatchWithoutTheClosingOne) {
+    StartLesson();
+    ASSERT_NO_FATAL_FAILURE(ReachWeaponStep());
+    ASSERT_NO_FATAL_FAILURE(TakeWeapon());
+    int messages = 0;
+    popups->OnOpened.Subscribe(
+        [&](DialogTypeId type, Marvane::Dialogs::BaseDialogContext*) { messages += type == DialogTypeId::TutorialInfoDialog; },
+        this);
+    ASSERT_TRUE(PressSkipButton());
+    EXPECT_FALSE(gameplay->RoundStarted()) << "the match ends at once";
+    ASSERT_TRUE(RunUntil([&] { return scenes->CurrentScene() == Marvane::SceneType::Main; }, 10));
+    EXPECT_EQ(messages, 0) << "neither the shooting message nor the closing one";
+    EXPECT_TRUE(tutorial->IsTutorialCompleted());
+    popups->OnOpened.UnsubscribeOwner(this);
+}
+
+TEST_F(TutorialMatchLessonTest, AReviveOfTheOwnKartRestartsTheLessonFromTheControlChoiceAndTheOldBuildsTimersStayQuiet) {
+    StartLesson();
+    ASSERT_NO_FATAL_FAILURE(ReachWeaponStep());
+    ASSERT_NO_FATAL_FAILURE(TakeWeapon());
+    ASSERT_NO_FATAL_FAILURE(ShootBot());
+    ASSERT_NO_FATAL_FAILURE(WaitForBotDown());
+    // Right after the chase: the old build's 2 s "let it drive" is pending.
+    Tweening::SequenceHandle letDrive = Build()->letDriveCall;
+    ASSERT_TRUE(letDrive && letDrive->IsActive());
+    const Marvane::TutorialStepPtr oldFirst = Build()->steps.front();
+    KillMyKart();
+    ASSERT_TRUE(RunUntil([&] { return Build() != nullptr && Build()->steps.front() != oldFirst; }, 5)) << "rebuilt at the revive";
+    EXPECT_EQ(StepIndex(), 0) << "the highlight tags count from the start again";
+    EXPECT_EQ(tutorial->StepsController()->Current()->stepId, Marvane::TutorialStepId::UseJoystick);
+    EXPECT_FALSE(letDrive->IsActive()) << "killed with its build";
+    ASSERT_TRUE(RunUntil([&] { return Message() != nullptr; }, 3));
+    EXPECT_EQ(MessageText(), "Choose the control type!");
+    // The restarted lesson holds the kart; the old timer's moment passes without freeing it.
+    Run(1.2);  // the revive's own hold ends
+    Section()->SetMyKartState(false, false, -1);
+    Run(2.5);
+    EXPECT_FALSE(CanMove());
+}
+
+TEST_F(TutorialMatchLessonTest, AReplayedLessonGivesNoRewardRestoresThePlayersControlsAndEndsInTheLobby) {
+    Player().SettingsDataContainer().ChangeControls(ControlType::SteerButtons);
+    WaitForReplies(3);
+    const int statisticsBefore = Served("POST /Client/UpdatePlayerStatistics");
+    StartLesson(State::Replayed);
+    ASSERT_NO_FATAL_FAILURE(ReachWeaponStep());
+    EXPECT_EQ(Player().SettingsDataContainer().Controls().controlType, ControlType::Swipes) << "the lesson's choice";
+    ASSERT_NO_FATAL_FAILURE(PlayFromWeaponStep());
+    EXPECT_EQ(MessageText(), Text("tutorial_text_message_11"));
+    EXPECT_EQ(Player().SettingsDataContainer().Controls().controlType, ControlType::SteerButtons) << "the player's own";
+    ASSERT_TRUE(Dismiss());
+    ASSERT_TRUE(RunUntil([&] { return scenes->CurrentScene() == Marvane::SceneType::Main; }, 10));
+    Run(1);
+    EXPECT_FALSE(tutorial->IsTutorial()) << "stopped";
+    auto* top = dynamic_cast<Marvane::Dialogs::BaseDialogContext*>(dialogs->GetLast());
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->DialogType(), DialogTypeId::LobbyDialog);
+    WaitForReplies(3);
+    EXPECT_FALSE(tutorial->IsTutorialCompleted()) << "no reward";
+    EXPECT_EQ(Served("POST /Client/UpdatePlayerStatistics"), statisticsBefore);
+}
+
+TEST_F(TutorialMatchLessonTest, WithoutAStationTheLessonWaitsAtTheStationStepAndTheSkipButtonStillEndsTheMatch) {
+    editScene = [](Marvane::TutorialObjects& objects) { objects.wzStation = nullptr; };
+    StartLesson();
+    ASSERT_NO_FATAL_FAILURE(ReachWeaponStep());
+    EXPECT_TRUE(logs->Contains("WZStation is null!!!"));
+    EXPECT_EQ(tutorial->StepsController()->Steps().size(), 5u) << "no step after the station's";
+    ASSERT_NO_FATAL_FAILURE(TakeWeapon());
+    ASSERT_NO_FATAL_FAILURE(ShootBot());
+    ASSERT_NO_FATAL_FAILURE(WaitForBotDown());
+    ASSERT_TRUE(Dismiss());  // "drive into the station"
+    Run(5);
+    EXPECT_EQ(StepIndex(), 4) << "it never ends by itself";
+    EXPECT_TRUE(gameplay->RoundStarted());
+    ASSERT_TRUE(PressSkipButton());
+    EXPECT_FALSE(gameplay->RoundStarted());
+    ASSERT_TRUE(RunUntil([&] { return scenes->CurrentScene() == Marvane::SceneType::Main; }, 10));
+}
+
+TEST_F(TutorialMatchLessonTest, GatesBeyondTheScenesListAreIgnored) {
+    editScene = [](Marvane::TutorialObjects& objects) { objects.gates.resize(2); };
+    StartLesson();
+    ASSERT_NO_FATAL_FAILURE(ReachWeaponStep());
+    ASSERT_NO_FATAL_FAILURE(PlayFromWeaponStep());
+    EXPECT_EQ(MessageText(), Text("tutorial_text_message_11")) << "the lesson ran to its end";
+    for (const auto& gate : Objects()->gates) EXPECT_FALSE(gate->activeSelf());
 }
 
 }  // namespace
