@@ -165,9 +165,9 @@ KartCreator::Kart* KartCreator::Setup(Kart* vehicle, const std::string& name, in
         for (auto* input : vehicle->gameObject()->GetComponents<TarnwellKartPhysics::KartInputPlayer>())
             Engine::Object::Destroy(input);
     }
-    // A person's own kart takes the touch controls' input: the template's bare bridge would hold
-    // its inputs at zero.
-    if (isMyPlayer && !autoplayDriven && !NetworkManager::IsMatchmakingServer() &&
+    // In the tutorial match the person's own kart takes the touch controls' input: the
+    // template's bare bridge would hold its inputs at zero.
+    if (isMyPlayer && tutorial && !NetworkManager::IsMatchmakingServer() &&
         vehicle->GetComponent<TarnwellKartPhysics::KartInputMobile>() == nullptr) {
         if (auto* bare = vehicle->GetComponent<TarnwellKartPhysics::KartInput>()) Engine::Object::DestroyImmediate(bare);
         vehicle->gameObject()->AddComponent<TarnwellKartPhysics::KartInputMobile>();

@@ -229,11 +229,11 @@ TEST_F(MenuLessonsTest, TheNicknameLessonLeadsFromTheLobbysProfileEntryToTheAcce
     EXPECT_EQ(Current(), Section::Gameplay);
     EXPECT_TRUE(tutorial->IsTutorial());
 
-    // A later rename on the same screen completes nothing again.
+    // The match lesson's start closes every screen, the profile with its rename hook among
+    // them, so no later rename can reach the finished lesson.
+    EXPECT_EQ(dialogs->GetLast(), nullptr);
     const auto events = analytics->tutorialEvents.size();
-    profile->OnSuccessfullyValidated.Raise("Other1");
     Frame();
-    EXPECT_EQ(Message(), nullptr);
     EXPECT_EQ(analytics->tutorialEvents.size(), events);
     EXPECT_EQ(Current(), Section::Gameplay);
 }

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../../menus/integration/MenuStandinWorld.h"
+#include "app/SceneManager.h"
 #include "backend/BackendDirectAPI.h"
 #include "backend/BackendSession.h"
 #include "backend/PlayerNameValidation.h"
@@ -274,7 +275,9 @@ TEST_F(TutorialMenuRoadTest, ANewGuestWalksTheMenuLessonsFromTheFirstLobbyToTheP
     ASSERT_EQ(Current(), Section::Gameplay);
     Marvane::PlayerNameErrorReporting::ResetAccountLookup();
 
-    // The match is left out; the main scene comes back to the daily road as after it.
+    // The match is left out: its single-player start is called off, and the main scene comes
+    // back to the daily road as after it.
+    Marvane::ServiceLocator::Get<Marvane::SceneManager>()->StopSceneLoading();
     dialogs->CloseAll();
     auto* rewards = Marvane::ServiceLocator::Get<Marvane::DailyRewardsManager>();
     auto road = std::make_shared<Marvane::Contexts::DailyRewards::DailyRewardsDialogState>(
