@@ -8,6 +8,7 @@
 
 #include "app/DataManager.h"
 #include "app/OptionalService.h"
+#include "app/UIObjects.h"
 #include "app/Utilities.h"
 #include "app/dialogs/DialogManager.h"
 #include "backend/staticdata/StaticData.h"
@@ -31,6 +32,7 @@
 #include "matchui/Countdown.h"
 #include "matchui/WZStationDialogContext.h"
 #include "matchui/WZStationViews.h"
+#include "matchui/map/MapsController.h"
 #include "netschema/WZStationLeaveEvent.h"
 #include "netschema/WZStationSlotWasCreated.h"
 #include "netschema/WZStationSlotWasSetted.h"
@@ -182,6 +184,7 @@ void WZStationsController::Dispose() {
         if (PauseController* pause = _gameplayManager->PauseController()) pause->IsOnPauseChanged.UnsubscribeOwner(this);
     }
     _objectiveToken = 0;
+    ListenToMapSwitches(false);
     if (_enteredStation.Get() == nullptr && !MyKartIsDead()) {
         _currentStation = nullptr;
         CloseDialog();
@@ -241,9 +244,31 @@ void WZStationsController::OnEnteredStationArea(WZStation* station) {
                 TryOpenDialog(false);
             },
             this);
+        ListenToMapSwitches(true);
         return;
     }
+    ListenToMapSwitches(true);
     TryOpenDialog(false);
+}
+
+void WZStationsController::ListenToMapSwitches(bool listen) {
+    if (UI::Map::MapsController* maps = _mapsController.Get()) maps->OnSwitchedMap.UnsubscribeOwner(this);
+    _mapsController = nullptr;
+    if (!listen) return;
+    UIObjects* objects = UIObjects::Instance();
+    UI::Map::MapsController* maps = objects != nullptr ? objects->mapsController.Get() : nullptr;
+    if (maps == nullptr) return;
+    _mapsController = maps;
+    std::weak_ptr<int> alive = _alive;
+    maps->OnSwitchedMap.Subscribe(
+        [this, alive](bool isMiniMap) {
+            if (alive.expired()) return;
+            if (isMiniMap && !_dialogOpen)
+                TryOpenDialog(false);
+            else if (!isMiniMap && _dialogOpen)
+                CloseDialog();
+        },
+        this);
 }
 
 void WZStationsController::OnLeftStationArea(WZStation*) {
@@ -252,6 +277,7 @@ void WZStationsController::OnLeftStationArea(WZStation*) {
     CloseDialog();
     if (_gameplayManager != nullptr)
         if (PauseController* pause = _gameplayManager->PauseController()) pause->IsOnPauseChanged.UnsubscribeOwner(this);
+    ListenToMapSwitches(false);
 }
 
 void WZStationsController::SetupTutorialStation(WZStation* station) { _enteredStation = station; }
@@ -264,6 +290,8 @@ void WZStationsController::EnterStation(WZStation* station, bool respawning) {
 void WZStationsController::TryOpenDialog(bool respawning) {
     if (_currentStation.Get() == nullptr) return;
     if (!respawning && MyKartIsDead()) return;
+    if (UIObjects* objects = UIObjects::Instance(); !respawning && objects != nullptr)
+        if (UI::Map::MapsController* maps = objects->mapsController.Get(); maps != nullptr && !maps->IsMiniMap()) return;
     _dialogOpen = true;
     auto* dialogs = OptionalService<Dialogs::DialogManager>();
     if (dialogs == nullptr) {

@@ -18,6 +18,9 @@ class Kart;
 namespace Net {
 class NetworkRuntime;
 }
+namespace Marvane::UI::Map {
+class MapsController;
+}
 
 namespace Marvane {
 
@@ -157,6 +160,9 @@ private:
     void OnEnteredStationArea(WZStation* station);
     void OnLeftStationArea(WZStation* station);
     void CloseDialog();
+    // While the own kart stands in a station area: the big map closes the station screen, the
+    // mini map opens it again.
+    void ListenToMapSwitches(bool listen);
     // The open dialog's enter button follows the entrance cooldown.
     void ShowEnterCooldown(bool running);
     void CooldownTick();
@@ -174,6 +180,7 @@ private:
     bool _dialogOpen = false;
     Engine::Ref<WZStationDialogContext> _wzStationDialog;
     Engine::EventToken _enterClickToken = 0;
+    Engine::Ref<UI::Map::MapsController> _mapsController;
     Tweening::SequenceHandle _cooldown;
     Tweening::SequenceHandle _leftStationRecently;
     Engine::EventToken _objectiveToken = 0;

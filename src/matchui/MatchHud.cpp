@@ -4,6 +4,8 @@
 #include "matchui/ObjectivePanel.h"
 #include "matchui/PingIndicator.h"
 #include "matchui/ZoneInfoView.h"
+#include "matchui/ZoneItemView.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -54,6 +56,9 @@ Engine::GameObject* MatchHud::Build() {
     info->canvasGroup = zones->AddComponent<Engine::UI::CanvasGroup>();
     info->zoneCounter = MakeText("ZoneCounter", zones->transform());
     info->iconsParent = Engine::GameObject::Create("ZoneIcons", zones->transform())->transform();
+    if (Engine::Engine* engine = Engine::Engine::Current(); engine != nullptr && !engine->Scenes().HasTemplate(UI::ZoneItemView::TemplateName))
+        engine->Scenes().RegisterTemplate(UI::ZoneItemView::TemplateName, UI::ZoneItemView::Build);
+    info->zoneIconTemplate = UI::ZoneItemView::TemplateName;
     info->objectiveCountdown = countdown;
     return hud;
 }

@@ -41,11 +41,9 @@ void ZoneInfoView::Start() {
         if (!zoneIconTemplate.empty() && engine != nullptr && engine->Scenes().HasTemplate(zoneIconTemplate))
             icon = engine->Scenes().Instantiate(zoneIconTemplate, iconsParent);
         if (icon == nullptr) icon = Engine::GameObject::Create("Zone " + std::to_string(i), iconsParent);
-        auto* item = icon->GetComponent<ZoneItemView>();
-        if (item == nullptr) item = icon->AddComponent<ZoneItemView>();
-        item->zoneNumber = i;
-        item->countdown = objectiveCountdown;
-        item->ResetState();
+        auto* item = icon->GetComponent<UI::ZoneItemView>();
+        if (item == nullptr) item = icon->AddComponent<UI::ZoneItemView>();
+        item->Init(i, objectiveCountdown);
         _icons.emplace_back(item);
     }
 

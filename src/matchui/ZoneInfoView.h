@@ -26,8 +26,10 @@ class GameplayManager;
 class LocalizationManager;
 class ObjectivesController;
 class TutorialManager;
-class ZoneItemView;
 struct Objective;
+namespace UI {
+class ZoneItemView;
+}
 
 // The zone counter ("Zone 2"), one icon per zone the match plays, and the objective countdown's
 // restarts at every objective and focus refresh.
@@ -42,7 +44,7 @@ public:
 
     // The reach objectives seen in this match.
     int ZonesCount() const { return _zonesCount; }
-    const std::vector<Engine::Ref<ZoneItemView>>& Icons() const { return _icons; }
+    const std::vector<Engine::Ref<UI::ZoneItemView>>& Icons() const { return _icons; }
     bool IsShown() const;
 
     void Start() override;
@@ -58,7 +60,7 @@ private:
 
     int _zonesCount = 0;
     bool _shown = true;
-    std::vector<Engine::Ref<ZoneItemView>> _icons;
+    std::vector<Engine::Ref<UI::ZoneItemView>> _icons;
     GameplayManager* _gameplayManager = nullptr;
     Core::Managers::GameConfigManager* _gameConfigManager = nullptr;
     TutorialManager* _tutorialManager = nullptr;

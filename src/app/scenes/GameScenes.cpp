@@ -33,6 +33,7 @@
 #include "matchui/DeathRecapViews.h"
 #include "matchui/RaceDialogViews.h"
 #include "matchui/WZStationViews.h"
+#include "matchui/map/MapViews.h"
 #include "matchui/tutorial/TutorialObjects.h"
 #include "netschema/SpawnableEntityIds.h"
 #include "netsession/MatchPlayerBehaviour.h"
@@ -89,6 +90,7 @@ void GameScenes::BuildGameplayScene(const std::string& map) {
         const TarnwellKartPhysics::MatchControls controls = TarnwellKartPhysics::MatchControls::Build();
         SliderHandler::Build(controls.speedSlider);
         MatchHud::Build();
+        UI::Map::MapViews::Build(UI::Map::MapViews::ReadArenaPicture(map));
         CombatHud* combat = CombatHud::Build();
         if (combat->weaponAim != nullptr) UI::ReloadBarView::Build(combat->weaponAim->transform()->parent(), combat->weaponAim);
         auto* hud = TarnwellKartPhysics::HUDDialogContext::Build(controls.joystickScheme->brakeBtn.Get(), controls.driftButton);

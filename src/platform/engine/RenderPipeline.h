@@ -19,6 +19,8 @@ class Camera;
 // What one camera's frame is rendered for.
 struct RenderingData {
     UI::Camera* camera = nullptr;
+    // The render texture id the frame goes into; empty for the screen.
+    std::string targetTexture;
 };
 
 // Collects the drawing work of one camera's frame, in the order it was recorded.

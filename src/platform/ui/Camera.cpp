@@ -48,6 +48,7 @@ void Camera::Render(ScriptableRenderContext& context) {
     if (!renderer) return;
     RenderingData data;
     data.camera = this;
+    data.targetTexture = targetTexture;
     renderer->Execute(context, data);
     context.Submit();
 }

@@ -40,6 +40,10 @@ public:
     std::string targetTexture;
     float fieldOfView = 60;
     bool orthographic = false;
+    // Half the view's height in metres, for an orthographic camera.
+    float orthographicSize = 5;
+    // The physics layers it draws, one bit per layer.
+    int cullingMask = ~0;
     // Metres; nothing nearer is drawn.
     float nearClipPlane = 0.3f;
     // Per physics layer, how far (m) objects of that layer are drawn; 0 draws them to the far plane.
