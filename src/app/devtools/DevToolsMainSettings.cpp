@@ -1,5 +1,7 @@
 #include "app/devtools/DevToolsMainSettings.h"
 
+#include "app/UIObjects.h"
+#include "matchui/map/MapsController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Selectable.h"
 
@@ -12,6 +14,13 @@ void DevToolsMainSettings::Init() {
     if (showOpponentsNickNameToggle != nullptr) {
         showOpponentsNickNameToggle->onValueChanged.Subscribe(
             [](bool value) { OnShowOpponentsNickNameChanged.Raise(value); });
+    }
+    if (hideMapToggle != nullptr) {
+        hideMapToggle->onValueChanged.Subscribe([](bool value) {
+            UIObjects* objects = UIObjects::Instance();
+            if (objects == nullptr) return;
+            if (UI::Map::MapsController* maps = objects->mapsController.Get()) maps->SetActiveMaps(!value);
+        });
     }
 }
 
