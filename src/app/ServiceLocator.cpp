@@ -147,7 +147,7 @@ void ServiceLocator::Init() {
     registry->AddOwned(std::make_unique<VibrationManager>());
     registry->AddOwned(std::make_unique<SceneManager>());
     registry->AddOwned(std::make_unique<Dialogs::DialogManager>());
-    registry->AddOwned(std::make_unique<UI::BattleNotification::BattleNotificationManager>());
+    registry->AddOwned(std::make_unique<::UI::BattleNotification::BattleNotificationManager>());
     registry->AddOwned(std::make_unique<GameplayManager>());
     registry->AddOwned(std::make_unique<DisconnectManager>());
     registry->AddOwned(std::make_unique<KartManager>());

@@ -68,8 +68,8 @@ void ChristmasGift::Collect() {
         return;
     }
     ++me->Data().PlayerStatistics.christmasGiftsCollected;
-    if (auto* notifications = OptionalService<UI::BattleNotification::BattleNotificationManager>()) {
-        UI::BattleNotification::BattleNotificationState request;
+    if (auto* notifications = OptionalService<::UI::BattleNotification::BattleNotificationManager>()) {
+        ::UI::BattleNotification::BattleNotificationState request;
         auto* karts = ServiceLocator::TryGet<KartManager>();
         request.EventSource = karts != nullptr ? karts->MyKart() : nullptr;
         request.EventItemInteraction = Enumerators::CalendarEventType::Christmas;

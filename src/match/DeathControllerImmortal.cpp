@@ -171,8 +171,8 @@ void DeathControllerImmortal::OnKillAnimationFinishedHandler(Kart* kart) {
     // The toast's state: no event source, the single LastVictim event of this kart with a
     // damage record of 0 from a weapon of no kind.
     if (LastVictimDue(standing))
-        if (auto* notifications = OptionalService<UI::BattleNotification::BattleNotificationManager>()) {
-            UI::BattleNotification::BattleNotificationState request;
+        if (auto* notifications = OptionalService<::UI::BattleNotification::BattleNotificationManager>()) {
+            ::UI::BattleNotification::BattleNotificationState request;
             request.KartKillEventsParam =
                 KartKillEventsParam({KillEventTypeId::LastVictim}, DamageReasonId::WeaponFromAnotherKart, nullptr, kart);
             notifications->Add(request);

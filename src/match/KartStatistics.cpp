@@ -168,8 +168,8 @@ void KartStatistics::AddPickedItem(const LootboxGiver& lootbox) {
     LocalChangeVictoryPoints(lootbox.Reward);
     if (_owner == nullptr || !_owner->IsMyVehicle) return;
     GameEvents[lootbox.LootBoxType] += lootbox.Reward;
-    if (auto* notifications = OptionalService<UI::BattleNotification::BattleNotificationManager>()) {
-        UI::BattleNotification::BattleNotificationState request;
+    if (auto* notifications = OptionalService<::UI::BattleNotification::BattleNotificationManager>()) {
+        ::UI::BattleNotification::BattleNotificationState request;
         request.EventSource = _owner;
         request.BoxPoints = lootbox.Reward;
         notifications->Add(request);

@@ -44,7 +44,7 @@ void BuildKillFeedItem(Engine::GameObject& root) {
 void BuildBattleNotification(Engine::GameObject& root) {
     Rect(&root)->sizeDelta = {900, 300};
     Rect(&root)->anchoredPosition = {0, 220};
-    auto* context = root.AddComponent<UI::Contexts::BattleNotification::BattleNotificationDialogContext>();
+    auto* context = root.AddComponent<::UI::Contexts::BattleNotification::BattleNotificationDialogContext>();
     context->_canvasGroup = root.AddComponent<Engine::UI::CanvasGroup>();
     context->_icon = Picture(root, "Icon", {0, 70}, {140, 140});
     context->_eventName = Label(root, "EventName", {0, -30}, {900, 60}, 48);
