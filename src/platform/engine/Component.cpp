@@ -10,6 +10,19 @@ namespace Engine {
 
 Component::~Component() = default;
 
+void Component::FixedUpdate() {
+    _idlePhases |= kFixedPhase;
+    s_reachedIdle = this;
+}
+void Component::Update() {
+    _idlePhases |= kUpdatePhase;
+    s_reachedIdle = this;
+}
+void Component::LateUpdate() {
+    _idlePhases |= kLatePhase;
+    s_reachedIdle = this;
+}
+
 Transform* Component::transform() const { return _gameObject ? _gameObject->transform() : nullptr; }
 
 const std::string& Component::name() const {

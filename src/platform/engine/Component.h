@@ -48,9 +48,12 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The base bodies of the three per-frame callbacks do nothing but tell the engine so, which
+    // then stops calling that one on this component: most ticking components have work in one or
+    // two of the three. An override therefore never calls these base bodies.
+    virtual void Update();
+    virtual void FixedUpdate();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool hasFocus) {}
@@ -64,9 +67,12 @@ public:
     virtual void OnTriggerStay(Collider& other) {}
     virtual void OnTriggerExit(Collider& other) {}
 
-    // Which of the per-frame callbacks a class overrides is unknown to the engine, so every
-    // active component is visited; components that tick nothing can opt out for speed.
+    // Components that tick nothing can opt out of the frame walk altogether, for speed.
     virtual bool WantsUpdate() const { return true; }
+
+    // The per-frame callbacks, as bits, whose base body this component has reached.
+    static constexpr unsigned kFixedPhase = 1, kUpdatePhase = 2, kLatePhase = 4, kAllPhases = 7;
+    unsigned idlePhases() const { return _idlePhases; }
 
     bool awoken() const { return _awoken; }
     bool started() const { return _started; }
@@ -89,6 +95,10 @@ private:
     bool _awoken = false;
     bool _started = false;
     bool _enabledCalled = false;  // OnEnable ran and OnDisable has not yet
+    unsigned char _idlePhases = 0;
+    // The component whose base per-frame body ran last: the engine's walk compares it, by address
+    // only, with the one it just called.
+    static inline const Component* s_reachedIdle = nullptr;
 };
 
 }  // namespace Engine

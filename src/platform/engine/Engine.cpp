@@ -86,14 +86,15 @@ void Engine::RunStarts() {
     }
 }
 
-namespace {
-struct TickEntry {
+struct Engine::TickEntry {
     std::shared_ptr<ObjectLife> life;
     Component* component;
-    unsigned phases;  // the per-frame callbacks its class overrides (kFixedPhase...)
+    unsigned phases;  // the per-frame callbacks it may have work in (Component::kFixedPhase...)
 };
 
-constexpr unsigned kFixedPhase = 1, kUpdatePhase = 2, kLatePhase = 4, kAllPhases = 7;
+namespace {
+constexpr unsigned kFixedPhase = Component::kFixedPhase, kUpdatePhase = Component::kUpdatePhase,
+                   kLatePhase = Component::kLatePhase, kAllPhases = Component::kAllPhases;
 
 struct FixedPhase {
     static constexpr unsigned kPhase = kFixedPhase;
@@ -116,36 +117,6 @@ constexpr unsigned PhaseOf() {
     else
         return kAllPhases;
 }
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-// The function a virtual call on `c` reaches (the compiler's documented extension for a bound
-// pointer to member function).
-const void* Target(Component* c, void (Component::*callback)()) { return reinterpret_cast<const void*>(c->*callback); }
-#pragma GCC diagnostic pop
-
-// Which of the per-frame callbacks c's class overrides: most ticking components have work in one
-// or two of the three, and calling the empty ones costs a cache miss per component and phase.
-// `plain` is a component whose class overrides none of them (a transform).
-unsigned PhasesOf(Component* c, Component* plain) {
-    unsigned phases = 0;
-    if (Target(c, &Component::FixedUpdate) != Target(plain, &Component::FixedUpdate)) phases |= kFixedPhase;
-    if (Target(c, &Component::Update) != Target(plain, &Component::Update)) phases |= kUpdatePhase;
-    if (Target(c, &Component::LateUpdate) != Target(plain, &Component::LateUpdate)) phases |= kLatePhase;
-    return phases;
-}
-#else
-unsigned PhasesOf(Component*, Component*) { return kAllPhases; }
-#endif
-// The components a tick walks, as of the generation it was gathered at. Shared so a walk that
-// runs while another gathers afresh keeps the list it started with.
-struct TickList {
-    const Engine* engine = nullptr;
-    std::uint64_t generation = 0;
-    std::shared_ptr<std::vector<TickEntry>> entries;
-};
-TickList g_tickList;
 }  // namespace
 
 template <typename Fn>
@@ -169,27 +140,33 @@ void Engine::ForEachActiveComponent(Fn&& fn, bool ticking) {
     // Gathering walks every object of every scene (thousands of scenery objects on a map), while
     // the list changes only when objects come and go or change state: gather only then.
     const std::uint64_t generation = TickListGeneration();
-    if (g_tickList.engine != this || g_tickList.generation != generation || !g_tickList.entries) {
-        if (!g_tickList.entries || g_tickList.entries.use_count() > 1)
-            g_tickList.entries = std::make_shared<std::vector<TickEntry>>();
-        std::vector<TickEntry>& targets = *g_tickList.entries;
+    if (_tickGeneration != generation || !_tickEntries) {
+        if (!_tickEntries || _tickEntries.use_count() > 1) _tickEntries = std::make_shared<std::vector<TickEntry>>();
+        std::vector<TickEntry>& targets = *_tickEntries;
         targets.clear();
         for (Scene* scene : _scenes.LoadedScenes())
             for (auto& object : scene->_objects) {
                 GameObject* go = object.get();
                 if (!go->IsAlive() || go->IsDestroyPending() || !go->activeInHierarchy()) continue;
                 for (auto& c : go->Components())
-                    if (eligible(c.get())) targets.push_back({c->Life(), c.get(), PhasesOf(c.get(), go->transform())});
+                    if (eligible(c.get()))
+                        targets.push_back({c->Life(), c.get(), kAllPhases & ~c->idlePhases()});
             }
-        g_tickList.engine = this;
-        g_tickList.generation = generation;
+        _tickGeneration = generation;
     }
-    const std::shared_ptr<std::vector<TickEntry>> entries = g_tickList.entries;
+    const std::shared_ptr<std::vector<TickEntry>> entries = _tickEntries;
     // Every entry was alive, active and enabled when gathered; only a change since (which moves
     // the generation on) can have undone that, so the check is needed only after one.
     constexpr unsigned phase = PhaseOf<std::decay_t<Fn>>();
-    for (auto& [life, c, phases] : *entries)
-        if ((phases & phase) && (TickListGeneration() == generation || (life->alive && c->isActiveAndEnabled()))) fn(c);
+    for (TickEntry& entry : *entries) {
+        if (!(entry.phases & phase)) continue;
+        Component* c = entry.component;
+        if (TickListGeneration() != generation && !(entry.life->alive && c->isActiveAndEnabled())) continue;
+        Component::s_reachedIdle = nullptr;
+        fn(c);
+        // Compared by address only: the call may have destroyed the component.
+        if (Component::s_reachedIdle == c) entry.phases &= ~phase;
+    }
 }
 
 void Engine::RunFrame(float unscaledDeltaSeconds) {
@@ -288,7 +265,7 @@ void Engine::Shutdown() {
     _startQueue.clear();
     _destroyQueue.clear();
     EngineShutdown().Raise();
-    g_tickList = TickList{};
+    _tickEntries.reset();
     TickListChanged();
 }
 

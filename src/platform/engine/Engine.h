@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -83,6 +84,12 @@ private:
     void RunStarts();
     template <typename Fn>
     void ForEachActiveComponent(Fn&& fn, bool ticking = true);
+
+    // The components a tick walks, as of the tick-list generation they were gathered at. Shared
+    // so a walk that runs while another gathers afresh keeps the list it started with.
+    struct TickEntry;
+    std::shared_ptr<std::vector<TickEntry>> _tickEntries;
+    std::uint64_t _tickGeneration = 0;
 
     EngineOptions _options;
     SceneSystem _scenes;

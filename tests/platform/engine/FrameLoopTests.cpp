@@ -126,6 +126,33 @@ TEST_F(FrameLoopTest, EachCallbackReachesTheComponentsWhoseClassOverridesIt) {
     Frame(0.02f);
     EXPECT_EQ(g_phaseCalls, (std::vector<std::string>{"fixed", "update", "late"}));
     EXPECT_EQ(counter->fixed + counter->updates + counter->late, 3);
+
+    // What the first frame learnt of the empty callbacks holds through a fresh gathering of the
+    // list (another object comes), and the overridden ones keep running every frame.
+    EXPECT_EQ(go->GetComponent<NoWork>()->idlePhases(), Component::kAllPhases);
+    EXPECT_EQ(go->GetComponent<LateOnly>()->idlePhases(), Component::kFixedPhase | Component::kUpdatePhase);
+    EXPECT_EQ(counter->idlePhases(), 0u);
+    g_phaseCalls.clear();
+    Frame(0.02f);
+    MakeObject()->AddComponent<NoWork>();
+    Frame(0.02f);
+    EXPECT_EQ(g_phaseCalls, (std::vector<std::string>{"fixed", "update", "late", "fixed", "update", "late"}));
+    EXPECT_EQ(counter->fixed + counter->updates + counter->late, 9);
+}
+
+// Destroys its own object, at once, from inside its update.
+class SelfDestroying : public Component {
+public:
+    void Update() override { Object::DestroyImmediate(gameObject()); }
+};
+
+TEST_F(FrameLoopTest, AComponentThatDestroysItselfInItsCallbackLeavesTheWalkGoing) {
+    GameObject* go = MakeObject();
+    go->AddComponent<SelfDestroying>();
+    auto* counter = MakeObject()->AddComponent<Counter>();
+    Frame(0.02f);
+    Frame(0.02f);
+    EXPECT_EQ(counter->updates, 2);
 }
 
 struct Tally {
