@@ -5,7 +5,10 @@
 // stay up, fading in and out; the own kart circles, so every blip moves every frame. Each round
 // builds one engine and runs 3,000 frames of 20 ms, timed in stretches of 100 frames of which the
 // quickest counts; rounds with the map and without it alternate (the pings run in both), and the
-// figure is the median of their differences per frame.
+// figure is the median of their differences per frame. With the map come the HUD's kill feed
+// and its countdown texts: a kill between two bots every 1.8 s keeps about three rows in the feed,
+// fading in, holding, fading out and moving up. The battle notification's toast is not part of
+// it: it needs the dialog canvas and its view loaded asynchronously.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -18,11 +21,14 @@
 #include "app/ServiceLocator.h"
 #include "app/UIObjects.h"
 #include "karts/Kart.h"
+#include "match/KartKillProcessor.h"
 #include "match/ObjectiveZone.h"
 #include "match/ObjectivesController.h"
 #include "match/WZStation.h"
 #include "match/WZStationSettings.h"
 #include "match/WZStationsController.h"
+#include "matchui/KillFeedContainer.h"
+#include "matchui/MatchFeedsViews.h"
 #include "matchui/map/MapCamera.h"
 #include "matchui/map/MapTarget.h"
 #include "matchui/map/MapViews.h"
@@ -49,12 +55,15 @@ constexpr int Frames = 3000;
 constexpr int ChunkFrames = 100;
 constexpr int Rounds = 10;
 constexpr int PingEvery = 50;
+constexpr int KillEvery = 90;
 
 struct RunResult {
     double usPerFrame = 0;
     int blips = 0;
     int blipsShown = 0;
     bool photographed = false;
+    int killsShown = 0;
+    int feedRows = 0;
 };
 
 class BenchAppRoot : public Marvane::Model::AppModel {
@@ -97,7 +106,10 @@ RunResult Run(bool withMap) {
 
     Marvane::UI::Map::MapsController* maps = nullptr;
     Marvane::UI::Map::MapCamera* camera = nullptr;
+    Marvane::KillFeedContainer* killFeed = nullptr;
     if (withMap) {
+        Marvane::MatchFeedsViews::RegisterAll();
+        killFeed = Marvane::MatchFeedsViews::Build(Engine::GameObject::Create("HUD")->transform()).killFeed;
         Marvane::UIObjects::Create();
         Marvane::UI::Map::MapViews::ArenaPicture arena;
         arena.picture = "MinimapTestground";
@@ -140,6 +152,13 @@ RunResult Run(bool withMap) {
             Kart* loud = field.karts[static_cast<std::size_t>(phase + 1)];
             loud->OnSoundAction.Raise(loud);
         }
+        if (killFeed != nullptr && frame % KillEvery == 0) {
+            const std::size_t killer = 1 + static_cast<std::size_t>(frame / KillEvery) % (Karts - 1);
+            const std::size_t victim = 1 + killer % (Karts - 1);
+            const Marvane::KartKillEvent kill(Marvane::KillEventTypeId::Kill, field.karts[killer], field.karts[victim],
+                                              Marvane::DamageReason(Marvane::DamageReasonId::WeaponFromAnotherKart));
+            if (killFeed->TryToShow(kill)) ++result.killsShown;
+        }
         const float t = static_cast<float>(frame) * 0.02f;
         own->transform()->SetPosition(Engine::Vector3(5.0f * std::cos(t), 0.7f, 5.0f * std::sin(t)));
         ++frame;
@@ -158,6 +177,8 @@ RunResult Run(bool withMap) {
             if (target && target->gameObject()->activeSelf()) ++result.blipsShown;
         result.photographed = camera != nullptr && camera->GetTextureMap() != nullptr;
     }
+    if (killFeed != nullptr)
+        for (Engine::Transform* row : killFeed->transform()->Children()) result.feedRows += row->gameObject()->activeSelf() ? 1 : 0;
     match.karts.Dispose();
     Marvane::ServiceLocator::Instance()->Dispose();
     engine.Shutdown();
@@ -169,12 +190,13 @@ RunResult Run(bool withMap) {
 int main() {
     Engine::Debug::SetConsoleEnabled(false);
     Bench::Share share;
-    const RunResult last = Bench::Interleave(Rounds, "the map", share, Run);
-    std::printf("\n%d frames of 20 ms, %d karts, %d rounds each: median %.2f us per frame with the map, %.2f without; "
+    const RunResult last = Bench::Interleave(Rounds, "the map and the kill feed", share, Run);
+    std::printf("\n%d frames of 20 ms, %d karts, %d rounds each: median %.2f us per frame with the map and the feed, %.2f without; "
                 "the match feeds' share: median %.2f us per frame (%.2f .. %.2f by round); %d blips (picture, %d karts, "
-                "%d stations, zone), %d shown at the end, arena %s (target: under 30 us)\n",
+                "%d stations, zone), %d shown at the end, arena %s, %d kills taken by the feed, %d rows up at the end "
+                "(target: under 30 us)\n",
                 Frames, Karts, Rounds, Bench::Median(share.with), Bench::Median(share.without), share.MedianShare(),
                 share.Lowest(), share.Highest(), last.blips, Karts - 1, Stations, last.blipsShown,
-                last.photographed ? "photographed" : "NOT photographed");
+                last.photographed ? "photographed" : "NOT photographed", last.killsShown, last.feedRows);
     return 0;
 }
