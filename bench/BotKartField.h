@@ -13,6 +13,7 @@
 #include "karts/Kart.h"
 #include "karts/KartTemplate.h"
 #include "karts/MapLoader.h"
+#include "app/AppModel.h"
 #include "app/ServiceLocator.h"
 #include "match/GameplayManager.h"
 #include "match/KartManager.h"
@@ -22,6 +23,13 @@
 #include "platform/engine/Transform.h"
 
 namespace Bench {
+
+// The application root the benches' routines and delayed calls run on, without the app's
+// own start-up.
+class BenchAppRoot : public Marvane::Model::AppModel {
+protected:
+    void AwakeImpl() override {}
+};
 
 // The host's match services on testground, as the benchmarks of in-match events set them up:
 // the kart template registered, the map built, the gameplay and kart managers in the registry

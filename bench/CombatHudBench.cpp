@@ -14,7 +14,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/AppModel.h"
 #include "app/ServiceLocator.h"
 #include "combat/BoosterCatalogue.h"
 #include "combat/BoosterButton.h"
@@ -71,18 +70,13 @@ Marvane::BuffSettings Slow(PowerupType source, Marvane::VehicleStat stat) {
 }
 
 // The application root without its start-up: it hosts the routines the game starts on it.
-class BenchAppRoot : public Marvane::Model::AppModel {
-protected:
-    void AwakeImpl() override {}
-};
-
 RunResult Run(bool withHud) {
     Engine::EngineOptions options;
     options.manualClock = true;
     Engine::Engine engine(options);
     Engine::Random::InitState(11);
     Engine::Screen::SetSize(1920, 1080);
-    Engine::GameObject::Create("App")->AddComponent<BenchAppRoot>();
+    Engine::GameObject::Create("App")->AddComponent<Bench::BenchAppRoot>();
     RunResult result;
     Bench::HostMatchServices match;
     if (!match.Load(engine)) return result;

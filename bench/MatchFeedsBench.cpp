@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "app/AppModel.h"
 #include "app/ServiceLocator.h"
 #include "app/UIObjects.h"
 #include "karts/Kart.h"
@@ -66,11 +65,6 @@ struct RunResult {
     int feedRows = 0;
 };
 
-class BenchAppRoot : public Marvane::Model::AppModel {
-protected:
-    void AwakeImpl() override {}
-};
-
 // A station as the map's markers make one: its entrance zone and three exit points.
 Marvane::WZStation* MakeStation(int index, Engine::Vector3 at, Marvane::WZStationSettings* settings) {
     Engine::GameObject* object = Engine::GameObject::Create("Station" + std::to_string(index));
@@ -96,7 +90,7 @@ RunResult Run(bool withMap) {
     Engine::Engine engine(options);
     Engine::Random::InitState(11);
     Engine::Screen::SetSize(1920, 1080);
-    Engine::GameObject::Create("App")->AddComponent<BenchAppRoot>();
+    Engine::GameObject::Create("App")->AddComponent<Bench::BenchAppRoot>();
     RunResult result;
     Bench::HostMatchServices match;
     if (!match.Load(engine)) return result;

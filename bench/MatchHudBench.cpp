@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/AppModel.h"
 #include "app/ServiceLocator.h"
 #include "combat/ItemCaster.h"
 #include "combat/ItemManager.h"
@@ -66,11 +65,6 @@ struct RunResult {
     int shots = 0;
 };
 
-class BenchAppRoot : public Marvane::Model::AppModel {
-protected:
-    void AwakeImpl() override {}
-};
-
 void BuildSpeedIndicators() {
     Engine::GameObject::Create("SpeedIndicator", nullptr, true)->AddComponent<Marvane::SpeedIndicator>();
     Engine::GameObject* bar = Engine::GameObject::Create("SpeedCells", nullptr, true);
@@ -92,7 +86,7 @@ RunResult Run(bool withHud) {
     Engine::Engine engine(options);
     Engine::Random::InitState(11);
     Engine::Screen::SetSize(1920, 1080);
-    Engine::GameObject::Create("App")->AddComponent<BenchAppRoot>();
+    Engine::GameObject::Create("App")->AddComponent<Bench::BenchAppRoot>();
     RunResult result;
     Bench::HostMatchServices match;
     if (!match.Load(engine)) return result;
