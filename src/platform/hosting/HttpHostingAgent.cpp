@@ -304,10 +304,17 @@ Http::RequestId HttpHostingAgent::Post(const char* operation, const json& body, 
     std::string what = operation;
     std::weak_ptr<bool> alive = _alive;
     return Http::HttpClient::Get().Send(std::move(request), [this, alive, reply, what](const Http::HttpResponse& response) {
-        if (response.statusCode > 0 && !Gone(alive)) _lastAnswerAt = Engine::Time::RealtimeSinceStartup();
         json envelope = BoundedJson::Parse(response.body);
         const bool isEnvelope = !envelope.is_discarded() && envelope.is_object() && envelope.contains("code") &&
                                 envelope["code"].is_number_integer();
+        // A refusal of the token is no answer: an agent that no longer knows this server (one
+        // restarted, say) will never activate it, so it goes quiet as if the agent had gone.
+        auto refusesToken = [](long long code) { return code == 401 || code == 403; };
+        const bool tokenRefused = refusesToken(response.statusCode) ||
+                                  (isEnvelope && refusesToken(envelope["code"].get<long long>()));
+        if (response.statusCode > 0 && !tokenRefused && !Gone(alive)) {
+            _lastAnswerAt = Engine::Time::RealtimeSinceStartup();
+        }
         const json data = isEnvelope ? envelope.value("data", json()) : json();
         std::string refusal;
         if (isEnvelope && envelope["code"].get<long long>() != 200) {

@@ -66,8 +66,8 @@ public:
     // Sent once "Start" has been answered.
     void ReadyForPlayers() override;
     std::optional<ConnectionInfo> GameServerConnectionInfo() const override { return _connectionInfo; }
-    // Any HTTP answer counts (a refusal too); a request that got none (refused connection, time-out)
-    // does not. Before the first answer: the time of Start; before Start: none.
+    // Any HTTP answer counts (a refusal too) but one refusing the token (401, 403); a request that
+    // got none (refused connection, time-out) does not. Before the first answer: the time of Start; before Start: none.
     std::optional<double> LastAnswerTime() const override { return _lastAnswerAt; }
     // Only the newest list is sent: one arriving while another is on its way goes after it.
     void UpdateConnectedPlayers(const std::vector<ConnectedPlayer>& players) override;

@@ -300,6 +300,45 @@ TEST_F(HttpHostingAgentTest, AFailedPollRaisesTheErrorAndRetriesAfterADoublingWa
     EXPECT_NEAR(SecondsUntilNext("Notices"), 1.0, 0.06);
 }
 
+// The server's silence watch reads LastAnswerTime: an agent that refuses the token (a restarted
+// one that never knew this server) must leave it quiet, so the orphan quits; any other answer,
+// an error too, shows the agent is there.
+TEST_F(HttpHostingAgentTest, ARefusalOfTheTokenIsNoAnswerAnyOtherReplyIs) {
+    auto envelope = [](int code) {
+        json data = code == 200 ? json{{"Notices", json::array()}}
+                                : json{{"Error", 1074}, {"ErrorMessage", "NotAuthorized"}};
+        return Http::HttpResponse{200, json{{"code", code}, {"status", "x"}, {"data", data}}.dump(), ""};
+    };
+    struct Case {
+        const char* what;
+        Http::HttpResponse response;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"notices", envelope(200), true},
+        {"an error of the agent", envelope(500), true},
+        {"an HTTP error", Http::HttpResponse{500, "oops", "HTTP/1.1 500 Internal Server Error"}, true},
+        {"the token refused (401)", envelope(401), false},
+        {"the token forbidden (403)", envelope(403), false},
+        {"an HTTP 401", Http::HttpResponse{401, "", "HTTP/1.1 401 Unauthorized"}, false},
+        {"an HTTP 403", Http::HttpResponse{403, "", "HTTP/1.1 403 Forbidden"}, false},
+        {"no agent", Http::HttpResponse{0, "", "Couldn't connect to server"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        agent.reset();
+        http.reset();
+        http = std::make_unique<FakeHttpClient>();
+        Started();
+        const std::optional<double> started = agent->LastAnswerTime();
+        ASSERT_TRUE(started.has_value());
+        Frame(0.5f);
+        http->Complete(Last("Notices"), c.response);
+        ASSERT_TRUE(agent->LastAnswerTime().has_value());
+        EXPECT_EQ(*agent->LastAnswerTime() > *started, c.answered);
+    }
+}
+
 TEST_F(HttpHostingAgentTest, AStartWithoutAgentKeepsTryingAndReadyFollows) {
     MakeAgent();
     agent->Start();
