@@ -1,8 +1,16 @@
 #include "standin/StandinAnalyticsLog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <system_error>
+
+#include "standin/StandinLog.h"
 
 namespace Standin {
 
@@ -24,17 +32,26 @@ const ordered_json* Member(const ordered_json& object, const char* name) {
     return it == object.end() || it->is_null() ? nullptr : &*it;
 }
 
-}  // namespace
-
-bool StandinAnalyticsLog::Open(const std::filesystem::path& path, std::string& error) {
-    std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream file(path, std::ios::app | std::ios::binary);
-    if (!file) {
-        error = "cannot open the analytics log " + path.string();
+// Made owner-only, also when an earlier build left it readable to all.
+bool OpenPrivate(const std::filesystem::path& path, std::string& error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 || ::fchmod(fd, 0600) != 0) {
+        error = "cannot open the analytics log " + path.string() + ": " + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
         return false;
     }
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
+
+bool StandinAnalyticsLog::Open(const std::filesystem::path& path, std::string& error, std::uint64_t rotateBytes) {
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    if (!OpenPrivate(path, error)) return false;
     _path = path;
+    _rotateBytes = rotateBytes;
     return true;
 }
 
@@ -57,6 +74,12 @@ bool StandinAnalyticsLog::CheckTags(const ordered_json& body, ordered_json& tags
     return true;
 }
 
+// The log's readers take the tag for whose event it is: it must be the caller's own.
+static bool TagNamesAnotherPlayer(const ordered_json& tags, const std::string& playerId) {
+    auto tag = tags.find("BackendPlayerId");
+    return tag != tags.end() && tag->is_string() && tag->get_ref<const std::string&>() != playerId;
+}
+
 std::optional<std::vector<std::string>> StandinAnalyticsLog::WriteTelemetry(const ordered_json& body,
                                                                              const std::string& playerId,
                                                                              std::int64_t nowUnix, Refusal& refusal) {
@@ -67,6 +90,10 @@ std::optional<std::vector<std::string>> StandinAnalyticsLog::WriteTelemetry(cons
     if (events != nullptr && !events->is_array()) return std::nullopt;
     if (events == nullptr || events->empty()) {
         refusal = {1000, "InvalidParams: no events"};
+        return std::vector<std::string>{};
+    }
+    if (TagNamesAnotherPlayer(tags, playerId)) {
+        refusal = {1000, "InvalidParams: the BackendPlayerId tag is not the caller's"};
         return std::vector<std::string>{};
     }
     std::size_t tagBytes = tags.dump().size();
@@ -91,7 +118,8 @@ std::optional<std::vector<std::string>> StandinAnalyticsLog::WriteTelemetry(cons
         lines.push_back(std::move(line));
     }
     refusal = {0, ""};
-    return Append("telemetry", lines, tags, playerId, nowUnix);
+    auto ids = Append("telemetry", lines, tags, playerId, nowUnix, refusal);
+    return ids ? *ids : std::vector<std::string>{};
 }
 
 std::optional<std::string> StandinAnalyticsLog::WritePlayerEvent(const ordered_json& body, const std::string& playerId,
@@ -106,6 +134,10 @@ std::optional<std::string> StandinAnalyticsLog::WritePlayerEvent(const ordered_j
         refusal = {1000, "InvalidParams: the event has no name"};
         return std::string();
     }
+    if (TagNamesAnotherPlayer(tags, playerId)) {
+        refusal = {1000, "InvalidParams: the BackendPlayerId tag is not the caller's"};
+        return std::string();
+    }
     // The payload is kept as the text the game wrote: an object as its JSON, a text as it is.
     std::string payload;
     if (content != nullptr) {
@@ -118,12 +150,45 @@ std::optional<std::string> StandinAnalyticsLog::WritePlayerEvent(const ordered_j
         return std::string();
     }
     refusal = {0, ""};
-    return Append("player", {line}, tags, playerId, nowUnix).front();
+    auto ids = Append("player", {line}, tags, playerId, nowUnix, refusal);
+    return ids ? ids->front() : std::string();
 }
 
-std::vector<std::string> StandinAnalyticsLog::Append(const char* stream, const std::vector<Line>& lines,
-                                                     const ordered_json& tags, const std::string& playerId,
-                                                     std::int64_t nowUnix) {
+bool StandinAnalyticsLog::Admit(const std::string& playerId, std::size_t events, std::size_t bytes,
+                                std::int64_t nowUnix, Refusal& refusal) {
+    // The counts live an hour; players not heard from since are forgotten.
+    if (_use.size() > 4096) {
+        std::erase_if(_use, [&](const auto& entry) { return nowUnix - entry.second.hourStart >= 3600; });
+    }
+    PlayerUse& use = _use[playerId];
+    if (nowUnix - use.minuteStart >= 60 || nowUnix < use.minuteStart) {
+        use.minuteStart = nowUnix;
+        use.minuteEvents = 0;
+    }
+    if (nowUnix - use.hourStart >= 3600 || nowUnix < use.hourStart) {
+        use.hourStart = nowUnix;
+        use.hourEvents = 0;
+        use.hourBytes = 0;
+    }
+    if (use.minuteEvents + events > _limits.eventsPerMinute) {
+        refusal = {kLimitReachedError, "AnalyticsLimitReached: more than " + std::to_string(_limits.eventsPerMinute) +
+                                    " events in a minute"};
+        return false;
+    }
+    if (use.hourEvents + events > _limits.eventsPerHour || use.hourBytes + bytes > _limits.bytesPerHour) {
+        refusal = {kLimitReachedError, "AnalyticsLimitReached: more than " + std::to_string(_limits.eventsPerHour) +
+                                    " events or " + std::to_string(_limits.bytesPerHour / 1024) + " KB in an hour"};
+        return false;
+    }
+    use.minuteEvents += events;
+    use.hourEvents += events;
+    use.hourBytes += bytes;
+    return true;
+}
+
+std::optional<std::vector<std::string>> StandinAnalyticsLog::Append(const char* stream, const std::vector<Line>& lines,
+                                                                    const ordered_json& tags, const std::string& playerId,
+                                                                    std::int64_t nowUnix, Refusal& refusal) {
     std::string text;
     std::vector<std::string> ids;
     std::lock_guard<std::mutex> lock(_mutex);
@@ -138,7 +203,21 @@ std::vector<std::string> StandinAnalyticsLog::Append(const char* stream, const s
         // Escapes every control character, so a payload cannot end the line or forge another.
         text += record.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
         text += '\n';
-        ids.push_back(std::to_string(nowUnix) + "-" + std::to_string(_nextId++));
+    }
+    if (!Admit(playerId, lines.size(), text.size(), nowUnix, refusal)) return std::nullopt;
+    for (std::size_t i = 0; i < lines.size(); ++i) ids.push_back(std::to_string(nowUnix) + "-" + std::to_string(_nextId++));
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(_path, ec);
+    if (!ec && _rotateBytes > 0 && size > 0 && size + text.size() > _rotateBytes) {
+        std::filesystem::path older = _path;
+        older += ".1";
+        std::filesystem::rename(_path, older, ec);
+        if (ec) StandinLog("analytics log not rotated: " + ec.message());
+    }
+    std::string error;
+    if (!OpenPrivate(_path, error)) {
+        StandinLog(error);
+        return ids;
     }
     std::ofstream file(_path, std::ios::app | std::ios::binary);
     file << text;

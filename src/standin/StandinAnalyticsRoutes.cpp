@@ -20,6 +20,13 @@ void Reply(httplib::Response& response, int httpStatus, const nlohmann::ordered_
     response.set_content(body.dump(), "application/json");
 }
 
+Envelope Refused(const StandinAnalyticsLog::Refusal& refusal) {
+    if (refusal.error == StandinAnalyticsLog::kLimitReachedError) {
+        return Envelope::Error(429, "TooManyRequests", refusal.error, refusal.message);
+    }
+    return Envelope::Error(400, "BadRequest", refusal.error, refusal.message);
+}
+
 }  // namespace
 
 // Both writes read the body keeping its members' order, so the payloads and tags are stored as
@@ -52,7 +59,7 @@ void StandinServer::AnalyticsRoutes() {
             shape = false;
             return Envelope{};
         }
-        if (refusal.error != 0) return Envelope::Error(400, "BadRequest", refusal.error, refusal.message);
+        if (refusal.error != 0) return Refused(refusal);
         return Envelope::Ok(nlohmann::ordered_json{{"AssignedEventIds", *ids}});
     });
     route("/Client/WritePlayerEvent", [this](const nlohmann::ordered_json& body, const std::string& playerId, bool& shape) {
@@ -62,7 +69,7 @@ void StandinServer::AnalyticsRoutes() {
             shape = false;
             return Envelope{};
         }
-        if (refusal.error != 0) return Envelope::Error(400, "BadRequest", refusal.error, refusal.message);
+        if (refusal.error != 0) return Refused(refusal);
         return Envelope::Ok(nlohmann::ordered_json{{"EventId", *id}});
     });
 }

@@ -93,4 +93,95 @@ TEST_F(StandinAnalyticsLogTest, RefusalsStoreNothingOfTheRequest) {
     EXPECT_TRUE(Lines().empty());
 }
 
+// One signed-in player once wrote 29 MB in seconds: each player's events a minute and bytes an
+// hour are bounded, the refusal stores nothing, and the others write on.
+TEST_F(StandinAnalyticsLogTest, EachPlayersRateAndHourlyTotalAreBounded) {
+    log.SetPlayerLimits({3, 5, 4000});
+    auto event = [](std::size_t payloadBytes) {
+        return ordered_json{{"Events", {{{"Name", "E"}, {"PayloadJSON", std::string(payloadBytes, 'p')}}}}};
+    };
+    const std::int64_t hour = 1767268800;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(log.WriteTelemetry(event(10), "P1", hour + i, refusal)->size(), 1u);
+        ASSERT_EQ(refusal.error, 0);
+    }
+    EXPECT_TRUE(log.WriteTelemetry(event(10), "P1", hour + 30, refusal)->empty());
+    EXPECT_EQ(refusal.error, StandinAnalyticsLog::kLimitReachedError);
+    EXPECT_NE(refusal.message.find("a minute"), std::string::npos) << refusal.message;
+    EXPECT_TRUE(log.WritePlayerEvent(ordered_json{{"EventName", "A"}}, "P1", hour + 30, refusal)->empty());
+    EXPECT_EQ(refusal.error, StandinAnalyticsLog::kLimitReachedError);
+    EXPECT_EQ(log.WriteTelemetry(event(10), "P2", hour + 30, refusal)->size(), 1u) << "another player writes on";
+
+    // The next minute takes events again, up to the hour's count; a large one passes the hour's bytes.
+    EXPECT_EQ(log.WriteTelemetry(event(10), "P1", hour + 60, refusal)->size(), 1u);
+    EXPECT_TRUE(log.WriteTelemetry(event(3500), "P1", hour + 61, refusal)->empty());
+    EXPECT_NE(refusal.message.find("an hour"), std::string::npos) << refusal.message;
+    EXPECT_EQ(log.WriteTelemetry(event(10), "P1", hour + 62, refusal)->size(), 1u);
+    EXPECT_TRUE(log.WriteTelemetry(event(10), "P1", hour + 180, refusal)->empty()) << "five events this hour";
+    EXPECT_EQ(log.WriteTelemetry(event(10), "P1", hour + 3600, refusal)->size(), 1u) << "a new hour";
+    EXPECT_EQ(Lines().size(), 7u);
+}
+
+TEST_F(StandinAnalyticsLogTest, ABackendPlayerIdTagMustBeTheCallersOwn) {
+    struct Case {
+        const char* tags;
+        bool stored;
+    };
+    const Case cases[] = {
+        {R"({"BackendPlayerId": "P1"})", true},
+        {R"({"BackendPlayerId": null})", true},
+        {R"({})", true},
+        {R"({"BackendPlayerId": "P2"})", false},
+        {R"({"BackendPlayerId": ""})", false},
+    };
+    std::size_t stored = 0;
+    for (const Case& c : cases) {
+        ordered_json tags = ordered_json::parse(c.tags);
+        auto ids = log.WriteTelemetry(ordered_json{{"Events", {{{"Name", "E"}}}}, {"CustomTags", tags}}, "P1", 0, refusal);
+        ASSERT_TRUE(ids) << c.tags;
+        EXPECT_EQ(ids->size(), c.stored ? 1u : 0u) << c.tags;
+        EXPECT_EQ(refusal.error, c.stored ? 0 : 1000) << c.tags;
+        auto id = log.WritePlayerEvent(ordered_json{{"EventName", "A"}, {"CustomTags", tags}}, "P1", 0, refusal);
+        ASSERT_TRUE(id) << c.tags;
+        EXPECT_EQ(id->empty(), !c.stored) << c.tags;
+        if (c.stored) stored += 2;
+    }
+    auto lines = Lines();
+    EXPECT_EQ(lines.size(), stored);
+    for (const auto& line : lines) EXPECT_NE(line["tags"].value("BackendPlayerId", ordered_json()), "P2");
+}
+
+TEST_F(StandinAnalyticsLogTest, TheLogIsTheOwnersAloneAndRotatesAtItsSize) {
+    namespace fs = std::filesystem;
+    const fs::path path = folder / "rotating.jsonl";
+    fs::create_directories(folder);
+    { std::ofstream(path) << "{\"older\":1}\n"; }
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    StandinAnalyticsLog rotating;
+    std::string error;
+    ASSERT_TRUE(rotating.Open(path, error, 600)) << error;
+    const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, ownerOnly) << "an earlier run's log is made private";
+
+    const ordered_json event{{"Events", {{{"Name", "E"}, {"PayloadJSON", std::string(200, 'p')}}}}};
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(rotating.WriteTelemetry(event, "P1", i, refusal)->size(), 1u);
+    fs::path older = path;
+    older += ".1";
+    ASSERT_TRUE(fs::exists(older));
+    EXPECT_LE(fs::file_size(path), 600u);
+    EXPECT_LE(fs::file_size(older), 600u);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, ownerOnly);
+    EXPECT_EQ(fs::status(older).permissions() & fs::perms::all, ownerOnly);
+    // Every line is whole in one of the two files (the oldest went with the second rotation).
+    std::size_t lines = 0;
+    for (const fs::path& file : {older, path}) {
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) {
+            EXPECT_FALSE(ordered_json::parse(line, nullptr, false).is_discarded()) << line;
+            ++lines;
+        }
+    }
+    EXPECT_GE(lines, 2u);
+}
+
 }  // namespace
