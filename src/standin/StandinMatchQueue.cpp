@@ -30,6 +30,27 @@ std::optional<int> LatencyOf(const nlohmann::json& attributes, const std::string
 }
 }  // namespace
 
+std::optional<std::string> StandinMatchQueue::AttributesPastBounds(const nlohmann::json& attributes) {
+    if (attributes.is_null()) return std::nullopt;
+    if (!attributes.is_object()) return "the attributes are not an object";
+    if (attributes.size() > kMaxAttributeMembers) return "the attributes have too many members";
+    if (attributes.dump().size() > kMaxAttributeBytes) return "the attributes are too long";
+    auto list = attributes.find("latencies");
+    if (list == attributes.end() || list->is_null()) return std::nullopt;
+    if (!list->is_array() || list->size() > kMaxLatencies) return "the latencies are not a short list";
+    for (const nlohmann::json& entry : *list) {
+        auto value = entry.is_object() ? entry.find("latency") : entry.end();
+        if (!entry.is_object() || value == entry.end() || !value->is_number_integer()) {
+            return "a latency entry is not a region and a whole number";
+        }
+        // A made-up latency (a negative one, say) would win any region.
+        if (value->get<std::int64_t>() < 0 || value->get<std::int64_t>() > kMaxLatencyMs) {
+            return "a latency is out of range (0 to " + std::to_string(kMaxLatencyMs) + " ms)";
+        }
+    }
+    return std::nullopt;
+}
+
 StandinMatchQueue::StandinMatchQueue(Options options, std::vector<std::string> regions, Allocator allocator,
                                      Logger logger)
     : _options(options), _regions(std::move(regions)), _allocator(std::move(allocator)), _logger(std::move(logger)) {
@@ -46,13 +67,18 @@ StandinMatchQueue::Refusal StandinMatchQueue::Create(const std::string& playerId
                                                      nlohmann::json attributes, int giveUpAfterSeconds, Path path,
                                                      Clock::time_point now, std::string& ticketId) {
     if (playerId.empty() || queueName.empty() || giveUpAfterSeconds <= 0) return Refusal::InvalidRequest;
+    const auto& served = _options.queueNames;
+    if (std::find(served.begin(), served.end(), queueName) == served.end()) return Refusal::UnknownQueue;
+    if (AttributesPastBounds(attributes)) return Refusal::InvalidAttributes;
     std::lock_guard lock(_mutex);
     TickLocked(now);
+    std::size_t live = 0;
     for (const StoredTicket& ticket : _tickets) {
-        if (ticket.playerId == playerId && ticket.view.queueName == queueName && ticket.view.status == kWaiting) {
-            return Refusal::AlreadyQueued;
-        }
+        if (ticket.playerId != playerId || ticket.view.status != kWaiting) continue;
+        if (ticket.view.queueName == queueName) return Refusal::AlreadyQueued;
+        ++live;
     }
+    if (live >= _options.liveTicketsPerPlayer) return Refusal::TooManyTickets;
     StoredTicket ticket;
     ticket.view.ticketId = NewId();
     ticket.view.queueName = queueName;

@@ -26,7 +26,18 @@ public:
     struct Options {
         std::size_t matchSize = 2;
         double matchWaitSeconds = 10;
+        // The queues served; a ticket in any other is refused.
+        std::vector<std::string> queueNames = {"PROD1_default"};
+        // Live (waiting) tickets one player may hold at once, over every queue.
+        std::size_t liveTicketsPerPlayer = 2;
     };
+
+    // Bounds of a ticket's attributes: their JSON text in bytes, their members, the entries of
+    // their "latencies" list and the milliseconds a latency may be.
+    static constexpr std::size_t kMaxAttributeBytes = 8 * 1024;
+    static constexpr std::size_t kMaxAttributeMembers = 32;
+    static constexpr std::size_t kMaxLatencies = 32;
+    static constexpr int kMaxLatencyMs = 10000;
 
     // The two ways in: the game's backend functions (the match's server session is a new id) and
     // the hosted multiplayer service (the server session is the match id).
@@ -40,6 +51,12 @@ public:
         AlreadyQueued,
         // A body of the wrong shape.
         InvalidRequest,
+        // A queue this stand-in does not serve.
+        UnknownQueue,
+        // Attributes past their bounds (see kMaxAttributeBytes).
+        InvalidAttributes,
+        // The player holds liveTicketsPerPlayer live tickets already.
+        TooManyTickets,
     };
 
     struct Member {
@@ -97,6 +114,11 @@ public:
 
     // Gives up tickets past their time and makes the matches that are due.
     void Tick(Clock::time_point now);
+
+    // Why `attributes` are past the bounds; none when they are within them (absent ones are).
+    static std::optional<std::string> AttributesPastBounds(const nlohmann::json& attributes);
+    // The queues served, as the options list them.
+    const std::vector<std::string>& QueueNames() const { return _options.queueNames; }
 
     // The region whose worst member latency is lowest, by the members' "latencies" attributes
     // ([{"region", "latency"}]); a region a member did not measure counts as the worst. Ties and no

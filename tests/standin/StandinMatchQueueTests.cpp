@@ -17,7 +17,7 @@ constexpr const char kQueue[] = "PROD1_default";
 struct QueueFixture {
     explicit QueueFixture(std::size_t size = 2, double wait = 10, bool serversFree = true)
         : serversFree(serversFree),
-          queue({size, wait}, {"NorthEurope", "EastUs"},
+          queue({size, wait, {kQueue, "other_queue", "third_queue"}}, {"NorthEurope", "EastUs"},
                 [this](const Queue::Placement& placement, std::string& whyNot) {
                     if (!this->serversFree) {
                         whyNot = "no standby server in " + placement.region;
@@ -81,6 +81,61 @@ TEST(StandinMatchQueueOwnership, OneLiveTicketPerPlayerAndQueue) {
     EXPECT_EQ(*f.Read("alice", first).cancellationReason, "Requested");
     EXPECT_EQ(f.queue.Create("alice", kQueue, {}, 60, Queue::Path::Functions, f.now, id), Refusal::None);
     EXPECT_EQ(f.queue.Create("", kQueue, {}, 60, Queue::Path::Functions, f.now, id), Refusal::InvalidRequest);
+}
+
+// Tickets in made-up queues used to take a standby server each for a match of one, while a
+// real pair waited; and a player's tickets over many queues held their attributes whole.
+TEST(StandinMatchQueueBounds, OnlyServedQueuesBoundedAttributesAndAFewLiveTicketsPerPlayer) {
+    QueueFixture f(2, 0);
+    std::string id;
+    for (const char* invented : {"invented-1", "PROD1_Default", ""}) {
+        const Refusal expected = std::string(invented).empty() ? Refusal::InvalidRequest : Refusal::UnknownQueue;
+        EXPECT_EQ(f.queue.Create("mallory", invented, {}, 60, Queue::Path::Functions, f.now, id), expected) << invented;
+    }
+    EXPECT_TRUE(f.placements.empty()) << "no server taken for a queue that is not served";
+
+    auto latencies = [](nlohmann::json list) { return nlohmann::json{{"latencies", std::move(list)}}; };
+    nlohmann::json manyMembers = nlohmann::json::object();
+    for (int i = 0; i <= 32; ++i) manyMembers["m" + std::to_string(i)] = i;
+    nlohmann::json manyLatencies = nlohmann::json::array();
+    for (int i = 0; i <= 32; ++i) manyLatencies.push_back({{"region", "NorthEurope"}, {"latency", 20}});
+    struct Case {
+        const char* what;
+        nlohmann::json attributes;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"none", nullptr, true},
+        {"a real ticket's", {{"PlayerName", "Ann"}, {"PlayerCount", 0}, {"latencies", {{{"region", "EastUs"}, {"latency", 400}}}}}, true},
+        {"the largest latency", latencies({{{"region", "EastUs"}, {"latency", 10000}}}), true},
+        {"a negative latency", latencies({{{"region", "EastUs"}, {"latency", -2147483648LL}}}), false},
+        {"a latency past the range", latencies({{{"region", "EastUs"}, {"latency", 10001}}}), false},
+        {"a latency that is no number", latencies({{{"region", "EastUs"}, {"latency", "5"}}}), false},
+        {"latencies that are no list", latencies("fast"), false},
+        {"too many latencies", latencies(manyLatencies), false},
+        {"too many members", manyMembers, false},
+        {"too long", {{"PlayerName", std::string(9000, 'x')}}, false},
+        {"not an object", nlohmann::json::array({1, 2}), false},
+    };
+    int player = 0;
+    for (const Case& c : cases) {
+        QueueFixture quiet(20);
+        EXPECT_EQ(quiet.queue.Create("p" + std::to_string(++player), kQueue, c.attributes, 60, Queue::Path::Functions,
+                                     quiet.now, id),
+                  c.taken ? Refusal::None : Refusal::InvalidAttributes)
+            << c.what;
+    }
+
+    // Two live tickets at once, over every queue; a third waits until one is gone.
+    QueueFixture many(20);
+    std::string first;
+    ASSERT_EQ(many.queue.Create("alice", kQueue, {}, 60, Queue::Path::Functions, many.now, first), Refusal::None);
+    ASSERT_EQ(many.queue.Create("alice", "other_queue", {}, 60, Queue::Path::Functions, many.now, id), Refusal::None);
+    EXPECT_EQ(many.queue.Create("alice", "third_queue", {}, 60, Queue::Path::Functions, many.now, id),
+              Refusal::TooManyTickets);
+    EXPECT_EQ(many.queue.Create("bob", "third_queue", {}, 60, Queue::Path::Functions, many.now, id), Refusal::None);
+    ASSERT_EQ(many.queue.Cancel("alice", kQueue, first), Refusal::None);
+    EXPECT_EQ(many.queue.Create("alice", "third_queue", {}, 60, Queue::Path::Functions, many.now, id), Refusal::None);
 }
 
 TEST(StandinMatchQueueMatching, MatchIsMadeAtTheSizeOrAfterTheWait) {
