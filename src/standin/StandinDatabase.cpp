@@ -160,6 +160,24 @@ const char* const kMigrations[] = {
     "CREATE TABLE leaderboard_seasons ("
     "  id INTEGER PRIMARY KEY CHECK (id = 1),"
     "  season_start_unix INTEGER NOT NULL);",
+    // 9 -> 10: the hosting agent's allocations and the players each match session checked in,
+    // so a restarted stand-in still takes the reports of the matches it allocated.
+    "CREATE TABLE match_allocations ("
+    "  session_id TEXT PRIMARY KEY,"
+    "  server_id TEXT NOT NULL,"
+    "  region TEXT NOT NULL,"
+    "  token_digest TEXT NOT NULL,"
+    "  initial_players TEXT NOT NULL,"
+    "  allocated_unix INTEGER NOT NULL);"
+    "CREATE TABLE match_players ("
+    "  session_id TEXT NOT NULL,"
+    "  player_id TEXT NOT NULL,"
+    "  PRIMARY KEY (session_id, player_id));"
+    "CREATE TABLE match_statistic_writes ("
+    "  session_id TEXT NOT NULL,"
+    "  player_id TEXT NOT NULL,"
+    "  statistic TEXT NOT NULL,"
+    "  PRIMARY KEY (session_id, player_id, statistic));",
 };
 static_assert(std::size(kMigrations) == StandinDatabase::SchemaVersion);
 

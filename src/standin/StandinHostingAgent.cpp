@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +15,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +38,9 @@ constexpr auto kMonitorInterval = std::chrono::milliseconds(100);
 // A region whose servers fail to start waits this long before the next try, doubling.
 constexpr double kFirstRetrySeconds = 1.0;
 constexpr double kLongestRetrySeconds = 30.0;
+// In the root: the lock of the stand-in that owns it. In a server's folder: its process id.
+constexpr const char kRootLockName[] = "agent.lock";
+constexpr const char kServerPidName[] = "server.pid";
 
 void Log(const std::string& line) { StandinLog("agent: " + line); }
 
@@ -128,10 +135,13 @@ bool StandinHostingAgent::Start(const HostingAgentOptions& options, int standinP
     _options = options;
     _standinBase = "http://127.0.0.1:" + std::to_string(standinPort) + "/";
     _serverCredential = std::move(serverCredential);
+    if (!LockRoot(error)) return false;
     RemoveStaleFolders();
     if (_options.serversPerRegion > 0) {
         if (_options.regions.empty()) {
             error = "no hosting-agent region";
+            ::close(_rootLock);
+            _rootLock = -1;
             return false;
         }
         if (!MakePrivateFolder(_options.root, error)) return false;
@@ -166,6 +176,8 @@ void StandinHostingAgent::Stop() {
         ++ended;
     }
     if (ended > 0) Log("stopped " + std::to_string(ended) + " servers");
+    if (_rootLock >= 0) ::close(_rootLock);
+    _rootLock = -1;
     _started = false;
 }
 
@@ -269,13 +281,21 @@ StandinHostingAgent::AllocateResult StandinHostingAgent::Allocate(const std::str
                                                                   Allocation& allocation) {
     std::string id = sessionId.value_or(NewGuid());
     std::lock_guard lock(_mutex);
-    if (id.empty() || _allocations.contains(id)) return AllocateResult::SessionNameTaken;
+    if (id.empty() || AllocationOf(id)) return AllocateResult::SessionNameTaken;
     std::shared_ptr<Server> chosen;
     for (const auto& [serverId, server] : _servers) {
         if (server->view.region != region || server->view.state != State::StandingBy || server->killed) continue;
         if (!chosen || server->order < chosen->order) chosen = server;
     }
     if (!chosen) return AllocateResult::NoServerAvailable;
+    if (_storeAllocation) {
+        std::string error;
+        StoredAllocation stored{id, chosen->view.serverId, region, chosen->tokenDigest, initialPlayers};
+        if (!_storeAllocation(stored, error)) {
+            Log("session " + id + " not allocated: it could not be stored: " + error);
+            return AllocateResult::StorageFailed;
+        }
+    }
     chosen->view.state = State::Active;
     chosen->view.sessionId = id;
     chosen->view.initialPlayers = std::move(initialPlayers);
@@ -342,9 +362,9 @@ StandinHostingAgent::RegisterResult StandinHostingAgent::Register(const std::str
 StandinHostingAgent::PublishCheck StandinHostingAgent::CheckPublish(const std::string& sessionName,
                                                                     const std::string& agentToken) const {
     std::lock_guard lock(_mutex);
-    auto it = _allocations.find(sessionName);
-    if (it == _allocations.end() || agentToken.empty()) return PublishCheck::Refused;
-    return SameDigest(Sha256Hex(agentToken), it->second.tokenDigest) ? PublishCheck::Accepted : PublishCheck::Refused;
+    auto allocation = AllocationOf(sessionName);
+    if (!allocation || agentToken.empty()) return PublishCheck::Refused;
+    return SameDigest(Sha256Hex(agentToken), allocation->tokenDigest) ? PublishCheck::Accepted : PublishCheck::Refused;
 }
 
 void StandinHostingAgent::SessionStored(const std::string& sessionName) {
@@ -358,7 +378,25 @@ void StandinHostingAgent::SessionStored(const std::string& sessionName) {
 
 bool StandinHostingAgent::IsAllocated(const std::string& sessionId) const {
     std::lock_guard lock(_mutex);
-    return _allocations.contains(sessionId);
+    return AllocationOf(sessionId).has_value();
+}
+
+std::optional<StandinHostingAgent::SessionAllocation> StandinHostingAgent::AllocationOf(
+    const std::string& sessionId) const {
+    auto it = _allocations.find(sessionId);
+    if (it != _allocations.end()) return it->second;
+    if (!_findAllocation || sessionId.empty()) return std::nullopt;
+    auto stored = _findAllocation(sessionId);
+    if (!stored) return std::nullopt;
+    return SessionAllocation{stored->serverId, stored->tokenDigest};
+}
+
+void StandinHostingAgent::SetAllocationStore(
+    std::function<bool(const StoredAllocation&, std::string& error)> store,
+    std::function<std::optional<StoredAllocation>(const std::string& sessionId)> find) {
+    std::lock_guard lock(_mutex);
+    _storeAllocation = std::move(store);
+    _findAllocation = std::move(find);
 }
 
 void StandinHostingAgent::OnSessionServerExited(std::function<void(const std::string& sessionId)> handler) {
@@ -370,6 +408,55 @@ void StandinHostingAgent::MarkExited(Server& server) {
     server.view.state = State::Exited;
     if (server.view.sessionId && _sessionServerExited) _sessionServerExited(*server.view.sessionId);
     _changed.notify_all();
+}
+
+// The root's servers, folders and clean-up belong to one stand-in: a second one on the same root
+// would take the first one's live servers for an earlier run's and remove them. The lock is held
+// for as long as the agent runs and goes with the process, however it ends.
+bool StandinHostingAgent::LockRoot(std::string& error) {
+    if (_options.root.empty()) return true;
+    if (!MakePrivateFolder(_options.root, error)) return false;
+    const std::filesystem::path path = _options.root / kRootLockName;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        error = "cannot open " + path.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int cause = errno;
+        char text[32] = {};
+        ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+        ::close(fd);
+        std::string holder = n > 0 ? std::string(text, static_cast<std::size_t>(n)) : std::string();
+        while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
+        if (cause == EWOULDBLOCK) {
+            error = "the agent root " + _options.root.string() + " is in use by another stand-in" +
+                    (holder.empty() ? std::string() : " (process " + holder + ")") +
+                    "; give each stand-in its own --agent-root";
+        } else {
+            error = "cannot lock " + path.string() + ": " + std::strerror(cause);
+        }
+        return false;
+    }
+    std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
+        Log("cannot write the process id into " + path.string() + ": " + std::strerror(errno));
+    }
+    _rootLock = fd;
+    return true;
+}
+
+// Whether the process that `folder`'s server.pid names still runs that folder's server: its
+// command line names the folder's settings, so a process id used again by another program is
+// not taken for it.
+bool StandinHostingAgent::FolderServerRuns(const std::filesystem::path& folder) {
+    std::ifstream pidFile(folder / kServerPidName);
+    long long pid = 0;
+    if (!(pidFile >> pid) || pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return false;
+    std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+    return text.find((folder / "settings.json").string()) != std::string::npos;
 }
 
 void StandinHostingAgent::RemoveStaleFolders() {
@@ -384,6 +471,12 @@ void StandinHostingAgent::RemoveStaleFolders() {
         std::error_code entryError;
         if (!isServerId(entry.path().filename().string()) || entry.is_symlink(entryError) ||
             !entry.is_directory(entryError)) {
+            continue;
+        }
+        // A server left running by a stand-in that was killed ends by itself once it hears no
+        // agent; its folder (its logs among them) goes at a later start.
+        if (FolderServerRuns(entry.path())) {
+            Log("server folder " + entry.path().string() + " kept: its server still runs");
             continue;
         }
         if (std::filesystem::remove_all(entry.path(), entryError) != static_cast<std::uintmax_t>(-1) && !entryError) {
@@ -505,6 +598,8 @@ bool StandinHostingAgent::Spawn(Server& server, std::string& error) {
         return false;
     }
     server.view.pid = pid;
+    // For a later run's clean-up, which must not remove the folder of a server that still runs.
+    std::ofstream(server.folder / kServerPidName) << pid << "\n";
     return true;
 }
 

@@ -83,7 +83,8 @@ public:
         ServerView server;
     };
 
-    enum class AllocateResult { Allocated, NoServerAvailable, SessionNameTaken };
+    // StorageFailed: the allocation could not be stored, so none was made.
+    enum class AllocateResult { Allocated, NoServerAvailable, SessionNameTaken, StorageFailed };
     struct Allocation {
         std::string sessionId;
         std::string serverId;
@@ -148,6 +149,19 @@ public:
     void SessionStored(const std::string& sessionName);
     // Whether the agent allocated this session id (to a server that may since have exited).
     bool IsAllocated(const std::string& sessionId) const;
+    // What is kept of an allocation beyond this agent's run (see SetAllocationStore).
+    struct StoredAllocation {
+        std::string sessionId;
+        std::string serverId;
+        std::string region;
+        std::string tokenDigest;
+        std::vector<std::string> initialPlayers;
+    };
+    // Where allocations are kept: `store` is called in Allocate (the agent's lock held) before the
+    // server is activated, and a false answer refuses the allocation; `find` answers for a
+    // session id this run did not allocate (an earlier run's). Neither may call back.
+    void SetAllocationStore(std::function<bool(const StoredAllocation&, std::string& error)> store,
+                            std::function<std::optional<StoredAllocation>(const std::string& sessionId)> find);
     // Called with the session id of an allocated server once it is seen to exit (or taken as
     // stopped), from the agent's own threads with its lock held: the callee must not call back.
     void OnSessionServerExited(std::function<void(const std::string& sessionId)> handler);
@@ -189,6 +203,8 @@ private:
         std::string tokenDigest;
     };
 
+    // This run's allocation of the session id, else a stored one of an earlier run. Lock held.
+    std::optional<SessionAllocation> AllocationOf(const std::string& sessionId) const;
     // The live server holding this token; null when none. Call with the lock held.
     std::shared_ptr<Server> FindByToken(const std::string& token) const;
     std::shared_ptr<Server> FindById(const std::string& serverId) const;
@@ -205,8 +221,11 @@ private:
     void SpawnFailed(const std::string& region, Clock::time_point now);
     // Marks the server exited and tells who listens that its session has gone.
     void MarkExited(Server& server);
-    // Folders left under the root by an earlier run: every server of that run has gone.
+    // Takes the root's lock; false with `error` naming the holder when another stand-in has it.
+    bool LockRoot(std::string& error);
+    // Folders left under the root by an earlier run whose servers have gone.
     void RemoveStaleFolders();
+    static bool FolderServerRuns(const std::filesystem::path& folder);
     void TrimExited();
     std::set<int> PortsInUse() const;
 
@@ -223,7 +242,11 @@ private:
     std::map<std::string, RegionPool> _pools;
     std::map<std::string, SessionAllocation> _allocations;
     std::function<void(const std::string&)> _sessionServerExited;
+    std::function<bool(const StoredAllocation&, std::string&)> _storeAllocation;
+    std::function<std::optional<StoredAllocation>(const std::string&)> _findAllocation;
     std::thread _monitor;
+    // The flock on the root's lock file, held while started.
+    int _rootLock = -1;
 };
 
 }  // namespace Standin

@@ -6,6 +6,7 @@
 
 #include "standin/StandinMatchReport.h"
 #include "standin/StandinServer.h"
+#include "standin/StandinHttpServer.h"
 #include "standin/StandinWorkerPool.h"
 #include "standin/StandinLog.h"
 #include "platform/json/BoundedJson.h"
@@ -120,7 +121,7 @@ void StandinServer::HostingAgentRoutes() {
     std::size_t lendable = static_cast<std::size_t>(std::max(agentOptions.maxRegisteredServers, 0)) + 32 +
                            4 * static_cast<std::size_t>(std::max(agentOptions.serversPerRegion, 0)) *
                                agentOptions.regions.size();
-    _server->new_task_queue = [serving, lendable] { return new StandinWorkerPool(serving, lendable); };
+    _http->SetWorkers(serving, lendable);
 
     // `answer` reads the body (a JSON object); a member of the wrong type makes it HTTP 400.
     using Answer = std::function<Envelope(BodyReader& body, const httplib::Request& request)>;
@@ -213,6 +214,8 @@ void StandinServer::HostingAgentRoutes() {
                 return Envelope::Error(503, "ServiceUnavailable", 1135, "NoServerAvailable");
             case Agent::AllocateResult::SessionNameTaken:
                 return Envelope::Error(409, "Conflict", 1133, "SessionNameTaken");
+            case Agent::AllocateResult::StorageFailed:
+                return Envelope::Error(500, "InternalServerError", 1123, "storage failed");
             case Agent::AllocateResult::Allocated:
                 break;
         }

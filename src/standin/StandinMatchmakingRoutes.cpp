@@ -1,4 +1,4 @@
-// The matchmaking queue "PROD1_default" through the game's backend functions and the hosted
+// The matchmaking queues (by default "PROD1_default") through the game's backend functions and the hosted
 // multiplayer service's operations, the single-player server, the per-player match lock and the
 // quality-of-service list.
 #include <httplib.h>
@@ -17,6 +17,9 @@ using Queue = StandinMatchQueue;
 constexpr int kMatchmakingTicketNotFound = 2001;
 constexpr int kMatchmakingPlayerAlreadyQueued = 2002;
 constexpr int kMatchNotFound = 2003;
+constexpr int kMatchmakingQueueNotFound = 2004;
+constexpr int kMatchmakingTooManyTickets = 2005;
+constexpr int kMatchmakingInvalidAttributes = 2006;
 // The player already holds the match lock.
 constexpr int kMatchLockHeld = 1529;
 
@@ -27,6 +30,12 @@ Envelope QueueRefusal(Queue::Refusal refusal, int notFound) {
     case Queue::Refusal::NotFound: return Envelope::Error(404, "NotFound", notFound, "NotFound");
     case Queue::Refusal::AlreadyQueued:
         return Envelope::Error(400, "BadRequest", kMatchmakingPlayerAlreadyQueued, "MatchmakingPlayerAlreadyQueued");
+    case Queue::Refusal::UnknownQueue:
+        return Envelope::Error(400, "BadRequest", kMatchmakingQueueNotFound, "MatchmakingQueueNotFound");
+    case Queue::Refusal::TooManyTickets:
+        return Envelope::Error(400, "BadRequest", kMatchmakingTooManyTickets, "MatchmakingTooManyTickets");
+    case Queue::Refusal::InvalidAttributes:
+        return Envelope::Error(400, "BadRequest", kMatchmakingInvalidAttributes, "MatchmakingInvalidAttributes");
     default: return Refusal(EconomyError::InvalidParams, "InvalidParams");
     }
 }
@@ -99,6 +108,10 @@ bool StandinServer::AllocateMatchServer(const StandinMatchQueue::Placement& plac
         whyNot = "no standby match server in " + placement.region;
         return false;
     }
+    if (result == StandinHostingAgent::AllocateResult::StorageFailed) {
+        whyNot = "the allocation could not be stored";
+        return false;
+    }
     if (result != StandinHostingAgent::AllocateResult::Allocated) {
         whyNot = "session name " + placement.sessionId + " is taken";
         return false;
@@ -109,7 +122,7 @@ bool StandinServer::AllocateMatchServer(const StandinMatchQueue::Placement& plac
 }
 
 void StandinServer::MatchmakingRoutes() {
-    Queue::Options queueOptions{_options.matchSize, _options.matchWaitSeconds};
+    Queue::Options queueOptions{_options.matchSize, _options.matchWaitSeconds, _options.matchQueues};
     _queue = std::make_unique<Queue>(
         queueOptions, _options.agent.regions,
         [this](const Queue::Placement& placement, std::string& whyNot) { return AllocateMatchServer(placement, whyNot); },
@@ -241,7 +254,7 @@ void StandinServer::MatchmakingRoutes() {
 // the client asks again.
 Envelope StandinServer::SingleplayerServer(const FunctionCall& call) {
     if (!call.body.is_string()) return Refusal(EconomyError::InvalidParams, "InvalidParams");
-    const std::string queueName = "PROD1_default";
+    const std::string queueName = _queue->QueueNames().empty() ? std::string() : _queue->QueueNames().front();
     Queue::Ticket ticket;
     bool own = _queue->Get(call.playerId, queueName, call.body.get<std::string>(), Now(), ticket) == Queue::Refusal::None;
     if (own && ticket.status == "Matched") return Envelope::Ok({{"Ticket", TicketJson(ticket)}});

@@ -4,6 +4,7 @@
 
 #include "platform/json/JsonRecord.h"
 #include "platform/json/BoundedJson.h"
+#include "standin/StandinHttpServer.h"
 #include "standin/StandinLog.h"
 #include "standin/StandinMatchReport.h"
 #include "standin/StandinTrophies.h"
@@ -105,7 +106,8 @@ nlohmann::ordered_json Envelope::ToJson() const {
 }
 
 StandinServer::StandinServer()
-    : _server(std::make_unique<httplib::Server>()),
+    : _server(std::make_unique<StandinHttpServer>()),
+      _http(static_cast<StandinHttpServer*>(_server.get())),
       _matchReports(std::make_unique<StandinMatchReports>()),
       _trophies(std::make_unique<StandinTrophies>()) {}
 
@@ -212,11 +214,42 @@ bool StandinServer::Start(const StandinOptions& options, std::string& error) {
         }
         _port = options.port;
     }
+    _http->WidenBacklog();
     // Without the echo the probe measures the failure latency everywhere; the rest still works.
     std::string echoError;
     if (!_qosEcho.Start(options.qosPort, echoError)) LogLine(echoError);
     HostingAgentOptions agent = options.agent;
     if (agent.root.empty()) agent.root = options.databasePath.parent_path() / "agent-servers";
+    // Allocations outlive a restart of the stand-in: a match under way still ends with its report.
+    _agent.SetAllocationStore(
+        [this](const StandinHostingAgent::StoredAllocation& allocation, std::string& storeError) {
+            return _database.Execute(
+                "INSERT INTO match_allocations (session_id, server_id, region, token_digest, initial_players, "
+                "allocated_unix) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+                {allocation.sessionId, allocation.serverId, allocation.region, allocation.tokenDigest,
+                 json(allocation.initialPlayers).dump(), NowUnix()},
+                storeError);
+        },
+        [this](const std::string& sessionId) -> std::optional<StandinHostingAgent::StoredAllocation> {
+            std::string readError;
+            auto rows = _database.Query(
+                "SELECT server_id, region, token_digest, initial_players FROM match_allocations WHERE session_id = ?1",
+                {sessionId}, readError);
+            if (!rows) LogLine("cannot read the allocation of session " + sessionId + ": " + readError);
+            if (!rows || rows->empty()) return std::nullopt;
+            const DbRow& row = (*rows)[0];
+            auto text = [&](std::size_t i) {
+                return std::holds_alternative<std::string>(row[i]) ? std::get<std::string>(row[i]) : std::string();
+            };
+            StandinHostingAgent::StoredAllocation allocation{sessionId, text(0), text(1), text(2), {}};
+            json players = json::parse(text(3), nullptr, false);
+            if (players.is_array()) {
+                for (const auto& player : players) {
+                    if (player.is_string()) allocation.initialPlayers.push_back(player.get<std::string>());
+                }
+            }
+            return allocation;
+        });
     // A server gone before its unpublish reached us leaves no session behind in the directory.
     _agent.OnSessionServerExited([this](const std::string& sessionId) {
         if (_sessions.DropSessionsNamed(sessionId) > 0) LogLine("session \"" + sessionId + "\" dropped: its server exited");
@@ -231,6 +264,8 @@ void StandinServer::Stop() {
     _agent.Stop();
     _qosEcho.Stop();
     if (_server && _server->is_running()) _server->stop();
+    // Then the connections still open, and the answers under way.
+    _http->StopServing();
 }
 
 void StandinServer::SetFunction(const std::string& name, FunctionHandler handler) {
@@ -246,8 +281,7 @@ void StandinServer::Routes() {
     _server->set_payload_max_length(_options.maxRequestBytes);
     // Replies are small and written in pieces; without this each waits for a delayed ACK.
     _server->set_tcp_nodelay(true);
-    // Stopping waits for idle kept-alive connections; a short keep-alive keeps the stop quick.
-    _server->set_keep_alive_timeout(1);
+    _http->SetLimits(_options.http);
     _server->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         Reply(response, 500, nlohmann::ordered_json{{"error", "internal error"}});
     });

@@ -18,6 +18,7 @@
 #include "standin/StandinCatalog.h"
 #include "standin/StandinDatabase.h"
 #include "standin/StandinHostingAgent.h"
+#include "standin/StandinHttpLimits.h"
 #include "standin/StandinMatchQueue.h"
 #include "standin/StandinQosEcho.h"
 #include "standin/StandinPlayerData.h"
@@ -34,6 +35,7 @@ struct Response;
 
 namespace Standin {
 
+class StandinHttpServer;
 class StandinMatchReports;
 class StandinTrophies;
 
@@ -52,6 +54,8 @@ struct StandinOptions {
     std::string serverCredential;
     // Largest request body taken; a longer one is answered 413.
     std::size_t maxRequestBytes = 1024 * 1024;
+    // Time-outs and per-peer bounds of the HTTP connections.
+    HttpServingLimits http;
     // Where every new profile is placed.
     DefaultLocation defaultLocation;
     // Tests only: the time (Unix seconds) the day-bound functions (daily quests, daily deals,
@@ -68,6 +72,8 @@ struct StandinOptions {
     // waited matchWaitSeconds.
     std::size_t matchSize = 2;
     double matchWaitSeconds = 10;
+    // The matchmaking queues served; a ticket in another is refused.
+    std::vector<std::string> matchQueues = {"PROD1_default"};
     // Tests only: the first this many EndMatch calls are answered with a server error.
     int failEndMatchCalls = 0;
 };
@@ -198,6 +204,8 @@ private:
     void CatchUpSeasons();
 
     std::unique_ptr<httplib::Server> _server;
+    // The same object as _server, with the stand-in's own connection handling.
+    StandinHttpServer* _http = nullptr;
     StandinOptions _options;
     StandinDatabase _database;
     StandinAccounts _accounts{_database};
@@ -206,7 +214,7 @@ private:
     StandinRules _rules;
     StandinProgress _progress;
     StandinDailyDeals _deals;
-    StandinSessions _sessions;
+    StandinSessions _sessions{_database};
     StandinHostingAgent _agent;
     StandinAnalyticsLog _analytics;
     std::unique_ptr<StandinMatchReports> _matchReports;

@@ -1,6 +1,8 @@
 #include "standin/StandinSessions.h"
 
 #include "platform/net/HttpSessionDirectory.h"
+#include "standin/StandinDatabase.h"
+#include "standin/StandinLog.h"
 
 namespace Standin {
 
@@ -67,26 +69,51 @@ nlohmann::json StandinSessions::List(const std::string& region) const {
     return sessions;
 }
 
-void StandinSessions::AddPlayer(const std::string& matchSessionId, const std::string& playerId) {
-    std::lock_guard lock(_mutex);
-    _players.emplace(matchSessionId, playerId);
+bool StandinSessions::AddPlayer(const std::string& matchSessionId, const std::string& playerId) {
+    std::string error;
+    if (_database.Execute("INSERT OR IGNORE INTO match_players (session_id, player_id) VALUES (?1, ?2)",
+                          {matchSessionId, playerId}, error)) {
+        return true;
+    }
+    StandinLog("cannot store the player of session " + matchSessionId + ": " + error);
+    return false;
 }
 
 bool StandinSessions::HasPlayer(const std::string& matchSessionId, const std::string& playerId) const {
-    std::lock_guard lock(_mutex);
-    return _players.contains({matchSessionId, playerId});
+    std::string error;
+    auto rows = _database.Query("SELECT 1 FROM match_players WHERE session_id = ?1 AND player_id = ?2",
+                                {matchSessionId, playerId}, error);
+    if (!rows) StandinLog("cannot read the players of session " + matchSessionId + ": " + error);
+    return rows && !rows->empty();
 }
 
 bool StandinSessions::TakeStatisticWrite(const std::string& matchSessionId, const std::string& playerId,
                                          const std::string& statistic) {
-    std::lock_guard lock(_mutex);
-    return _statisticWrites.emplace(matchSessionId, playerId, statistic).second;
+    std::string error;
+    bool taken = false;
+    bool ok = _database.Transaction(
+        [&](std::string& err) {
+            auto rows = _database.Query(
+                "SELECT 1 FROM match_statistic_writes WHERE session_id = ?1 AND player_id = ?2 AND statistic = ?3",
+                {matchSessionId, playerId, statistic}, err);
+            if (!rows) return false;
+            taken = rows->empty();
+            return !taken || _database.Execute("INSERT INTO match_statistic_writes (session_id, player_id, statistic) "
+                                               "VALUES (?1, ?2, ?3)",
+                                               {matchSessionId, playerId, statistic}, err);
+        },
+        error);
+    if (!ok) StandinLog("cannot take the statistic write of session " + matchSessionId + ": " + error);
+    return ok && taken;
 }
 
 void StandinSessions::ReleaseStatisticWrite(const std::string& matchSessionId, const std::string& playerId,
                                             const std::string& statistic) {
-    std::lock_guard lock(_mutex);
-    _statisticWrites.erase({matchSessionId, playerId, statistic});
+    std::string error;
+    if (!_database.Execute("DELETE FROM match_statistic_writes WHERE session_id = ?1 AND player_id = ?2 AND statistic = ?3",
+                           {matchSessionId, playerId, statistic}, error)) {
+        StandinLog("cannot give back the statistic write of session " + matchSessionId + ": " + error);
+    }
 }
 
 }  // namespace Standin

@@ -13,11 +13,17 @@
 
 namespace Standin {
 
+class StandinDatabase;
+
 // The networking runtime's session directory and the players each match session has checked in.
-// Kept in memory (a restart forgets them, as a restart of the real service would drop its
-// sessions); safe to use from the server's worker threads.
+// The directory is kept in memory (a restart forgets it, as a restart of the real service would
+// drop its sessions); the checked-in players and the statistic writes are kept in the database,
+// so a match that outlives a restart of the stand-in still has them. Safe to use from the
+// server's worker threads.
 class StandinSessions {
 public:
+    explicit StandinSessions(StandinDatabase& database) : _database(database) {}
+
     enum class PublishResult { Published, Updated, NameTaken, Malformed };
 
     // Adds the session to its region's list, or replaces the entry of the same id. A session name
@@ -34,7 +40,8 @@ public:
     nlohmann::json List(const std::string& region) const;
 
     // The match server checked this player's ticket for the match session (its hosting session id).
-    void AddPlayer(const std::string& matchSessionId, const std::string& playerId);
+    // False when it could not be stored.
+    bool AddPlayer(const std::string& matchSessionId, const std::string& playerId);
     bool HasPlayer(const std::string& matchSessionId, const std::string& playerId) const;
     // The match server writes each statistic of a player once per session: true the first time
     // (the write is then the caller's to make), false ever after. A write that failed is given
@@ -50,8 +57,7 @@ private:
     std::map<std::string, std::vector<std::pair<std::string, nlohmann::json>>> _regions;
     // Session name -> the id that took it.
     std::map<std::string, std::string> _names;
-    std::set<std::pair<std::string, std::string>> _players;
-    std::set<std::tuple<std::string, std::string, std::string>> _statisticWrites;
+    StandinDatabase& _database;
 };
 
 }  // namespace Standin

@@ -1,6 +1,6 @@
 // marvane-standin: the outside services of the game on one machine.
 //
-//   marvane-standin [--port N] [--db FILE] [--content DIR] [--title-data DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--draw-seed N] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S] [--agent-max-registered N] [--analytics-log FILE] [--qos-port N] [--match-size N] [--match-wait SECONDS] [--fail-end-match N]
+//   marvane-standin [--port N] [--db FILE] [--content DIR] [--title-data DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--draw-seed N] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S] [--agent-max-registered N] [--analytics-log FILE] [--qos-port N] [--match-size N] [--match-wait SECONDS] [--match-queues A,B] [--fail-end-match N]
 //
 // --port 0 picks a free loopback port. --token-lifetime sets how long a sign-in's entity token
 // stays valid (a day unless given). The first line on standard output is
@@ -19,7 +19,8 @@
 // line per event (default "analytics.jsonl" next to the database).
 // --qos-port is the UDP port of the quality-of-service echo on 127.0.0.1 (default 3075; 0 picks a
 // free one). The matchmaking queue makes a match of --match-size tickets (default 2), or of fewer
-// once the oldest has waited --match-wait seconds (default 10). --fail-end-match N, for tests of the
+// once the oldest has waited --match-wait seconds (default 10), in the queues of --match-queues
+// (default PROD1_default; a ticket in another is refused). --fail-end-match N, for tests of the
 // match server's retries, answers the first N EndMatch calls with a server error.
 
 #include <malloc.h>
@@ -42,7 +43,7 @@
 namespace {
 
 int Usage(const char* why) {
-    std::fprintf(stderr, "marvane-standin: %s\nusage: marvane-standin [--port N] [--db FILE] [--content DIR] [--title-data DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--draw-seed N] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S] [--agent-max-registered N] [--analytics-log FILE] [--qos-port N] [--match-size N] [--match-wait SECONDS] [--fail-end-match N]\n",
+    std::fprintf(stderr, "marvane-standin: %s\nusage: marvane-standin [--port N] [--db FILE] [--content DIR] [--title-data DIR] [--config FILE] [--token-lifetime SECONDS] [--default-continent CODE] [--default-country CODE] [--test-now UNIX] [--draw-seed N] [--agent-servers N] [--agent-regions A,B] [--agent-game-binary PATH] [--agent-root DIR] [--agent-hold-seconds S] [--agent-max-registered N] [--analytics-log FILE] [--qos-port N] [--match-size N] [--match-wait SECONDS] [--match-queues A,B] [--fail-end-match N]\n",
                  why);
     return 2;
 }
@@ -138,6 +139,13 @@ int main(int argc, char** argv) {
             double seconds = std::strtod(args[++i].c_str(), &end);
             if (end == nullptr || *end != '\0' || !(seconds >= 0) || seconds > 3600) return Usage("bad --match-wait");
             options.matchWaitSeconds = seconds;
+        } else if (arg == "--match-queues" && hasValue) {
+            options.matchQueues.clear();
+            std::istringstream list(args[++i]);
+            for (std::string queue; std::getline(list, queue, ',');) {
+                if (!queue.empty()) options.matchQueues.push_back(queue);
+            }
+            if (options.matchQueues.empty()) return Usage("bad --match-queues");
         } else if (arg == "--fail-end-match" && hasValue) {
             char* end = nullptr;
             long count = std::strtol(args[++i].c_str(), &end, 10);

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <future>
 #include <regex>
 #include <set>
@@ -284,6 +289,70 @@ TEST(StandinHostingAgentLimits, RegistrationsPastTheLimitAreRefusedUntilOneIsTak
     again.Stop();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
+}
+
+// A second stand-in on the same root once took the first one's live servers for an earlier run's
+// and removed their folders: the root is locked while an agent runs, and the clean-up at a start
+// leaves the folder of a server process that still runs.
+TEST(StandinHostingAgentRoot, ASecondAgentFindsTheRootTakenAndTheCleanUpKeepsRunningServersFolders) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "marvane-agent-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path root = fs::path(pattern) / "servers";
+    Standin::HostingAgentOptions options;
+    options.root = root;
+    std::string error;
+    StandinHostingAgent first;
+    ASSERT_TRUE(first.Start(options, 8470, "credential", error)) << error;
+    Agent::Registration registration;
+    ASSERT_EQ(first.Register("NorthEurope", registration), Agent::RegisterResult::Registered);
+
+    StandinHostingAgent second;
+    EXPECT_FALSE(second.Start(options, 8471, "credential", error));
+    EXPECT_NE(error.find("in use by another stand-in (process " + std::to_string(::getpid()) + ")"), std::string::npos)
+        << error;
+    EXPECT_TRUE(fs::is_directory(root / registration.serverId)) << "the second agent removed nothing";
+    first.Stop();
+
+    // An earlier run's folders: one whose server still runs (its command line names the folder's
+    // settings), one whose process id is another program's, one whose process has gone.
+    const fs::path running = root / "00000000000000aa";
+    const fs::path reused = root / "00000000000000bb";
+    const fs::path gone = root / "00000000000000cc";
+    for (const fs::path& folder : {running, reused, gone}) fs::create_directories(folder / "logs");
+    const std::string settings = (running / "settings.json").string();
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::execl("/bin/sh", "sh", "-c", "sleep 30", settings.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(ended, &status, 0);
+    std::ofstream(running / "server.pid") << child << "\n";
+    std::ofstream(reused / "server.pid") << ::getpid() << "\n";
+    std::ofstream(gone / "server.pid") << ended << "\n";
+    // The child's command line is in place once it runs.
+    for (int i = 0; i < 200; ++i) {
+        std::ifstream cmdline("/proc/" + std::to_string(child) + "/cmdline");
+        std::string text((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+        if (text.find(settings) != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    StandinHostingAgent again;
+    ASSERT_TRUE(again.Start(options, 8470, "credential", error)) << error << ": the first one's lock went with its stop";
+    EXPECT_TRUE(fs::is_directory(running)) << "its server still runs";
+    EXPECT_FALSE(fs::exists(reused)) << "the process id is not its server's";
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_FALSE(fs::exists(root / registration.serverId)) << "the first run's registered server is taken as gone";
+    again.Stop();
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    std::error_code ec;
+    fs::remove_all(fs::path(pattern), ec);
 }
 
 }  // namespace

@@ -66,8 +66,35 @@ void StandinProcess::Start(const Options& options) {
         _error = "no stand-in at " + Executable().string() + " (build the marvane-standin target)";
         return;
     }
+    _options = options;
+    Launch(0, false);
+}
 
-    std::vector<std::string> args = {Executable().string(), "--port", "0",
+bool StandinProcess::Restart() {
+    if (_pid > 0 || _port <= 0) {
+        _error = "the stand-in still runs or never did";
+        return false;
+    }
+    if (_stdout >= 0) ::close(_stdout);
+    _stdout = -1;
+    _error.clear();
+    // The port may still be bound by the killed process's last connections for a moment.
+    const int port = _port;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (_stdout >= 0) ::close(_stdout);
+        _stdout = -1;
+        _error.clear();
+        Launch(port, true);
+        if (_error.empty()) return true;
+        if (_pid > 0) WaitForExit(5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+void StandinProcess::Launch(int port, bool appendLog) {
+    const Options& options = _options;
+    std::vector<std::string> args = {Executable().string(), "--port", std::to_string(port),
                                      "--db", (_folder / "standin.sqlite").string(),
                                      "--content", options.contentDir.string(),
                                      "--config", (_folder / "config.json").string()};
@@ -85,7 +112,7 @@ void StandinProcess::Start(const Options& options) {
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent) ::_exit(127);
         ::dup2(pipeFds[1], STDOUT_FILENO);
-        int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | (appendLog ? O_APPEND : O_TRUNC), 0600);
         if (log >= 0) ::dup2(log, STDERR_FILENO);
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);

@@ -71,6 +71,9 @@ public:
     // Ends the stand-in at once with SIGKILL, as a crash would: it tidies nothing away. Its
     // folder stays until this object is destroyed.
     void Kill();
+    // Starts the stand-in again (after Kill) on the same port, database, settings and switches, as
+    // an operator's restart would; false with Error() when it did not come up.
+    bool Restart();
 
     // One POST of `body` to BaseUrl() + path with the JSON content type and `headers`, waited for
     // in real time (10 s at most; no reply gives status 0 and the error "no reply").
@@ -83,6 +86,8 @@ public:
 
 private:
     void Start(const Options& options);
+    // Runs the stand-in on `port` (0: a free one) in the folder made by Start.
+    void Launch(int port, bool appendLog);
 
     int _pid = -1;
     int _stdout = -1;
@@ -90,6 +95,7 @@ private:
     std::string _credential;
     std::string _error;
     std::filesystem::path _folder;
+    Options _options;
 };
 
 // One stand-in shared by the tests of a suite.

@@ -572,5 +572,72 @@ TEST(HostingAgentRoot, AStandinStartedAgainRemovesTheServerFoldersOfTheRunBefore
     fs::remove_all(root, ec);
 }
 
+// A stand-in killed mid-round and restarted on the same port, database and agent root used to
+// refuse the match's report ("never allocated"), and the player's rewards were lost: the
+// allocation and the checked-in players are kept in the database, and the report is taken once.
+TEST_F(HostingAgentTest, AStandinRestartedMidRoundTakesTheMatchsReportOnce) {
+    ASSERT_NO_FATAL_FAILURE(StartStandin(1, "NorthEurope", 1));
+    ASSERT_TRUE(WaitForStandby("NorthEurope", 1)) << standin->Log();
+    TestAccount player = standin->SignInTestAccount("restart-player");
+    ASSERT_TRUE(player.SignedIn()) << player.error;
+    json allocated = Call("agent/operator/Allocate",
+                          json{{"Region", "NorthEurope"}, {"SessionId", "restart-round"}, {"InitialPlayers", {player.playerId}}});
+    ASSERT_EQ(allocated.value("code", 0), 200) << allocated.dump();
+    const std::vector<std::pair<std::string, std::string>> asTheServer = {
+        {"X-ServerCredential", standin->ServerCredential()}, {"X-MatchSessionId", "restart-round"}};
+    json ticket = json::parse(
+        standin->Post("Server/AuthenticateSessionTicket", json{{"SessionTicket", player.sessionTicket}}.dump(), asTheServer).body,
+        nullptr, false);
+    ASSERT_EQ(ticket.value("code", 0), 200) << ticket.dump();
+
+    standin->Kill();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(standin->Restart()) << standin->Error();
+
+    const json report{{"PlayerData", {{{"BackendPlayerId", player.playerId}, {"GrantTrophies", 3}, {"GrantXP", 10}, {"GrantSC", 5}}}},
+                      {"CatalogVersion", "PROD1"}};
+    auto endMatch = [&] {
+        return json::parse(standin->Post("api/EndMatch", report.dump(), asTheServer).body, nullptr, false);
+    };
+    json first = endMatch();
+    ASSERT_EQ(first.value("code", 0), 200) << first.dump() << standin->Log();
+    EXPECT_EQ(first["data"].value("Granted", 0), 1) << first.dump();
+    EXPECT_EQ(first["data"].value("NotOfTheSession", -1), 0) << "the checked-in player is known after the restart";
+    json again = endMatch();
+    EXPECT_EQ(again["data"].value("Granted", -1), 0) << again.dump();
+    EXPECT_EQ(again["data"].value("AlreadyGranted", 0), 1);
+    // A session that was never allocated is still refused.
+    json forged = json::parse(standin->Post("api/EndMatch", report.dump(),
+                                            {{"X-ServerCredential", standin->ServerCredential()},
+                                             {"X-MatchSessionId", "never-allocated"}})
+                                  .body,
+                              nullptr, false);
+    EXPECT_EQ(forged.value("code", 0), 403) << forged.dump();
+}
+
+// A second stand-in started on the same agent root (another port and database) used to remove
+// the first one's live servers' folders at its start: it now finds the root taken and exits.
+TEST_F(HostingAgentTest, ASecondStandinOnTheSameAgentRootExitsNamingTheFirst) {
+    const fs::path root = fs::temp_directory_path() / ("marvane-shared-root-" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    ASSERT_NO_FATAL_FAILURE(StartStandin(1, "NorthEurope", 1, {"--agent-root", root.string()}));
+    ASSERT_TRUE(WaitForStandby("NorthEurope", 1)) << standin->Log();
+    const fs::path folder = FolderOf(Servers().at(0));
+
+    StandinProcess::Options options;
+    options.extraArgs = {"--agent-servers", "1", "--agent-root", root.string(), "--agent-game-binary",
+                         (fs::path(MARVANE_BINARY_DIR) / kFakeStandby).string()};
+    StandinProcess second(options);
+    EXPECT_FALSE(second.Running());
+    EXPECT_NE(second.Log().find("is in use by another stand-in (process " + std::to_string(standin->Pid()) + ")"),
+              std::string::npos)
+        << second.Log();
+    EXPECT_TRUE(fs::exists(folder / "settings.json")) << "the first one's standby keeps its folder";
+    EXPECT_EQ(ServersIn("NorthEurope", "StandingBy").size(), 1u);
+    standin.reset();
+    fs::remove_all(root, ec);
+}
+
 }  // namespace
 }  // namespace MarvaneTest
