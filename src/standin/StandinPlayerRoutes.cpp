@@ -1,5 +1,8 @@
 #include <httplib.h>
 
+#include <algorithm>
+#include <initializer_list>
+
 #include <chrono>
 #include <cstdio>
 
@@ -114,6 +117,20 @@ std::optional<Envelope> StandinServer::CombinedInfo(const json& body, const std:
     const json& p = *parameters;
     json constraints = p.contains("ProfileConstraints") && p["ProfileConstraints"].is_object() ? p["ProfileConstraints"]
                                                                                                 : json::object();
+    // Every flag is a boolean (or null); "yes" is a request of the wrong shape, not a no.
+    auto wrongFlag = [](const json& object, std::initializer_list<const char*> names) {
+        return std::any_of(names.begin(), names.end(), [&](const char* name) {
+            auto it = object.find(name);
+            return it != object.end() && !it->is_boolean() && !it->is_null();
+        });
+    };
+    if (wrongFlag(p, {"GetUserAccountInfo", "GetUserData", "GetUserReadOnlyData", "GetUserInventory",
+                      "GetUserVirtualCurrency", "GetPlayerProfile", "GetPlayerStatistics", "GetTitleData"}) ||
+        wrongFlag(constraints, {"ShowCreated", "ShowLocations", "ShowValuesToDate", "ShowTotalValueToDateInUsd",
+                                "ShowAvatarUrl"}) ||
+        (p.contains("ProfileConstraints") && !p["ProfileConstraints"].is_object() && !p["ProfileConstraints"].is_null())) {
+        return std::nullopt;
+    }
     std::string error;
     nlohmann::ordered_json payload = nlohmann::ordered_json::object();
     auto fail = [&](const char* what) { return StorageFailed(std::string("combined info: ") + what, error); };
@@ -219,7 +236,8 @@ std::optional<Envelope> StandinServer::LeaderboardAroundPlayer(const json& body,
     int count = 10;
     if (auto max = body.find("MaxResultsCount"); max != body.end() && !max->is_null()) {
         if (!max->is_number_integer()) return std::nullopt;
-        count = static_cast<int>(std::clamp<std::int64_t>(max->get<std::int64_t>(), 1, 100));
+        if (max->get<std::int64_t>() < 1 || max->get<std::int64_t>() > 100) return InvalidParams("InvalidParams");
+        count = static_cast<int>(max->get<std::int64_t>());
     }
     std::string error;
     auto board = _players.LeaderboardAroundPlayer(playerId, name->get<std::string>(), count, error);

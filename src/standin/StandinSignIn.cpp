@@ -136,7 +136,8 @@ void StandinServer::HandleSignIn(const httplib::Request& request, httplib::Respo
     Envelope envelope;
     SignInResult result;
     std::string error;
-    if (!id || id->empty() || id->size() > kMaxIdLength || tooBig) {
+    // An id goes into a digest only, but a control character in it is no id a device or the game makes.
+    if (!id || id->empty() || id->size() > kMaxIdLength || !PlainText(*id) || tooBig) {
         envelope = InvalidParams();
     } else {
         switch (_accounts.SignIn(kind, *id, createAccount, tags, RealNowUnix(), _options.tokenLifetimeSeconds, result,

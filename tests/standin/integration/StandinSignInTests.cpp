@@ -173,6 +173,43 @@ TEST_F(StandinSignInTest, EverySignInStoresItsLatestTagsAndOversizedTagsAreRefus
     EXPECT_EQ(Standin().Post(kAndroid.path, body.dump()).statusCode, 400);
 }
 
+// These once went through: a custom id with a control character made an account, a board read
+// took -1 or 100000 results, and a flag of "yes" read as no.
+TEST_F(StandinSignInTest, IdsResultCountsAndFlagsAreCheckedAsDocumented) {
+    for (const std::string id : {std::string("line\nbreak"), std::string("nul\x01"), std::string("tab\there")}) {
+        json reply = SignIn(kCustom, UniqueId("ctl") + id, true);
+        EXPECT_EQ(reply.value("code", 0), 400) << reply.dump();
+        EXPECT_EQ(ErrorMessage(reply), "InvalidParams");
+    }
+    json account = SignIn(kCustom, UniqueId("ranges"), true);
+    ASSERT_EQ(account.value("code", 0), 200) << account.dump();
+    const std::vector<std::pair<std::string, std::string>> token = {
+        {"X-EntityToken", account["data"]["EntityToken"].value("EntityToken", "")}};
+    for (long long count : {-1LL, 0LL, 101LL, 100000LL, 1LL, 100LL}) {
+        const bool taken = count == 1 || count == 100;
+        json reply = Envelope(Standin().Post("Client/GetLeaderboardAroundPlayer",
+                                             json{{"StatisticName", "TotalPoints"}, {"MaxResultsCount", count}}.dump(), token));
+        EXPECT_EQ(reply.value("code", 0), taken ? 200 : 400) << count << " " << reply.dump();
+        if (!taken) EXPECT_EQ(ErrorMessage(reply), "InvalidParams");
+    }
+    struct Flags {
+        json parameters;
+        int httpStatus;
+    };
+    const Flags cases[] = {
+        {{{"GetUserInventory", "yes"}}, 400},
+        {{{"GetPlayerProfile", 1}}, 400},
+        {{{"GetPlayerProfile", true}, {"ProfileConstraints", {{"ShowCreated", "yes"}}}}, 400},
+        {{{"GetPlayerProfile", true}, {"ProfileConstraints", "all"}}, 400},
+        {{{"GetUserInventory", true}, {"GetUserData", nullptr}}, 200},
+    };
+    for (const Flags& c : cases) {
+        Http::HttpResponse reply = Standin().Post("Client/GetPlayerCombinedInfo",
+                                                  json{{"InfoRequestParameters", c.parameters}}.dump(), token);
+        EXPECT_EQ(reply.statusCode, c.httpStatus) << c.parameters.dump() << " " << reply.body;
+    }
+}
+
 TEST_F(StandinSignInTest, TheAvatarAddressIsStoredAndShownInTheProfileWhenAskedFor) {
     TestAccount account = Standin().SignInTestAccount();
     ASSERT_TRUE(account.SignedIn()) << account.error;
