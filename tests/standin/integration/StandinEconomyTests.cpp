@@ -4,6 +4,7 @@
 
 #include "standin/StandinDatabase.h"
 #include "standin/integration/StandinEconomyFixture.h"
+#include "support/AgentAllocation.h"
 
 namespace MarvaneTest {
 namespace {
@@ -473,8 +474,14 @@ TEST_F(StandinEconomyTest, AReportIsGrantedOncePerSessionAndPlayerAlsoAcrossARes
     Stop();
     Start();
     ASSERT_EQ(Standin().Port(), port);
-    // The same report after the restart (the agent allocates the session anew), now with a second player.
-    ASSERT_NO_FATAL_FAILURE(OpenMatch("session-1", {&player, &later}));
+    // The same report after the restart, now with a second player checked in: the session's
+    // allocation outlived the restart, and its name stays taken.
+    json taken = json::parse(Standin()
+                                 .Post("agent/operator/Allocate", json{{"Region", "NorthEurope"}, {"SessionId", "session-1"}}.dump())
+                                 .body,
+                             nullptr, false);
+    EXPECT_EQ(taken["data"].value("ErrorMessage", ""), "SessionNameTaken") << taken.dump();
+    ASSERT_EQ(CheckInPlayer(Standin(), "session-1", later.sessionTicket), "");
     json replay = EndMatch(Report({Record(player.playerId, 10, 20, 30), Record(later.playerId, 1, 2, 3)}),
                            "session-1");
     ASSERT_EQ(Refused(replay), "") << replay.dump();

@@ -333,6 +333,8 @@ TEST(StandinSchema, AFileOfTheEarlierVersionIsMigratedWithItsAccountsKept) {
                                  "DROP TABLE focus_reports", "DROP TABLE achievement_claims", "DROP TABLE push_tokens",
                                  "DROP TABLE quest_claims", "DROP TABLE daily_offers",
                                  "DROP TABLE statistic_history", "DROP TABLE leaderboard_seasons",
+                                 "DROP TABLE match_allocations", "DROP TABLE match_players",
+                                 "DROP TABLE match_statistic_writes",
                                  "ALTER TABLE accounts DROP COLUMN avatar_url", "PRAGMA user_version = 4"}) {
             ASSERT_TRUE(database.Execute(step, {}, error)) << step << ": " << error;
         }
