@@ -276,6 +276,17 @@ void StandinServer::HandleServerReadOnlyWrite(const httplib::Request& request, h
         envelope = Envelope::Error(401, "Unauthorized", 1074, "NotAuthorized");
     } else if (!why.empty()) {
         envelope = InvalidParams(why);
+    } else if (const std::string session = request.get_header_value(kMatchSessionHeader);
+               session.empty() || session.size() > 128) {
+        envelope = InvalidParams("MissingMatchSession");
+    } else if (!_agent.IsAllocated(session)) {
+        // The credential is shared by every match server: it writes a player's records only for
+        // a match the agent allocated, and only for a player that match checked in.
+        StandinLog("read-only write refused: session " + session + " was never allocated");
+        envelope = Envelope::Error(403, "Forbidden", 1136, "NotTheSessionServer");
+    } else if (!_sessions.HasPlayer(session, player->get<std::string>())) {
+        StandinLog("read-only write refused: " + player->get<std::string>() + " is no player of session " + session);
+        envelope = Envelope::Error(403, "Forbidden", 1134, "NotAPlayerOfTheSession");
     } else {
         std::string error;
         auto known = _database.Query("SELECT 1 FROM accounts WHERE player_id = ?1", {player->get<std::string>()}, error);

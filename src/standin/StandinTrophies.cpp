@@ -376,7 +376,8 @@ std::optional<Envelope> StandinTrophies::RefusedServerCall(const StandinSessions
 
 Envelope StandinTrophies::ServerUpdateStatistics(StandinDatabase& database, StandinSessions& sessions,
                                                  const json& body, bool fromMatchServer,
-                                                 const std::string& matchSessionId) const {
+                                                 const std::string& matchSessionId, bool sessionAllocated,
+                                                 const StandinRules::MatchBounds& bounds) const {
     if (!fromMatchServer) return Envelope::Error(401, "Unauthorized", 1074, "NotAuthorized");
     if (matchSessionId.empty() || matchSessionId.size() > 128) {
         return Refusal(EconomyError::InvalidParams, "MissingMatchSession");
@@ -387,17 +388,47 @@ Envelope StandinTrophies::ServerUpdateStatistics(StandinDatabase& database, Stan
         return InvalidParams();
     }
     std::vector<std::pair<std::string, std::int64_t>> values;
+    std::vector<std::pair<std::string, std::int64_t>> given;
     for (const auto& entry : *list) {
         auto name = entry.is_object() ? TextOf(entry, "StatisticName", kMaxNameLength) : std::nullopt;
         auto value = entry.is_object() ? entry.find("Value") : entry.end();
         if (!name || value == entry.end() || !value->is_number_integer()) return InvalidParams();
         std::int64_t amount = value->is_number_unsigned()
-                                  ? static_cast<std::int64_t>(std::min<std::uint64_t>(value->get<std::uint64_t>(), INT32_MAX))
+                                  ? static_cast<std::int64_t>(std::min<std::uint64_t>(value->get<std::uint64_t>(), INT64_MAX))
                                   : value->get<std::int64_t>();
+        given.emplace_back(*name, amount);
         values.emplace_back(*name, Clamp32(amount));
     }
     if (auto refused = RefusedServerCall(sessions, fromMatchServer, matchSessionId, *player, "statistics write")) {
         return *refused;
+    }
+    if (!sessionAllocated) {
+        StandinLog("statistics write refused: session " + matchSessionId + " was never allocated");
+        return Envelope::Error(403, "Forbidden", 1136, "NotTheSessionServer");
+    }
+    // The credential is shared by every match server: what it writes is held to one match's reach.
+    ordered_json outOfBounds = ordered_json::array();
+    for (const auto& [name, amount] : given) {
+        bool within = false;
+        if (IsTrophyBoard(name)) {
+            within = amount >= -bounds.trophies && amount <= bounds.trophies;
+        } else {
+            std::string error;
+            auto rows = database.Query("SELECT value FROM statistics WHERE player_id = ?1 AND name = ?2", {*player, name},
+                                       error);
+            if (!rows) return StorageFailure("statistics read", error);
+            const std::int64_t stored =
+                rows->empty() || !std::holds_alternative<std::int64_t>((*rows)[0][0]) ? 0 : std::get<std::int64_t>((*rows)[0][0]);
+            within = amount >= stored && amount - stored <= bounds.statisticCount;
+        }
+        if (!within) outOfBounds.push_back(name);
+    }
+    if (!outOfBounds.empty()) {
+        StandinLog("statistics write for " + *player + " in session " + matchSessionId +
+                   " refused: a value is more than one match moves it");
+        Envelope refusal = Refusal(EconomyError::InvalidParams, "StatisticOutOfBounds");
+        refusal.data["ErrorDetails"] = ordered_json{{*player, std::move(outOfBounds)}};
+        return refusal;
     }
     // One match raises a board and a place counter once: a repeated write (a retry of one that
     // landed, or a server writing twice) is left out, so it can neither add twice nor count twice.

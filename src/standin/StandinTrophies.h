@@ -12,6 +12,7 @@
 #include "standin/StandinCatalog.h"
 #include "standin/StandinDatabase.h"
 #include "standin/StandinServer.h"
+#include "standin/StandinRules.h"
 #include "standin/StandinSessions.h"
 
 namespace Standin {
@@ -70,9 +71,14 @@ public:
     // session id and for a player checked in to it. Trophy boards add the value; others take it.
     // Each statistic of a player is written at most once per session; the repeats are left out
     // and named in "AlreadyWritten".
+    // The session must be one the hosting agent allocated (`sessionAllocated`), and each value
+    // within what one match moves a statistic by (`bounds`): a board by at most the trophies of
+    // one match either way, any other statistic (a place counter) up from its stored value by at
+    // most one match's count; else the whole call is refused, "StatisticOutOfBounds".
     Envelope ServerUpdateStatistics(StandinDatabase& database, StandinSessions& sessions,
                                     const nlohmann::json& body, bool fromMatchServer,
-                                    const std::string& matchSessionId) const;
+                                    const std::string& matchSessionId, bool sessionAllocated,
+                                    const StandinRules::MatchBounds& bounds) const;
     // Client/UnlockContainerInstance {ContainerItemInstanceId, CatalogVersion}: the player's own
     // sealed container is consumed and its bundle granted.
     std::optional<Envelope> UnlockContainerInstance(StandinDatabase& database, const StandinCatalog& catalog,

@@ -48,8 +48,9 @@ void StandinServer::TrophyRoutes() {
     };
     serverOperation("/Server/UpdatePlayerStatistics", [this](const nlohmann::json& body, const httplib::Request& request) {
         CatchUpSeasons();
-        return _trophies->ServerUpdateStatistics(_database, _sessions, body, IsMatchServer(request),
-                                                 request.get_header_value(kMatchSessionHeader));
+        const std::string session = request.get_header_value(kMatchSessionHeader);
+        return _trophies->ServerUpdateStatistics(_database, _sessions, body, IsMatchServer(request), session,
+                                                 _agent.IsAllocated(session), _rules.MatchReportBounds());
     });
     serverOperation("/Server/GetPlayerStatistics", [this](const nlohmann::json& body, const httplib::Request& request) {
         return ServerReadStatistics(body, IsMatchServer(request), request.get_header_value(kMatchSessionHeader));

@@ -10,6 +10,7 @@
 #include "backend/BackendError.h"
 #include "backend/BackendSession.h"
 #include "platform/gamebackend/GameBackendClient.h"
+#include "support/AgentAllocation.h"
 #include "support/StandinClientFixture.h"
 
 namespace MarvaneTest {
@@ -67,10 +68,11 @@ protected:
 
     // A raw POST to the stand-in, the way the match server's backend functions write.
     int ServerReadOnlyWrite(const std::string& playerId, const std::string& key, const std::string& text,
-                            bool withCredential) {
+                            bool withCredential, const std::string& session = "data-match") {
         nlohmann::json body{{"PlayerId", playerId}, {"Data", {{key, text}}}};
         std::vector<std::pair<std::string, std::string>> headers;
         if (withCredential) headers.emplace_back("X-ServerCredential", standin->ServerCredential());
+        if (!session.empty()) headers.emplace_back("X-MatchSessionId", session);
         auto reply = standin->Post("Server/UpdateUserReadOnlyData", body.dump(), headers);
         auto envelope = nlohmann::json::parse(reply.body, nullptr, false);
         return envelope.is_object() ? envelope.value("code", 0) : reply.statusCode;
@@ -105,6 +107,14 @@ TEST_F(PlayerDataStandinTest, ANewAccountCarriesEmptyCollectionsTheDefaultLocati
 TEST_F(PlayerDataStandinTest, TheReadOnlyVersionMovesOnWithEveryWriteAndOnlyTheServerMayWrite) {
     SignIn("player-data-version-" + std::to_string(::getpid()));
     std::string player = Marvane::BackendSession::PlayerId();
+    // Only for a player checked in to a match the agent allocated.
+    AgentAllocation allocation = AllocateByHand(*standin, "data-match");
+    ASSERT_TRUE(allocation.Allocated()) << allocation.error;
+    EXPECT_EQ(ServerReadOnlyWrite(player, "playerProgress", R"({"XP":10})", true), 403) << "not checked in";
+    ASSERT_EQ(CheckInPlayer(*standin, "data-match", Marvane::BackendSession::SessionTicket()), "");
+    ASSERT_EQ(CheckInPlayer(*standin, "never-allocated", Marvane::BackendSession::SessionTicket()), "");
+    EXPECT_EQ(ServerReadOnlyWrite(player, "playerProgress", R"({"XP":10})", true, ""), 400) << "no session named";
+    EXPECT_EQ(ServerReadOnlyWrite(player, "playerProgress", R"({"XP":10})", true, "never-allocated"), 403);
     EXPECT_EQ(ServerReadOnlyWrite(player, "playerProgress", R"({"XP":10})", false), 401);
     EXPECT_EQ(ServerReadOnlyWrite(player, "playerProgress", R"({"XP":10})", true), 200);
     EXPECT_EQ(ServerReadOnlyWrite(player, "battlePass", R"({"Count":2})", true), 200);
@@ -169,6 +179,9 @@ TEST_F(PlayerDataStandinTest, NothingWrittenIsLostAcrossARestartOnTheSamePortAnd
         [](const Marvane::BackendError& e) { ADD_FAILURE() << e.ErrorMessage; });
     WaitForReplies();
     EXPECT_EQ(one, std::optional<std::uint32_t>(2u));
+    AgentAllocation allocation = AllocateByHand(*standin, "data-match");
+    ASSERT_TRUE(allocation.Allocated()) << allocation.error;
+    ASSERT_EQ(CheckInPlayer(*standin, "data-match", Marvane::BackendSession::SessionTicket()), "");
     ASSERT_EQ(ServerReadOnlyWrite(player, "playerProgress", R"({"XP":120})", true), 200);
     auto before = CombinedInfo();
     ASSERT_TRUE(before.has_value());

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "standin/integration/StandinEconomyFixture.h"
+#include "support/AgentAllocation.h"
+#include "ProjectPaths.h"
 
 namespace MarvaneTest {
 namespace {
@@ -26,7 +29,7 @@ json Trophies(const std::string& player, int trophies) {
 
 json Grant(const std::string& itemId) { return {{"ItemId", itemId}, {"CatalogVersion", "PROD1"}, {"Price", 0}}; }
 
-json Statistics(const std::vector<std::pair<std::string, int>>& values) {
+json Statistics(const std::vector<std::pair<std::string, std::int64_t>>& values) {
     json list = json::array();
     for (const auto& [name, value] : values) list.push_back({{"StatisticName", name}, {"Value", value}});
     return list;
@@ -158,10 +161,29 @@ TEST_F(StandinTrophiesTest, OnlyTheMatchServerWritesTrophiesAndOnlyForAPlayerOfI
         ASSERT_EQ(read["data"]["Leaderboard"].size(), 1u) << board;
         EXPECT_EQ(read["data"]["Leaderboard"][0].value("StatValue", 0), 24) << board;
     }
-    // Sums stay within 32 bits.
+    // A write past what one match moves is refused whole: a board by more than one match's
+    // trophies either way (it once took -2^31 and 2^40), a counter down or up by more than a match.
     OpenMatch("stats-4", {&player});
-    ASSERT_EQ(Refused(ServerWrite("stats-4", player.playerId, Statistics({{"TotalPoints", INT_MAX}}))), "");
-    EXPECT_EQ(Board(player, "TotalPoints")["data"]["Leaderboard"][0].value("StatValue", 0), INT_MAX);
+    std::ifstream boundsFile(std::filesystem::path(MARVANE_SOURCE_DIR) / "content" / "backend" / "matchbounds.json");
+    const std::int64_t most = json::parse(boundsFile, nullptr, false).value("MaxGrantTrophies", std::int64_t{0});
+    ASSERT_GT(most, 0);
+    for (std::int64_t forged : {std::int64_t{INT_MIN}, std::int64_t{1} << 40, most + 1, -most - 1}) {
+        json refused = ServerWrite("stats-4", player.playerId, Statistics({{"TotalPoints", 1}, {"TotalPoints_PROD", forged}}));
+        EXPECT_EQ(Refused(refused), "StatisticOutOfBounds") << forged;
+        EXPECT_EQ(refused["data"]["ErrorDetails"][player.playerId], json({"TotalPoints_PROD"})) << refused.dump();
+    }
+    for (std::int64_t forged : {std::int64_t{-1}, std::int64_t{1} << 40}) {
+        EXPECT_EQ(Refused(ServerWrite("stats-4", player.playerId, Statistics({{"WasAtFirstPlace", forged}}))),
+                  "StatisticOutOfBounds")
+            << forged;
+    }
+    EXPECT_EQ(Board(player, "TotalPoints")["data"]["Leaderboard"][0].value("StatValue", 0), 24) << "nothing written";
+    ASSERT_EQ(Refused(ServerWrite("stats-4", player.playerId, Statistics({{"TotalPoints", -most}}))), "");
+    EXPECT_EQ(Board(player, "TotalPoints")["data"]["Leaderboard"][0].value("StatValue", 0), 24 - most);
+
+    // A session the agent never allocated writes nothing, its players checked in or not.
+    ASSERT_EQ(CheckInPlayer(Standin(), "never-allocated", player.sessionTicket), "");
+    EXPECT_EQ(Refused(ServerWrite("never-allocated", player.playerId, gain)), "NotTheSessionServer");
 }
 
 // The place counters as the match server raises them: it reads them for a player of its match
