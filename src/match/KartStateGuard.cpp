@@ -15,6 +15,8 @@
 #include "match/GameplayManager.h"
 #include "match/WZStationSettings.h"
 #include "netsession/MatchPlayerBehaviour.h"
+#include "backend/staticdata/StaticDataLoader.h"
+#include "netsession/ClientProtocolToken.h"
 #include "netschema/KartState.h"
 #include "netsession/NetworkKartBehaviour.h"
 #include "platform/engine/Log.h"
@@ -308,7 +310,26 @@ void KartStateGuard::KartAttached(Net::NetworkEntity& entity) {
     OpenWindow(entity.NetworkId(), WindowKind::Spawn, SpawnProtectionSeconds + roundTrip + SpawnWindowMargin);
 }
 
+void KartStateGuard::CheckFirst(Net::ClientStateUpdate& update) {
+    const auto* token = dynamic_cast<const ClientProtocolToken*>(update.Entity().AttachToken().get());
+    const auto* loader = ::Model::StaticDatas::StaticDataLoader::Current();
+    const auto* record =
+        token != nullptr && loader != nullptr ? loader->KartsData().Get(static_cast<Enumerators::KartId>(token->kartId)) : nullptr;
+    if (record != nullptr && update.Carries(KartState::HealthProperty)) {
+        const int full = record->vehicleStats.health + record->vehicleStats.durability * 10;
+        if (update.IntValue(KartState::HealthProperty) > full) {
+            update.SetIntValue(KartState::HealthProperty, full);
+            Refuse(update.Sender().Id(), Judged::Health, update.Entity().NetworkId());
+        }
+    }
+    _motion.Check(update, false);
+}
+
 void KartStateGuard::Check(Net::ClientStateUpdate& update) {
+    if (update.First()) {
+        CheckFirst(update);
+        return;
+    }
     const NetworkId kart = update.Entity().NetworkId();
     const ConnectionId client = update.Sender().Id();
     const Marvane::NetworkState& current = update.Current();
@@ -361,6 +382,9 @@ void KartStateGuard::Check(Net::ClientStateUpdate& update) {
     } else {
         accepted.canMove = canMove;
     }
+    // A station's exit, a revive and a replacement kart's placing put the kart down elsewhere.
+    _motion.Check(update, WindowOpen(kart, WindowKind::Station) || WindowOpen(kart, WindowKind::Revive) ||
+                              (_motion.IsReplacement(kart) && WindowOpen(kart, WindowKind::Spawn)));
 }
 
 void KartStateGuard::CheckKind(Net::ClientStateUpdate& update, int property, Judged what, int& accepted) {

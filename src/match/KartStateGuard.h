@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "match/KartMotionGuard.h"
 #include "platform/net/NetworkId.h"
 
 namespace Net {
@@ -46,7 +47,7 @@ public:
     // What the spawn window allows beyond that and the owner's round trip.
     static constexpr float SpawnWindowMargin = 0.5f;
 
-    explicit KartStateGuard(Net::NetworkRuntime& runtime) : _runtime(runtime) {}
+    explicit KartStateGuard(Net::NetworkRuntime& runtime) : _runtime(runtime), _motion(runtime) {}
 
     // The guard of that host runtime, made on first use; Find gives none instead.
     static KartStateGuard& Of(Net::NetworkRuntime& runtime);
@@ -113,6 +114,10 @@ public:
     // The client's kart reached 0 health on the host no longer than `seconds` ago.
     bool KartDiedWithin(ConnectionId client, double seconds) const;
 
+    // Where the client karts may be and how fast they go.
+    KartMotionGuard& Motion() { return _motion; }
+    const KartMotionGuard& Motion() const { return _motion; }
+
     int Refusals(ConnectionId client, Judged what) const;
     int Refusals(ConnectionId client, KartRefusal why) const;
     int Refusals(ConnectionId client, ProjectileRefusal why) const;
@@ -142,6 +147,8 @@ private:
     };
 
     bool Explains(NetworkId kart, Judged what) const;
+    // The values a kart came with: at most its kart's full health, at the pose it was created at.
+    void CheckFirst(Net::ClientStateUpdate& update);
     static bool HeldKitExplains(const Net::NetworkEntity& entity, int accepted, int claimed);
     void Refuse(ConnectionId client, Judged what, NetworkId kart);
     // The station's one repair rise of the kart to at most its maximum on the host.
@@ -153,6 +160,7 @@ private:
     double Now() const;
 
     Net::NetworkRuntime& _runtime;
+    KartMotionGuard _motion;
     std::map<std::uint64_t, Accepted> _accepted;
     // Per kart and window kind, when the window closes.
     std::map<std::pair<std::uint64_t, WindowKind>, double> _windows;

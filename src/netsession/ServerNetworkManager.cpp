@@ -153,6 +153,7 @@ bool ServerNetworkManager::CheckClientEntity(Net::NetworkRuntime& runtime, const
                          "kart " + std::to_string(token->kartId) + ", skin " + std::to_string(token->skinId));
         return false;
     }
+    if (!guard.Motion().AdmitSpawn(client, request.Id, request.Position, guard.SwitchWindowOpen(client))) return false;
     return guard.AdmitKart(client, request.Id);
 }
 

@@ -62,7 +62,7 @@ protected:
     NetworkId ownKart, otherKart;
 };
 
-TEST_F(DamageWireLimitsTest, ARamCarriesAtMostWhatTheRamFormulaCanGive) {
+TEST_F(DamageWireLimitsTest, ARamCarriesAtMostWhatTheRamFormulaCanGiveAndNeedsKartsTheHostKnows) {
     const int largest = DamageWireLimits::LargestRamDamage();
     EXPECT_EQ(largest, 84) << "35 km/h-points at most, times 2.4 at most";
     EXPECT_EQ(largest, TarnwellKartPhysics::Kart::RamDamage(400.0f, 40));
@@ -71,9 +71,11 @@ TEST_F(DamageWireLimitsTest, ARamCarriesAtMostWhatTheRamFormulaCanGive) {
         DamageReasonId reason;
         bool accepted;
     };
+    // The host's runtime holds neither kart: no ram can have happened between them, whatever
+    // its amount. A weapon hit is judged by the combat limits, not here.
     const Case cases[] = {
-        {largest, DamageReasonId::RamKill, true},
-        {12, DamageReasonId::RamKill, true},
+        {largest, DamageReasonId::RamKill, false},
+        {12, DamageReasonId::RamKill, false},
         {largest + 1, DamageReasonId::RamKill, false},
         {1000, DamageReasonId::RamKill, false},
         {largest + 1, DamageReasonId::WeaponFromAnotherKart, true},

@@ -19,20 +19,32 @@ class NetworkEntity;
 class ClientStateUpdate {
 public:
     ClientStateUpdate(Connection& sender, NetworkEntity& entity, const Marvane::NetworkState& current,
-                      std::uint32_t mask, Marvane::ValueCell* cells)
-        : _sender(sender), _entity(entity), _current(current), _mask(mask), _cells(cells) {}
+                      std::uint32_t mask, Marvane::ValueCell* cells, bool first = false)
+        : _sender(sender), _entity(entity), _current(current), _mask(mask), _cells(cells), _first(first) {}
 
     // The owner's connection the update came on.
     Connection& Sender() const { return _sender; }
     NetworkEntity& Entity() const { return _entity; }
     // The host's copy of the entity's state, before this update.
     const Marvane::NetworkState& Current() const { return _current; }
+    // The values came with the entity's creation: the host has no earlier value of its own, and
+    // Current() holds these same values.
+    bool First() const { return _first; }
 
     // The update carries a value of this property.
     bool Carries(int property) const { return property >= 0 && property < 32 && (_mask & (1u << property)) != 0; }
     // The arriving value of a property the update carries (integer and flag properties).
     int IntValue(int property) const { return Cell(property).Int; }
     bool BoolValue(int property) const { return Cell(property).Bool; }
+    // The arriving value of a float property, and the position of a transform property.
+    float FloatValue(int property) const { return Cell(property).Float; }
+    Engine::Vector3 PositionValue(int property) const { return Cell(property).Vector; }
+    void SetFloatValue(int property, float value) {
+        if (Carries(property)) Cell(property).Float = value;
+    }
+    void SetPositionValue(int property, Engine::Vector3 value) {
+        if (Carries(property)) Cell(property).Vector = value;
+    }
     // Replaces the arriving value of a property the update carries; an integer is kept within
     // the property's range. A property it does not carry is left alone.
     void SetIntValue(int property, int value) {
@@ -63,6 +75,7 @@ private:
     const Marvane::NetworkState& _current;
     std::uint32_t _mask;
     Marvane::ValueCell* _cells;
+    bool _first;
 };
 
 }  // namespace Net

@@ -327,7 +327,9 @@ private:
     void RejectEntityMessage(Connection& connection, EntityRejection kind, const std::string& what);
     // Host: hands a client entity's arriving update (its cells as read) to the game's check of its
     // state type; gives the properties the update carries after the check.
-    std::uint32_t CheckClientState(Connection& sender, NetworkEntity& entity, std::uint32_t mask, Marvane::ValueCell* cells);
+    std::uint32_t CheckClientState(Connection& sender, NetworkEntity& entity, std::uint32_t mask, Marvane::ValueCell* cells,
+                                   bool first = false);
+    void CheckFirstState(Connection& sender, NetworkEntity& entity, std::uint32_t received);
     // The entity with this id, attached or arrived and about to attach; none otherwise.
     NetworkEntity* Lookup(Marvane::NetworkId id) const;
     // The time the states sent at `now` stand for: that of the last fixed step, in which bodies

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -165,16 +166,34 @@ void NetworkRuntime::RejectEntityMessage(Connection& c, EntityRejection kind, co
 }
 
 std::uint32_t NetworkRuntime::CheckClientState(Connection& sender, NetworkEntity& entity, std::uint32_t mask,
-                                               Marvane::ValueCell* cells) {
+                                               Marvane::ValueCell* cells, bool first) {
     if (_clientStateChecks.empty() || mask == 0) return mask;
     auto check = _clientStateChecks.find(entity._state->TypeId());
     if (check == _clientStateChecks.end()) return mask;
-    ClientStateUpdate update(sender, entity, *entity._state, mask, cells);
+    ClientStateUpdate update(sender, entity, *entity._state, mask, cells, first);
     check->second(update);
     // Only properties the state has.
     int count = entity._state->Descriptor().PropertyCount();
     std::uint32_t known = count >= 32 ? ~0u : (1u << count) - 1u;
     return update.Mask() & known;
+}
+
+// The values a client's entity comes with are judged as its later updates are, before the host
+// shows or relays any of them.
+void NetworkRuntime::CheckFirstState(Connection& sender, NetworkEntity& entity, std::uint32_t received) {
+    if (_clientStateChecks.find(entity._state->TypeId()) == _clientStateChecks.end()) return;
+    auto cells = entity._state->Cells();
+    std::vector<Marvane::ValueCell> staged(cells.begin(), cells.end());
+    std::uint32_t kept = CheckClientState(sender, entity, received, staged.data(), true);
+    // Only what the check replaced goes back.
+    for (std::uint32_t m = kept; m != 0; m &= m - 1) {
+        int index = std::countr_zero(m);
+        const PropertyDescriptor& p = entity._state->Descriptor().Property(index);
+        const auto first = static_cast<std::size_t>(p.FirstCell);
+        const auto bytes = static_cast<std::size_t>(p.CellCount()) * sizeof(Marvane::ValueCell);
+        if (std::memcmp(staged.data() + first, cells.data() + first, bytes) != 0)
+            entity._state->StoreReceived(index, staged.data() + first);
+    }
 }
 
 // ---- Scenes ---------------------------------------------------------------------------------
@@ -443,6 +462,7 @@ void NetworkRuntime::HandleEntityCreate(Connection& c, BitReader& reader) {
             if (!_clientEntityCheck(request)) return refuse(EntityRejection::RefusedByGame, what);
         }
         entity->_ownerConnection = c._id;
+        CheckFirstState(c, *entity, received);
         auto cells = entity->_state->Cells();
         entity->_relayCells.assign(cells.begin(), cells.end());
     } else {
