@@ -13,6 +13,7 @@
 #include "netsession/NetworkManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/physics/Rigidbody.h"
 #include "support/LethalHits.h"
 #include "support/MatchFixture.h"
 #include "support/TestAppRoot.h"
@@ -99,6 +100,26 @@ protected:
 
     Marvane::ConnectionId ConnectionOf(MatchPeer& client) { return client->ServerConnection()->Id(); }
 
+    // The host parks its bot beside that player's kart, so that a ram between the two is one the
+    // host can believe; every peer shows the bot there.
+    void BotBeside(int player) {
+        Use(*host);
+        Kart* parked = host->KartOf(bot);
+        const Engine::Vector3 place = host->KartOf(player)->transform()->position() + Engine::Vector3{3, 0, 0};
+        parked->transform()->SetPosition(place);
+        if (Engine::Rigidbody* body = parked->rb.Get()) {
+            body->SetPosition(place);
+            body->SetVelocity(Engine::Vector3{});
+        }
+        ASSERT_TRUE(Pump(
+            [&] {
+                const Engine::Vector3 at = host->KartOf(bot)->transform()->position();
+                return Engine::Vector3::Distance(a->KartOf(bot)->transform()->position(), at) < 1.0f &&
+                       Engine::Vector3::Distance(b->KartOf(bot)->transform()->position(), at) < 1.0f;
+            },
+            3.0));
+    }
+
     Net::NetworkRuntime idle;
     MatchPeer* host = nullptr;
     MatchPeer* a = nullptr;
@@ -111,6 +132,8 @@ TEST_F(DamageNetTest, ARamOfAClientsKartOnABotLeavesTheSameHealthOnEveryPeer) {
     if (HasFatalFailure()) return;
     const int before = host->KartOf(bot)->Health->CurrentValue();
     ASSERT_EQ(Healths(bot), std::vector<int>(3, before));
+    BotBeside(PlayerA);
+    if (HasFatalFailure()) return;
 
     Hit(*a, PlayerA, bot, 40, DamageReasonId::RamKill);
     ASSERT_TRUE(Pump([&] { return Healths(bot) == std::vector<int>(3, before - 40); }, 2.0));
@@ -233,6 +256,8 @@ TEST_F(DamageNetTest, AHitNamingAnotherClientsKartAndARamAboveTheFormulasLargest
     EXPECT_EQ((*host)->Policy().RejectionCount(fromB), 2);
 
     // The largest ram itself goes through.
+    BotBeside(PlayerB);
+    if (HasFatalFailure()) return;
     Hit(*b, PlayerB, bot, Marvane::DamageWireLimits::LargestRamDamage(), DamageReasonId::RamKill);
     ASSERT_TRUE(Pump([&] { return host->KartOf(bot)->Health->CurrentValue() < before; }, 2.0));
     EXPECT_EQ((*host)->Policy().RejectionCount(fromB), 2);

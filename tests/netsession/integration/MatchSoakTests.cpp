@@ -207,6 +207,11 @@ protected:
         std::sort(seats.begin(), seats.end());
         for (int i = 0; i < 20; ++i) EXPECT_EQ(seats[static_cast<std::size_t>(i)], i) << "every player once";
         for (MatchPeer* client : connected) EXPECT_EQ(MergedList(*client), ranking) << client->name;
+        // The host's checks of where karts are and whom they ram never hold an honest client.
+        for (const std::string& line : everyLine)
+            for (const char* held : {"Refused a ram of connection", "claimed a move farther", "claimed a position outside",
+                                     "claimed a position under", "claimed a speed above"})
+                EXPECT_EQ(line.find(held), std::string::npos) << "an honest client held: " << line;
         const std::string standinLog = standin->Log();
         for (const std::string& ticket : tickets) {
             ASSERT_FALSE(ticket.empty());

@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "karts/Kart.h"
+#include "match/DamageWireLimits.h"
+#include "match/KartHealth.h"
+#include "match/KartMotionGuard.h"
+#include "match/KartStateGuard.h"
+#include "netschema/DamageEvent.h"
+#include "netsession/MatchPlayerBehaviour.h"
+#include "netsession/NetworkGameplayManager.h"
+#include "netsession/NetworkManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/physics/Rigidbody.h"
+#include "support/MatchFixture.h"
+#include "support/TestAppRoot.h"
+
+namespace MarvaneTest {
+namespace {
+
+using Marvane::DamageParameters;
+using Marvane::DamageReason;
+using Marvane::DamageReasonId;
+using Marvane::KartMotionGuard;
+using Marvane::PowerupType;
+using TarnwellKartPhysics::Kart;
+using Engine::Vector3;
+
+// A dedicated host and two clients, A (player 0, the cheat) and B (player 1), in a full match
+// of 18 idle bots with the round running on every peer and the spawn protection over.
+class HostAuthorityNetTest : public MatchFixture {
+protected:
+    static constexpr int PlayerA = 0;
+    static constexpr int PlayerB = 1;
+
+    void StartMatch() {
+        host = &StartDedicatedHost({"p1", "p2"});
+        a = &JoinClient("p1", Roster(18));
+        b = &JoinClient("p2", Roster(18, 7));
+        Engine::GameObject::Create("Root")->AddComponent<TestAppRoot>();
+        ASSERT_TRUE(RunUntilSpawned());
+        ASSERT_TRUE(Pump([&] { return a->gameplay.RoundStarted() && b->gameplay.RoundStarted(); }, 5.0));
+        networkService->StartAsServer(false);
+        ASSERT_NE(networkService->Gameplay(), nullptr);
+        networkService->Gameplay()->UseRuntime(&idle);
+        for (const auto& ref : host->karts.Karts())
+            if (ref && ref->IsBot && ref->PlayerData != nullptr) {
+                bot = ref->PlayerData->PlayerId;
+                break;
+            }
+        ASSERT_GE(bot, 2);
+        ASSERT_TRUE(Pump([&] { return Unprotected(*host) && Unprotected(*a) && Unprotected(*b); }, 8.0));
+    }
+    static bool Unprotected(MatchPeer& peer) {
+        for (const auto& ref : peer.karts.Karts())
+            if (ref && !ref->VehicleStatus.IsDefault()) return false;
+        return !peer.karts.Karts().empty();
+    }
+    std::vector<MatchPeer*> Peers() const { return {host, a, b}; }
+    Marvane::ConnectionId ConnectionOf(MatchPeer& client) { return client->ServerConnection()->Id(); }
+    Marvane::KartStateGuard& Guard() { return *Marvane::KartStateGuard::Find(host->runtime.get()); }
+
+    static void Place(Kart& kart, Vector3 position) {
+        kart.transform()->SetPosition(position);
+        if (Engine::Rigidbody* body = kart.rb.Get()) {
+            body->SetPosition(position);
+            body->SetVelocity(Vector3{});
+        }
+    }
+    // The host drives its bot to `offset` from that player's kart as the host has it, and it
+    // settles there; every client then shows it where it stands.
+    void BotTo(int player, Vector3 offset) {
+        Use(*host);
+        Place(*host->KartOf(bot), host->KartOf(player)->transform()->position() + offset);
+        Pump([] { return false; }, 0.3);
+        ASSERT_TRUE(Pump(
+            [&] {
+                const Vector3 place = host->KartOf(bot)->transform()->position();
+                return Vector3::Distance(a->KartOf(bot)->transform()->position(), place) < 1.0f &&
+                       Vector3::Distance(b->KartOf(bot)->transform()->position(), place) < 1.0f;
+            },
+            3.0));
+    }
+    float HostApart(int one, int other) {
+        return Vector3::Distance(host->KartOf(one)->transform()->position(), host->KartOf(other)->transform()->position());
+    }
+    // A ram the sender's peer decided, applied there and sent as the game sends it.
+    void Ram(MatchPeer& from, int dealer, int target, int amount) {
+        Use(from);
+        DamageParameters hit(amount, DamageReason(DamageReasonId::RamKill));
+        hit.DamageDealer = from.KartOf(dealer);
+        hit.ProjectyleType = PowerupType::None;
+        from.KartOf(target)->Health->TakeDamage(hit);
+        from.network->SendDamageEvent(from.KartOf(target), hit);
+    }
+    std::vector<int> Healths(int player) const {
+        std::vector<int> healths;
+        for (MatchPeer* peer : Peers()) healths.push_back(peer->KartOf(player)->Health->CurrentValue());
+        return healths;
+    }
+    // A point of the map `distance` away from `from`, across the map's middle.
+    static Vector3 Across(Vector3 from, float distance) {
+        Vector3 towards{-from.x, 0, -from.z};
+        if (towards.Magnitude() < 1.0f) towards = Vector3{1, 0, 0};
+        return from + towards.Normalized() * distance;
+    }
+
+    Net::NetworkRuntime idle;
+    MatchPeer* host = nullptr;
+    MatchPeer* a = nullptr;
+    MatchPeer* b = nullptr;
+    int bot = -1;
+};
+
+TEST_F(HostAuthorityNetTest, ARamFromOutOfContactRangeIsRefusedChangesNothingAnywhereAndIsLoggedOnce) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    const int before = host->KartOf(bot)->Health->CurrentValue();
+    const int rejectedBefore = (*host)->Policy().RejectionCount(ConnectionOf(*a));
+    // The first is just past the reach of two parked karts on a quick link.
+    const float reach = Marvane::DamageWireLimits::ContactReach + Marvane::DamageWireLimits::RamMargin;
+    int forged = 0;
+    for (float apart : {reach + 5.0f, 31.0f, 200.0f}) {
+        SCOPED_TRACE(apart);
+        const Vector3 from = host->KartOf(PlayerA)->transform()->position();
+        BotTo(PlayerA, Across(from, apart) - from);
+        if (HasFatalFailure()) return;
+        ASSERT_GT(HostApart(PlayerA, bot), reach + 2.0f);
+        for (int i = 0; i < 3; ++i, ++forged) Ram(*a, PlayerA, bot, 60);
+        Pump([] { return false; }, 0.5);
+        // Only the cheat's own copy took the hits it made up.
+        EXPECT_EQ(host->KartOf(bot)->Health->CurrentValue(), before);
+        EXPECT_EQ(b->KartOf(bot)->Health->CurrentValue(), before);
+    }
+    EXPECT_EQ((*host)->Policy().RejectionCount(ConnectionOf(*a)), rejectedBefore + forged);
+    EXPECT_EQ(logs->Count("Refused a ram of connection"), 1) << "once per kind and sender";
+    for (MatchPeer* peer : {host, b}) {
+        EXPECT_EQ(peer->KartOf(PlayerA)->Statistics.DamageDealt, 0) << peer->name;
+        EXPECT_EQ(peer->KartOf(PlayerA)->Statistics.VehiclesDestroyed, 0) << peer->name;
+    }
+    Use(*host);
+    const Marvane::PlayerStatistics& onHost = host->Registry().Get(PlayerA)->Data().PlayerStatistics;
+    EXPECT_EQ(onHost.totalKills, 0) << "nine rams of 60 would have killed it";
+    EXPECT_EQ(onHost.victoryPoints, 0);
+}
+
+TEST_F(HostAuthorityNetTest, ARamInContactCountsOnEveryPeerUpToAKillWithItsPoints) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    BotTo(PlayerA, Vector3{3, 0, 0});
+    if (HasFatalFailure()) return;
+    const int before = host->KartOf(bot)->Health->CurrentValue();
+    Ram(*a, PlayerA, bot, 40);
+    ASSERT_TRUE(Pump([&] { return Healths(bot) == std::vector<int>(3, before - 40); }, 2.0));
+    EXPECT_EQ((*host)->Policy().RejectionCount(ConnectionOf(*a)), 0);
+    while (a->KartOf(bot)->Health->IsAlive()) Ram(*a, PlayerA, bot, Marvane::DamageWireLimits::LargestRamDamage());
+    ASSERT_TRUE(Pump([&] { return !host->KartOf(bot)->Health->IsAlive(); }, 2.0));
+    Pump([] { return false; }, 0.5);
+    Use(*host);
+    const Marvane::PlayerStatistics& onHost = host->Registry().Get(PlayerA)->Data().PlayerStatistics;
+    EXPECT_EQ(onHost.totalKills, 1);
+    EXPECT_GT(onHost.victoryPoints, 0);
+    EXPECT_EQ((*host)->Policy().RejectionCount(ConnectionOf(*a)), 0);
+}
+
+TEST_F(HostAuthorityNetTest, ARamNamingAKartTheSenderDoesNotOwnOrNoKartIsRefused) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    BotTo(PlayerB, Vector3{3, 0, 0});
+    if (HasFatalFailure()) return;
+    const int before = host->KartOf(bot)->Health->CurrentValue();
+    Use(*a);
+    struct Forged {
+        std::uint64_t dealer;
+        std::uint64_t target;
+    };
+    const Forged forged[] = {
+        {a->KartOf(PlayerB)->NetworkId, a->KartOf(bot)->NetworkId},  // B's kart rams, A says
+        {a->KartOf(PlayerA)->NetworkId, a->KartOf(PlayerA)->NetworkId},  // its own kart
+        {a->KartOf(PlayerA)->NetworkId, 0x7fff00000002ull},              // no kart at all
+    };
+    for (const Forged& f : forged) {
+        Marvane::DamageEvent* evnt =
+            Marvane::DamageEvent::Create(Marvane::EventTargets::Others, Marvane::EventReliability::ReliableOrdered);
+        ASSERT_NE(evnt, nullptr);
+        evnt->SetDamage(60);
+        evnt->SetReason(static_cast<int>(DamageReasonId::RamKill));
+        evnt->SetProjectileType(-1);
+        evnt->SetDamageDealerId(Marvane::NetworkId{f.dealer});
+        evnt->SetTargetKartId(Marvane::NetworkId{f.target});
+        evnt->Send();
+    }
+    Pump([] { return false; }, 0.5);
+    EXPECT_EQ(Healths(bot)[0], before);
+    EXPECT_EQ(Healths(bot)[2], before);
+    EXPECT_EQ(Healths(PlayerA)[0], Healths(PlayerA)[2]);
+    EXPECT_EQ((*host)->Policy().RejectionCount(ConnectionOf(*a)), 3);
+}
+
+// What A's own kart is made to claim, and the refusal the host counts for it.
+struct ForgedMove {
+    const char* what;
+    KartMotionGuard::Refusal refusal;
+    const char* logged;
+};
+
+class HostAuthorityMoveTest : public HostAuthorityNetTest, public testing::WithParamInterface<ForgedMove> {};
+
+TEST_P(HostAuthorityMoveTest, AForgedPositionKeepsTheHostsLastGoodOneWhichTheOtherClientShows) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    Use(*a);
+    Kart* mine = a->KartOf(PlayerA);
+    const Vector3 start = mine->transform()->position();
+    ASSERT_LT(Vector3::Distance(host->KartOf(PlayerA)->transform()->position(), start), 0.5f);
+    const std::string what = GetParam().what;
+    Vector3 forged = start;
+    if (what == "teleport") forged = Across(start, 200.0f);
+    if (what == "under ground") forged = start + Vector3{0, -266.0f, 0};
+    if (what == "off the map") forged = Vector3{568.0f, start.y, start.z};
+    Place(*mine, forged);
+    Pump([] { return false; }, 0.6);
+    for (MatchPeer* peer : {host, b})
+        EXPECT_LT(Vector3::Distance(peer->KartOf(PlayerA)->transform()->position(), start), 1.0f)
+            << peer->name << " shows the host's last good place";
+    EXPECT_GT(Guard().Motion().Refusals(ConnectionOf(*a), GetParam().refusal), 0);
+    EXPECT_EQ(logs->Count(GetParam().logged), 1) << "once per kind and sender";
+
+    // Back where it was, it drives on from there as before.
+    Use(*a);
+    Place(*mine, start + Vector3{0, 0, 2});
+    ASSERT_TRUE(Pump(
+        [&] {
+            return Vector3::Distance(host->KartOf(PlayerA)->transform()->position(), start + Vector3{0, 0, 2}) < 0.5f &&
+                   Vector3::Distance(b->KartOf(PlayerA)->transform()->position(), start + Vector3{0, 0, 2}) < 0.5f;
+        },
+        2.0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forged, HostAuthorityMoveTest,
+                         testing::Values(ForgedMove{"teleport", KartMotionGuard::Refusal::TooFar, "a move farther"},
+                                         ForgedMove{"under ground", KartMotionGuard::Refusal::UnderGround,
+                                                    "a position under the ground"},
+                                         ForgedMove{"off the map", KartMotionGuard::Refusal::OutOfBounds,
+                                                    "a position outside the map"}),
+                         [](const testing::TestParamInfo<ForgedMove>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c != '\0'; ++c)
+                                 if (*c != ' ') name += *c;
+                             return name;
+                         });
+
+TEST_F(HostAuthorityNetTest, AClaimedSpeedAboveTheKartsTopSpeedReachesNoPeer) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    Use(*host);
+    const float limit = KartMotionGuard::SpeedLimit(host->KartOf(PlayerA));
+    ASSERT_GT(limit, 20.0f);
+    Use(*a);
+    // The owner writes its body's speed every fixed step: a body flung at 500 m/s says so.
+    Kart* mine = a->KartOf(PlayerA);
+    const Vector3 heading = (Across(mine->transform()->position(), 10.0f) - mine->transform()->position()).Normalized();
+    auto fling = [&] {
+        if (Engine::Rigidbody* body = mine->rb.Get()) body->SetVelocity(heading * 500.0f);
+    };
+    ASSERT_TRUE(Pump(
+        [&] {
+            fling();
+            return Guard().Motion().Refusals(ConnectionOf(*a), KartMotionGuard::Refusal::TooFast) > 0;
+        },
+        1.0));
+    Pump(
+        [&] {
+            fling();
+            return false;
+        },
+        0.3);
+    EXPECT_LE(host->KartOf(PlayerA)->velMag, limit + 0.01f);
+    EXPECT_LE(b->KartOf(PlayerA)->velMag, limit + 0.01f);
+}
+
+// An honest kart that drives fast, stops, and drives again is never held.
+TEST_F(HostAuthorityNetTest, AKartDrivenAtItsTopSpeedWithABoostIsNeverHeld) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    Use(*host);
+    const float top = 1.1f * (host->KartOf(PlayerA)->maxSpeed + host->KartOf(PlayerA)->boostSpeedAdd);
+    Use(*a);
+    Kart* mine = a->KartOf(PlayerA);
+    Vector3 at = mine->transform()->position();
+    const Vector3 heading = (Across(at, 10.0f) - at).Normalized();
+    // Two seconds at full speed, one frame a step, then a halt and a second of it again.
+    for (int leg = 0; leg < 2; ++leg) {
+        for (int step = 0; step < (leg == 0 ? 100 : 50); ++step) {
+            at = at + heading * (top * kStep);
+            Place(*mine, at);
+            Pump([] { return false; }, kStep);
+        }
+        Pump([] { return false; }, 0.5);
+    }
+    ASSERT_TRUE(Pump([&] { return Vector3::Distance(host->KartOf(PlayerA)->transform()->position(), at) < 1.0f; }, 2.0));
+    for (auto why : {KartMotionGuard::Refusal::TooFar, KartMotionGuard::Refusal::TooFast,
+                     KartMotionGuard::Refusal::OutOfBounds, KartMotionGuard::Refusal::UnderGround})
+        EXPECT_EQ(Guard().Motion().Refusals(ConnectionOf(*a), why), 0);
+}
+
+}  // namespace
+}  // namespace MarvaneTest
