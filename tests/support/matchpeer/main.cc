@@ -2,6 +2,7 @@
 //                   [--no-load] [--no-ready] [--token-id ID] [--ticket TEXT] [--no-token]
 //                   [--load-limit S] [--seconds S] [--ticket-out FILE] [--ready-again S]
 //                   [--region HOSTED-REGION] [--leave-after S] [--drive] [--self-zone-damage N] [--arm]
+//                   [--forge-rams] [--teleport] [--under-ground]
 //
 // A headless peer of a match session for the multi-process tests, running the game's own scenes
 // and services. With --host it is the game's dedicated match server ("-server -batchmode
@@ -31,6 +32,12 @@
 // peer follows), so one guest runs out of lives alone, and --arm gives the own kart a soda
 // launcher of 3 charges as it spawns and, 6 s after the round start, takes 63 health points off it
 // ("ARMED <health> <weapon kind>").
+//
+// The hostile switches play a cheat built on the game's library, 8 s after its round start:
+// --forge-rams sends, once, three made-up rams of 60 from its own kart onto every kart farther
+// than 25 m from it ("FORGED-RAM <playerId> <metres>" each), applied to nobody here; --teleport
+// puts its own kart 200 m away across the map's middle and --under-ground 266 m below where it is
+// ("FORGED-MOVE <x> <y> <z>"), and keeps it there.
 //
 // Everything goes to standard output, one line each after a wall-clock stamp in ms: the game's own
 // log lines as "LOG <text>", and
@@ -121,6 +128,8 @@
 #include "platform/net/HttpSessionDirectory.h"
 #include "platform/net/NetworkEntity.h"
 #include "platform/net/NetworkRuntime.h"
+#include "platform/physics/Rigidbody.h"
+#include "netsession/NetworkGameplayManager.h"
 
 namespace {
 
@@ -140,6 +149,7 @@ struct Options {
     std::vector<std::string> players;
     std::string customId;
     bool noLoad = false, noReady = false, noToken = false, drive = false, arm = false;
+    bool forgeRams = false, teleport = false, underGround = false;
     std::optional<std::string> tokenId, ticket;
     std::string ticketOut;
     float loadLimit = 40.0f;
@@ -390,6 +400,55 @@ void SayKarts(Marvane::KartManager& karts, Marvane::GameplayManager& gameplay) {
     }
 }
 
+void PlaceKart(TarnwellKartPhysics::Kart& kart, Engine::Vector3 position) {
+    kart.transform()->SetPosition(position);
+    if (Engine::Rigidbody* body = kart.rb.Get()) {
+        body->SetPosition(position);
+        body->SetVelocity(Engine::Vector3{});
+    }
+}
+
+// Three rams of 60 from the own kart onto each kart farther than 25 m, sent as the game sends a
+// ram it decided, and applied to no kart here.
+void ForgeRams(const Options& options, Marvane::KartManager& karts, TarnwellKartPhysics::Kart& mine) {
+    auto* network = Marvane::NetworkGameplayManager::Current();
+    if (!options.forgeRams || network == nullptr) return;
+    for (const auto& ref : karts.Karts()) {
+        TarnwellKartPhysics::Kart* target = ref.Get();
+        if (target == nullptr || target == &mine || target->PlayerData == nullptr) continue;
+        const float apart = Engine::Vector3::Distance(target->transform()->position(), mine.transform()->position());
+        if (apart <= 25.0f) continue;
+        for (int i = 0; i < 3; ++i) {
+            Marvane::DamageParameters ram(60, Marvane::DamageReason(Marvane::DamageReasonId::RamKill));
+            ram.DamageDealer = &mine;
+            ram.ProjectyleType = Marvane::PowerupType::None;
+            network->SendDamageEvent(target, ram);
+        }
+        char line[64];
+        std::snprintf(line, sizeof line, "FORGED-RAM %d %.1f", target->PlayerData->PlayerId, apart);
+        Say(line);
+    }
+}
+
+// Where --teleport or --under-ground puts the own kart; none without them.
+std::optional<Engine::Vector3> ForgedPlace(const Options& options, TarnwellKartPhysics::Kart& mine) {
+    const Engine::Vector3 at = mine.transform()->position();
+    std::optional<Engine::Vector3> place;
+    if (options.teleport) {
+        Engine::Vector3 towards{-at.x, 0, -at.z};
+        if (towards.Magnitude() < 1.0f) towards = Engine::Vector3{1, 0, 0};
+        place = at + towards.Normalized() * 200.0f;
+    } else if (options.underGround) {
+        place = at + Engine::Vector3{0, -266.0f, 0};
+    }
+    if (place) {
+        char line[96];
+        std::snprintf(line, sizeof line, "FORGED-MOVE %.2f %.2f %.2f", place->x, place->y, place->z);
+        Say(line);
+    }
+    return place;
+}
+
 // The game as a client that a player starts, signs in to and sends into a match from the lobby.
 int RunGuest(const Options& options, char* program) {
     const std::filesystem::path data = FreshDataFolder(options);
@@ -432,6 +491,8 @@ int RunGuest(const Options& options, char* program) {
         auto nextReport = Clock::now();
         std::optional<Clock::time_point> armAt;
         bool armedWeapon = false;
+        std::optional<Clock::time_point> forgeAt;
+        std::optional<Engine::Vector3> heldAt;
 
         const auto until = After(options.seconds);
         while (exitCode == 0 && Clock::now() < until && (!listener->lost || listener->matchEnded) && !signInFailed &&
@@ -454,6 +515,7 @@ int RunGuest(const Options& options, char* program) {
                     // A second in, the host has said which players are bots.
                     nextReport = After(1.0);
                     if (options.arm) armAt = After(6.0);
+                    if (options.forgeRams || options.teleport || options.underGround) forgeAt = After(8.0);
                 });
                 // The sign-in screen is open by now; the player signs in there by custom id.
                 GameBackend::LoginWithCustomIDRequest request;
@@ -550,6 +612,15 @@ int RunGuest(const Options& options, char* program) {
                         Say("ARMED " + std::to_string(mine->Health->CurrentValue()) + " " +
                             std::to_string(static_cast<int>(mine->Weapon->Type)));
                     }
+                if (forgeAt && now >= *forgeAt)
+                    if (auto* mine = karts->MyKart(); mine != nullptr) {
+                        forgeAt.reset();
+                        ForgeRams(options, *karts, *mine);
+                        heldAt = ForgedPlace(options, *mine);
+                    }
+                // The cheat keeps its kart where it put it.
+                if (heldAt)
+                    if (auto* mine = karts->MyKart()) PlaceKart(*mine, *heldAt);
                 if (now >= nextReport) {
                     nextReport = now + std::chrono::seconds(1);
                     SayKarts(*karts, *gameplay);
@@ -587,6 +658,9 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (key == "--no-token") o.noToken = true;
         else if (key == "--drive") o.drive = true;
         else if (key == "--arm") o.arm = true;
+        else if (key == "--forge-rams") o.forgeRams = true;
+        else if (key == "--teleport") o.teleport = true;
+        else if (key == "--under-ground") o.underGround = true;
         else if (key == "--token-id") o.tokenId = value();
         else if (key == "--ticket") o.ticket = value();
         else if (key == "--ticket-out") o.ticketOut = value();
