@@ -18,6 +18,7 @@
 #include "backend/staticdata/StaticDataLoader.h"
 #include "netsession/ClientProtocolToken.h"
 #include "netschema/KartState.h"
+#include "netschema/WireEnums.h"
 #include "netsession/NetworkKartBehaviour.h"
 #include "platform/engine/Log.h"
 #include "platform/net/ClientStateUpdate.h"
@@ -203,6 +204,17 @@ bool KartStateGuard::HeldKitExplains(const Net::NetworkEntity& entity, int accep
     return kit != nullptr && claimed - accepted <= kit->HealAmount(kart);
 }
 
+// A fresh kart may still take a kind its owner gave it as it was made, but only one of the
+// catalogue's kinds that fits the slot.
+bool KartStateGuard::SlotHolds(Judged what, int kind) {
+    const bool fits = what == Judged::Weapon ? IsWeaponPowerup(kind)
+                                             : kind >= static_cast<int>(PowerupType::Nitro) &&
+                                                   kind <= static_cast<int>(PowerupType::StatModifier);
+    if (!fits) return false;
+    const auto* items = TarnwellKartPhysics::ItemManager::Instance();
+    return items == nullptr || items->GetItem(static_cast<PowerupType>(kind)) != nullptr;
+}
+
 bool KartStateGuard::Explains(NetworkId kart, Judged what) const {
     for (WindowKind kind : {WindowKind::Spawn, WindowKind::Death, WindowKind::Station, WindowKind::Revive,
                             WindowKind::Heal, WindowKind::Pickup}) {
@@ -322,6 +334,14 @@ void KartStateGuard::CheckFirst(Net::ClientStateUpdate& update) {
             Refuse(update.Sender().Id(), Judged::Health, update.Entity().NetworkId());
         }
     }
+    for (auto [property, what] : {std::pair{KartState::WeaponProperty, Judged::Weapon},
+                                  std::pair{KartState::BoosterProperty, Judged::Booster}}) {
+        if (!update.Carries(property)) continue;
+        const int kind = update.IntValue(property);
+        if (kind == -1 || SlotHolds(what, kind)) continue;
+        update.SetIntValue(property, -1);
+        Refuse(update.Sender().Id(), what, update.Entity().NetworkId());
+    }
     _motion.Check(update, false);
 }
 
@@ -392,8 +412,9 @@ void KartStateGuard::CheckKind(Net::ClientStateUpdate& update, int property, Jud
     const int claimed = update.IntValue(property);
     const ConnectionId client = update.Sender().Id();
     const NetworkId kart = update.Entity().NetworkId();
+    const bool fresh = WindowOpen(kart, WindowKind::Spawn) || WindowOpen(kart, WindowKind::Revive);
     if (claimed == accepted || claimed == -1 || StationKindAllowed(client, claimed) || PickupWindowOpen(kart, claimed) ||
-        WindowOpen(kart, WindowKind::Spawn) || WindowOpen(kart, WindowKind::Revive)) {
+        (fresh && SlotHolds(what, claimed))) {
         accepted = claimed;
         return;
     }

@@ -149,6 +149,7 @@ private:
     bool Explains(NetworkId kart, Judged what) const;
     // The values a kart came with: at most its kart's full health, at the pose it was created at.
     void CheckFirst(Net::ClientStateUpdate& update);
+    static bool SlotHolds(Judged what, int kind);
     static bool HeldKitExplains(const Net::NetworkEntity& entity, int accepted, int claimed);
     void Refuse(ConnectionId client, Judged what, NetworkId kart);
     // The station's one repair rise of the kart to at most its maximum on the host.

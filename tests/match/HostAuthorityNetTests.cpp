@@ -10,6 +10,9 @@
 #include "match/KartMotionGuard.h"
 #include "match/KartStateGuard.h"
 #include "netschema/DamageEvent.h"
+#include "netschema/KartState.h"
+#include "combat/KartBooster.h"
+#include "combat/KartWeapon.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkGameplayManager.h"
 #include "netsession/NetworkManager.h"
@@ -281,6 +284,44 @@ TEST_F(HostAuthorityNetTest, AClaimedSpeedAboveTheKartsTopSpeedReachesNoPeer) {
         0.3);
     EXPECT_LE(host->KartOf(PlayerA)->velMag, limit + 0.01f);
     EXPECT_LE(b->KartOf(PlayerA)->velMag, limit + 0.01f);
+}
+
+// A fresh kart may come with a kind its owner gave it as it was made, but only a kind of the
+// catalogue that fits the slot.
+TEST_F(HostAuthorityNetTest, AFreshKartsWeaponAndBoosterMustBeKindsOfTheirSlots) {
+    host = &StartDedicatedHost({"p1", "p2"});
+    a = &JoinClient("p1", Roster(18));
+    b = &JoinClient("p2", Roster(18, 7));
+    ASSERT_TRUE(RunUntilSpawned());
+    struct Case {
+        int weapon;
+        int booster;
+        int weaponSeen;
+        int boosterSeen;
+    };
+    const Case cases[] = {
+        {200, static_cast<int>(PowerupType::SodaLauncher), -1, -1},  // no such weapon; a weapon in the booster slot
+        {static_cast<int>(PowerupType::SodaLauncher), static_cast<int>(PowerupType::Nitro),
+         static_cast<int>(PowerupType::SodaLauncher), static_cast<int>(PowerupType::Nitro)},
+    };
+    auto stateOn = [](MatchPeer& peer) {
+        return peer.KartOf(PlayerA)->NetworkEntity->GetState<Marvane::KartState>();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weapon);
+        Use(*a);
+        a->KartOf(PlayerA)->Weapon->Id = c.weapon;
+        a->KartOf(PlayerA)->Booster->Id = c.booster;
+        ASSERT_TRUE(Pump([&] { return stateOn(*a)->Weapon() == c.weapon; }, 1.0));
+        Pump([] { return false; }, 0.3);
+        ASSERT_TRUE(Guard().WindowOpen(Marvane::NetworkId{host->KartOf(PlayerA)->NetworkId},
+                                       Marvane::KartStateGuard::WindowKind::Spawn))
+            << "still inside the spawn window";
+        for (MatchPeer* peer : {host, b}) {
+            EXPECT_EQ(stateOn(*peer)->Weapon(), c.weaponSeen) << peer->name;
+            EXPECT_EQ(stateOn(*peer)->Booster(), c.boosterSeen) << peer->name;
+        }
+    }
 }
 
 // An honest kart that drives fast, stops, and drives again is never held.
