@@ -9,6 +9,7 @@
 #include "match/KartHealth.h"
 #include "match/KartMotionGuard.h"
 #include "match/KartStateGuard.h"
+#include "match/UnstuckController.h"
 #include "netschema/DamageEvent.h"
 #include "netschema/KartState.h"
 #include "combat/KartBooster.h"
@@ -322,6 +323,29 @@ TEST_F(HostAuthorityNetTest, AFreshKartsWeaponAndBoosterMustBeKindsOfTheirSlots)
             EXPECT_EQ(stateOn(*peer)->Booster(), c.boosterSeen) << peer->name;
         }
     }
+}
+
+// The unstuck puts a kart that stood still through its wait onto the nearest free road point:
+// the host takes the jump, and the other client shows the kart there.
+TEST_F(HostAuthorityNetTest, AnUnstuckKartsJumpToARoadPointIsTakenByTheHost) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    Use(*a);
+    Kart* mine = a->KartOf(PlayerA);
+    const Vector3 stuck = mine->transform()->position();
+    Marvane::UnstuckController unstuck(mine, &a->karts, &a->gameplay);
+    unstuck.Unstuck();
+    ASSERT_TRUE(Pump([&] { return Vector3::Distance(mine->transform()->position(), stuck) > 3.0f; }, 10.0))
+        << "the unstuck moved the kart";
+    const Vector3 landed = mine->transform()->position();
+    ASSERT_TRUE(Pump(
+        [&] {
+            return Vector3::Distance(host->KartOf(PlayerA)->transform()->position(), landed) < 1.5f &&
+                   Vector3::Distance(b->KartOf(PlayerA)->transform()->position(), landed) < 1.5f;
+        },
+        1.0))
+        << Vector3::Distance(stuck, landed) << " m away";
+    EXPECT_EQ(Guard().Motion().Refusals(ConnectionOf(*a), KartMotionGuard::Refusal::TooFar), 0);
 }
 
 // An honest kart that drives fast, stops, and drives again is never held.
