@@ -167,31 +167,30 @@ TEST_F(CombatNetTest, TheOwnersWeaponAndBoosterReachTheOtherPeers) {
     EXPECT_EQ(onHost->Booster->Type, PowerupType::Nitro);
 }
 
-TEST_F(CombatNetTest, KindsAModifiedClientClaimsBreakNothing) {
+TEST_F(CombatNetTest, KindsAModifiedClientClaimsReachNoCopyAndBreakNothing) {
     StartMatch();
     Kart* forged = c->KartOf(cId);
-    // The owner writes its slot ids into its kart state every step.
+    // The owner writes its slot ids into its kart state every step; its kart is still fresh.
     logs->Clear();
     Use(*c);
     forged->Weapon->Id = 50;
     forged->Booster->Id = 200;
     std::vector<Kart*> copies = Copies(cId, c);
-    ASSERT_TRUE(Pump([&] {
-        for (Kart* copy : copies)
-            if (copy->Booster->Id != 200 || copy->Weapon->Id != 50) return false;
-        return true;
-    }, 2.0));
-    EXPECT_EQ(logs->Count("givenItem is null"), 3) << "each peer's copy once";
+    Pump([] { return false; }, 1.0);
+    for (Kart* copy : copies) {
+        EXPECT_EQ(copy->Weapon->Id, -1) << "no weapon of the catalogue";
+        EXPECT_EQ(copy->Booster->Id, -1) << "no booster of the catalogue";
+    }
+    EXPECT_EQ(logs->Count("givenItem is null"), 0);
     Use(*c);
     const Marvane::NetworkId entity = forged->NetworkEntity->NetworkId();
     ASSERT_TRUE(Marvane::WeaponUsedEvent::Post(entity, Marvane::EntityEventTargets::Everyone, entity));
     ASSERT_TRUE(Marvane::BoosterUsedEvent::Post(entity, Marvane::EntityEventTargets::EveryoneExceptOwner, entity, 3.0f));
     Pump([] { return false; }, 1.0);
     for (Kart* copy : copies) {
-        EXPECT_EQ(copy->Booster->Type, PowerupType::None) << "the claimed booster was used up";
+        EXPECT_EQ(copy->Booster->Type, PowerupType::None);
         EXPECT_EQ(copy->Weapon->Props, nullptr);
     }
-    EXPECT_EQ(logs->Count("KART_BOOSTER->No booster item of type 200"), 3) << "each peer's copy once";
     EXPECT_TRUE(catalogue.nitro->casts.empty());
     EXPECT_TRUE(catalogue.weapon->casts.empty());
 }

@@ -279,18 +279,25 @@ TEST_F(TrainNetTest, TheObstacleUpdatesSwitchOnAtTheNextTestOnceAKartIsWithin200
     EXPECT_FALSE(train->Obstacle()->UpdatesEnabled()) << "every kart 250 m away or more";
     for (MatchPeer* peer : {a, b}) EXPECT_FALSE(TrainOn(*peer)->Obstacle()->UpdatesEnabled()) << peer->name;
 
-    // A's kart held still 180 m from the track's start, off the map.
-    Use(*a);
-    Kart* own = a->KartOf(PlayerA);
+    // A bot's kart held still 180 m from the track's start, off the map: the host's own kart, as
+    // the host holds a client's kart to the map.
+    Use(*host);
+    Kart* own = nullptr;
+    for (const auto& ref : host->karts.Karts())
+        if (ref && ref->IsBot) {
+            own = ref.Get();
+            break;
+        }
+    ASSERT_NE(own, nullptr);
     const Engine::Vector3 near = train->transform()->position() + Engine::Vector3(-180, 0, 0);
     own->rb->SetKinematic(true);
     own->rb->SetPosition(near);
     own->transform()->SetPosition(near);
-    ASSERT_TRUE(Pump([&] { return (host->KartOf(PlayerA)->transform()->position() - near).Magnitude() < 1.0f; }, 2.0));
+    ASSERT_TRUE(Pump([&] { return (own->transform()->position() - near).Magnitude() < 1.0f; }, 2.0));
     EXPECT_TRUE(Pump([&] { return train->Obstacle()->UpdatesEnabled(); }, 1.05)) << "at the next 1 s test";
     for (MatchPeer* peer : {a, b}) EXPECT_FALSE(TrainOn(*peer)->Obstacle()->UpdatesEnabled()) << peer->name << ": the host's work";
 
-    Use(*a);
+    Use(*host);
     const Engine::Vector3 far = near + Engine::Vector3(-150, 0, 0);
     own->rb->SetPosition(far);
     own->transform()->SetPosition(far);

@@ -377,13 +377,14 @@ TEST_F(KartNetworkTest, TheOwnerWritesItsKartsValuesIntoTheStateTheOtherPeersSee
     Marvane::DamageParameters hit(40, Marvane::DamageReason(Marvane::DamageReasonId::RamKill));
     mine->Health->TakeDamage(hit);
     mine->Weapon->Id = 3;
-    mine->Booster->Id = 7;
+    // A fresh kart's kinds reach the other peers only as kinds of their slots.
+    mine->Booster->Id = static_cast<int>(Marvane::PowerupType::Nitro);
     mine->SetVehicleStatus(Kart::Status(true, true), 0);
     mine->rotator->SetLocalRotation(Engine::Quaternion::Euler(0, 90, 0));
     const Marvane::KartState& seen = *StateOf(*onHost);
     ASSERT_TRUE(RunUntil([&] { return seen.Weapon() == 3 && seen.Invincible(); }, 2.0, kStep));
     EXPECT_EQ(seen.Health(), mine->Health->CurrentValue());
-    EXPECT_EQ(seen.Booster(), 7);
+    EXPECT_EQ(seen.Booster(), static_cast<int>(Marvane::PowerupType::Nitro));
     EXPECT_TRUE(seen.Active());
     EXPECT_TRUE(seen.CanMove());
     EXPECT_GT(std::fabs(Engine::Quaternion::Dot(seen.Rotation(), mine->rotator->localRotation())), 0.999f);
