@@ -5,7 +5,7 @@
 #
 #   tests/netschema/fuzz/run-libfuzzer.sh [seconds, default 60] [more libFuzzer flags...]
 #
-# Only what the decoders stand on is compiled (the engine layer, the bit stream and the schema).
+# Only what the decoders stand on is compiled, found from the build (see libfuzzer.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
@@ -14,5 +14,4 @@ seconds=${1:-60}
 shift || true
 
 fuzz_target NetSchemaFuzzer "$here/NetSchemaFuzzer.cpp" "$seconds" 4300 \
-    "$root"/src/platform/engine/*.cpp "$root"/src/platform/crypto/*.cpp "$root"/src/platform/json/*.cpp "$root/src/platform/net/BitStream.cpp" "$root"/src/netschema/*.cpp \
     "$root/tests/netschema/DecoderFuzz.cpp" -- "$@"

@@ -13,12 +13,8 @@ source "$root/tests/support/fuzz/libfuzzer.sh"
 seconds=${1:-60}
 shift || true
 
-standin=()
-for source in "$root"/src/standin/*.cpp; do [[ $source == */main.cpp ]] || standin+=("$source"); done
+# The stand-in's sources and what they stand on come from the build (see libfuzzer.sh).
 FUZZ_CFLAGS=$(pkg-config --cflags cpp-httplib)
 FUZZ_LIBS="$(pkg-config --libs cpp-httplib) -lsqlite3 -lcurl -lssl"
 fuzz_target RequestFuzzer "$here/RequestFuzzer.cpp" "$seconds" 4096 \
-    "$root"/src/platform/engine/*.cpp "$root"/src/platform/crypto/*.cpp "$root"/src/platform/json/*.cpp \
-    "$root"/src/platform/http/*.cpp "$root"/src/platform/net/{HttpSessionDirectory,Endpoint,SessionProperties,ProtocolToken,BitStream,RuntimeLog}.cpp \
-    "${standin[@]}" \
     "$root/tests/standin/RequestFuzz.cpp" -- -close_fd_mask=2 "$@"
