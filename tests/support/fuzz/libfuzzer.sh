@@ -80,11 +80,12 @@ fuzz_target() {
         for source in "$@"; do echo "$build/obj/$(echo "${source#"$root"/}" | tr '/' '_').o"; done
     }
     # Which of the build's sources defines each symbol, from the objects of the normal build's
-    # libraries (built first when missing): "<mangled symbol> <source>" lines.
+    # libraries (brought up to date first, unless MARVANE_BUILD_DIR names a build to take as it
+    # is): "<mangled symbol> <source>" lines.
     local normal=${MARVANE_BUILD_DIR:-$root/build}
-    if [[ ! -d "$normal/CMakeFiles/marvane_core.dir" ]]; then
-        cmake --preset default >/dev/null
-        cmake --build --preset default -j "$jobs" --target marvane_core marvane_standin_lib >/dev/null
+    if [[ -z ${MARVANE_BUILD_DIR:-} ]]; then
+        (cd "$root" && { [[ -f build/build.ninja ]] || cmake --preset default >/dev/null; } &&
+            cmake --build --preset default -j "$jobs" --target marvane_core marvane_standin_lib >/dev/null)
     fi
     local index="$build/$name-symbols.txt"
     find "$normal" \( -path '*/marvane_core.dir/*' -o -path '*/marvane_standin_lib.dir/*' \) -name '*.o' -print0 |
