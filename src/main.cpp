@@ -21,6 +21,7 @@
 #include "platform/engine/Reachability.h"
 #include "platform/engine/Time.h"
 #include "platform/hosting/HttpHostingAgent.h"
+#include "platform/render/DesktopView.h"
 
 namespace {
 
@@ -68,6 +69,30 @@ bool InstallHostingAgent() {
     return true;
 }
 
+// A run draws unless it is marked headless by both switches (the dedicated server, -autoplay).
+bool DrawsInAWindow() {
+    const std::string& line = Engine::Application::CommandLineText();
+    return line.find("-batchmode") == std::string::npos || line.find("-nographics") == std::string::npos;
+}
+
+// "--window-size WxH"; the default size when absent or malformed (logged).
+Desktop::WindowSettings WindowSettingsFromCommandLine() {
+    Desktop::WindowSettings settings;
+    settings.fullscreen = Marvane::CommandLine::HasArg("--fullscreen");
+    if (auto value = Marvane::CommandLine::GetArg("--window-size")) {
+        int width = 0, height = 0;
+        char extra = 0;
+        if (std::sscanf(value->c_str(), "%dx%d%c", &width, &height, &extra) == 2 && width >= 64 && height >= 64 &&
+            width <= 16384 && height <= 16384) {
+            settings.width = width;
+            settings.height = height;
+        } else {
+            Engine::Debug::LogWarning("Ignoring --window-size " + *value + ": not WIDTHxHEIGHT in pixels");
+        }
+    }
+    return settings;
+}
+
 volatile std::sig_atomic_t g_stopSignal = 0;
 
 extern "C" void OnStopSignal(int signal) { g_stopSignal = signal; }
@@ -99,6 +124,9 @@ constexpr const char* kUsage =
     "  --config FILE                 settings file (also MARVANE_CONFIG)\n"
     "  --data-dir DIR                preferences, device id and caches in DIR\n"
     "  --quit-after SECONDS          end the frame loop after SECONDS (0: one frame)\n"
+    "  --window-size WxH             the window's size in pixels (default 1280x720)\n"
+    "  --fullscreen                  full screen at the display's size\n"
+    "  --screenshot FILE             at the end of the run, the last frame as PNG in FILE\n"
     "  -autoplay                     test aid only, not for players: a headless driver that\n"
     "                                accepts the terms, signs in as a guest and presses play\n"
     "                                where a person would, and lets the bots' brain drive\n"
@@ -138,11 +166,33 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         Engine::Engine engine;
+        // Opened before the first scene, so the screens are laid out at the window's size.
+        std::unique_ptr<Render::DesktopView> view;
+        if (DrawsInAWindow()) {
+            std::string error;
+            view = Render::DesktopView::Open(WindowSettingsFromCommandLine(), error);
+            if (!view) {
+                Engine::Debug::LogError("The game's window could not open: " + error);
+                return 1;
+            }
+        }
         Marvane::ProgramScenes::Register(engine.Scenes());
         // The boot scene loads the translation table and then the core scene, whose root takes over.
         if (!engine.Scenes().LoadScene(Marvane::BootScene::Name)) return 1;
         exitCode = engine.RunRealTime(QuitAfterSeconds());
+        if (auto file = Marvane::CommandLine::GetArg("--screenshot")) {
+            std::string error;
+            if (!view) {
+                Engine::Debug::LogWarning("No screenshot: a headless run draws nothing");
+            } else if (view->SaveScreenshot(*file, error)) {
+                Engine::Debug::Log("Screenshot written to " + *file);
+            } else {
+                Engine::Debug::LogError("Screenshot not written: " + error);
+                if (exitCode == 0) exitCode = 1;
+            }
+        }
         engine.Shutdown();
+        view.reset();
     }
     // After the registry is gone (disposed with the engine's scenes), so the services' last lines
     // reach the match server's log file.
