@@ -264,10 +264,19 @@ void UiBatch::Walk(GameObject* go, UI::Canvas* canvas, float alpha, Clip clip, b
 }
 
 void UiBatch::DrawImage(UI::Graphic& graphic, RectTransform& rect, float alpha, const Clip& clip) {
+    Vector3 corners[4];
+    rect.GetWorldCorners(corners);
     Color color = graphic.color;
-    if (IsWhite(color)) {
+    auto* image = dynamic_cast<UI::Image*>(&graphic);
+    const Engine::Rect area = Bounds(corners);
+    if (IsWhite(color) && image && !image->sprite && area.width >= 0.95f * static_cast<float>(_width) &&
+        area.height >= 0.95f * static_cast<float>(_height)) {
+        // An untinted picture over the whole screen is a backdrop or a fade: a dark veil, so what
+        // lies under it still shows through.
+        color = Color(0, 0, 0, color.a * 0.6f);
+    } else if (IsWhite(color)) {
         const Color tint = [&] {
-            if (auto* image = dynamic_cast<UI::Image*>(&graphic); image && image->sprite) return TintFor(image->sprite->name);
+            if (image && image->sprite) return TintFor(image->sprite->name);
             if (auto* raw = dynamic_cast<UI::RawImage*>(&graphic); raw && !raw->texture.empty()) return TintFor(raw->texture);
             return TintFor(graphic.gameObject()->name());
         }();
@@ -278,8 +287,6 @@ void UiBatch::DrawImage(UI::Graphic& graphic, RectTransform& rect, float alpha, 
     color.a *= alpha;
     if (color.a <= 0.002f) return;
 
-    Vector3 corners[4];
-    rect.GetWorldCorners(corners);
     const float halfWidth = Length(corners[2], corners[1]) / 2, halfHeight = Length(corners[1], corners[0]) / 2;
     if (halfWidth < 0.25f || halfHeight < 0.25f) return;
     const Engine::Rect local = rect.rect();
@@ -288,7 +295,7 @@ void UiBatch::DrawImage(UI::Graphic& graphic, RectTransform& rect, float alpha, 
 
     UiShade shade = UiShade::Panel;
     float fill = 1;
-    if (auto* image = dynamic_cast<UI::Image*>(&graphic); image && image->type == UI::Image::Type::Filled) {
+    if (image && image->type == UI::Image::Type::Filled) {
         fill = std::clamp(image->fillAmount(), 0.0f, 1.0f);
         if (fill <= 0) return;
         auto lerp = [](Vector3 a, Vector3 b, float t) { return Vector3{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, 0}; };

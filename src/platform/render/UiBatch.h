@@ -63,7 +63,8 @@ struct UiRun {
 //
 // Pictures have no pixels in the content, so an image draws as a rounded panel in its colour; an
 // untinted (white) one takes a stable tint from its sprite's name (or its object's name), so two
-// different icons differ and one icon looks the same everywhere. Filled images draw the part
+// different icons differ and one icon looks the same everywhere; an untinted one without a sprite
+// over the whole screen is a backdrop and draws as a dark veil. Filled images draw the part
 // their fill amount shows.
 class UiBatch {
 public:

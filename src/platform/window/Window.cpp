@@ -1,10 +1,12 @@
 #include "platform/window/Window.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include <SDL.h>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/QualitySettings.h"
 #include "platform/window/WindowInput.h"
 
@@ -57,6 +59,16 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         error = std::string("no display: ") + SDL_GetError();
         return nullptr;
     }
+    // With no display SDL falls back to drawing off the screen, where a person sees nothing:
+    // that only when asked for by name (SDL_VIDEODRIVER=offscreen).
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "offscreen") == 0) {
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        if (!asked || std::strcmp(asked, "offscreen") != 0) {
+            error = "no display (DISPLAY and WAYLAND_DISPLAY name none)";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            return nullptr;
+        }
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -85,6 +97,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     out->_window = window;
     out->_context = context;
     out->ReadSize();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    Engine::Debug::Log("Window open: " + std::to_string(out->_width) + "x" + std::to_string(out->_height) + " on the " +
+                       (driver ? driver : "unknown") + " video driver");
     return out;
 }
 
@@ -123,7 +138,9 @@ void Window::PumpEvents() {
                     input.MouseUp(ToScreen(Sdl(_window), event.button.x, event.button.y, _width, _height));
                 break;
             case SDL_MOUSEMOTION:
-                input.MouseMove(ToScreen(Sdl(_window), event.motion.x, event.motion.y, _width, _height));
+                // Only a held button drags: the pointer merely passing over the window is no touch.
+                if (event.motion.state & SDL_BUTTON_LMASK)
+                    input.MouseMove(ToScreen(Sdl(_window), event.motion.x, event.motion.y, _width, _height));
                 break;
             case SDL_KEYDOWN:
                 if (!event.key.repeat || event.key.keysym.sym == SDLK_BACKSPACE) {
@@ -138,6 +155,7 @@ void Window::PumpEvents() {
                 break;
         }
     }
+    input.EndEvents();
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     WindowInput::Held held;
     held.up = keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP];

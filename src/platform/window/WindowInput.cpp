@@ -35,14 +35,17 @@ UI::InputField* FocusedInputField() {
 }  // namespace
 
 void WindowInput::BeginFrame() {
-    // A touch that ended was seen for one frame; one that did not move this frame stands still.
+    // A touch that ended was seen for one frame.
     if (_ended) {
         UI::Input::ClearTouches();
         _ended = false;
-    } else if (_pressed && !_moved && UI::Input::TouchCount() > 0) {
-        UI::Input::SetTouch(_position, UI::TouchPhase::Stationary);
     }
     _moved = false;
+}
+
+void WindowInput::EndEvents() {
+    // A held touch that did not move in this frame's events stands still.
+    if (_pressed && !_moved && UI::Input::TouchCount() > 0) UI::Input::SetTouch(_position, UI::TouchPhase::Stationary);
 }
 
 void WindowInput::MouseDown(Engine::Vector2 position) {

@@ -12,7 +12,9 @@ namespace Desktop {
 // input field. Positions are screen pixels from the bottom-left, as the interface counts them.
 class WindowInput {
 public:
+    // Before and after the events of one frame.
     void BeginFrame();
+    void EndEvents();
     void MouseDown(Engine::Vector2 position);
     void MouseMove(Engine::Vector2 position);
     void MouseUp(Engine::Vector2 position);
