@@ -7,6 +7,7 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/mobile/PngEncoder.h"
 #include "platform/mobile/ScreenCapture.h"
+#include "platform/ui/Input.h"
 
 namespace Render {
 
@@ -17,6 +18,9 @@ std::unique_ptr<DesktopView> DesktopView::Open(const Desktop::WindowSettings& se
     view->_renderer = std::make_unique<UiRenderer>();
     if (!view->_renderer->Init(error)) return nullptr;
     DesktopView* self = view.get();
+    // Input hooks its frame turn on first use: made here, not from inside the first pump, where it
+    // would miss that frame's keys.
+    Engine::UI::Input::GetKeyDown(Engine::UI::KeyCode::None);
     // First, so what the window delivered counts in this frame: Input turns its queued keys into
     // this frame's presses in its own handler.
     view->_beforeFrame = Engine::Engine::BeforeFrame().SubscribeFirst([self] { self->_window->PumpEvents(); });
