@@ -54,6 +54,16 @@ public:
         }
         return name;
     }
+
+    // "Player_" and the backend player id, cut by Truncate: the name of a player who never chose
+    // one (a new guest); empty without an id.
+    static std::string DefaultName(const std::string& backendPlayerId) {
+        return backendPlayerId.empty() ? std::string() : Truncate("Player_" + backendPlayerId);
+    }
+    // The name a player is listed under in a match: its display name, else its default name.
+    static std::string ShownName(const std::string& name, const std::string& backendPlayerId) {
+        return name.empty() ? DefaultName(backendPlayerId) : Truncate(name);
+    }
 };
 
 // One check of a typed name: the local rules, then whether another account already has it.

@@ -8,6 +8,7 @@
 #include "app/DataManager.h"
 #include "app/MissingParts.h"
 #include "app/OptionalService.h"
+#include "backend/PlayerNameValidation.h"
 #include "karts/KartAudio.h"
 #include "app/SceneInfo.h"
 #include "app/SceneManager.h"
@@ -454,7 +455,8 @@ bool GameplayManager::WasDisconnected() const {
 std::string GameplayManager::MyName() const {
     auto* data = OptionalService<DataManager>();
     ::Model::User* user = data != nullptr ? data->CurrentUser() : nullptr;
-    return user != nullptr && !user->Name.empty() ? user->Name : "My Player";
+    const std::string name = user != nullptr ? PlayerNameValidation::ShownName(user->Name, user->backendPlayerId) : std::string();
+    return !name.empty() ? name : "My Player";
 }
 
 int GameplayManager::MyPreviousXp() const {

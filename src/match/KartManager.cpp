@@ -5,6 +5,7 @@
 #include "app/DataManager.h"
 #include "app/OptionalService.h"
 #include "app/UIObjects.h"
+#include "backend/PlayerNameValidation.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
 #include "karts/KartCameraManager.h"
@@ -146,7 +147,7 @@ void KartManager::StartRound() {
 
 void KartManager::SpawnVehicles() {
     ::Model::User* user = User();
-    const std::string name = user != nullptr ? user->Name : std::string();
+    const std::string name = user != nullptr ? PlayerNameValidation::ShownName(user->Name, user->backendPlayerId) : std::string();
     const bool spawnSelf = !IsDedicatedServer();
     if (spawnSelf) SpawnMyKart(name);
     const bool tutorial = _gameplay != nullptr && _gameplay->GameplayMode() == Enumerators::GameplayMode::Tutorial;

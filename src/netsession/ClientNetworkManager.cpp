@@ -8,6 +8,7 @@
 #include "app/DebugSettings.h"
 #include "app/OptionalService.h"
 #include "app/WzRandom.h"
+#include "backend/PlayerNameValidation.h"
 #include "backend/model/User.h"
 #include "match/KartManager.h"
 #include "netsession/MatchmakingHelper.h"
@@ -103,7 +104,7 @@ std::shared_ptr<ClientProtocolToken> ClientNetworkManager::BuildConnectToken(::M
     token->suit = static_cast<std::int32_t>(user.Customization().SelectedSettings.suit);
     if (user.AuthenticationContext) token->backendClientSessionTicket = user.AuthenticationContext->SessionTicket;
     token->backendId = user.backendPlayerId;
-    token->name = user.Name;
+    token->name = Marvane::PlayerNameValidation::ShownName(user.Name, user.backendPlayerId);
     token->buildNumber = ApplicationExtensions::BuildNumber();
     token->environment = "PROD1";
     token->playerId = 0;

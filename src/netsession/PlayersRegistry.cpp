@@ -4,6 +4,7 @@
 
 #include "app/DataManager.h"
 #include "app/OptionalService.h"
+#include "backend/PlayerNameValidation.h"
 #include "backend/model/User.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "platform/engine/Log.h"
@@ -52,7 +53,8 @@ void PlayersRegistry::InitializeMyPlayer(MatchPlayerBehaviour* entity) {
     }
     _myPlayerData = entity->SharedData();
     std::string name;
-    if (auto* data = OptionalService<DataManager>(); data && data->CurrentUser()) name = data->CurrentUser()->Name;
+    if (auto* data = OptionalService<DataManager>(); data && data->CurrentUser())
+        name = PlayerNameValidation::ShownName(data->CurrentUser()->Name, data->CurrentUser()->backendPlayerId);
     entity->Initialize(name, nullptr, 0);
     OnMyPlayerInitialized.Raise();
 }

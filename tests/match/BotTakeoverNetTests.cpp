@@ -5,13 +5,17 @@
 #include <string>
 
 #include "app/DataManager.h"
+#include "app/OptionalService.h"
 #include "app/ServiceLocator.h"
+#include "backend/PlayerNameValidation.h"
 #include "backend/model/User.h"
 #include "combat/KartBooster.h"
 #include "combat/KartWeapon.h"
 #include "karts/Kart.h"
 #include "match/DeathControllerImmortal.h"
 #include "match/KartHealth.h"
+#include "match/LeaderboardsItemModel.h"
+#include "match/MatchPlayerData.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkGameplayManager.h"
 #include "platform/engine/GameObject.h"
@@ -41,11 +45,14 @@ protected:
         a = &JoinClient("p1", Roster(18));
         b = &JoinClient("p2", Roster(18, 7));
         Engine::GameObject::Create("Root")->AddComponent<TestAppRoot>();
+        if (guests) {
+            // Guests who never chose a name: their users have a backend id and no name.
+            GiveUser(*a, "A Data")->CurrentUser()->backendPlayerId = GuestA;
+            GiveUser(*b, "B Data")->CurrentUser()->backendPlayerId = GuestB;
+        }
         if (squad) {
             Use(*a);
-            auto* data = Engine::GameObject::Create("A Data")->AddComponent<Marvane::DataManager>();
-            Marvane::ServiceLocator::Instance()->Add<Marvane::DataManager>(data);
-            data->Init();
+            Marvane::DataManager* data = guests ? Marvane::OptionalService<Marvane::DataManager>() : GiveUser(*a, "A Data");
             for (auto id : {Marvane::Enumerators::KartId::SportKart1, Marvane::Enumerators::KartId::SportKart2,
                             Marvane::Enumerators::KartId::BattleKart1}) {
                 auto kart = std::make_shared<Model::UserKartData>(id);
@@ -57,6 +64,14 @@ protected:
         ASSERT_TRUE(Pump([&] { return a->gameplay.RoundStarted() && b->gameplay.RoundStarted(); }, 5.0));
         ASSERT_TRUE(Pump([&] { return a->KartOf(PlayerA) != nullptr && a->KartOf(PlayerA)->VehicleStatus.IsDefault(); },
                          8.0));
+    }
+
+    Marvane::DataManager* GiveUser(MatchPeer& peer, const std::string& name) {
+        Use(peer);
+        auto* data = Engine::GameObject::Create(name)->AddComponent<Marvane::DataManager>();
+        Marvane::ServiceLocator::Instance()->Add<Marvane::DataManager>(data);
+        data->Init();
+        return data;
     }
 
     // A's program ends: its runtime says goodbye and the host's runtime reports the loss. (A
@@ -80,6 +95,9 @@ protected:
         MatchFixture::TearDown();
     }
 
+    static constexpr const char* GuestA = "A1b2c3d4e5";
+    static constexpr const char* GuestB = "B9y8x7w6v5";
+    bool guests = false;
     TestCatalogue catalogue;
     MatchPeer* host = nullptr;
     MatchPeer* a = nullptr;
@@ -190,6 +208,47 @@ TEST_F(BotTakeoverNetTest, ADefeatedPlayerWhoLeavesKeepsItsResultAndGetsNoBot) {
     EXPECT_EQ(logs->Count("Spawning bot kart for "), 0);
     EXPECT_EQ(logs->Count("KartId: "), 0);
     EXPECT_EQ(player.CurrentKart(), nullptr) << "A's kart went with its client and nothing replaced it";
+}
+
+// Two guests who never chose a name: the host and each client list both by their default
+// names, and the bot that takes A's seat drives under A's.
+TEST_F(BotTakeoverNetTest, GuestsAreListedByTheirDefaultNamesOnEveryPeerAndTheBotInASeatKeepsIt) {
+    guests = true;
+    StartMatch();
+    if (HasFatalFailure()) return;
+    const std::string nameA = Marvane::PlayerNameValidation::DefaultName(GuestA);
+    const std::string nameB = Marvane::PlayerNameValidation::DefaultName(GuestB);
+    ASSERT_EQ(nameA, "Player_A1b2c");
+    auto named = [&](MatchPeer& peer, int id) {
+        Marvane::MatchPlayerBehaviour* player = peer.Registry().Get(id);
+        return player != nullptr ? player->Data().Name : std::string("(no player)");
+    };
+    ASSERT_TRUE(Pump([&] { return named(*b, PlayerA) == nameA && named(*a, PlayerB) == nameB; }, 3.0))
+        << "A on B: " << named(*b, PlayerA) << ", B on A: " << named(*a, PlayerB);
+    for (MatchPeer* peer : {host, a, b}) {
+        EXPECT_EQ(named(*peer, PlayerA), nameA) << peer->name;
+        EXPECT_EQ(named(*peer, PlayerB), nameB) << peer->name;
+    }
+    Use(*host);
+    ASSERT_NE(host->KartOf(PlayerA), nullptr);
+    EXPECT_EQ(host->KartOf(PlayerA)->KartName(), nameA) << "the host's kill lines name the kart";
+    auto humanRows = [&] {
+        int rows = 0;
+        for (const auto& row : host->gameplay.LeaderboardsList())
+            if (row.playerData != nullptr && (row.playerData->Name == nameA || row.playerData->Name == nameB)) ++rows;
+        return rows;
+    };
+    EXPECT_TRUE(Pump([&] { return humanRows() == 2; }, 3.0)) << "the host's rows name both guests";
+    for (const auto& row : host->gameplay.LeaderboardsList())
+        EXPECT_TRUE(row.playerData != nullptr && !row.playerData->Name.empty()) << "row " << row.rank;
+
+    LoseA();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(HostPlayer(PlayerA).IsBot);
+    EXPECT_EQ(HostPlayer(PlayerA).Data().Name, nameA);
+    ASSERT_NE(HostPlayer(PlayerA).CurrentKart(), nullptr);
+    EXPECT_EQ(HostPlayer(PlayerA).CurrentKart()->KartName(), nameA);
+    EXPECT_EQ(named(*b, PlayerA), nameA) << "B still lists the seat under A's name";
 }
 
 }  // namespace

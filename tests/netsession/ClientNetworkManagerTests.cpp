@@ -204,6 +204,18 @@ TEST_F(ClientSession, TheConnectTokenDescribesTheSelectedKartItsSkinAndPerks) {
     EXPECT_EQ(token->perks, (std::vector<std::int32_t>{1, 3}));
 }
 
+// The host seats a player, and gives a bot its seat, under the token's name.
+TEST_F(ClientSession, TheConnectTokenNamesTheProfileOrAGuestsDefaultName) {
+    user.backendPlayerId = "7F3A9C21B0";
+    user.Name.clear();
+    EXPECT_EQ(Marvane::ClientNetworkManager::BuildConnectToken(user)->name, "Player_7F3A9") << "a guest without a name";
+    user.ChangeUserName("Zed");
+    EXPECT_EQ(Marvane::ClientNetworkManager::BuildConnectToken(user)->name, "Zed");
+    user.Name.clear();
+    user.backendPlayerId.clear();
+    EXPECT_EQ(Marvane::ClientNetworkManager::BuildConnectToken(user)->name, "") << "nothing to name it by";
+}
+
 TEST_F(ClientSession, OnAHostTheConnectionIdStaysOne) {
     clientRuntime.StartHost(Settings());
     Frame();

@@ -88,7 +88,7 @@ void MatchmakingWaitDialogContext::DeclareProperties(Binding::PropertyTable& tab
 
 std::string MatchmakingWaitDialogContext::CurrentUserName() const {
     ::Model::User* user = CurrentUser();
-    return user ? user->Name : std::string();
+    return user ? PlayerNameValidation::ShownName(user->Name, user->backendPlayerId) : std::string();
 }
 
 void MatchmakingWaitDialogContext::SetScreenSleepTimeOut(int value) { Engine::Screen::SetSleepTimeout(value); }
