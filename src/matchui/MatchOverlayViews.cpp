@@ -104,7 +104,7 @@ void BuildPause(GameObject& root) {
     using Pause = Contexts::PauseDialogContext;
     MenuButton(*panel, "ContinueButton", 240, "gameplay_menu_continue", dialog, &Pause::OnContinueButtonClick);
     UI::Button* settings = MenuButton(*panel, "SettingsButton", 80, "settings_title", dialog, &Pause::OnSettingsButtonClick);
-    UI::Button* unstuck = MenuButton(*panel, "UnstuckButton", -80, nullptr, dialog, &Pause::OnUnstuckClick);
+    UI::Button* unstuck = MenuButton(*panel, "UnstuckButton", -80, "gameplay_menu_unstuck", dialog, &Pause::OnUnstuckClick);
     UI::Button* exit = MenuButton(*panel, "ExitButton", -240, "gameplay_menu_exit", dialog, &Pause::OnExitButtonClick);
     dialog->_nonTutorialButtons = {settings, exit};
     dialog->_nonSpectatorButtons = {unstuck};

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "OverlaysFixture.h"
@@ -9,10 +10,12 @@
 #include "app/ServiceLocator.h"
 #include "app/dialogs/BackGroundContext.h"
 #include "app/dialogs/ConfirmationDialogContext.h"
+#include "app/dialogs/ViewBuilding.h"
 #include "match/KartHealth.h"
 #include "match/PauseController.h"
 #include "matchui/HealthBar.h"
 #include "platform/feedback/FeedbackEffects.h"
+#include "platform/i18n/LocalizationSystem.h"
 #include "matchui/PauseDialogContext.h"
 #include "matchui/UnstuckOverlay.h"
 #include "matchui/tutorial/TutorialManager.h"
@@ -120,6 +123,19 @@ TEST_F(PauseDialogTest, InTheTutorialTheNonTutorialButtonsAreShownButCannotBePre
     EXPECT_TRUE(ButtonOf(pause, "UnstuckButton")->interactable());
     ButtonOf(pause, "ExitButton")->Press();
     EXPECT_EQ(Popups(DialogTypeId::ConfirmationDialog), 0) << "the press does nothing";
+}
+
+TEST_F(PauseDialogTest, EveryButtonReadsItsText) {
+    const bool ownTable = I18n::LocalizationSystem::Sources().empty();
+    if (ownTable) ASSERT_TRUE(I18n::LocalizationSystem::LoadDefaultSource());
+    StartWithHud();
+    if (HasFatalFailure()) return;
+    PauseDialogContext* pause = OpenPause();
+    ASSERT_NE(pause, nullptr);
+    const std::pair<const char*, const char*> labels[] = {
+        {"ContinueButton", "Continue"}, {"SettingsButton", "Settings"}, {"UnstuckButton", "Unstuck"}, {"ExitButton", "Exit"}};
+    for (const auto& [button, text] : labels) EXPECT_EQ(Marvane::Views::ButtonLabel(ButtonOf(pause, button))->text, text);
+    if (ownTable) I18n::LocalizationSystem::ResetForTests();
 }
 
 TEST_F(PauseDialogTest, WhileSpectatingLeaveEndsTheMatchAtOnceAsAFinishedOne) {
