@@ -54,7 +54,7 @@ protected:
 TEST_F(PerksInfoScreenTest, OwnPerksComeFirstInColourAndTheRestGreyInEditorOrderWithoutNone) {
     using Rows_ = std::vector<std::pair<Perk, bool>>;
     EXPECT_EQ(Rows(), (Rows_{{Perk::Ghost, true}, {Perk::Amped, false}, {Perk::Monster, false}}));
-    EXPECT_EQ(Row(Perk::Amped)->_title->text, localization->GetTranslation("perk_label_amped"));
+    EXPECT_EQ(Row(Perk::Amped)->_title->text, "Amped");
     EXPECT_EQ(Row(Perk::Amped)->_icon->sprite->name, "perk_Amped");
 }
 

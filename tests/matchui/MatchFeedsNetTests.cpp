@@ -138,7 +138,7 @@ TEST_F(MatchFeedsNetTest, AKillFromOneClientsKartOnAnothersShowsInBothFeedsWithP
     auto* toastOnA = onA.notifications->View();
     ASSERT_NE(toastOnA->State(), nullptr) << "the killer's own toast";
     ASSERT_TRUE(toastOnA->State()->KillEvent.has_value());
-    EXPECT_EQ(toastOnA->State()->KillEvent->KillEvent, KillEventTypeId::FirstBlood) << "Kill has no toast icon";
+    EXPECT_EQ(toastOnA->State()->KillEvent->KillEvent, KillEventTypeId::Kill) << "the kill first, then its first blood";
     EXPECT_TRUE(toastOnA->_pointsPanel->activeSelf());
 
     Use(b);

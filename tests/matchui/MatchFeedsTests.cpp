@@ -451,7 +451,7 @@ TEST_F(MatchFeedsTest, ADefeatedPlayerGetsNothingQueuedUnlessSpectating) {
 TEST_F(MatchFeedsTest, AFirstBloodHidesTheVictimAndTheNextPlainKillShowsItAgain) {
     StartSolo();
     if (HasFatalFailure()) return;
-    // Kill has no toast icon in the content; a shutdown names the victim as well.
+    // A shutdown names the victim as well.
     Kart* bot = Bots()[0];
     RegisterKill({KillEventTypeId::FirstBlood}, own, bot);
     EXPECT_FALSE(View()->_victimName->gameObject()->activeSelf());
@@ -463,12 +463,16 @@ TEST_F(MatchFeedsTest, AFirstBloodHidesTheVictimAndTheNextPlainKillShowsItAgain)
     EXPECT_EQ(View()->_victimName->text, bot->KartName().substr(0, 12));
 }
 
-TEST_F(MatchFeedsTest, AKindWithoutAToastIconIsNeverQueued) {
+TEST_F(MatchFeedsTest, APlainKillAndTheDoubleKillAfterItShowOneToastEach) {
     StartSolo();
     if (HasFatalFailure()) return;
     RegisterKill({KillEventTypeId::Kill}, own, Bots()[0]);
-    EXPECT_EQ(View()->State(), nullptr);
-    EXPECT_EQ(notifications->QueuedCount(), 0u);
+    ASSERT_NE(View()->State(), nullptr) << "a plain kill has its toast";
+    EXPECT_EQ(View()->_eventName->text, "HAS SLAIN");
+    EXPECT_EQ(SpriteName(View()->_icon), "notification_Kill");
+    RegisterKill({KillEventTypeId::DoubleKill}, own, Bots()[1]);
+    EXPECT_EQ(ToastsOver(6.0), (std::vector<std::string>{"DOUBLE KILL"}))
+        << "the double kill follows the kill's toast";
 }
 
 TEST_F(MatchFeedsTest, ARequestBeforeTheRoundStartShowsOnceItStartsAndEachMatchHasOneLastVictimToast) {

@@ -79,10 +79,10 @@ TEST_F(RewardPopupsTest, TheSkinBoxRevealsOneContentPerTapAndTheTapAfterTheLastC
     EXPECT_EQ(box->ItemsLeft(), 2);
     const auto& skin = staticData->KartsData().Get(KartId::SportKart1)->skins.at(1);
     EXPECT_EQ(box->RewardSprite(), skin.sprite);
-    EXPECT_EQ(box->RewardName(), localization->GetTranslation(skin.localizationKey) + " Skin");
+    EXPECT_EQ(box->RewardName(), "Racing Stripes Skin");
     box->ShowReward();
     EXPECT_EQ(box->ItemsLeft(), 1);
-    EXPECT_EQ(box->RewardName(), "500 " + localization->GetTranslation("match_rewards_item_coins"));
+    EXPECT_EQ(box->RewardName(), "500 Coins");
     EXPECT_EQ(box->RewardSprite(), staticData->SkinBoxesSettingsContainer().coinsSprite);
     box->ShowReward();
     EXPECT_EQ(box->ItemsLeft(), 0);
