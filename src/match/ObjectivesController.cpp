@@ -28,6 +28,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/Time.h"
 #include "platform/net/INetworkRuntime.h"
 #include "platform/net/NetworkRuntime.h"
 #include "progression/QuestManager.h"
@@ -141,6 +142,7 @@ void ObjectivesController::Start(float delay) {
     _runtime = CurrentNetworkRuntime();
     _objectivesEnabled = true;
     if (!IsHost()) return;
+    _objectiveDueAt = Engine::Time::TimeSinceStart() + delay;
     _startTimer = Utilities::KillSequence(_startTimer);
     _startTimer = Utilities::DoActionDelayed(Guarded([this] {
                                                  _startTimer = {};
@@ -151,6 +153,7 @@ void ObjectivesController::Start(float delay) {
 
 void ObjectivesController::Stop() {
     KillTimers();
+    _objectiveDueAt = -1.0;
     _currentObjective.reset();
     OnObjectivesStopped.Raise();
 }
@@ -260,11 +263,18 @@ void ObjectivesController::SetCurrentObjective(ObjectivePtr objective) {
         if (_currentObjective && _currentObjective->zone) _currentObjective->zone->SetAsTarget(false);
         if (objective == nullptr) objective = _objectives.front();
         _currentObjective = objective;
+        float seconds = static_cast<float>(objective->duration);
+        if (host) {
+            const double now = Engine::Time::TimeSinceStart();
+            const double start = _objectiveDueAt >= 0.0 && _objectiveDueAt <= now ? _objectiveDueAt : now;
+            _objectiveDueAt = start + objective->duration;
+            seconds = static_cast<float>(_objectiveDueAt - now);
+        }
         _objectiveTimer = Timer(Guarded([this] {
                                     _objectiveTimer = {};
                                     OnObjectiveExpired();
                                 }),
-                                static_cast<float>(objective->duration));
+                                seconds);
         for (const ObjectivePtr& listed : _objectives)
             if (listed->zone) listed->zone->SetAsTarget(false);
         if (host) {
@@ -427,11 +437,14 @@ void ObjectivesController::SetArrowVisible(bool visible) {
 }
 
 void ObjectivesController::Pause() {
+    if (_pausedAt < 0.0) _pausedAt = Engine::Time::TimeSinceStart();
     if (_objectiveTimer) _objectiveTimer->Pause();
     if (_objectiveCountdown != nullptr) _objectiveCountdown->SetPauseState(true);
 }
 
 void ObjectivesController::Resume() {
+    if (_objectiveDueAt >= 0.0 && _pausedAt >= 0.0) _objectiveDueAt += Engine::Time::TimeSinceStart() - _pausedAt;
+    _pausedAt = -1.0;
     if (_objectiveTimer) _objectiveTimer->Play();
     if (_objectiveCountdown != nullptr) _objectiveCountdown->SetPauseState(false);
 }

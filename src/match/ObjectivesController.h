@@ -185,6 +185,12 @@ private:
     Tweening::SequenceHandle _zoneCheckTimer;
     Tweening::SequenceHandle _statusCheckTimer;
     Tweening::SequenceHandle _startTimer;
+    // Game time at which the host's current objective (before the first: the start delay) runs
+    // out; the next objective counts from there, not from the frame that noticed, so the frames'
+    // lateness does not add up over the sequence. A negative value: none.
+    double _objectiveDueAt = -1.0;
+    // Game time of the Pause in effect, to move the due time on by the pause's length; negative: none.
+    double _pausedAt = -1.0;
     INetworkRuntime* _runtime = nullptr;
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };

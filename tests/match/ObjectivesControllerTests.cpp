@@ -16,6 +16,7 @@
 #include "matchui/tutorial/TutorialManager.h"
 #include "netschema/RefreshObjectiveData.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -164,6 +165,30 @@ TEST_F(ObjectivesControllerTest, TheHostMakesEachObjectiveCurrentInTurnAndFinish
     EXPECT_FLOAT_EQ(host.GetRemainingDuration(), 0.0f);
     Run(10.0);
     EXPECT_EQ(finished, 1) << "once";
+}
+
+// At 20 frames a second each timer runs out up to a frame after its time; the next objective
+// counts from the time that ran out, so the whole sequence still ends on time.
+TEST_F(ObjectivesControllerTest, TheSequenceEndsOnTheStartDelayPlusTheDurationsWhateverTheFrameLateness) {
+    MakeScene(3);
+    settings->reachZoneTimeframe = 5;
+    settings->stayInZoneTimeframe = 2;
+    ObjectivesController& host = Make(true);
+    host.Init(settings);
+    ASSERT_EQ(host.objectivesLeft(), 6);
+    const double begin = Engine::Time::TimeSinceStart();
+    host.Start(3.0f);
+    std::vector<double> starts;
+    host.OnObjectiveStarted.Subscribe([&](Marvane::Objective&) { starts.push_back(Engine::Time::TimeSinceStart() - begin); });
+    double endedAt = -1;
+    for (int frame = 0; frame < 30 * 20 && endedAt < 0; ++frame) {
+        Frames(1, 0.05f);
+        if (finished > 0) endedAt = Engine::Time::TimeSinceStart() - begin;
+    }
+    ASSERT_EQ(starts.size(), 6u);
+    const double due[] = {3, 8, 10, 15, 17, 22};
+    for (std::size_t i = 0; i < starts.size(); ++i) EXPECT_NEAR(starts[i], due[i], 0.051) << "objective " << i;
+    EXPECT_NEAR(endedAt, 24.0, 0.051) << "3 s and 3 x (5 + 2) s";
 }
 
 // A missing settings object, or one without zones, must not leave the round without an end.
