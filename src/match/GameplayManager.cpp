@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/DataManager.h"
-#include "app/MissingParts.h"
 #include "app/OptionalService.h"
 #include "backend/PlayerNameValidation.h"
 #include "karts/KartAudio.h"
@@ -58,9 +57,6 @@ namespace Marvane {
 namespace {
 
 using Dialogs::DialogTypeId;
-
-// Match parts this build does not have yet: their steps are skipped, said once per process.
-void LogAbsentOnce(const std::string& part) { LogMissingPartOnce("GameplayManager: " + part); }
 
 std::string Bool(bool value) { return value ? "True" : "False"; }
 

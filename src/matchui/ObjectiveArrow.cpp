@@ -1,13 +1,13 @@
 #include "matchui/ObjectiveArrow.h"
 
 #include "app/DataManager.h"
-#include "app/MissingParts.h"
 #include "app/OptionalService.h"
 #include "app/ServiceLocator.h"
 #include "backend/model/User.h"
 #include "backend/model/UserSettingsDataContainer.h"
 #include "backend/staticdata/CameraVariationContainer.h"
 #include "backend/staticdata/StaticData.h"
+#include "karts/KartCameraManager.h"
 #include "match/GameplayManager.h"
 #include "match/ObjectiveZone.h"
 #include "match/ObjectivesController.h"
@@ -16,6 +16,7 @@
 #include "matchui/tutorial/TutorialStepsController.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/ui/Camera.h"
 
 namespace Marvane {
 
@@ -31,10 +32,16 @@ namespace {
 void ObjectiveArrow::Start() {
     _gameplayManager = OptionalService<GameplayManager>();
     _tutorialManager = OptionalService<TutorialManager>();
-    // The match camera's own rig joins with the kart camera; the scene's main camera carries it.
-    LogMissingPartOnce("ObjectiveArrow: KartCameraManager");
-    auto cameras = Engine::GameObject::FindGameObjectsWithTag("MainCamera");
-    if (!cameras.empty()) transform()->SetParent(cameras.front()->transform(), false);
+    // The arrow rides on the match camera; a scene without the kart camera (a test scene, the
+    // tutorial's own) has its main camera carry it instead.
+    Engine::Transform* camera = nullptr;
+    if (TarnwellKartPhysics::KartCameraManager* cameras = TarnwellKartPhysics::KartCameraManager::Instance())
+        if (Engine::UI::Camera* main = cameras->Camera()) camera = main->transform();
+    if (camera == nullptr) {
+        auto tagged = Engine::GameObject::FindGameObjectsWithTag("MainCamera");
+        if (!tagged.empty()) camera = tagged.front()->transform();
+    }
+    if (camera != nullptr) transform()->SetParent(camera, false);
     PlaceForCamera();
     transform()->SetLocalScale({1, 1, 1});
     _isTracking = true;
