@@ -28,6 +28,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/net/NetworkEntity.h"
 #include "progression/PerksManager.h"
+#include "telemetry/AnalyticsManager.h"
 
 namespace TarnwellKartPhysics {
 
@@ -129,6 +130,11 @@ void Kart::Initialize(const Marvane::StaticDatas::Karts::KartStaticData& props, 
         landEvent.Subscribe([](float airTime) {
             if (Marvane::FeedbackController* feedback = Marvane::FeedbackController::Instance()) feedback->FallenDownShake(airTime);
         }, this);
+
+    OnVehicleRammed.UnsubscribeOwner(this);
+    OnVehicleRammed.Subscribe([](const KartRammingParam& ram) {
+        if (auto* analytics = ServiceLocator::TryGet<Marvane::AnalyticsManager>()) analytics->VehicleRammed(ram);
+    }, this);
 
     if (auto* data = ServiceLocator::TryGet<Marvane::DataManager>(); data && data->CurrentUser())
         SelectedCustomization.suit = data->CurrentUser()->Customization().SelectedSettings.suit;

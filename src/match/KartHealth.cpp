@@ -28,6 +28,7 @@
 #include "progression/AchievementManager.h"
 #include "progression/PerksManager.h"
 #include "progression/QuestManager.h"
+#include "telemetry/AnalyticsManager.h"
 
 namespace Marvane {
 
@@ -99,6 +100,16 @@ KartHealth::KartHealth(TarnwellKartPhysics::Kart* kart, int maximum)
     OnChanged.Subscribe([](TarnwellKartPhysics::Kart*) {});
     OnDamage.Subscribe([](TarnwellKartPhysics::Kart*, int) {});
     OnDie.Subscribe([](TarnwellKartPhysics::Kart*, TarnwellKartPhysics::Kart*) {});
+    // The hits the own kart takes from projectiles, and the ones it shrugs off, are reported.
+    if (kart != nullptr && kart->IsMyVehicle) {
+        OnDamageExtended.Subscribe([](bool alive, const DamageParameters& parameters) {
+            if (parameters.ProjectyleType == PowerupType::None) return;
+            if (auto* analytics = ServiceLocator::TryGet<AnalyticsManager>()) analytics->WeaponHit(alive, parameters);
+        });
+        OnDamageIgnored.Subscribe([](TarnwellKartPhysics::Kart* target, DamageIgnoredType type) {
+            if (auto* analytics = ServiceLocator::TryGet<AnalyticsManager>()) analytics->DamageIgnored(target, type);
+        });
+    }
 }
 
 int KartHealth::EffectiveMaximum() const {
