@@ -9,6 +9,7 @@
 #include "app/OptionalService.h"
 #include "app/Utilities.h"
 #include "app/dialogs/DialogManager.h"
+#include "app/dialogs/ViewBuilding.h"
 #include "backend/model/User.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
@@ -26,6 +27,7 @@
 #include "matchui/ClickDragBtn.h"
 #include "matchui/DoubleClickBtn.h"
 #include "matchui/HealthBar.h"
+#include "matchui/SpeedIndicator.h"
 #include "platform/feedback/FeedbackEffects.h"
 #include "matchui/tutorial/TutorialManager.h"
 #include "netsession/MatchPlayerBehaviour.h"
@@ -77,6 +79,19 @@ HUDDialogContext* HUDDialogContext::Build(Marvane::DoubleClickBtn* brake, DriftB
     health->bar->fill->type = Engine::UI::Image::Type::Filled;
     health->number = MakeText("HealthText", bar->transform());
     hud->_HealthBar = health;
+    // The shown kart's speed label and the own kart's bar: five reverse cells, then five forward.
+    Engine::GameObject* speed = Engine::GameObject::Create("SpeedIndicator", at);
+    speed->AddComponent<Marvane::SpeedIndicator>();
+    Marvane::Views::Bind(MakeText("SpeedLabel", speed->transform())->gameObject(), "SpeedLabel", "text");
+    Engine::GameObject* cellsObject = Engine::GameObject::Create("SpeedCells", at);
+    auto* cells = cellsObject->AddComponent<Marvane::SpeedIndicatorCells>();
+    for (int i = 0; i < 10; ++i) {
+        Engine::GameObject* go = Engine::GameObject::Create("Cell" + std::to_string(i), cellsObject->transform());
+        go->AddComponent<Engine::UI::Image>();
+        auto* cell = go->AddComponent<Marvane::SpeedCell>();
+        cell->isMovingForward = i >= 5;
+        cells->speedCells.push_back(cell);
+    }
     Engine::GameObject* pause = Engine::GameObject::Create("PauseButton", at);
     pause->AddComponent<Engine::UI::Image>();
     hud->pauseDialogBtn = pause->AddComponent<Engine::UI::Button>();

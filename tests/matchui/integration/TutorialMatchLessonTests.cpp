@@ -26,11 +26,15 @@
 #include "match/ObjectiveZone.h"
 #include "match/WZStation.h"
 #include "match/WZStationSettings.h"
+#include "matchui/SpeedIndicator.h"
 #include "matchui/WZStationDialogContext.h"
 #include "matchui/WZStationItem.h"
 #include "matchui/tutorial/HintArrow.h"
 #include "matchui/tutorial/TutorialInfoDialogContext.h"
 #include "matchui/tutorial/TutorialLootboxSpawner.h"
+#include "platform/engine/Find.h"
+#include "platform/engine/Transform.h"
+#include "platform/ui/Text.h"
 #include "matchui/tutorial/TutorialManager.h"
 #include "matchui/tutorial/TutorialObjects.h"
 #include "matchui/tutorial/TutorialSectionGameplay.h"
@@ -408,6 +412,26 @@ TEST_F(TutorialMatchLessonTest, WithoutAStationTheLessonWaitsAtTheStationStepAnd
     ASSERT_TRUE(PressSkipButton());
     EXPECT_FALSE(gameplay->RoundStarted());
     ASSERT_TRUE(RunUntil([&] { return scenes->CurrentScene() == Marvane::SceneType::Main; }, 10));
+}
+
+// The gameplay scene's HUD holds the speed label and the speed bar; both take the own kart when
+// it spawns, and the label shows its speed.
+TEST_F(TutorialMatchLessonTest, TheHudsSpeedLabelAndSpeedBarFollowTheOwnKart) {
+    StartLesson();
+    ASSERT_TRUE(RunUntil([&] { return Message() != nullptr; }, 20));
+    ASSERT_TRUE(Dismiss());
+    ASSERT_TRUE(RunUntil([&] { return MyKart() != nullptr; }, 10));
+    auto* label = Engine::FindObjectOfType<Marvane::SpeedIndicator>();
+    auto* bar = Engine::FindObjectOfType<Marvane::SpeedIndicatorCells>();
+    ASSERT_NE(label, nullptr) << "the HUD places the speed label";
+    ASSERT_NE(bar, nullptr) << "the HUD places the speed bar";
+    ASSERT_TRUE(RunUntil([&] { return !label->SpeedLabel().empty(); }, 5));
+    EXPECT_EQ(label->ShownKart(), MyKart());
+    EXPECT_EQ(bar->targetKart.Get(), MyKart());
+    EXPECT_EQ(bar->speedCells.size(), 10u);
+    EXPECT_NE(label->SpeedLabel().find(" km/h"), std::string::npos) << label->SpeedLabel();
+    auto* text = label->transform()->Find("SpeedLabel")->gameObject()->GetComponent<Engine::UI::Text>();
+    EXPECT_EQ(text->text, label->SpeedLabel()) << "bound to the label";
 }
 
 TEST_F(TutorialMatchLessonTest, GatesBeyondTheScenesListAreIgnored) {
