@@ -159,7 +159,10 @@ void BuildLobbyDialog(GameObject& root) {
     TutorialHighlightObject::Tag(
         BadgedButton(*menu, "ProfileButton", {0, 120}, "", context, &LobbyDialogContext::OnPlayerProfileButtonClick),
         TutorialSectionType::SetNickname, 0);
-    BadgedButton(*menu, "InventoryButton", {0, -120}, "", context, &LobbyDialogContext::OnInventoryButtonClick);
+    // The game has no inventory screen to open, so its button is never shown.
+    GameObject* inventory =
+        BadgedButton(*menu, "InventoryButton", {0, -120}, "", context, &LobbyDialogContext::OnInventoryButtonClick);
+    inventory->SetActive(false);
     GameObject* garage = Child(root, "GarageGroup", {-300, -460}, {700, 180});
     TutorialHighlightObject::Tag(BadgedButton(*garage, "CarButton", {-220, 0}, "", context, &LobbyDialogContext::OnCarButtonClick),
                                  TutorialSectionType::Garage, 0);

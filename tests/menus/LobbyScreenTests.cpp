@@ -397,7 +397,9 @@ TEST_F(LobbyScreen, ButtonsOpenTheirScreensAndTheLeaderboardsNeedABackendId) {
     lobby->OnLeaderboardsButtonClick();
     Frame();
     EXPECT_EQ(dialogs->GetLast(), lobby);
-    // A screen this build has no view for is only logged.
+    // The game has no inventory screen: the lobby never shows its button, and a press is only logged.
+    ASSERT_NE(lobby->transform()->Find("MenuGroup/InventoryButton"), nullptr);
+    EXPECT_FALSE(lobby->transform()->Find("MenuGroup/InventoryButton")->gameObject()->activeSelf());
     lobby->OnInventoryButtonClick();
     Frame();
     EXPECT_EQ(dialogs->GetLast(), lobby);
