@@ -107,6 +107,14 @@ TEST_F(PurchaseCommandsTest, ASkinIsBoughtForItsSoftPriceOrElseItsHardPrice) {
         SCOPED_TRACE(c.skin);
         Wallet(5000, 500);
         int successes = 0;
+        std::vector<int> changed;
+        User().KartsDataContainer().OnSkinChanged.Subscribe(
+            [&](Model::UserKartData& kart, Model::UserKartSkinData& skin) {
+                EXPECT_EQ(kart.id, KartId::BattleKart1);
+                EXPECT_TRUE(skin.bought) << "raised once the skin is owned";
+                changed.push_back(skin.id);
+            },
+            this);
         auto command = std::make_shared<KartSkinBuyCommand>(User(), KartId::BattleKart1, c.skin,
                                                             [&] { ++successes; }, nullptr);
         command->Execute();
@@ -123,6 +131,8 @@ TEST_F(PurchaseCommandsTest, ASkinIsBoughtForItsSoftPriceOrElseItsHardPrice) {
         ASSERT_NE(skin, nullptr);
         EXPECT_TRUE(skin->bought);
         EXPECT_FALSE(skin->selected);
+        EXPECT_EQ(changed, std::vector<int>{c.skin});
+        User().KartsDataContainer().OnSkinChanged.UnsubscribeOwner(this);
     }
 }
 

@@ -70,7 +70,12 @@ void KartSkinBuyCommand::ExecuteImpl() {
             SubstractCurrencyUserCommand(self->user, resourceId, price, itemId,
                                          Marvane::Enumerators::AnalyticsSource::SkinPurchase)
                 .Execute();
-            self->user.KartsDataContainer().Get(self->kartId).skinData.Get(self->skinId).bought = true;
+            ::Model::UserKartsDataContainer& karts = self->user.KartsDataContainer();
+            ::Model::UserKartData& kartRecord = karts.Get(self->kartId);
+            ::Model::UserKartSkinData& bought = kartRecord.skinData.Get(self->skinId);
+            bought.bought = true;
+            // The owned-skins count and the open skin screen follow the purchase.
+            karts.OnSkinChanged.Raise(kartRecord, bought);
             if (self->onSuccess) self->onSuccess();
             self->analyticsData.SendTelemetryEvent();
         },
