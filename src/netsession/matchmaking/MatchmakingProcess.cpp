@@ -10,6 +10,7 @@
 #include "app/SceneManager.h"
 #include "app/Utilities.h"
 #include "backend/BackendDirectAPI.h"
+#include "backend/PlayerNameValidation.h"
 #include "backend/TitleDataManager.h"
 #include "backend/model/User.h"
 #include "match/KartManager.h"
@@ -78,7 +79,7 @@ MatchmakingPlayerDataModel MatchmakingProcess::BuildPlayerData(::Model::User* us
     data.latencies = latencies;
     data.PlayerCount = playerCount;
     if (user) {
-        data.PlayerName = user->Name;
+        data.PlayerName = PlayerNameValidation::ShownName(user->Name, user->backendPlayerId);
         if (::Model::UserKartData* kart = user->KartsDataContainer().SelectedKart()) {
             data.SelectedKartID = static_cast<int>(kart->id);
             data.SelectedKartSkinID = kart->skinData.CurrentKartSkin().id;
