@@ -13,6 +13,7 @@
 #include "netsession/MatchmakingHelper.h"
 #include "netsession/matchmaking/MatchmakingTips.h"
 #include "netsession/matchmaking/MatchmakingViews.h"
+#include "menus/FrameScaleAnimation.h"
 #include "netsession/matchmaking/MatchmakingWaitDialogContext.h"
 #include "platform/ui/Text.h"
 #include "support/TestAppRoot.h"
@@ -163,6 +164,18 @@ TEST_F(MatchmakingWaitScreen, ThreeMembersFillTheLobbyToTwentyWithTheFirstMember
     EXPECT_EQ(screen->Items()[1].PlayerName, "Bea");
     for (const auto& item : screen->Items()) EXPECT_FALSE(item.LoaderNeeded);
     EXPECT_FALSE(screen->FallbackTimerRunning());
+    // The lobby's frame pops in: from transparent at twice its size to opaque at its own.
+    auto* pop = screen->_matchmakingLobbyUI->GetComponent<Marvane::Contexts::FrameScaleAnimation>();
+    ASSERT_NE(pop, nullptr);
+    ASSERT_NE(pop->_frame, nullptr);
+    ASSERT_TRUE(screen->_matchmakingLobbyUI->activeSelf());
+    EXPECT_TRUE(pop->IsAnimating());
+    EXPECT_LT(pop->_frame->color.a, 1.0f);
+    EXPECT_GT(pop->_frame->transform()->localScale().x, 1.0f);
+    Simulate(1.2);
+    EXPECT_FALSE(pop->IsAnimating());
+    EXPECT_FLOAT_EQ(pop->_frame->color.a, 1.0f);
+    EXPECT_FLOAT_EQ(pop->_frame->transform()->localScale().x, 1.0f);
 
     // Late time-outs and errors find nobody listening.
     processes[0]->OnTimeOut.Raise();

@@ -5,6 +5,7 @@
 #include "app/dialogs/DialogTypeId.h"
 #include "app/dialogs/ViewBuilding.h"
 #include "matchui/MatchWaitingTimer.h"
+#include "menus/FrameScaleAnimation.h"
 #include "netsession/matchmaking/MatchmakingLobbyItemAnimation.h"
 #include "netsession/matchmaking/MatchmakingLobbyItemBinding.h"
 #include "netsession/matchmaking/MatchmakingTips.h"
@@ -98,8 +99,11 @@ void BuildMatchmakingWaitDialog(GameObject& root) {
     context->_readyPlayersGroup = ready;
 
     GameObject* lobby = Child(root, "MatchmakingLobby", {0, 0}, {2000, 500});
+    UI::Image* frame = Picture(*lobby, "Frame", {0, 0}, {2000, 500});
     for (int i = 0; i < kSlots; ++i) context->_playersMathcmakingItemsTemplates.push_back(Slot(*lobby, i));
     lobby->SetActive(false);
+    // The roster's frame pops in each time the found match's lobby is shown.
+    lobby->AddComponent<Contexts::FrameScaleAnimation>()->_frame = frame;
     context->_matchmakingLobbyUI = lobby;
 
     UI::Button* cancel = Button(root, "CancelButton", {0, -500}, {360, 110}, context,
