@@ -6,6 +6,9 @@
 
 #include <atomic>
 #include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <vector>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/PlayerPrefs.h"
@@ -47,6 +50,32 @@ void PutOnLayer(Engine::GameObject& root, int layer) {
     }
 }
 
+namespace {
+
+// Every folder FreshDataFolder made in this process, removed when the process ends: a test that
+// keeps its folder to itself, or stops at a failed assertion, leaves nothing behind.
+class FreshFolders {
+public:
+    static FreshFolders& Instance() {
+        static FreshFolders folders;
+        return folders;
+    }
+    void Add(const std::filesystem::path& path) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _paths.push_back(path);
+    }
+    ~FreshFolders() {
+        std::error_code ignored;
+        for (const auto& path : _paths) std::filesystem::remove_all(path, ignored);
+    }
+
+private:
+    std::mutex _mutex;
+    std::vector<std::filesystem::path> _paths;
+};
+
+}  // namespace
+
 std::filesystem::path FreshDataFolder() {
     static std::atomic<int> counter{0};
     // Never "-server" in the path: the role test reads the whole command line.
@@ -54,6 +83,7 @@ std::filesystem::path FreshDataFolder() {
                 ("marvane_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
+    FreshFolders::Instance().Add(path);
     return path;
 }
 
