@@ -130,7 +130,11 @@ bool KartManager::IsServerOrSinglePlayer() const {
     return runtime == nullptr || runtime->IsServer();
 }
 
-::Model::User* KartManager::User() const { return _data != nullptr ? _data->CurrentUser() : nullptr; }
+// The data service is looked up again when it came after this one.
+::Model::User* KartManager::User() const {
+    DataManager* data = _data != nullptr ? _data : OptionalService<DataManager>();
+    return data != nullptr ? data->CurrentUser() : nullptr;
+}
 
 // ---- The round --------------------------------------------------------------------------------
 

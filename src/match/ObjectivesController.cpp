@@ -146,7 +146,9 @@ void ObjectivesController::Start(float delay) {
     _startTimer = Utilities::KillSequence(_startTimer);
     _startTimer = Utilities::DoActionDelayed(Guarded([this] {
                                                  _startTimer = {};
+                                                 _onTime = true;
                                                  SetCurrentObjective(ObjectivePtr{});
+                                                 _onTime = false;
                                              }),
                                              delay);
 }
@@ -266,13 +268,15 @@ void ObjectivesController::SetCurrentObjective(ObjectivePtr objective) {
         float seconds = static_cast<float>(objective->duration);
         if (host) {
             const double now = Engine::Time::TimeSinceStart();
-            const double start = _objectiveDueAt >= 0.0 && _objectiveDueAt <= now ? _objectiveDueAt : now;
+            const double start = _onTime && _objectiveDueAt >= 0.0 && _objectiveDueAt <= now ? _objectiveDueAt : now;
             _objectiveDueAt = start + objective->duration;
             seconds = static_cast<float>(_objectiveDueAt - now);
         }
         _objectiveTimer = Timer(Guarded([this] {
                                     _objectiveTimer = {};
+                                    _onTime = true;
                                     OnObjectiveExpired();
+                                    _onTime = false;
                                 }),
                                 seconds);
         for (const ObjectivePtr& listed : _objectives)

@@ -189,6 +189,9 @@ private:
     // out; the next objective counts from there, not from the frame that noticed, so the frames'
     // lateness does not add up over the sequence. A negative value: none.
     double _objectiveDueAt = -1.0;
+    // Set while a timer's run-out makes the next objective current: only then does it count from
+    // the due time.
+    bool _onTime = false;
     // Game time of the Pause in effect, to move the due time on by the pause's length; negative: none.
     double _pausedAt = -1.0;
     INetworkRuntime* _runtime = nullptr;

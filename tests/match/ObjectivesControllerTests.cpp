@@ -325,7 +325,7 @@ TEST_F(ObjectivesControllerTest, TheClassicSequenceShrinksOneZoneAlongItsRadiusP
         ASSERT_EQ(host.CurrentObjective()->type, ObjectiveType::StayInZone);
         EXPECT_TRUE(zone->IsShrinking());
         Run(1.5);
-        EXPECT_NEAR(zone->radius, (100.0f + c.plan[0]) / 2, 1.0f) << "linear";
+        EXPECT_NEAR(zone->radius, (100.0f + c.plan[0]) / 2, 1.6f) << "linear, within a frame's shrink";
         Run(1.6);
         EXPECT_NEAR(zone->radius, c.plan[0], 0.01f);
         controllers.clear();

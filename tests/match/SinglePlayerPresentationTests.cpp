@@ -17,9 +17,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Rigidbody.h"
-#include "match/ObjectivesController.h"
-#include "matchui/ObjectiveArrow.h"
-#include "platform/ui/Camera.h"
 #include "support/MatchFixture.h"
 
 namespace MarvaneTest {
@@ -256,17 +253,6 @@ TEST_F(SinglePlayerPresentation, TheFollowCameraTakesOverFromTheMapViewAtRoundSt
     const Engine::Vector3 toKart = (mine->rotator->position() - view).Normalized();
     EXPECT_GT(Engine::Vector3::Dot(camera->transform()->forward(), toKart), 0.9f) << "the view does not look at the kart";
     EXPECT_LT(Engine::Vector3::Distance(Engine::AudioListener::Position(), view), 0.05f) << "the ear is not at the view";
-}
-
-TEST_F(SinglePlayerPresentation, TheObjectiveArrowRidesOnTheMatchCamera) {
-    MatchPeer& solo = Start();
-    Marvane::ObjectivesController* objectives = solo.gameplay.ObjectivesController();
-    ASSERT_NE(objectives, nullptr);
-    ASSERT_TRUE(Pump([&] { return objectives->ObjectiveArrow() != nullptr; }, 6.0)) << "made with the first objective";
-    Frame(kStep);
-    ASSERT_NE(solo.camera->Camera(), nullptr);
-    EXPECT_EQ(objectives->ObjectiveArrow()->transform()->parent(), solo.camera->Camera()->transform());
-    EXPECT_FALSE(logs->Contains("not available in this build"));
 }
 
 }  // namespace

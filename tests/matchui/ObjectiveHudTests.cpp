@@ -6,6 +6,8 @@
 #include "app/LocalizationManager.h"
 #include "app/ServiceLocator.h"
 #include "backend/GameConfigManager.h"
+#include "karts/KartCameraContent.h"
+#include "karts/KartCameraManager.h"
 #include "karts/MapLoader.h"
 #include "match/GameplayManager.h"
 #include "match/ObjectiveZone.h"
@@ -23,6 +25,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/feedback/FeedbackEffects.h"
+#include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
@@ -203,6 +206,23 @@ TEST_F(ObjectiveHudTest, TheArrowTurnsOnlyAboutTheVerticalTowardsTheZone) {
     EXPECT_EQ(arrow->Target(), objectives->CurrentObjective()->zone->transform());
     Frame();
     EXPECT_NEAR(arrow->transform()->localEulerAngles().x, 0.0f, 0.01f) << "no pitch, though the zone lies below";
+}
+
+// The gameplay scene's main camera carries the match camera; the arrow rides on that camera.
+TEST_F(ObjectiveHudTest, TheArrowRidesOnTheMatchCamera) {
+    StartMatch();
+    Simulate(3.2);
+    Engine::GameObject* main = MakeObject("Main Camera");
+    main->SetTag("MainCamera");
+    main->AddComponent<Engine::UI::Camera>();
+    TarnwellKartPhysics::KartCameraManager* cameras = TarnwellKartPhysics::KartCameraContent::Build(*main);
+    ASSERT_NE(cameras, nullptr);
+    Frame();
+    ASSERT_NE(cameras->Camera(), nullptr);
+    auto* arrow = MakeObject("ObjectiveArrow")->AddComponent<Marvane::ObjectiveArrow>();
+    Frame();
+    EXPECT_EQ(arrow->transform()->parent(), cameras->Camera()->transform());
+    EXPECT_FALSE(logs->Contains("not available in this build"));
 }
 
 }  // namespace

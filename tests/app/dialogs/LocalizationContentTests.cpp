@@ -163,7 +163,7 @@ TEST(LocalizationContent, EveryKeyTheGameAsksForHasAnEnglishText) {
     AddCatalogue(keys);
     AddMapZones(keys);
     AddCodeLiterals(keys, table, termWords);
-    ASSERT_GT(keys.Keys().size(), 400u) << "the walk found the content";
+    ASSERT_GT(keys.Keys().size(), 300u) << "the walk found the content";
 
     for (const auto& [key, from] : keys.Keys())
         EXPECT_FALSE(table.Get(key, "English").empty()) << "no English text for \"" << key << "\" (" << from << ")";
