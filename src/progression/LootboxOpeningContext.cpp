@@ -5,6 +5,8 @@
 #include "app/dialogs/ResourcePanelContext.h"
 #include "app/sound/SoundManager.h"
 #include "app/widgets/InterfaceAnimations.h"
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
 #include "matchui/tutorial/TutorialManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -63,9 +65,19 @@ void LootboxOpeningContext::InitImpl(Dialogs::DialogStatePtr state) {
 }
 
 void LootboxOpeningContext::SetLootboxSprite() {
-    // The daily-reward containers' claim pictures are the trophy road's; without a picture of its
-    // own the box keeps the template's.
-    if (_state->LootboxSprite && _output2D) _output2D->sprite = _state->LootboxSprite;
+    if (_output2D == nullptr || _state == nullptr) return;
+    if (_state->LootboxSprite) {
+        _output2D->sprite = _state->LootboxSprite;
+        return;
+    }
+    // Else the trophy road's picture of that box; without one the box keeps the template's.
+    const auto* data = ::Model::StaticDatas::StaticDataLoader::Current();
+    if (data == nullptr) return;
+    for (const auto& container : data->DailyRewardsData().dailyRewardContainers)
+        if (container.dailyRewardId == _state->LootboxIconId) {
+            if (container.claimSprite) _output2D->sprite = container.claimSprite;
+            return;
+        }
 }
 
 void LootboxOpeningContext::Enable() {

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Sprite.h"
 #include "progression/LootboxItem.h"
 #include "progression/LootboxOpeningContext.h"
 
@@ -164,6 +166,28 @@ TEST_F(LootboxOpeningTest, ClosingInTheTutorialOpensTheLobbyAndRunsTheClosingAct
         EXPECT_EQ(closed, 1);
         EXPECT_EQ(dialogs->GetDialoguesChain(), c.after);
     }
+}
+
+// The trophy road opens its boxes with their own pictures; a picture given with the state wins.
+TEST_F(LootboxOpeningTest, ATrophyRoadBoxShowsItsRoadPictureAndAGivenPictureWins) {
+    using Marvane::DailyRewardId;
+    const std::pair<DailyRewardId, const char*> boxes[] = {{DailyRewardId::SmallLootbox, "daily_rewards_box_small"},
+                                                           {DailyRewardId::MiddleLootbox, "daily_rewards_box_middle"},
+                                                           {DailyRewardId::LargeLootbox, "daily_rewards_box_large"}};
+    for (const auto& [id, picture] : boxes) {
+        SCOPED_TRACE(picture);
+        LootboxOpeningContext* box =
+            OpenWith(std::make_shared<LootboxOpeningState>("DailyRewardSmall", std::nullopt, true, id, nullptr));
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->_output2D->sprite, nullptr);
+        EXPECT_EQ(box->_output2D->sprite->name, picture);
+        dialogs->CloseLast();
+        Frame();
+    }
+    LootboxOpeningContext* given = OpenWith(std::make_shared<LootboxOpeningState>(
+        "LootboxMedium", std::nullopt, true, Engine::UI::MakeSprite("shop_box_medium"), nullptr));
+    ASSERT_NE(given, nullptr);
+    EXPECT_EQ(given->_output2D->sprite->name, "shop_box_medium");
 }
 
 TEST_F(LootboxOpeningTest, ACalendarBoxStateGoesStraightToTheFirstItem) {
