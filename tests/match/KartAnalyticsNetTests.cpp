@@ -37,6 +37,7 @@ protected:
         data->Init();
         data->CurrentUser()->AnalyticsSettingsContainer().IsActiveTelemetry = true;
         analytics = registry->AddOwned(std::make_unique<Marvane::AnalyticsManager>());
+        analytics->Init();
         ASSERT_TRUE(RunUntilSpawned());
         ASSERT_TRUE(Pump([&] { return a->gameplay.RoundStarted() && Unprotected(*a); }, 10.0));
     }
