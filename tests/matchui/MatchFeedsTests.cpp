@@ -31,6 +31,7 @@
 #include "matchui/RaceFinishCountdown.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "platform/engine/GameObject.h"
+#include "platform/i18n/LocalizationSystem.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/feedback/FeedbackEffects.h"
 #include "platform/ui/Canvas.h"
@@ -57,12 +58,19 @@ std::string SpriteName(const Engine::UI::Image* image) { return image != nullptr
 class MatchFeedsTest : public MatchFixture {
 protected:
     bool UsesSound() const override { return true; }
+    void TearDown() override {
+        MatchFixture::TearDown();
+        I18n::LocalizationSystem::ResetForTests();
+    }
 
     void BeforeRoundStart(MatchPeer& peer) override {
         // The scene load's controllers: the objectives the finish count follows.
         peer.gameplay.InitializeControllers();
         if (Marvane::Model::AppModel::InstanceIfAny() == nullptr) MakeObject("Root")->AddComponent<TestAppRoot>();
         auto* registry = Marvane::ServiceLocator::Instance();
+        // The program's table, as the boot loads it, so the toasts show the game's own words.
+        I18n::LocalizationSystem::ResetForTests();
+        I18n::LocalizationSystem::LoadDefaultSource();
         localization = registry->AddOwned(std::make_unique<Marvane::LocalizationManager>());
         data = MakeObject("Data")->AddComponent<Marvane::DataManager>();
         registry->Add<Marvane::DataManager>(data);
