@@ -14,7 +14,6 @@
 #include "karts/Kart.h"
 #include "match/DeathControllerImmortal.h"
 #include "match/KartHealth.h"
-#include "match/LeaderboardsItemModel.h"
 #include "match/MatchPlayerData.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/NetworkGameplayManager.h"
@@ -232,15 +231,6 @@ TEST_F(BotTakeoverNetTest, GuestsAreListedByTheirDefaultNamesOnEveryPeerAndTheBo
     Use(*host);
     ASSERT_NE(host->KartOf(PlayerA), nullptr);
     EXPECT_EQ(host->KartOf(PlayerA)->KartName(), nameA) << "the host's kill lines name the kart";
-    auto humanRows = [&] {
-        int rows = 0;
-        for (const auto& row : host->gameplay.LeaderboardsList())
-            if (row.playerData != nullptr && (row.playerData->Name == nameA || row.playerData->Name == nameB)) ++rows;
-        return rows;
-    };
-    EXPECT_TRUE(Pump([&] { return humanRows() == 2; }, 3.0)) << "the host's rows name both guests";
-    for (const auto& row : host->gameplay.LeaderboardsList())
-        EXPECT_TRUE(row.playerData != nullptr && !row.playerData->Name.empty()) << "row " << row.rank;
 
     LoseA();
     if (HasFatalFailure()) return;

@@ -114,9 +114,8 @@ void AddMapZones(KeyList& keys) {
     }
 }
 
-// The code's literal terms: key-shaped literals handed to a translation, held by a key constant or
-// starting with a word the table's terms start with. The few data names of that shape that are no
-// terms are listed.
+// The code's literal terms: key-shaped literals handed to a translation, or starting with a word
+// the table's terms start with. Picture names, and the few data names of that shape, are no terms.
 void AddCodeLiterals(KeyList& keys, const I18n::LanguageSource& table, const std::set<std::string>& termWords) {
     static const std::set<std::string> notTerms = {
         "customization_settings", "leaderboard_data", "match_server", "pass_dot_current", "pass_dot_done",
@@ -125,6 +124,7 @@ void AddCodeLiterals(KeyList& keys, const I18n::LanguageSource& table, const std
     const std::regex literal(R"re("([a-z][a-z0-9]*(?:_[a-z0-9]+)+)")re");
     const std::regex translated(
         R"re((?:GetTranslation|Translate|Translated)\s*\((?:[^;()]|\([^;()]*\))*?"([a-z][a-z0-9]*(?:_[a-z0-9]+)+)")re");
+    const std::regex sprite(R"re(MakeSprite\(\s*"([^"]+)")re");
     const fs::path src = fs::path(MARVANE_SOURCE_DIR) / "src";
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         const std::string rel = fs::relative(entry.path(), src).generic_string();
@@ -132,11 +132,15 @@ void AddCodeLiterals(KeyList& keys, const I18n::LanguageSource& table, const std
         const std::string ext = entry.path().extension().string();
         if (ext != ".cpp" && ext != ".h") continue;
         const std::string text = ReadText(entry.path());
+        std::set<std::string> sprites;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), sprite); it != std::sregex_iterator(); ++it)
+            sprites.insert((*it)[1]);
         for (auto it = std::sregex_iterator(text.begin(), text.end(), translated); it != std::sregex_iterator(); ++it)
             keys.Add((*it)[1], rel);
         for (auto it = std::sregex_iterator(text.begin(), text.end(), literal); it != std::sregex_iterator(); ++it) {
             const std::string word = (*it)[1].str().substr(0, (*it)[1].str().find('_'));
-            if (termWords.count(word) && !notTerms.count((*it)[1]) && !table.HasTerm((*it)[1])) keys.Add((*it)[1], rel);
+            if (termWords.count(word) && !notTerms.count((*it)[1]) && !sprites.count((*it)[1]) && !table.HasTerm((*it)[1]))
+                keys.Add((*it)[1], rel);
         }
     }
 }
