@@ -68,9 +68,6 @@ protected:
         peer.gameplay.InitializeControllers();
         if (Marvane::Model::AppModel::InstanceIfAny() == nullptr) MakeObject("Root")->AddComponent<TestAppRoot>();
         auto* registry = Marvane::ServiceLocator::Instance();
-        // The program's table, as the boot loads it, so the toasts show the game's own words.
-        I18n::LocalizationSystem::ResetForTests();
-        I18n::LocalizationSystem::LoadDefaultSource();
         localization = registry->AddOwned(std::make_unique<Marvane::LocalizationManager>());
         data = MakeObject("Data")->AddComponent<Marvane::DataManager>();
         registry->Add<Marvane::DataManager>(data);
@@ -472,6 +469,9 @@ TEST_F(MatchFeedsTest, AFirstBloodHidesTheVictimAndTheNextPlainKillShowsItAgain)
 }
 
 TEST_F(MatchFeedsTest, APlainKillAndTheDoubleKillAfterItShowOneToastEach) {
+    // The program's table, as the boot loads it, so the toasts show the game's own words.
+    I18n::LocalizationSystem::ResetForTests();
+    ASSERT_TRUE(I18n::LocalizationSystem::LoadDefaultSource());
     StartSolo();
     if (HasFatalFailure()) return;
     RegisterKill({KillEventTypeId::Kill}, own, Bots()[0]);
