@@ -18,7 +18,6 @@
 #include "karts/KartAIControllerTutorial.h"
 #include "karts/KartInput.h"
 #include "karts/KartInputMobile.h"
-#include "karts/KartInputPlayer.h"
 #include "match/GameplayManager.h"
 #include "match/KartSpawnPoints.h"
 #include "netschema/SpawnableEntityIds.h"
@@ -39,6 +38,25 @@ namespace {
 bool OwnedHere(const TarnwellKartPhysics::Kart& kart) {
     const auto* network = kart.GetComponent<NetworkKartBehaviour>();
     return network != nullptr ? network->IsOwner() : kart.IsOwner;
+}
+
+// A kart has one input bridge at most, so nothing hangs on the order in which bridges update.
+// A person's own kart takes the touch and keyboard controls' bridge in place of the template's
+// bare one, which would hold its inputs at zero. Any other kart drops the template's bridge: a
+// kart the brain drives (a bot, or the own kart of an -autoplay client) gets the brain's driver
+// as its bridge on the next frame, and a copy of another peer's kart is driven by its owner.
+void FitInputBridge(TarnwellKartPhysics::Kart& kart, bool person) {
+    using TarnwellKartPhysics::KartInput;
+    using TarnwellKartPhysics::KartInputMobile;
+    bool fitted = false;
+    for (KartInput* input : kart.gameObject()->GetComponents<KartInput>()) {
+        if (person && !fitted && dynamic_cast<KartInputMobile*>(input) != nullptr) {
+            fitted = true;
+            continue;
+        }
+        Engine::Object::Destroy(input);
+    }
+    if (person && !fitted) kart.gameObject()->AddComponent<KartInputMobile>();
 }
 
 Enumerators::DriverSuit RandomSuit() {
@@ -143,35 +161,21 @@ KartCreator::Kart* KartCreator::Setup(Kart* vehicle, const std::string& name, in
     if (audio != nullptr)
         audio->DataContainer = vehicle->gameObject()->GetComponentInChildren<TarnwellKartPhysics::KartAudioDataContainer>(true);
 
-    vehicle->IsMyVehicle = isMyPlayer;
-    vehicle->Initialize();
-    if (isMyPlayer) {
-        if (TarnwellKartPhysics::KartCameraManager* camera = TarnwellKartPhysics::KartCameraManager::Instance())
-            camera->Initialize(vehicle, false);
-    } else if (auto* input = vehicle->GetComponent<TarnwellKartPhysics::KartInput>()) {
-        Engine::Object::Destroy(input);
-    }
-
-    // Marked before the game kart's set-up, which gives bots their health override.
-    vehicle->IsBot = !isMyPlayer && OwnedHere(*vehicle);
-    vehicle->Initialize(*staticData, perks);
     auto* gameplay = OptionalService<GameplayManager>();
     const bool tutorial = gameplay != nullptr && gameplay->GameplayMode() == Enumerators::GameplayMode::Tutorial;
     // The test driver hands its own kart to the bots' brain; the player stays a person (IsBot).
     const bool autoplayDriven = isMyPlayer && !tutorial && AutoPlay::IsOn();
-    if (autoplayDriven) {
-        for (auto* input : vehicle->gameObject()->GetComponents<TarnwellKartPhysics::KartInputMobile>())
-            Engine::Object::Destroy(input);
-        for (auto* input : vehicle->gameObject()->GetComponents<TarnwellKartPhysics::KartInputPlayer>())
-            Engine::Object::Destroy(input);
-    }
-    // In the tutorial match the person's own kart takes the touch controls' input: the
-    // template's bare bridge would hold its inputs at zero.
-    if (isMyPlayer && tutorial && !NetworkManager::IsMatchmakingServer() &&
-        vehicle->GetComponent<TarnwellKartPhysics::KartInputMobile>() == nullptr) {
-        if (auto* bare = vehicle->GetComponent<TarnwellKartPhysics::KartInput>()) Engine::Object::DestroyImmediate(bare);
-        vehicle->gameObject()->AddComponent<TarnwellKartPhysics::KartInputMobile>();
-    }
+
+    vehicle->IsMyVehicle = isMyPlayer;
+    vehicle->Initialize();
+    if (isMyPlayer)
+        if (TarnwellKartPhysics::KartCameraManager* camera = TarnwellKartPhysics::KartCameraManager::Instance())
+            camera->Initialize(vehicle, false);
+    FitInputBridge(*vehicle, isMyPlayer && !autoplayDriven && !NetworkManager::IsMatchmakingServer());
+
+    // Marked before the game kart's set-up, which gives bots their health override.
+    vehicle->IsBot = !isMyPlayer && OwnedHere(*vehicle);
+    vehicle->Initialize(*staticData, perks);
     if (vehicle->IsBot || autoplayDriven) {
         Engine::Ref<Kart> bot = vehicle;
         // A sequence rather than a routine: it needs no application root (the match server and
