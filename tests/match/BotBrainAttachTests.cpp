@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "karts/BasicWaypointFollowerDrift.h"
 #include "karts/Kart.h"
 #include "karts/KartAIController.h"
 #include "karts/KartAIControllerTutorial.h"
 #include "karts/KartInput.h"
 #include "karts/KartInputMobile.h"
-#include "karts/KartInputPlayer.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "support/EngineFixture.h"
@@ -21,7 +21,8 @@ using Marvane::AI::KartAIControllerTutorial;
 using Marvane::Enumerators::GameplayMode;
 using TarnwellKartPhysics::Kart;
 
-// Which brain the kart creator gave each kart of a single-player match, a frame after the spawn.
+// Which brain and which input bridge the kart creator gave each kart of a single-player match, a
+// frame after the spawn.
 class BotBrainAttachTest : public MatchFixture {
 protected:
     void TearDown() override {
@@ -30,9 +31,15 @@ protected:
     }
     static bool IsTutorialBrain(const Kart* kart) { return kart->GetComponent<KartAIControllerTutorial>() != nullptr; }
     static bool HasBrain(const Kart* kart) { return kart->GetComponent<KartAIController>() != nullptr; }
+    // The kart's one input bridge is of that kind.
+    template <typename Bridge>
+    static bool HasOnlyBridge(const Kart* kart) {
+        const auto bridges = kart->gameObject()->GetComponents<TarnwellKartPhysics::KartInput>();
+        return bridges.size() == 1 && dynamic_cast<Bridge*>(bridges.front()) != nullptr;
+    }
 };
 
-TEST_F(BotBrainAttachTest, EveryBotGetsTheBrainAndTheOwnKartKeepsItsInputs) {
+TEST_F(BotBrainAttachTest, EveryBotGetsTheBrainWithItsDriverAndTheOwnKartTheTouchBridge) {
     MatchPeer& solo = StartSinglePlayer(GameplayMode::Immortal);
     Pump([] { return false; }, 0.1);
     int bots = 0;
@@ -42,12 +49,13 @@ TEST_F(BotBrainAttachTest, EveryBotGetsTheBrainAndTheOwnKartKeepsItsInputs) {
         SCOPED_TRACE(kart->KartName());
         if (kart->IsMyVehicle) {
             EXPECT_FALSE(HasBrain(kart));
-            EXPECT_NE(kart->GetComponent<TarnwellKartPhysics::KartInput>(), nullptr);
+            EXPECT_TRUE(HasOnlyBridge<TarnwellKartPhysics::KartInputMobile>(kart)) << "the person's touch bridge";
             continue;
         }
         ASSERT_TRUE(kart->IsBot);
         EXPECT_TRUE(HasBrain(kart));
         EXPECT_FALSE(IsTutorialBrain(kart));
+        EXPECT_TRUE(HasOnlyBridge<TarnwellKartPhysics::BasicWaypointFollowerDrift>(kart)) << "the brain's driver";
         ++bots;
     }
     EXPECT_EQ(bots, 19);
@@ -63,8 +71,8 @@ TEST_F(BotBrainAttachTest, TheAutoplayOwnKartIsDrivenByTheBrainAndStaysAPerson) 
     EXPECT_FALSE(mine->IsBot) << "the player is a person";
     EXPECT_TRUE(HasBrain(mine));
     EXPECT_FALSE(IsTutorialBrain(mine));
-    EXPECT_EQ(mine->GetComponent<TarnwellKartPhysics::KartInputMobile>(), nullptr);
-    EXPECT_EQ(mine->GetComponent<TarnwellKartPhysics::KartInputPlayer>(), nullptr);
+    EXPECT_TRUE(HasOnlyBridge<TarnwellKartPhysics::BasicWaypointFollowerDrift>(mine))
+        << "driven as a bot is: the brain's driver is its one bridge, with no touch bridge beside it";
     EXPECT_EQ(log.Count("AUTOPLAY: the brain drives the own kart"), 1);
 
     // It drives off by itself. The way driven counts, not the distance from the start: a brain
@@ -96,6 +104,7 @@ TEST_F(BotBrainAttachTest, TheTutorialOpponentGetsTheTutorialBrainAndAnAutoplayO
         SCOPED_TRACE(kart->KartName());
         if (kart->IsMyVehicle) {
             EXPECT_FALSE(HasBrain(kart)) << "the tutorial is played by hand";
+            EXPECT_TRUE(HasOnlyBridge<TarnwellKartPhysics::KartInputMobile>(kart));
             continue;
         }
         EXPECT_TRUE(IsTutorialBrain(kart));

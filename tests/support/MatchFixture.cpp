@@ -16,6 +16,7 @@
 #include "app/scenes/GameScenes.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
+#include "karts/ControllerType.h"
 #include "karts/Kart.h"
 #include "karts/KartAIController.h"
 #include "karts/KartCameraContent.h"
@@ -215,6 +216,10 @@ void MatchFixture::SetUp() {
         Http::HttpClient::Override(_http.get());
     }
     Engine::Random::InitState(7);
+    // Every person's own kart reads the process-wide controls record: no touch of an earlier test
+    // reaches this match.
+    TarnwellKartPhysics::ControllerType::MobileInput = {};
+    TarnwellKartPhysics::ControllerType::MobileInputTarget = {};
     Marvane::GameScenes::Register(engine->Scenes());
     // The in-match handlers' network service; it listens to no runtime here, each peer's own
     // listener hands it what that peer receives.
