@@ -28,7 +28,7 @@
 #include "combat/StatModifierBuff.h"
 #include "combat/WeaponCatalogue.h"
 #include "karts/Kart.h"
-#include "karts/KartInput.h"
+#include "karts/MatchControls.h"
 #include "match/KartHealth.h"
 #include "netsession/NetworkGameplayManager.h"
 #include "netsession/NetworkManager.h"
@@ -44,6 +44,7 @@
 #include "platform/net/SimulatedNetwork.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "support/ControlsFinger.h"
 #include "support/MatchFixture.h"
 #include "support/TestAppRoot.h"
 
@@ -430,9 +431,11 @@ TEST_F(WeaponSimNetTest, AsIceCannonShowsEverywhereHurtsOnlyFromAsPeerAndSlowsBE
     ASSERT_NE(beam->Trail(), nullptr);
     // The beam's damage sphere looks on the kart layer; A's copies sit on A's own layer here.
     beam->Trail()->damageMask = 1 << aLayer;
-    auto* input = shooter->GetComponent<TarnwellKartPhysics::KartInput>();
-    ASSERT_NE(input, nullptr);
-    input->targetAccel = 1;
+    // A's player holds the stick of A's touch controls up, then pulls it into the brake sector.
+    const TarnwellKartPhysics::MatchControls controls = TarnwellKartPhysics::MatchControls::Build();
+    TarnwellKartPhysics::KartJoystick* stick = MarvaneTest::Finger::ShownStick(*controls.widgetSwitch);
+    ASSERT_NE(stick, nullptr);
+    MarvaneTest::Finger::Hold(*stick, {0, 1});
     auto trailOn = [&](MatchPeer& peer) -> Marvane::IceCannonTrail* {
         Kart* copy = CopyOn(peer, aId);
         auto* copyBeam = copy != nullptr ? copy->Buffs.Get<Marvane::IceCannonBuff>() : nullptr;
@@ -441,9 +444,9 @@ TEST_F(WeaponSimNetTest, AsIceCannonShowsEverywhereHurtsOnlyFromAsPeerAndSlowsBE
     ASSERT_TRUE(Pump([&] { return trailOn(*host) != nullptr && trailOn(*b) != nullptr; }, 1.0))
         << "the beam on every copy of A";
     Pump([] { return false; }, 1.0);
-    input->targetAccel = 0;
-    input->targetBrake = 1;
+    MarvaneTest::Finger::Move(*stick, {0, -1});
     Pump([] { return false; }, 0.3);
+    MarvaneTest::Finger::Lift(*stick);
 
     for (MatchPeer* peer : {host, a, b}) {
         Marvane::IceCannonTrail* trail = trailOn(*peer);

@@ -26,9 +26,10 @@
 // guest leave that many seconds after MatchStarted ("LEAVING"), --ready-again sends the ready
 // report once more that many seconds after the guest started (a report that arrives after the
 // server's start step), --ticket-out writes the guest's session ticket to that file
-// (owner-only), so a test can make sure the ticket reaches no log, --drive holds the own kart's
-// throttle full and its steering at a quarter to one side, --self-zone-damage N deals the own
-// live kart N out-of-zone damage once a second of the round (the owner's health is the one every
+// (owner-only), so a test can make sure the ticket reaches no log, --drive holds a finger on the
+// stick of the player's controls, up and to the right (full throttle, steering about a quarter to
+// that side), --self-zone-damage N deals the own live kart N out-of-zone damage once a second of
+// the round (the owner's health is the one every
 // peer follows), so one guest runs out of lives alone, and --arm gives the own kart a soda
 // launcher of 3 charges as it spawns and, 6 s after the round start, takes 63 health points off it
 // ("ARMED <health> <weapon kind>").
@@ -83,7 +84,7 @@
 #include "backend/UserAuthenticationManager.h"
 #include "backend/model/User.h"
 #include "karts/Kart.h"
-#include "karts/KartInput.h"
+#include "karts/ControllerTypeManager.h"
 #include "combat/KartWeapon.h"
 #include "match/KartHealth.h"
 #include "app/dialogs/DialogManager.h"
@@ -105,12 +106,14 @@
 #include "netsession/BackendLogger.h"
 #include "netsession/ClientNetworkManager.h"
 #include "netsession/ClientProtocolToken.h"
+#include "platform/engine/Find.h"
 #include "netsession/DisconnectProtocolToken.h"
 #include "netsession/MatchPlayerBehaviour.h"
 #include "netsession/MatchSessionProperties.h"
 #include "netsession/PlayersRegistry.h"
 #include "netsession/ServerNetworkManager.h"
 #include "netsession/matchmaking/MatchmakingProcess.h"
+#include "support/ControlsFinger.h"
 #include "support/matchpeer/PeerNetworkManager.h"
 #include "support/matchpeer/PeerHostSession.h"
 #include "platform/engine/Application.h"
@@ -493,6 +496,7 @@ int RunGuest(const Options& options, char* program) {
         bool armedWeapon = false;
         std::optional<Clock::time_point> forgeAt;
         std::optional<Engine::Vector3> heldAt;
+        bool stickHeld = false;
 
         const auto until = After(options.seconds);
         while (exitCode == 0 && Clock::now() < until && (!listener->lost || listener->matchEnded) && !signInFailed &&
@@ -598,12 +602,13 @@ int RunGuest(const Options& options, char* program) {
                     mine->Weapon->Give(Marvane::PowerupType::SodaLauncher, 3, std::string());
                 }
             if (roundStarted && karts) {
-                if (options.drive)
-                    if (auto* mine = karts->MyKart())
-                        if (auto* input = mine->GetComponent<TarnwellKartPhysics::KartInput>()) {
-                            input->targetAccel = 1.0f;
-                            input->targetBrake = 0.0f;
-                            input->targetSteer = 0.25f;
+                // A finger on the stick the player's controls show, held from the first frame the
+                // own kart is there; the stick keeps its place, so every later kart drives too.
+                if (options.drive && !stickHeld && karts->MyKart() != nullptr)
+                    if (auto* widgets = Engine::FindObjectOfType<TarnwellKartPhysics::ControllerTypeManager>())
+                        if (auto* stick = MarvaneTest::Finger::ShownStick(*widgets)) {
+                            MarvaneTest::Finger::Hold(*stick, {0.66f, 0.75f});
+                            stickHeld = true;
                         }
                 if (armAt && now >= *armAt)
                     if (auto* mine = karts->MyKart(); mine && mine->Health && mine->Weapon) {
