@@ -112,6 +112,18 @@ bool AppConfig::ApplyJson(const std::string& text, AppConfig& config, std::strin
             }
             continue;
         }
+        if (key == "testOnlyNetworkImpairment") {
+            std::string reason;
+            std::optional<Net::NetworkImpairment> impairment =
+                value.is_string() ? Net::NetworkImpairment::Parse(value.get<std::string>(), reason) : std::nullopt;
+            if (impairment) {
+                config.TestOnlyNetworkImpairment = *impairment;
+            } else {
+                Engine::Debug::LogWarning("Settings: \"testOnlyNetworkImpairment\" is not an impairment (" +
+                                          (value.is_string() ? reason : std::string("not a text")) + "); ignored");
+            }
+            continue;
+        }
         if (key == "usePing") {
             if (value.is_boolean()) {
                 config.UsePing = value.get<bool>();

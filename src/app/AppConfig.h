@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gamebackend/GameBackendSettings.h"
+#include "platform/net/ImpairedTransport.h"
 
 namespace Marvane {
 
@@ -65,6 +66,11 @@ struct AppConfig {
     // ping it at all (off unless a deployment switches it on).
     std::string PingIp = "127.0.0.1";
     bool UsePing = false;
+
+    // A test aid: the bad network this program's match transport suffers, from the member
+    // "testOnlyNetworkImpairment" ("loss=20,delay=100-200,dup=10,seed=7"; see
+    // Net::NetworkImpairment::Parse). None unless a test run's settings file names it.
+    Net::NetworkImpairment TestOnlyNetworkImpairment;
 
     // The settings file these were read from; empty when none was (the defaults).
     std::string SourceFile;

@@ -177,6 +177,7 @@ void NetworkManager::StartRuntime(const char* role) {
             config.GameBackendUri, IsMatchmakingServer() ? config.ServerCredential : std::string(),
             IsMatchmakingServer() ? config.HostingAgentToken : std::string());
     }
+    if (which != "single player") settings.TestOnlyImpairment = AppConfig::Current().TestOnlyNetworkImpairment;
     if (which == "server") {
         Runtime().StartHost(settings);
     } else if (which == "client") {
