@@ -19,11 +19,14 @@
 #include "netsession/ServerNetworkManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
 #include "platform/net/Connection.h"
 #include "platform/net/EventTargets.h"
 #include "platform/net/HttpSessionDirectory.h"
+#include "platform/net/ImpairedTransport.h"
 #include "platform/net/NetworkRuntime.h"
 #include "platform/net/SessionProperties.h"
+#include "platform/net/Transports.h"
 #include "platform/ui/ImmediateGui.h"
 
 namespace Marvane {
@@ -177,7 +180,16 @@ void NetworkManager::StartRuntime(const char* role) {
             config.GameBackendUri, IsMatchmakingServer() ? config.ServerCredential : std::string(),
             IsMatchmakingServer() ? config.HostingAgentToken : std::string());
     }
-    if (which != "single player") settings.TestOnlyImpairment = AppConfig::Current().TestOnlyNetworkImpairment;
+    // A test run's bad network sits under the transport, for every datagram it carries.
+    const Net::NetworkImpairment& impairment = AppConfig::Current().TestOnlyNetworkImpairment;
+    if (which != "single player" && impairment.Active()) {
+        Engine::Debug::LogWarning("NetworkManager: test network impairment on: " + impairment.Describe());
+        auto inner = settings.TransportFactory;
+        settings.TransportFactory = [inner, impairment]() -> std::unique_ptr<Net::ITransport> {
+            return std::make_unique<Net::ImpairedTransport>(inner ? inner() : Net::MakeUdpTransport(), impairment,
+                                                            [] { return Engine::Time::RealtimeSinceStartup(); });
+        };
+    }
     if (which == "server") {
         Runtime().StartHost(settings);
     } else if (which == "client") {

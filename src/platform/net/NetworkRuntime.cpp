@@ -110,17 +110,9 @@ bool NetworkRuntime::BeginStart(const RuntimeSettings& settings, PeerRole role) 
     return true;
 }
 
-std::unique_ptr<ITransport> NetworkRuntime::MakeTransport() {
-    std::unique_ptr<ITransport> transport = _settings.TransportFactory ? _settings.TransportFactory() : MakeUdpTransport();
-    if (!transport || !_settings.TestOnlyImpairment.Active()) return transport;
-    RuntimeLog::Warn("Test network impairment on: " + _settings.TestOnlyImpairment.Describe());
-    return std::make_unique<ImpairedTransport>(std::move(transport), _settings.TestOnlyImpairment,
-                                               [this] { return Now(); });
-}
-
 void NetworkRuntime::StartHost(const RuntimeSettings& settings) {
     if (!BeginStart(settings, PeerRole::Host)) return;
-    _transport = MakeTransport();
+    _transport = _settings.TransportFactory ? _settings.TransportFactory() : MakeUdpTransport();
     if (!_transport || !_transport->Open(_settings.HostBind, _settings.MaxConnections + ExtraTransportSlots)) {
         RuntimeLog::Error("The network runtime cannot start as host: " +
                           (_transport ? _transport->LastError() : std::string("no transport")));
@@ -135,7 +127,7 @@ void NetworkRuntime::StartHost(const RuntimeSettings& settings) {
 
 void NetworkRuntime::StartClient(const RuntimeSettings& settings) {
     if (!BeginStart(settings, PeerRole::Client)) return;
-    _transport = MakeTransport();
+    _transport = _settings.TransportFactory ? _settings.TransportFactory() : MakeUdpTransport();
     if (!_transport || !_transport->Open(_settings.ClientBind, 0)) {
         RuntimeLog::Error("The network runtime cannot start as client: " +
                           (_transport ? _transport->LastError() : std::string("no transport")));

@@ -258,8 +258,6 @@ private:
     };
 
     bool BeginStart(const RuntimeSettings& settings, Marvane::PeerRole role);
-    // The transport of a start: the settings' own or UDP, impaired when a test run asks for it.
-    std::unique_ptr<ITransport> MakeTransport();
     bool BeginJoin(const Endpoint& endpoint, std::optional<SessionInfo> session, std::shared_ptr<IProtocolToken> token);
     void Enqueue(std::function<void()> action);
     void DrainPending();

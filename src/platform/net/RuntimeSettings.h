@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/net/Endpoint.h"
-#include "platform/net/ImpairedTransport.h"
 #include "platform/net/ISessionDirectory.h"
 #include "platform/net/ITransport.h"
 
@@ -61,9 +60,6 @@ struct RuntimeSettings {
     const RuntimeSchema* Schema = nullptr;
     // Makes the transport at each network start; none: UDP.
     std::function<std::unique_ptr<ITransport>()> TransportFactory;
-    // A test aid: the bad network the transport's datagrams suffer (none by default). Never set
-    // by the game itself; only a settings file written for a test run turns it on.
-    NetworkImpairment TestOnlyImpairment;
 };
 
 }  // namespace Net

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/Time.h"
 #include "platform/net/ImpairedTransport.h"
 #include "platform/net/Transports.h"
 #include "platform/net/integration/RealNetSupport.h"
@@ -26,7 +27,10 @@ protected:
         std::string error;
         auto impairment = Net::NetworkImpairment::Parse(spec, error);
         EXPECT_TRUE(impairment) << error;
-        settings.TestOnlyImpairment = impairment.value_or(Net::NetworkImpairment{});
+        settings.TransportFactory = [kind = GetParam(), chosen = impairment.value_or(Net::NetworkImpairment{})] {
+            return std::make_unique<Net::ImpairedTransport>(Net::MakeUdpTransport(kind), chosen,
+                                                            [] { return Engine::Time::RealtimeSinceStartup(); });
+        };
         TestPeer& client = AddPeer("Client");
         client->StartClient(settings);
         client->Connect(hostEndpoint, std::make_shared<TestToken>(1, "impaired"));
