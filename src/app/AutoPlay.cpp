@@ -34,6 +34,8 @@ namespace {
 // Play is pressed once per run: the way back to the lobby comes later.
 bool pressedPlay = false;
 double pressedPlayAt = 0.0;
+// The disconnect popup opened: the match was lost, and what the client holds of it is no result.
+bool disconnected = false;
 
 // Rides on the own kart while the brain drives it, so it goes with the kart.
 class OwnKartLog : public Engine::Component {
@@ -126,6 +128,13 @@ void Act(DialogTypeId type, Engine::Ref<Dialogs::BaseDialogContext> dialog) {
 // one marked "| own"), then the run ends: the match is over for this client. "from the host"
 // says the rows came with the host's MatchEnded.
 void LogResultsAndQuit(const GameplayManager& gameplay) {
+    if (disconnected) {
+        // Back in the lobby without the match's end: a run that lost its match fails.
+        Engine::Debug::Log("AUTOPLAY: back in the lobby after a disconnect, no results");
+        Engine::Debug::Log("AUTOPLAY: done");
+        Engine::Application::Quit(AutoPlay::DisconnectedExitCode);
+        return;
+    }
     const auto& rows = gameplay.LeaderboardsList();
     Engine::Debug::Log("AUTOPLAY: results shown, " + std::to_string(rows.size()) + " rows" +
                        (gameplay.RoundFinishedByServer() ? " from the host" : " before the host's end"));
@@ -150,6 +159,7 @@ void AutoPlay::StartIfAsked() {
     if (auto* popups = OptionalService<NotificationManager>()) {
         _popupToken = popups->OnOpened.Subscribe([](DialogTypeId type, Dialogs::BaseDialogContext* popup) {
             LogPopup(type, "opened");
+            if (type == DialogTypeId::DisconnectDialog) disconnected = true;
             if (type == DialogTypeId::DeathRecapDialog) ActOnMatchScreen(type, Engine::Ref<Dialogs::BaseDialogContext>(popup));
         });
         _popupClosedToken = popups->OnClosed.Subscribe([](DialogTypeId type) { LogPopup(type, "closed"); });

@@ -19,10 +19,13 @@ namespace Marvane {
 // at once when that is the respawn screen, and logs the kart's position and speed every 5 s
 // ("AUTOPLAY: own kart at x y z, N km/h"). When the results are shown it logs the leaderboard rows
 // they were made from ("AUTOPLAY: row <rank> | <name> | <score>", the own row marked "| own") and
-// quits with exit code 0. It never starts a hosting agent. Not for players.
+// quits with exit code 0. A match lost to a disconnect (its popup opened) logs no rows: back in
+// the lobby it logs "AUTOPLAY: back in the lobby after a disconnect, no results" and quits with
+// DisconnectedExitCode. It never starts a hosting agent. Not for players.
 class AutoPlay {
 public:
     static constexpr const char* Switch = "-autoplay";
+    static constexpr int DisconnectedExitCode = 3;
 
     // Follows the dialog stack once the registry is up; does nothing without the switch.
     static void StartIfAsked();

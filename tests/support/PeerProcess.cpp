@@ -34,7 +34,23 @@ PeerProcess::PeerProcess(std::filesystem::path output, std::vector<std::string> 
 PeerProcess::~PeerProcess() {
     if (_pid <= 0) return;
     ::kill(_pid, SIGTERM);
+    ::kill(_pid, SIGCONT);  // a frozen program takes its TERM only once it runs
     ::waitpid(_pid, nullptr, 0);
+}
+
+void PeerProcess::Signal(int signal) {
+    if (_pid > 0) ::kill(_pid, signal);
+}
+
+std::optional<int> PeerProcess::ExitCode() {
+    if (_pid > 0) {
+        int status = 0;
+        if (::waitpid(_pid, &status, WNOHANG) == _pid) {
+            _exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            _pid = -1;
+        }
+    }
+    return _exitCode;
 }
 
 void PeerProcess::Kill() {

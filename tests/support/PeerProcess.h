@@ -27,10 +27,17 @@ public:
     std::optional<std::string> After(const std::string& prefix) const;
     // Ends the program at once with SIGKILL, as a crash would, and reaps it.
     void Kill();
+    // Sends `signal` to the running program (SIGSTOP freezes it as a stalled device would,
+    // SIGCONT lets it go on).
+    void Signal(int signal);
+    // The program's exit code once it has ended (-1 when a signal ended it), reaping it; none
+    // while it runs.
+    std::optional<int> ExitCode();
 
 private:
     std::filesystem::path _output;
     int _pid = -1;
+    std::optional<int> _exitCode;
 };
 
 }  // namespace MarvaneTest

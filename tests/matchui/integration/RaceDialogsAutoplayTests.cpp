@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ProjectPaths.h"
+#include "app/AutoPlay.h"
 #include "support/PeerProcess.h"
 #include "support/ProcessWaits.h"
 #include "support/StandinFixture.h"
@@ -70,6 +73,18 @@ protected:
         return content;
     }
     static bool Holds(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+    // What the match servers logged to their files under the stand-in's agent folder.
+    std::string ServerLogs() const {
+        std::string text;
+        std::error_code error;
+        for (auto it = fs::recursive_directory_iterator(standin->Folder(), error); !error && it != fs::end(it);
+             it.increment(error)) {
+            if (it->path().filename().string().rfind("Match_Log_SERVER_", 0) != 0) continue;
+            std::ifstream in(it->path());
+            text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return text;
+    }
     std::string All() const { return (client ? client->Text() : std::string()) + "\n----\n" + standin->Log(); }
 
     fs::path folder;
@@ -156,6 +171,38 @@ TEST_F(RaceDialogsAutoplay, AnOperatorShutdownMidRoundBringsTheClientBackToTheLo
     EXPECT_FALSE(Holds(after, "AUTOPLAY: RaceEndDialog opened")) << text;
     EXPECT_FALSE(Holds(after, "AUTOPLAY: RaceResultsDialog opened")) << text;
     EXPECT_FALSE(Holds(text, "Template 'DisconnectDialog' is not registered")) << text;
+}
+
+// The client freezes mid-round for longer than the host's ping watch allows: the host drops it
+// and a bot takes its place. Running again, the client hears nothing from its host: it loses the
+// match through the disconnect sequence, with the popup and back to the lobby, shows no results
+// of its own making and quits as a lost match.
+TEST_F(RaceDialogsAutoplay, AClientTheHostDroppedWhileFrozenLeavesByThePopupToTheLobbyWithoutResults) {
+    PeerProcess& player = StartClient();
+    ASSERT_TRUE(WaitFor([&] { return player.Has("AUTOPLAY: the brain drives the own kart"); }, 120)) << All();
+    const std::size_t before = player.Text().size();
+    player.Signal(SIGSTOP);
+    const bool dropped = WaitFor([&] { return Holds(ServerLogs(), "Force disconnect: "); }, 60);
+    player.Signal(SIGCONT);
+    ASSERT_TRUE(dropped) << All() << ServerLogs();
+    ASSERT_TRUE(WaitFor([&] { return player.ExitCode().has_value(); }, 60)) << All();
+    EXPECT_EQ(player.ExitCode(), Marvane::AutoPlay::DisconnectedExitCode) << All();
+
+    const std::string after = player.Text().substr(before);
+    const std::vector<std::string> road = {
+        "AUTOPLAY: popup DisconnectDialog opened",
+        "AUTOPLAY: LobbyDialog opened",
+        "AUTOPLAY: back in the lobby after a disconnect, no results",
+    };
+    std::size_t from = 0;
+    for (const std::string& step : road) {
+        const std::size_t found = after.find(step, from);
+        ASSERT_NE(found, std::string::npos) << "missing after the steps before it: " << step << "\n" << after;
+        from = found + step.size();
+    }
+    EXPECT_FALSE(Holds(after, "AUTOPLAY: RaceResultsDialog opened")) << after;
+    EXPECT_FALSE(Holds(after, "AUTOPLAY: results shown")) << after;
+    EXPECT_FALSE(Holds(after, "AUTOPLAY: row ")) << after;
 }
 
 }  // namespace
