@@ -326,6 +326,12 @@ bool GameplayManager::FinishAndShowResults(bool globalFinish, bool finishOnBtn, 
     SceneManager* scenes = Scenes();
     const bool inGameplay = scenes != nullptr && scenes->CurrentScene() == SceneType::Gameplay;
     if ((!force && !_roundStarted) || !inGameplay) return false;
+    // One finish a round. A second one (the spectator's exit after a disconnect already finished
+    // the match, say) would build results again from the players and karts the first one let go.
+    if (_roundFinishedRecently) {
+        Engine::Debug::LogWarning("The round is finished already");
+        return false;
+    }
     if (globalFinish && _ignoreServerRoundFinishEvent) {
         Engine::Debug::LogWarning("IgnoreServerRoundFinishEvent set to true, only manual finish is allowed!");
         return false;

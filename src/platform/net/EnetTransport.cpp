@@ -107,6 +107,30 @@ bool EnetTransport::IsWellFormed(const std::uint8_t* data, std::size_t size, std
     return true;
 }
 
+namespace {
+
+// The runtime above carries its own acknowledgements, keep-alive and silence time-out, and sends
+// only unsequenced datagrams: ENet's own link upkeep may only get in its way. Its packet throttle
+// would drop those datagrams whenever its few round-trip samples jitter (and, with no reliable
+// traffic left to raise it again, go on dropping every one of them while the runtime above still
+// talks); its pings, sent after half a second of silence, could end a lossy link that is still
+// talking once a few of them in a row went unanswered. So the throttle stays open, ENet never
+// pings, and a reliable command of its own (the handshake, the goodbye) ends the link only after
+// LinkGiveUpMs without an answer, well after the runtime's own time-out.
+constexpr enet_uint32 LinkGiveUpMs = 30000;
+constexpr enet_uint32 NoPingMs = 24u * 3600u * 1000u;
+
+void KeepLinkToTheRuntime(ENetPeer* peer) {
+    peer->packetThrottle = ENET_PEER_PACKET_THROTTLE_SCALE;
+    peer->packetThrottleAcceleration = ENET_PEER_PACKET_THROTTLE_SCALE;
+    peer->packetThrottleDeceleration = 0;
+    enet_peer_ping_interval(peer, NoPingMs);
+    // A limit this high leaves the give-up time alone to decide.
+    enet_peer_timeout(peer, 1024, LinkGiveUpMs, LinkGiveUpMs);
+}
+
+}  // namespace
+
 EnetTransport::EnetTransport() = default;
 
 EnetTransport::~EnetTransport() { Close(); }
@@ -168,6 +192,7 @@ PeerHandle EnetTransport::Connect(const Endpoint& remote) {
         _error = "no free link slot to connect to " + remote.ToString();
         return 0;
     }
+    KeepLinkToTheRuntime(peer);
     PeerHandle handle = ++_nextHandle;
     Link& link = _links[handle];
     link = Link{peer, handle, remote, false};
@@ -243,6 +268,7 @@ void EnetTransport::HandleEvent(_ENetEvent& event, std::vector<TransportEvent>& 
     auto* link = static_cast<Link*>(event.peer->data);
     switch (event.type) {
     case ENET_EVENT_TYPE_CONNECT: {
+        KeepLinkToTheRuntime(event.peer);
         if (link == nullptr) {
             PeerHandle handle = ++_nextHandle;
             link = &_links[handle];
