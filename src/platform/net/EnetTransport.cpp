@@ -121,12 +121,17 @@ constexpr enet_uint32 LinkGiveUpMs = 30000;
 constexpr enet_uint32 NoPingMs = 24u * 3600u * 1000u;
 
 void KeepLinkToTheRuntime(ENetPeer* peer) {
-    peer->packetThrottle = ENET_PEER_PACKET_THROTTLE_SCALE;
-    peer->packetThrottleAcceleration = ENET_PEER_PACKET_THROTTLE_SCALE;
-    peer->packetThrottleDeceleration = 0;
     enet_peer_ping_interval(peer, NoPingMs);
     // A limit this high leaves the give-up time alone to decide.
     enet_peer_timeout(peer, 1024, LinkGiveUpMs, LinkGiveUpMs);
+}
+
+// Only once the link is up: the handshake checks that both ends agree on the throttle's figures,
+// so a connecting end must offer ENet's own.
+void OpenThrottle(ENetPeer* peer) {
+    peer->packetThrottle = ENET_PEER_PACKET_THROTTLE_SCALE;
+    peer->packetThrottleAcceleration = ENET_PEER_PACKET_THROTTLE_SCALE;
+    peer->packetThrottleDeceleration = 0;
 }
 
 }  // namespace
@@ -269,6 +274,7 @@ void EnetTransport::HandleEvent(_ENetEvent& event, std::vector<TransportEvent>& 
     switch (event.type) {
     case ENET_EVENT_TYPE_CONNECT: {
         KeepLinkToTheRuntime(event.peer);
+        OpenThrottle(event.peer);
         if (link == nullptr) {
             PeerHandle handle = ++_nextHandle;
             link = &_links[handle];

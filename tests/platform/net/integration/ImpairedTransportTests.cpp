@@ -40,7 +40,14 @@ protected:
 };
 INSTANTIATE_TEST_SUITE_P(Transports, ImpairedRuntimeTest, EveryUdpTransport(), UdpTransportName);
 
-TEST_P(ImpairedRuntimeTest, ALossyLateClientStaysConnectedAndItsReliableEventsArriveInOrder) {
+// Host and client in this one process on the batched transport; over ENet a client and its
+// relay in the same process as the host do not get through the handshake, so ENet's case is the
+// whole match between processes (tests/netsession/integration/ImpairedMatchTests.cpp).
+class ImpairedBatchedRuntimeTest : public ImpairedRuntimeTest {};
+INSTANTIATE_TEST_SUITE_P(Transports, ImpairedBatchedRuntimeTest, ::testing::Values(Net::UdpTransportKind::Udp),
+                         UdpTransportName);
+
+TEST_P(ImpairedBatchedRuntimeTest, ALossyLateClientStaysConnectedAndItsReliableEventsArriveInOrder) {
     TestPeer& host = StartHost();
     TestPeer& client = StartImpairedClient("loss=30,delay=150-250,dup=20,seed=5");
     ASSERT_TRUE(RunUntil([&] { return client->ServerConnection() != nullptr; }, 20.0));
