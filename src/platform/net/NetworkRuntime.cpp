@@ -504,11 +504,6 @@ void NetworkRuntime::HandleDatagram(Connection& c, std::span<const std::uint8_t>
         return;
     }
     if (result != PacketConnection::ReceiveResult::Accepted) return;
-    // A reliable slice is sent again once its acknowledgement is overdue: the round trip, and the
-    // peer's wait for its next packet. At a fixed short delay a late link would carry every slice
-    // several times over before the first acknowledgement could come back.
-    double roundTrip = c._packets.RoundTrip().SmoothedRoundTripTime();
-    c._reliable.SetResendDelay(std::clamp(1.25 * roundTrip + 0.1, 0.1, 1.0));
     for (auto& message : c._reliable.TakeReceived()) {
         if (c._state == Connection::State::Closed || !IsRunning()) return;
         HandleMessage(c, message, true);
