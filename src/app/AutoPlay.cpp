@@ -127,12 +127,19 @@ void Act(DialogTypeId type, Engine::Ref<Dialogs::BaseDialogContext> dialog) {
 // The rows the results were made from, one line each ("row <rank> | <name> | <score>", the own
 // one marked "| own"), then the run ends: the match is over for this client. "from the host"
 // says the rows came with the host's MatchEnded.
+// Back in the lobby without the match's end: a run that lost its match fails, once.
+void QuitAfterDisconnect() {
+    static bool quit = false;
+    if (quit) return;
+    quit = true;
+    Engine::Debug::Log("AUTOPLAY: back in the lobby after a disconnect, no results");
+    Engine::Debug::Log("AUTOPLAY: done");
+    Engine::Application::Quit(AutoPlay::DisconnectedExitCode);
+}
+
 void LogResultsAndQuit(const GameplayManager& gameplay) {
     if (disconnected) {
-        // Back in the lobby without the match's end: a run that lost its match fails.
-        Engine::Debug::Log("AUTOPLAY: back in the lobby after a disconnect, no results");
-        Engine::Debug::Log("AUTOPLAY: done");
-        Engine::Application::Quit(AutoPlay::DisconnectedExitCode);
+        QuitAfterDisconnect();
         return;
     }
     const auto& rows = gameplay.LeaderboardsList();
@@ -162,7 +169,16 @@ void AutoPlay::StartIfAsked() {
             if (type == DialogTypeId::DisconnectDialog) disconnected = true;
             if (type == DialogTypeId::DeathRecapDialog) ActOnMatchScreen(type, Engine::Ref<Dialogs::BaseDialogContext>(popup));
         });
-        _popupClosedToken = popups->OnClosed.Subscribe([](DialogTypeId type) { LogPopup(type, "closed"); });
+        _popupClosedToken = popups->OnClosed.Subscribe([dialogs](DialogTypeId type) {
+            LogPopup(type, "closed");
+            // A match lost before its scene (no answer from the host, say) ends with the popup
+            // over the lobby, and no results follow.
+            if (type != DialogTypeId::DisconnectDialog || !disconnected) return;
+            Utilities::DoActionNextFrame([dialogs] {
+                if (dialogs->GetLast() != nullptr && dynamic_cast<Contexts::LobbyDialogContext*>(dialogs->GetLast()))
+                    QuitAfterDisconnect();
+            });
+        });
     }
     _openedToken = dialogs->OnOpened.Subscribe([dialogs](DialogTypeId type) {
         Engine::Debug::Log("AUTOPLAY: " + Dialogs::DialogsTypes::ToString(type) + " opened");
