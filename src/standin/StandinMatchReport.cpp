@@ -155,22 +155,19 @@ std::optional<std::vector<StandinMatchReport::PlayerRecord>> StandinMatchReport:
     return records;
 }
 
-std::optional<std::string> StandinMatchReport::FieldPastBounds(const PlayerRecord& record,
-                                                               const StandinRules::MatchBounds& bounds) {
-    if (record.trophies > bounds.trophies) return "GrantTrophies";
-    if (record.xp > bounds.xp) return "GrantXP";
-    if (record.softCurrency > bounds.softCurrency) return "GrantSC";
-    const std::tuple<const char*, const std::map<std::string, std::int64_t>&, std::int64_t> counters[] = {
-        {"QuestStatistics", record.quests, bounds.statisticCount},
-        {"AchievementStatistics", record.achievements, bounds.statisticCount},
-        {"CalendarEventStatistics", record.calendarEvents, bounds.calendarEventPoints},
-    };
-    for (const auto& [field, counts, bound] : counters) {
-        for (const auto& [name, count] : counts) {
-            if (count > bound) return std::string(field) + "." + name;
-        }
-    }
-    return std::nullopt;
+std::vector<std::string> StandinMatchReport::FieldsPastBounds(const PlayerRecord& record,
+                                                              const StandinRules::MatchBounds& bounds) {
+    std::vector<std::string> past;
+    if (record.trophies > bounds.trophies) past.emplace_back("GrantTrophies");
+    if (record.xp > bounds.xp) past.emplace_back("GrantXP");
+    if (record.softCurrency > bounds.softCurrency) past.emplace_back("GrantSC");
+    for (const auto& [name, count] : record.quests)
+        if (count > bounds.OfStatistic(name)) past.push_back("QuestStatistics." + name);
+    for (const auto& [name, count] : record.achievements)
+        if (count > bounds.OfStatistic(name)) past.push_back("AchievementStatistics." + name);
+    for (const auto& [name, count] : record.calendarEvents)
+        if (count > bounds.calendarEventPoints) past.push_back("CalendarEventStatistics." + name);
+    return past;
 }
 
 bool StandinMatchReport::GrantLevelRewards(const std::string& playerId, const std::string& catalogVersion,
@@ -311,13 +308,17 @@ Envelope StandinMatchReport::EndMatch(const FunctionCall& call, std::int64_t day
         StandinLog("EndMatch refused: session " + call.matchSessionId + " was never allocated");
         return Envelope::Error(403, "Forbidden", 1136, "NotTheSessionServer");
     }
+    // A record past the bounds is refused alone, naming its fields; the others are granted.
+    ordered_json refused = ordered_json::object();
     for (const auto& record : *records) {
-        if (auto field = FieldPastBounds(record, _rules.MatchReportBounds())) {
-            StandinLog("EndMatch refused: " + *field + " of " + record.playerId + " is more than one match grants");
-            Envelope refusal = Refusal(EconomyError::InvalidParams, "GrantOutOfBounds");
-            refusal.data["ErrorDetails"] = ordered_json{{record.playerId, ordered_json::array({*field})}};
-            return refusal;
-        }
+        std::vector<std::string> fields = FieldsPastBounds(record, _rules.MatchReportBounds());
+        if (fields.empty()) continue;
+        std::string names;
+        for (const auto& field : fields) names += (names.empty() ? "" : ", ") + field;
+        StandinLog("EndMatch: record of " + record.playerId + " refused: " + names + " more than one match grants");
+        ordered_json& list = refused[record.playerId];
+        if (!list.is_array()) list = ordered_json::array();
+        for (auto& field : fields) list.push_back(std::move(field));
     }
 
     std::string catalogVersion = kDefaultCatalog;
@@ -336,6 +337,7 @@ Envelope StandinMatchReport::EndMatch(const FunctionCall& call, std::int64_t day
             logLines.clear();
             repeated = unknown = outsiders = 0;
             for (const auto& record : *records) {
+                if (refused.contains(record.playerId)) continue;
                 // Only the match's own players are granted; the others' records are dropped alone.
                 if (!_sessions.HasPlayer(call.matchSessionId, record.playerId)) {
                     ++outsiders;
@@ -378,7 +380,8 @@ Envelope StandinMatchReport::EndMatch(const FunctionCall& call, std::int64_t day
     return Envelope::Ok(ordered_json{{"Granted", grantedCount},
                                      {"AlreadyGranted", repeated},
                                      {"UnknownPlayers", unknown},
-                                     {"NotOfTheSession", outsiders}});
+                                     {"NotOfTheSession", outsiders},
+                                     {"Refused", refused}});
 }
 
 ordered_json StandinMatchReport::RecordJson(const PlayerRecord& record) {

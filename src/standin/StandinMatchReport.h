@@ -21,9 +21,9 @@ class StandinMatchReports;
 
 // The backend function EndMatch: the match server's report of what each player earned. Taken only
 // with the match server's credential and with the match's session id in kMatchSessionHeader, for
-// a session the hosting agent allocated, for players the match server checked in to that session,
-// and with no grant past the rules' bounds for one match (else the report is refused whole). Per
-// record: XP into "playerProgress"; trophies into the daily "trophiesRewards" (a fresh record once
+// a session the hosting agent allocated, for players the match server checked in to that session; a
+// record with a grant past the rules' bounds for one match is refused alone, named in the answer
+// with its fields. Per record: XP into "playerProgress"; trophies into the daily "trophiesRewards" (a fresh record once
 // the day's has expired); soft currency only while the day's "CoinsCollectedToday" is below
 // `SoftCurrencyMaxRewardPerDay` of "MatchRewardsControllerSettings"; battle stars into
 // "battlePass", Christmas and Easter points into "calendarEvents"; quest and achievement counts
@@ -59,9 +59,9 @@ public:
     static std::optional<std::int64_t> ExpiresUnix(const nlohmann::ordered_json& record);
     // An empty "trophiesRewards" for the day of `dayNowUnix`, expiring at its end.
     static nlohmann::ordered_json FreshTrophiesRecord(std::int64_t dayNowUnix);
-    // The first field of `record` past `bounds` ("GrantSC", "QuestStatistics.RamKill", ...); none
+    // The fields of `record` past `bounds` ("GrantSC", "QuestStatistics.RamKill", ...); empty
     // when every grant is within them.
-    static std::optional<std::string> FieldPastBounds(const PlayerRecord& record, const StandinRules::MatchBounds& bounds);
+    static std::vector<std::string> FieldsPastBounds(const PlayerRecord& record, const StandinRules::MatchBounds& bounds);
     // A season event's read-only record ("battlePass", or an entry of "calendarEvents"): kept while
     // it belongs to the running season and has not expired, otherwise started afresh for that season.
     static nlohmann::ordered_json SeasonRecord(nlohmann::ordered_json record,

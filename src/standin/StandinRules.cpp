@@ -82,6 +82,17 @@ std::string EventClass(const json& event) {
 
 }  // namespace
 
+std::int64_t StandinRules::MatchBounds::OfStatistic(const std::string& name) const {
+    static const std::set<std::string> trophyCounts = {"TrophiesSportKart", "TrophiesOffroadKart", "TrophiesBattleKart",
+                                                        "VictoryPoints", "VictoryPointsPerMatch"};
+    static const std::set<std::string> damageCounts = {"DamageSodaLauncher", "DamageRollerGrill", "DamageMine"};
+    static const std::set<std::string> milesCounts = {"Drive", "DriveHighway", "DriveOffroad"};
+    if (trophyCounts.count(name) > 0) return trophies;
+    if (damageCounts.count(name) > 0) return damageCount;
+    if (milesCounts.count(name) > 0) return milesCount;
+    return statisticCount;
+}
+
 bool StandinRules::Load(const std::filesystem::path& contentDir, std::string& error) {
     bool present = false;
     auto karts = ReadJsonFile(contentDir / "staticdata" / "karts.json", present, error);
@@ -125,6 +136,8 @@ bool StandinRules::Load(const std::filesystem::path& contentDir, std::string& er
             {"MaxGrantSC", &_matchBounds.softCurrency},
             {"MaxCalendarEventPoints", &_matchBounds.calendarEventPoints},
             {"MaxStatisticCount", &_matchBounds.statisticCount},
+            {"MaxDamageCount", &_matchBounds.damageCount},
+            {"MaxMilesCount", &_matchBounds.milesCount},
         };
         for (const auto& [name, value] : members) {
             auto it = bounds->find(name);

@@ -31,16 +31,25 @@ public:
     static constexpr int DefaultBuyingPerksLimit = 3;
     static constexpr std::int64_t DefaultSoftCurrencyMaxRewardPerDay = 200;
 
-    // The most one match report may grant a player, field by field; a report past any of them is
-    // refused whole. Read from backend/matchbounds.json; these defaults stand without it.
+    // The most one match report may grant a player, field by field; a record past any of them is
+    // refused alone. Read from backend/matchbounds.json; these defaults stand without it. How
+    // each follows from the match rules is written beside its row in docs/backend-api.md.
     struct MatchBounds {
+        // Also every statistic that counts trophies (the "Trophies..." quests, "VictoryPoints...").
         std::int64_t trophies = 50000;
         std::int64_t xp = 2000;
         std::int64_t softCurrency = 1000;
         // Points of one calendar event ("BattlePass", "Christmas", "Easter").
         std::int64_t calendarEventPoints = 1000;
-        // One quest or achievement counter.
+        // One quest or achievement counter of events (kills, pickups, purchases, ...).
         std::int64_t statisticCount = 1000;
+        // One statistic of damage dealt ("DamageSodaLauncher", "DamageRollerGrill", "DamageMine").
+        std::int64_t damageCount = 60000;
+        // One statistic of miles driven ("Drive", "DriveHighway", "DriveOffroad").
+        std::int64_t milesCount = 50;
+
+        // The bound of one quest or achievement statistic, by its name.
+        std::int64_t OfStatistic(const std::string& name) const;
     };
 
     // Reads staticdata/karts.json, staticdata/perks.json, staticdata/levelprogress.json,

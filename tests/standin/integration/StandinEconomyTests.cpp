@@ -514,7 +514,7 @@ TEST_F(StandinEconomyTest, AReportIsGrantedOncePerSessionAndPlayerAlsoAcrossARes
 
 // The credential is shared by every match server: a report counts only for a session the agent
 // allocated, for the players checked in to it, and within what one match can grant.
-TEST_F(StandinEconomyTest, AReportIsTakenOnlyForAnAllocatedSessionItsPlayersAndGrantsWithinTheBounds) {
+TEST_F(StandinEconomyTest, AReportIsTakenOnlyForAnAllocatedSessionItsPlayersAndARecordPastTheBoundsIsRefusedAlone) {
     Account& player = AddAccount("bounded");
     Account& mate = AddAccount("mate");
     Account& outsider = AddAccount("outsider");
@@ -526,8 +526,8 @@ TEST_F(StandinEconomyTest, AReportIsTakenOnlyForAnAllocatedSessionItsPlayersAndG
     EXPECT_EQ(Refused(EndMatch(Report({Record(player.playerId, 10, 20, 30)}), "never-allocated")),
               "NotTheSessionServer");
 
-    // Each field past its bound (content/backend/matchbounds.json) refuses the whole report,
-    // naming the player and the field; the other player's fair record is not granted either.
+    // Each field past its bound (content/backend/matchbounds.json) refuses that record alone,
+    // naming the player and the field; the other player's fair record is granted, once.
     struct Case {
         const char* field;
         std::function<void(json&)> inflate;
@@ -537,31 +537,51 @@ TEST_F(StandinEconomyTest, AReportIsTakenOnlyForAnAllocatedSessionItsPlayersAndG
         {"GrantTrophies", [](json& r) { r["GrantTrophies"] = 50001; }},
         {"GrantXP", [](json& r) { r["GrantXP"] = 2001; }},
         {"QuestStatistics.RamKill", [](json& r) { r["QuestStatistics"]["RamKill"] = 1001; }},
+        {"QuestStatistics.TrophiesSportKart", [](json& r) { r["QuestStatistics"]["TrophiesSportKart"] = 50001; }},
+        {"QuestStatistics.DamageMine", [](json& r) { r["QuestStatistics"]["DamageMine"] = 60001; }},
+        {"QuestStatistics.Drive", [](json& r) { r["QuestStatistics"]["Drive"] = 51; }},
         {"AchievementStatistics.Kill", [](json& r) { r["AchievementStatistics"]["Kill"] = 99999; }},
         {"CalendarEventStatistics.BattlePass", [](json& r) { r["CalendarEventStatistics"]["BattlePass"] = 1001; }},
     };
+    bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         json inflated = Record(mate.playerId, 10, 20, 30);
         c.inflate(inflated);
-        json refused = EndMatch(Report({Record(player.playerId, 10, 20, 30), inflated}), "bounded-1");
-        EXPECT_EQ(Refused(refused), "GrantOutOfBounds");
-        EXPECT_EQ(refused["data"]["ErrorDetails"], json({{mate.playerId, json::array({c.field})}})) << refused.dump();
+        json answer = EndMatch(Report({Record(player.playerId, 10, 20, 30), inflated}), "bounded-1");
+        ASSERT_EQ(Refused(answer), "") << answer.dump();
+        EXPECT_EQ(answer["data"]["Refused"], json({{mate.playerId, json::array({c.field})}})) << answer.dump();
+        EXPECT_EQ(answer["data"].value("Granted", -1), first ? 1 : 0);
+        EXPECT_EQ(answer["data"].value("AlreadyGranted", -1), first ? 0 : 1);
+        first = false;
     }
-    for (Account* account : {&player, &mate, &outsider}) {
+    // A record past two bounds is named with both.
+    json twice = Record(mate.playerId, 50001, 2001, 30);
+    json both = EndMatch(Report({twice}), "bounded-1");
+    EXPECT_EQ(both["data"]["Refused"], json({{mate.playerId, json::array({"GrantTrophies", "GrantXP"})}})) << both.dump();
+    EXPECT_EQ(Amount(Wallet(player), "SC"), 30);
+    for (Account* account : {&mate, &outsider}) {
         std::uint32_t version = 0;
         ReadOnly(*account, &version);
         EXPECT_EQ(version, 0u) << account->customId;
         EXPECT_EQ(Amount(Wallet(*account), "SC"), 0) << account->customId;
     }
+    EXPECT_NE(Standin().Log().find("EndMatch: record of " + mate.playerId + " refused: GrantTrophies, GrantXP"),
+              std::string::npos);
 
-    // At the bounds themselves the report is taken.
+    // At the bounds themselves the record is taken: a trophy quest counts up to the trophies' bound.
     json atBounds = Record(mate.playerId, 50000, 2000, 1000, {{"BattlePass", 1000}});
     atBounds["QuestStatistics"]["RamKill"] = 1000;
+    atBounds["QuestStatistics"]["TrophiesSportKart"] = 50000;
+    atBounds["QuestStatistics"]["DamageMine"] = 60000;
+    atBounds["QuestStatistics"]["Drive"] = 50;
     json granted = EndMatch(Report({Record(player.playerId, 10, 20, 30), atBounds}), "bounded-1");
     ASSERT_EQ(Refused(granted), "") << granted.dump();
-    EXPECT_EQ(granted["data"].value("Granted", 0), 2);
+    EXPECT_EQ(granted["data"].value("Granted", 0), 1);
+    EXPECT_EQ(granted["data"].value("AlreadyGranted", 0), 1);
+    EXPECT_TRUE(granted["data"]["Refused"].empty()) << granted.dump();
     EXPECT_EQ(Amount(Wallet(mate), "SC"), 1000);
+    EXPECT_EQ(Amount(Wallet(player), "SC"), 30);
 
     // A record of a player the session never checked in is skipped alone, logged with its grants;
     // the match's own players are granted.
