@@ -104,11 +104,19 @@ void DeathController::Kill(Kart* kart) {
 void DeathController::PlayKillAnimation(Kart* kart) {
     Engine::Ref<Kart> ref(kart);
     const int id = ++_lastAnimation;
+    std::weak_ptr<int> alive = _alive;
     Tweening::SequenceHandle animation = Utilities::DoActionDelayed(
-        [this, ref, id] {
+        [this, alive, ref, id] {
+            if (alive.expired() || _disposed) return;
             std::erase_if(_animations, [id](const auto& entry) { return entry.first == id; });
             // A kart destroyed during its animation has nothing left to end.
-            if (Kart* alive = ref.Get()) OnKillAnimationFinishedHandler(alive);
+            Kart* kart = ref.Get();
+            if (kart == nullptr) return;
+            // What the end sets off may end the match and dispose this controller; its owner
+            // keeps it until the handler has returned.
+            ++_running;
+            OnKillAnimationFinishedHandler(kart);
+            --_running;
         },
         DEATH_ANIMATION_DURATION);
     _animations.emplace_back(id, animation);
@@ -116,6 +124,8 @@ void DeathController::PlayKillAnimation(Kart* kart) {
 
 void DeathController::OnKillAnimationFinishedHandler(Kart* kart) {
     OnDeath.Raise(kart);
+    // A listener ended the match: the rest belongs to a match that is over.
+    if (_disposed) return;
     if (auto* audio = kart->GetComponent<TarnwellKartPhysics::KartAudio>()) audio->Mute();
 
     GameplayManager* gameplay = Gameplay(kart);
@@ -159,6 +169,7 @@ void DeathController::DestroyBot(Kart* kart) {
 }
 
 void DeathController::Dispose() {
+    _disposed = true;
     for (const auto& entry : _karts)
         if (Kart* kart = entry.Get()) Leave(kart);
     _karts.clear();

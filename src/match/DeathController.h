@@ -66,6 +66,9 @@ public:
     void DoDelayed(std::function<void()> call, float seconds);
     // Pending delayed calls.
     std::size_t PendingCalls() const { return _sequences.size(); }
+    // A kill animation's end is being handled right now (its owner must not delete it yet).
+    bool Running() const { return _running > 0; }
+    bool Disposed() const { return _disposed; }
 
 protected:
     // The match's end on this peer: at rank 4 or worse the lost-match sound, and the own player's
@@ -91,6 +94,8 @@ private:
 
     std::vector<std::pair<int, Tweening::SequenceHandle>> _animations;
     int _lastAnimation = 0;
+    int _running = 0;
+    bool _disposed = false;
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };
 

@@ -87,13 +87,20 @@ void KartManager::Dispose() {
     _karts.clear();
     _spawnPoints.clear();
     _topPlayer.Reset();
-    if (_deathController) _deathController->Dispose();
-    _deathController.reset();
+    RetireDeathController();
     if (_matchmakingHelper) _matchmakingHelper->ExpectedBots.clear();
 }
 
+void KartManager::RetireDeathController() {
+    if (_deathController) {
+        _deathController->Dispose();
+        _retiredDeathControllers.push_back(std::move(_deathController));
+    }
+    std::erase_if(_retiredDeathControllers, [](const auto& retired) { return !retired->Running(); });
+}
+
 void KartManager::ModeChangedHandler(Enumerators::GameplayMode mode) {
-    if (_deathController) _deathController->Dispose();
+    RetireDeathController();
     switch (mode) {
         case Enumerators::GameplayMode::Tutorial:
             _deathController = std::make_unique<DeathControllerTutorial>();

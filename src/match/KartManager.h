@@ -151,6 +151,11 @@ private:
     Marvane::GameplayManager* _gameplay = nullptr;
     Marvane::DataManager* _data = nullptr;
     std::unique_ptr<Marvane::DeathController> _deathController;
+    // Disposed controllers still inside one of their own handlers (a death's end that finished
+    // the match): kept until that handler has returned.
+    std::vector<std::unique_ptr<Marvane::DeathController>> _retiredDeathControllers;
+    // Disposes the current controller and lets go of every retired one no handler runs in.
+    void RetireDeathController();
     Engine::Ref<Kart> _myKart;
     std::vector<Engine::Ref<Kart>> _karts;
     std::unique_ptr<Marvane::MatchmakingHelper> _matchmakingHelper;
