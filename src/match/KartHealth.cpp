@@ -34,6 +34,24 @@ namespace Marvane {
 
 namespace {
 
+// The killer's name, or what killed the kart when no other kart did.
+std::string DeathText(const TarnwellKartPhysics::Kart* victim, const TarnwellKartPhysics::Kart* killer,
+                      DamageReasonId reason) {
+    const std::string name = victim != nullptr ? victim->KartName() : std::string();
+    if (killer != nullptr && killer != victim) return name + " <color=yellow> was killed by </color>" + killer->KartName();
+    if (killer != nullptr) return name + " <color=yellow> was killed by </color>its own hand";
+    const char* cause = "nobody";
+    switch (reason) {
+        case DamageReasonId::Suicide: cause = "its own hand"; break;
+        case DamageReasonId::RamKill: cause = "a ram"; break;
+        case DamageReasonId::CollisionWithEnvironment: cause = "the environment"; break;
+        case DamageReasonId::WeaponFromAnotherKart: cause = "a weapon"; break;
+        case DamageReasonId::OutOfZone: cause = "the zone"; break;
+        case DamageReasonId::CollisionWithTrain: cause = "the train"; break;
+    }
+    return name + " <color=yellow> was killed by </color>" + cause;
+}
+
 using Quest = Enumerators::QuestObjective;
 using Achievement = Enumerators::AchievementObjective;
 using KartTypeId = Enumerators::KartTypeId;
@@ -190,7 +208,8 @@ int KartHealth::TakeDamage(DamageParameters& parameters) {
                 lives->SetMyDeathInfo(parameters);
             }
         }
-        if (dealer != nullptr) {
+        // A kart that killed itself (its own mine, its own blast) scores nothing by it.
+        if (dealer != nullptr && dealer != _kart) {
             KartKillProcessor(parameters, _kart, gameplay).Execute();
             CountKillProgress(parameters);
             float scavenger = 0;
@@ -200,8 +219,7 @@ int KartHealth::TakeDamage(DamageParameters& parameters) {
                 dealer->Health->Heal(scavenger);
         }
         OnDie(_kart, dealer);
-        Engine::Debug::Log((_kart ? _kart->KartName() : std::string()) + " <color=yellow> was killed by </color>" +
-                           (dealer ? dealer->KartName() : std::string()));
+        Engine::Debug::Log(DeathText(_kart, dealer, parameters.Reason.Id));
     }
     ScheduleClassicLeaderboard();
     return amount;
@@ -312,6 +330,14 @@ void KartHealth::UpdateFromNetwork(int value) {
     _currentValue = value;
     OnChanged(_kart);
     OnDamage(_kart, previous - value);
+}
+
+void KartHealth::DieByOwnersWord() {
+    GameplayManager* gameplay = GameplayOf(_kart);
+    if (gameplay == nullptr || !gameplay->RoundStarted() || _currentValue > 0) return;
+    OnDie(_kart, nullptr);
+    Engine::Debug::Log((_kart ? _kart->KartName() : std::string()) +
+                       " <color=yellow> died </color>by its own peer's word");
 }
 
 void KartHealth::TriggerOnChanged() { OnChanged(_kart); }

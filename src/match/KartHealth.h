@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "netschema/WireEnums.h"
 #include "platform/engine/Event.h"
 
@@ -44,7 +46,8 @@ public:
     float CurrentPercent() const { return _maxValue > 0 ? _currentValue * 100.0f / _maxValue : 0.0f; }
 
     // The damage really applied: 0 before the round, for an invincible or dead kart and for
-    // what rounds below 1. A fatal hit with a dealer is classified as a kill before OnDie.
+    // what rounds below 1. A fatal hit with a dealer other than the kart itself is classified as
+    // a kill before OnDie; one of its own credits it nothing.
     int TakeDamage(DamageParameters& parameters);
     // Heals `percentage` of the effective maximum (the product cut to a whole number).
     int Heal(float percentage);
@@ -60,6 +63,10 @@ public:
     bool IsSpectated() const;
     // Takes the owner's value: raises OnChanged, then OnDamage with the difference (any sign).
     void UpdateFromNetwork(int value);
+    // The owner's word of its kart's death reached a copy that was still alive when it came (the
+    // host's copy of a client's kart): the death is raised here as one with no killer. Nothing
+    // outside the round or for a kart that is not at 0.
+    void DieByOwnersWord();
     void TriggerOnChanged();
     void Dispose();
 

@@ -227,10 +227,11 @@ bool KartStateGuard::Explains(NetworkId kart, Judged what) const {
 
 void KartStateGuard::KartDied(NetworkId kart) {
     _deaths[kart.Value] = Now();
-    if (!_countedDeaths.insert(kart.Value).second) return;
+    if (!_deadKarts.insert(kart.Value).second) return;
     const Net::NetworkEntity* entity = _runtime.FindEntity(kart);
     if (entity == nullptr || !entity->OwnerConnection()) return;
-    const int seen = ++_deathsSeen[entity->OwnerConnection().Number];
+    std::vector<double>& seen = _deathsSeen[entity->OwnerConnection().Number];
+    seen.push_back(Now());
     Engine::GameObject* object = entity->gameObject();
     const auto* copy = object != nullptr ? object->GetComponent<TarnwellKartPhysics::Kart>() : nullptr;
     if (copy == nullptr || copy->_gameplayManager == nullptr ||
@@ -238,13 +239,28 @@ void KartStateGuard::KartDied(NetworkId kart) {
         return;
     const int lives = copy->Player != nullptr ? copy->Player->Data().PlayerStatistics.maxDeathCount
                                               : DeathControllerImmortal::MAX_RESPAWNS;
-    if (seen < lives) OpenRespawnWindows(kart, RespawnSeconds());
+    if (static_cast<int>(seen.size()) >= lives) return;
+    OpenRespawnWindows(kart, RespawnSeconds());
+    _respawning.insert(kart.Value);
+    _respawnStays.insert(entity->OwnerConnection().Number);
 }
 
 int KartStateGuard::DeathsSeen(ConnectionId client) const {
     auto it = _deathsSeen.find(client.Number);
-    return it == _deathsSeen.end() ? 0 : it->second;
+    return it == _deathsSeen.end() ? 0 : static_cast<int>(it->second.size());
 }
+
+int KartStateGuard::DeathsSettled(ConnectionId client) const {
+    auto it = _deathsSeen.find(client.Number);
+    if (it == _deathsSeen.end()) return 0;
+    Net::Connection* owner = _runtime.FindConnection(client);
+    const double settled = Now() - (owner != nullptr ? owner->RoundTripTime() : 0.0f) - SpawnWindowMargin;
+    return static_cast<int>(std::count_if(it->second.begin(), it->second.end(), [settled](double at) { return at <= settled; }));
+}
+
+bool KartStateGuard::LifeOver(NetworkId kart) const { return _deadKarts.count(kart.Value) > 0; }
+
+bool KartStateGuard::TakeRespawnStay(ConnectionId client) { return _respawnStays.erase(client.Number) > 0; }
 
 float KartStateGuard::RespawnSeconds() {
     auto* config = OptionalService<::Core::Managers::GameConfigManager>();
@@ -277,6 +293,11 @@ bool KartStateGuard::AdmitKart(ConnectionId client, NetworkId kart) {
     // A kart that was admitted but has not attached yet counts as live all the same.
     bool hasLive = live != _liveKarts.end() &&
                    (!live->second.attached || _runtime.FindEntity(live->second.kart) != nullptr);
+    // A kart dead with a life left is replaced however long its player took over the recap.
+    if (hasLive && _respawning.erase(live->second.kart.Value) > 0) {
+        _switchWindows.erase(client.Number);
+        hasLive = false;
+    }
     if (hasLive) {
         if (!SwitchWindowOpen(client)) {
             RefuseKart(client, KartRefusal::SecondKart, live->second.kart.ToString() + " is still live");
@@ -377,14 +398,22 @@ void KartStateGuard::Check(Net::ClientStateUpdate& update) {
         } else {
             // The owner's word of its death can reach the host before the hit does.
             if (claimed <= 0 && accepted.health > 0) KartDied(kart);
+            // Its word of the kart alive again after its death starts the kart's next life.
+            if (claimed > 0 && accepted.health <= 0) {
+                _deadKarts.erase(kart.Value);
+                _respawning.erase(kart.Value);
+            }
             accepted.health = claimed;
         }
     }
+    // A wreck takes no damage and goes nowhere: at 0 the owner may hold it invincible and frozen
+    // for as long as its player stays on the recap and in the respawn stay.
+    const bool wreck = accepted.health <= 0;
     // A flag the owner set inside a window and never cleared is held off once the window closes,
     // on the next update the owner sends.
     bool invincible = update.Carries(KartState::InvincibleProperty) ? update.BoolValue(KartState::InvincibleProperty)
                                                                      : accepted.invincible;
-    if (invincible && !Explains(kart, Judged::Invincible)) {
+    if (invincible && !wreck && !Explains(kart, Judged::Invincible)) {
         update.PutBoolValue(KartState::InvincibleProperty, false);
         accepted.invincible = false;
         Refuse(client, Judged::Invincible, kart);
@@ -395,7 +424,7 @@ void KartStateGuard::Check(Net::ClientStateUpdate& update) {
     CheckKind(update, KartState::BoosterProperty, Judged::Booster, accepted.booster);
     bool canMove = update.Carries(KartState::CanMoveProperty) ? update.BoolValue(KartState::CanMoveProperty)
                                                               : accepted.canMove;
-    if (!canMove && !Explains(kart, Judged::CanMove)) {
+    if (!canMove && !wreck && !Explains(kart, Judged::CanMove)) {
         update.PutBoolValue(KartState::CanMoveProperty, true);
         accepted.canMove = true;
         Refuse(client, Judged::CanMove, kart);

@@ -5,6 +5,7 @@
 #include <string>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "match/KartMotionGuard.h"
 #include "platform/net/NetworkId.h"
@@ -97,13 +98,23 @@ public:
     // A client's state update of its kart, before the host applies and relays it.
     void Check(Net::ClientStateUpdate& update);
 
-    // The host's copy of the kart reached 0 health now (by its own damage pipeline, or by its
-    // owner's word in Check). A client's kart counts once as a death of that client; in the lives
-    // mode a death with a life left opens the respawn windows.
+    // The host's copy of the kart reached 0 health now, by its own damage pipeline or by its
+    // owner's word (Check). A kart's death counts once per life, whichever of the two comes
+    // first; its life starts again when its owner's word shows it alive after its death. In the
+    // lives mode a death with a life left opens the respawn windows.
     void KartDied(NetworkId kart);
-    // The deaths of the client's karts the host has seen in this match: the floor of the count
-    // the client may claim.
+    // The deaths of the client's karts the host has seen in this match.
     int DeathsSeen(ConnectionId client) const;
+    // Those of them seen longer ago than the owner's round trip and the margin: the floor of the
+    // count the client may claim. An honest client's own count reaches the host inside that time
+    // even when the host saw the death first.
+    int DeathsSettled(ConnectionId client) const;
+    // Whether the kart's current life has ended on the host.
+    bool LifeOver(NetworkId kart) const;
+    // The client's kart died with a life left and its respawn stay has not been left yet: its
+    // station leave is the end of that stay (the revive puts it in a station the host never saw
+    // it drive into). True once per such death.
+    bool TakeRespawnStay(ConnectionId client);
     // After a death of a client's kart with a life left: until the revive is over (the recap,
     // the revive's invincibility and the station stay, the owner's round trip and the margin)
     // the wreck may stay invincible and frozen, and the client may take one replacement kart.
@@ -172,8 +183,14 @@ private:
     std::map<std::pair<std::uint64_t, int>, double> _pickupWindows;
     // Per kart, when its health last reached 0 on the host.
     std::map<std::uint64_t, double> _deaths;
-    std::map<std::uint32_t, int> _deathsSeen;
-    std::set<std::uint64_t> _countedDeaths;
+    // Per client, when each of its counted deaths was seen.
+    std::map<std::uint32_t, std::vector<double>> _deathsSeen;
+    // Karts whose current life has ended on the host.
+    std::set<std::uint64_t> _deadKarts;
+    // Karts dead with a life left; their client may take one new kart without a switch window.
+    std::set<std::uint64_t> _respawning;
+    // Clients owed a respawn stay's leave.
+    std::set<std::uint32_t> _respawnStays;
     std::map<std::uint32_t, ClientKart> _liveKarts;
     std::map<std::pair<std::uint32_t, Judged>, int> _valueRefusals;
     std::map<std::pair<std::uint32_t, KartRefusal>, int> _kartRefusals;

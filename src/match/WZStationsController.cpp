@@ -591,13 +591,16 @@ bool WZStationsController::InStayWindow(std::uint32_t connection, int stationId)
 
 bool WZStationsController::AcceptLeave(ConnectionId sender, NetworkId kart) {
     Net::NetworkRuntime* host = _hostRuntime;
+    if (host == nullptr) return false;
     auto it = _hostVisits.find(sender.Number);
-    if (host == nullptr || it == _hostVisits.end() || it->second.stationId < 0 || it->second.left) {
+    const bool visiting = it != _hostVisits.end() && it->second.stationId >= 0 && !it->second.left;
+    // A revive puts the kart straight into a station's stay, with no drive through its entrance.
+    if (!visiting && !KartStateGuard::Of(*host).TakeRespawnStay(sender)) {
         Engine::Debug::LogWarning("WZStationLeaveEvent from connection " + std::to_string(sender.Number) +
                                   " without a stay: dropped");
         return false;
     }
-    HostVisit& visit = it->second;
+    HostVisit& visit = _hostVisits[sender.Number];
     visit.left = true;
     const float rtt = host->FindConnection(sender) != nullptr ? host->FindConnection(sender)->RoundTripTime() : 0.0f;
     const float invincible = (_settings != nullptr ? _settings->invincibilityDuration : 5) + rtt + kWindowMargin;

@@ -378,10 +378,11 @@ void MatchPlayerBehaviour::ApplyCommandToState(MatchPlayerCommand& command) {
         out.SetMaxDeathCount(std::clamp(out.MaxDeathCount(), 1, MAX_RESPAWNS));
     }
     // The owner counts its own deaths, so one that never counts would never be defeated: the
-    // deaths the host saw of its karts are the least it may claim.
+    // deaths the host saw of its karts, once the client's own count of them has had time to
+    // come, are the least it may claim.
     Net::Connection* controller = entity() != nullptr ? entity()->Controller() : nullptr;
     const KartStateGuard* guard = controller != nullptr ? KartStateGuard::Find(RunningRuntime()) : nullptr;
-    const int seen = guard != nullptr ? guard->DeathsSeen(controller->Id()) : 0;
+    const int seen = guard != nullptr ? guard->DeathsSettled(controller->Id()) : 0;
     if (out.DeathCount() < seen) {
         NoteViolation(FewerDeathsThanSeen, "claimed " + std::to_string(out.DeathCount()) + " deaths where the host saw " +
                                                std::to_string(seen));

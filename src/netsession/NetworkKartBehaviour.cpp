@@ -146,7 +146,12 @@ void NetworkKartBehaviour::OnHealthChanged() {
         return;
     }
     if (IsOwner() && kart->Health->CurrentValue() != _ownerHealthWritten) return;
+    const bool wasAlive = kart->Health->IsAlive();
     kart->Health->UpdateFromNetwork(s->Health());
+    // The owner decides its kart's health; its word of a death the host's copy has not had yet
+    // is a death of that copy too, so the host runs the wreck, the respawn and the counts.
+    if (wasAlive && !kart->Health->IsAlive() && !IsOwner() && _runtime != nullptr && _runtime->IsServer())
+        kart->Health->DieByOwnersWord();
 }
 
 void NetworkKartBehaviour::OnWeaponChanged() {
