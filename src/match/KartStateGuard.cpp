@@ -58,6 +58,7 @@ const char* RefusalName(KartStateGuard::KartRefusal why) {
         case KartStateGuard::KartRefusal::UnknownKart: return "a kart not in the game";
         case KartStateGuard::KartRefusal::UnknownSkin: return "a skin the kart does not have";
         case KartStateGuard::KartRefusal::SecondKart: return "a second kart";
+        case KartStateGuard::KartRefusal::NotOwned: return "what its player does not own";
     }
     return "?";
 }

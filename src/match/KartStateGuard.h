@@ -39,7 +39,7 @@ public:
     // The values judged here.
     enum class Judged : std::uint8_t { Health, Invincible, CanMove, Weapon, Booster };
     // Why a client's new kart was refused.
-    enum class KartRefusal : std::uint8_t { NoToken, OtherSeat, UnknownKart, UnknownSkin, SecondKart };
+    enum class KartRefusal : std::uint8_t { NoToken, OtherSeat, UnknownKart, UnknownSkin, SecondKart, NotOwned };
     // Why a client's new projectile was refused: its token names no kart of the sender.
     enum class ProjectileRefusal : std::uint8_t { NoToken, NotOwnKart };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <map>
 #include <functional>
 
 #include "app/CommandLine.h"
@@ -69,6 +70,12 @@ std::string LocalTime() {
 
 std::string IdText(const Net::Connection& connection) { return std::to_string(connection.Id().Number); }
 
+// What each verified player of a host runtime owns, by connection number, as read at its connect.
+std::map<const Net::NetworkRuntime*, std::map<std::uint32_t, PlayerLoadout>>& Loadouts() {
+    static std::map<const Net::NetworkRuntime*, std::map<std::uint32_t, PlayerLoadout>> loadouts;
+    return loadouts;
+}
+
 }  // namespace
 
 ServerNetworkManager::ServerNetworkManager(NetworkManager* network) : _network(network) {
@@ -120,8 +127,9 @@ void ServerNetworkManager::OnStartDone() {
 }
 
 void ServerNetworkManager::InstallClientEntityCheck(Net::NetworkRuntime& runtime) {
-    // A fresh session: nothing any earlier one's clients did counts.
+    // A fresh session: nothing any earlier one's clients did or owned counts.
     KartStateGuard::Release(runtime);
+    Loadouts().erase(&runtime);
     runtime.SetClientEntityCheck(
         [&runtime](const Net::ClientEntityRequest& request) { return CheckClientEntity(runtime, request); });
 }
@@ -152,6 +160,18 @@ bool ServerNetworkManager::CheckClientEntity(Net::NetworkRuntime& runtime, const
         guard.RefuseKart(client, KartStateGuard::KartRefusal::UnknownSkin,
                          "kart " + std::to_string(token->kartId) + ", skin " + std::to_string(token->skinId));
         return false;
+    }
+    // A kart switch may bring any kart of the squad, but only one the player owns, as it was
+    // read at its connect.
+    auto loadouts = Loadouts().find(&runtime);
+    if (loadouts != Loadouts().end()) {
+        auto loadout = loadouts->second.find(client.Number);
+        if (loadout != loadouts->second.end()) {
+            if (auto why = loadout->second.Refusal(token->kartId, token->skinId, token->suit, token->perks)) {
+                guard.RefuseKart(client, KartStateGuard::KartRefusal::NotOwned, *why);
+                return false;
+            }
+        }
     }
     if (!guard.Motion().AdmitSpawn(client, request.Id, request.Position, guard.SwitchWindowOpen(client))) return false;
     return guard.AdmitKart(client, request.Id);
@@ -340,6 +360,13 @@ void ServerNetworkManager::OnTicketChecked(const std::weak_ptr<Net::Connection>&
     } else if (!_noPlayerListWarned) {
         _noPlayerListWarned = true;
         Engine::Debug::LogWarning("The hosting agent gave no player list: connections are checked by ticket alone");
+    }
+    if (result.loadout) {
+        if (auto why = result.loadout->Refusal(token->kartId, token->skinId, token->suit, token->perks)) {
+            Refuse(*connection, "its connect token claims " + *why);
+            return;
+        }
+        Loadouts()[&Runtime()][connection->Id().Number] = *result.loadout;
     }
     listed->verification = ClientConnection::Verification::Verified;
     listed->verifiedId = result.playerId;
@@ -616,12 +643,23 @@ void ServerNetworkManager::CheckTicket(const std::string& ticket, const std::str
     request.SessionTicket = ticket;
     request.PlayerId = playerId;
     auto shared = std::make_shared<std::function<void(const TicketCheckResult&)>>(std::move(done));
-    auto onResult = [shared](const GameBackend::AuthenticateSessionTicketResult& answer) {
+    const std::string session = _sessionName;
+    auto onResult = [shared, session](const GameBackend::AuthenticateSessionTicketResult& answer) {
         TicketCheckResult result;
         result.outcome = TicketCheckResult::Outcome::Verified;
         result.playerId = answer.PlayerId;
         result.continentCode = answer.ContinentNumber().value_or(0);
-        (*shared)(result);
+        // What the player may play comes from the backend's record of it, read once the ticket
+        // has made it a player of this session; without it the whole check is asked again.
+        GameBackend::ServerGetUserInventoryRequest inventory;
+        inventory.PlayerId = answer.PlayerId;
+        GameBackend::GameBackendClient::ServerGetUserInventory(
+            inventory, session,
+            [shared, result](const GameBackend::GetUserInventoryResult& owned) mutable {
+                result.loadout = PlayerLoadout::FromInventory(owned.Inventory);
+                (*shared)(result);
+            },
+            [shared](const BackendError&) { (*shared)(TicketCheckResult{}); });
     };
     auto onError = [shared](const BackendError& error) {
         TicketCheckResult result;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/SceneLoadingSettings.h"
+#include "netsession/PlayerLoadout.h"
 #include "platform/net/NetworkId.h"
 #include "netsession/DisconnectReason.h"
 #include "platform/engine/Event.h"
@@ -39,6 +40,9 @@ struct TicketCheckResult {
     Outcome outcome = Outcome::Failed;
     std::string playerId;
     int continentCode = 0;
+    // With a verified ticket, what the backend's record says the player owns; none when the
+    // check did not read it (then the connect token's kart, skin, suit and perks go unjudged).
+    std::optional<PlayerLoadout> loadout;
 };
 
 // One client connection the host has seen; created on connect, removed on disconnect (or at

@@ -200,6 +200,10 @@ private:
     // Server/GetPlayerStatistics {PlayerId, StatisticNames}: as the client's read, for a player
     // the match session checked in, with the match server's credential.
     Envelope ServerReadStatistics(const nlohmann::json& body, bool fromMatchServer, const std::string& matchSessionId);
+    // Server/GetUserInventory {PlayerId}: the player's inventory as the client's read answers it,
+    // for a player the match session checked in, with the match server's credential (the match
+    // server checks what a connecting player claims to drive against it).
+    Envelope ServerReadInventory(const nlohmann::json& body, bool fromMatchServer, const std::string& matchSessionId);
     // Starts the boards' new season when a first of the month has passed (by the day clock).
     void CatchUpSeasons();
 

@@ -55,6 +55,29 @@ void StandinServer::TrophyRoutes() {
     serverOperation("/Server/GetPlayerStatistics", [this](const nlohmann::json& body, const httplib::Request& request) {
         return ServerReadStatistics(body, IsMatchServer(request), request.get_header_value(kMatchSessionHeader));
     });
+    serverOperation("/Server/GetUserInventory", [this](const nlohmann::json& body, const httplib::Request& request) {
+        return ServerReadInventory(body, IsMatchServer(request), request.get_header_value(kMatchSessionHeader));
+    });
+}
+
+Envelope StandinServer::ServerReadInventory(const nlohmann::json& body, bool fromMatchServer,
+                                            const std::string& matchSessionId) {
+    if (!fromMatchServer) return Envelope::Error(401, "Unauthorized", 1074, "NotAuthorized");
+    if (matchSessionId.empty()) return Refusal(EconomyError::InvalidParams, "MissingMatchSession");
+    auto player = body.find("PlayerId");
+    if (player == body.end() || !player->is_string() || player->get<std::string>().empty() ||
+        player->get<std::string>().size() > 64) {
+        return Refusal(EconomyError::InvalidParams, "InvalidParams");
+    }
+    const std::string playerId = player->get<std::string>();
+    if (auto refused =
+            StandinTrophies::RefusedServerCall(_sessions, fromMatchServer, matchSessionId, playerId, "inventory read")) {
+        return *refused;
+    }
+    std::string error;
+    auto inventory = _accounts.Inventory(playerId, error);
+    if (!inventory) return StorageFailure("inventory read", error);
+    return Envelope::Ok(nlohmann::ordered_json{{"Inventory", *inventory}});
 }
 
 Envelope StandinServer::ServerReadStatistics(const nlohmann::json& body, bool fromMatchServer,

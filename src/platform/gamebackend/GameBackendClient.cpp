@@ -256,6 +256,13 @@ void GameBackendClient::ServerGetPlayerStatistics(const ServerGetPlayerStatistic
          ResultReader<GetPlayerStatisticsResult>(std::move(onResult)), std::move(onError), matchSessionId);
 }
 
+void GameBackendClient::ServerGetUserInventory(const ServerGetUserInventoryRequest& request,
+                                               const std::string& matchSessionId,
+                                               ResultCallback<GetUserInventoryResult> onResult, ErrorCallback onError) {
+    Post(SERVER_GET_USER_INVENTORY, JsonRecords::Write(request).dump(), Caller::MatchServer,
+         ResultReader<GetUserInventoryResult>(std::move(onResult)), std::move(onError), matchSessionId);
+}
+
 std::optional<int> AuthenticateSessionTicketResult::ContinentNumber() const {
     static constexpr const char* codes[] = {"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
     for (int i = 0; i < 7; ++i) {

@@ -66,6 +66,7 @@ public:
     static constexpr const char UNLOCK_CONTAINER_INSTANCE[] = "Client/UnlockContainerInstance";
     static constexpr const char SERVER_UPDATE_PLAYER_STATISTICS[] = "Server/UpdatePlayerStatistics";
     static constexpr const char SERVER_GET_PLAYER_STATISTICS[] = "Server/GetPlayerStatistics";
+    static constexpr const char SERVER_GET_USER_INVENTORY[] = "Server/GetUserInventory";
 
     // Signs in, creating the account when asked and missing. On success the session (player id,
     // entity token with its expiry, session ticket) is recorded before the callback runs.
@@ -177,6 +178,9 @@ public:
     static void ServerGetPlayerStatistics(const ServerGetPlayerStatisticsRequest& request,
                                           const std::string& matchSessionId,
                                           ResultCallback<GetPlayerStatisticsResult> onResult, ErrorCallback onError);
+    // Reads the inventory of a player of the match session `matchSessionId`, under the same rule.
+    static void ServerGetUserInventory(const ServerGetUserInventoryRequest& request, const std::string& matchSessionId,
+                                       ResultCallback<GetUserInventoryResult> onResult, ErrorCallback onError);
 
     // Reads a reply envelope keeping the order of its objects' members: code 200 hands `data` to
     // onData (which returns why it did not fit, if it did not), any other code reads `data` as the

@@ -37,4 +37,14 @@ struct AuthenticateSessionTicketResult {
     }
 };
 
+// The match server's read of a player's inventory (what the player owns), for a player whose
+// ticket it checked for the match session.
+struct ServerGetUserInventoryRequest {
+    std::string PlayerId;
+
+    static constexpr auto JsonMembers() {
+        return std::make_tuple(JsonRecords::Field("PlayerId", &ServerGetUserInventoryRequest::PlayerId));
+    }
+};
+
 }  // namespace GameBackend

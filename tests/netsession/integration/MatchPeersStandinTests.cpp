@@ -118,9 +118,12 @@ TEST_F(MatchPeersStandinTest, TheGatesDropTheLateAndTheUncheckedAndTheLastPeerSt
     TestAccount unready = standin->SignInTestAccount("peer-noready");
     TestAccount other = standin->SignInTestAccount("peer-other");
     TestAccount stranger = standin->SignInTestAccount("peer-stranger");
-    for (const TestAccount* account : {&good, &loader, &unready, &other, &stranger})
+    TestAccount legend = standin->SignInTestAccount("peer-legend");
+    TestAccount perky = standin->SignInTestAccount("peer-perky");
+    for (const TestAccount* account : {&good, &loader, &unready, &other, &stranger, &legend, &perky})
         ASSERT_TRUE(account->SignedIn()) << account->error;
-    ASSERT_NO_FATAL_FAILURE(StartHost({good.playerId, loader.playerId, unready.playerId}));
+    ASSERT_NO_FATAL_FAILURE(
+        StartHost({good.playerId, loader.playerId, unready.playerId, legend.playerId, perky.playerId}));
     const auto seedText = host->After("LOG randomSeed = ");
     ASSERT_TRUE(seedText.has_value());
 
@@ -133,11 +136,16 @@ TEST_F(MatchPeersStandinTest, TheGatesDropTheLateAndTheUncheckedAndTheLastPeerSt
     PeerProcess& madeUp = Join("peer-madeup", {"--ticket", "MADEUPTICKET-0001"});
     PeerProcess& noToken = Join("peer-notoken", {"--no-token"});
     PeerProcess& notListed = Join("peer-stranger");
+    // Listed players with a valid ticket whose token claims what their account does not hold.
+    PeerProcess& unowned = Join("peer-legend", {"--token-kart", "SportKart7"});
+    PeerProcess& unbought = Join("peer-perky", {"--token-perk", "1"});
 
-    for (PeerProcess* bad : {&otherId, &madeUp, &noToken, &notListed}) {
+    for (PeerProcess* bad : {&otherId, &madeUp, &noToken, &notListed, &unowned, &unbought}) {
         ASSERT_TRUE(WaitFor([&] { return bad->Has("DISCONNECTED"); }, 20)) << bad->Text() << host->Text();
         EXPECT_TRUE(bad->Has("DISCONNECTED reason=0")) << bad->Text();
     }
+    EXPECT_TRUE(host->Has("its connect token claims the kart SportKart7 it does not own")) << host->Text();
+    EXPECT_TRUE(host->Has("its connect token claims the perk 1 it did not buy for SportKart1")) << host->Text();
     EXPECT_FALSE(host->Has("SEAT ")) << "the bad peers went before control assignment";
 
     ASSERT_TRUE(WaitFor([&] { return goodPeer.Has("ROUND-STARTED"); }, 70)) << host->Text() << goodPeer.Text();

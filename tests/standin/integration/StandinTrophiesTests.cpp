@@ -231,6 +231,33 @@ TEST_F(StandinTrophiesTest, TheMatchServerReadsAndRaisesAPlaceCounterOnceForAPla
     EXPECT_EQ(serverRead("podium-2", player.playerId)["data"]["Statistics"][0].value("Value", 0), 2);
 }
 
+// What a connecting player may drive: the match server reads the inventory of a player of its
+// match, the same the player's own read answers, and of nobody else.
+TEST_F(StandinTrophiesTest, TheMatchServerReadsTheInventoryOfAPlayerOfItsMatchOnly) {
+    Account& player = AddAccount("garage");
+    Account& stranger = AddAccount("onlooker");
+    StartAt(kLastDayNoon);
+    OpenMatch("garage-1", {&player});
+    auto serverRead = [&](const std::string& session, const json& body, bool withCredential = true) {
+        std::vector<std::pair<std::string, std::string>> headers;
+        if (!session.empty()) headers.emplace_back("X-MatchSessionId", session);
+        if (withCredential) headers.emplace_back("X-ServerCredential", Standin().ServerCredential());
+        Http::HttpResponse response = Standin().Post("Server/GetUserInventory", body.dump(), headers);
+        EXPECT_EQ(response.statusCode, 200) << response.body;
+        return json::parse(response.body, nullptr, false);
+    };
+    const json asked = {{"PlayerId", player.playerId}};
+    EXPECT_EQ(serverRead("garage-1", asked, false)["data"].value("ErrorMessage", ""), "NotAuthorized");
+    EXPECT_EQ(Refused(serverRead("", asked)), "MissingMatchSession");
+    EXPECT_EQ(Refused(serverRead("garage-1", {{"PlayerId", stranger.playerId}})), "NotAPlayerOfTheSession");
+    EXPECT_EQ(Refused(serverRead("garage-1", {{"PlayerId", 7}})), "InvalidParams");
+
+    json read = serverRead("garage-1", asked);
+    ASSERT_EQ(Refused(read), "") << read.dump();
+    json own = Post("Client/GetUserInventory", json::object(), player);
+    EXPECT_EQ(read["data"]["Inventory"], own["data"]["Inventory"]);
+}
+
 TEST_F(StandinTrophiesTest, TheTopOfABoardListsNamesInOrderWithTheNextReset) {
     Account& first = AddAccount("first");
     Account& second = AddAccount("second");

@@ -1,5 +1,6 @@
 // marvane_matchpeer --config FILE --session NAME (--host --players ID,ID,... | --join --custom-id ID)
 //                   [--no-load] [--no-ready] [--token-id ID] [--ticket TEXT] [--no-token]
+//                   [--token-kart KART] [--token-perk PERK]
 //                   [--load-limit S] [--seconds S] [--ticket-out FILE] [--ready-again S]
 //                   [--region HOSTED-REGION] [--leave-after S] [--drive] [--self-zone-damage N] [--arm]
 //                   [--forge-rams] [--teleport] [--under-ground]
@@ -154,6 +155,9 @@ struct Options {
     bool noLoad = false, noReady = false, noToken = false, drive = false, arm = false;
     bool forgeRams = false, teleport = false, underGround = false;
     std::optional<std::string> tokenId, ticket;
+    // A connect token that claims a kart the player may not own, or a perk it never bought.
+    std::optional<std::string> tokenKart;
+    std::optional<int> tokenPerk;
     std::string ticketOut;
     float loadLimit = 40.0f;
     double readyAgain = -1.0;
@@ -557,6 +561,17 @@ int RunGuest(const Options& options, char* program) {
                     // A token that claims another player, or a ticket the backend never gave.
                     if (options.tokenId) user->backendPlayerId = *options.tokenId;
                     if (options.ticket && user->AuthenticationContext) user->AuthenticationContext->SessionTicket = *options.ticket;
+                    if (options.tokenKart) {
+                        if (auto kart = Marvane::Enumerators::ParseEnum<Marvane::Enumerators::KartId>(*options.tokenKart)) {
+                            for (auto& owned : user->KartsDataContainer().Karts) owned->selected = false;
+                            user->KartsDataContainer().Get(*kart).selected = true;
+                        }
+                    }
+                    if (options.tokenPerk) {
+                        if (auto* selected = user->KartsDataContainer().SelectedKart())
+                            user->PerksDataContainer().AddPerkLocal(
+                                selected->id, static_cast<Marvane::Enumerators::Perk>(*options.tokenPerk));
+                    }
                 }
                 network->RuntimeSettings().ClientBind = Net::Endpoint::Loopback(0);
                 network->RuntimeSettings().ForcedExternalEndpoint.reset();
@@ -668,6 +683,8 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (key == "--under-ground") o.underGround = true;
         else if (key == "--token-id") o.tokenId = value();
         else if (key == "--ticket") o.ticket = value();
+        else if (key == "--token-kart") o.tokenKart = value();
+        else if (key == "--token-perk") o.tokenPerk = std::atoi(value().c_str());
         else if (key == "--ticket-out") o.ticketOut = value();
         else if (key == "--ready-again") o.readyAgain = std::strtod(value().c_str(), nullptr);
         else if (key == "--load-limit") o.loadLimit = std::strtof(value().c_str(), nullptr);
@@ -688,7 +705,8 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: marvane_matchpeer --config FILE --session NAME (--host --players IDS | --join "
-                     "--custom-id ID) [--no-load] [--no-ready] [--token-id ID] [--ticket T] [--no-token] [--drive]\n");
+                     "--custom-id ID) [--no-load] [--no-ready] [--token-id ID] [--ticket T] [--no-token] [--token-kart K]\n"
+                     "[--token-perk P] [--drive]\n");
         return 2;
     }
     Marvane::AppConfig config;
