@@ -90,6 +90,41 @@ TEST_F(DeathControllerTest, ADisposedControllerNeverEndsAPendingAnimation) {
     EXPECT_FALSE(controller.IsRegistered(kart));
 }
 
+// A listener of a death's end may end the match (the last player's death, a spectator with
+// nobody left): the kart service lets its controller go while that controller's handler still
+// runs. The rest of that handler and every other pending animation belong to a match that is over.
+TEST_F(DeathControllerTest, AMatchEndedByADeathsEndDuringItsHandlerEndsNothingMoreAndLeavesNoPendingAnimation) {
+    Marvane::KartManager karts;
+    karts.ModeChangedHandler(Marvane::Enumerators::GameplayMode::Classic);
+    Marvane::DeathController* deaths = karts.DeathController();
+    ASSERT_NE(deaths, nullptr);
+    Kart* first = AddKart({.name = "First"});
+    Kart* second = AddKart({.offset = {6, 0, 0}, .name = "Second"});
+    deaths->Register(first);
+    deaths->Register(second);
+    int ended = 0;
+    int lastPlayer = 0;
+    deaths->OnDeath.Subscribe([&](Kart*) {
+        ++ended;
+        karts.Dispose();
+    });
+    deaths->OnLastPlayerDied.Subscribe([&] { ++lastPlayer; });
+    Kill(first);
+    Simulate(0.2);
+    Kill(second);
+
+    Simulate(0.9);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(karts.DeathController(), nullptr) << "the match's end let its controller go";
+    Simulate(2.0);
+    EXPECT_EQ(ended, 1) << "the second kart's animation belonged to the finished match";
+    EXPECT_EQ(lastPlayer, 0);
+    // The next match's controller starts afresh.
+    karts.ModeChangedHandler(Marvane::Enumerators::GameplayMode::Classic);
+    ASSERT_NE(karts.DeathController(), nullptr);
+    EXPECT_FALSE(karts.DeathController()->Disposed());
+}
+
 TEST_F(DeathControllerTest, OnlyABotThisPeerOwnsIsDestroyed) {
     struct Case {
         const char* name;

@@ -171,6 +171,45 @@ TEST_F(KartKillTest, KillsWithoutADealerOrByTheEnvironmentAreNoKills) {
     EXPECT_EQ(Stats(killer).totalKills, 0);
 }
 
+// A kart's own mine or blast is no kill: nothing is credited to it, on the match server neither.
+TEST_F(KartKillTest, AKartThatKillsItselfIsCreditedNoKillPointsOrKillProgress) {
+    auto* network = MakeObject("NetworkManager")->AddComponent<Marvane::NetworkManager>();
+    network->SetModeId(Marvane::MultiplayerModeId::BackendMatchmakingServer);
+    for (auto [reason, weapon] : {std::pair{DamageReasonId::WeaponFromAnotherKart, Marvane::PowerupType::DonutMinesDispenser},
+                                  std::pair{DamageReasonId::RamKill, Marvane::PowerupType::None}}) {
+        Kart* self = Player("Self");
+        int selfKills = 0;
+        self->OnKill.Subscribe([&](const KartKillEventsParam&) { ++selfKills; });
+        EXPECT_GT(Hit(self, self, 5000, reason, weapon), 0);
+        EXPECT_FALSE(self->Health->IsAlive());
+        EXPECT_EQ(selfKills, 0);
+        EXPECT_EQ(Stats(self).totalKills, 0);
+        EXPECT_EQ(Stats(self).victoryPoints, 0);
+        EXPECT_EQ(self->Statistics.VehiclesDestroyed, 0);
+        for (Quest quest : {Quest::KillPerMatch, Quest::MineKill, Quest::RamKill, Quest::KillSportKart})
+            EXPECT_EQ(self->PlayerData->QuestsProgress[quest], 0) << static_cast<int>(quest);
+        EXPECT_EQ(self->PlayerData->AchievementsProgress[Achievement::Kill], 0);
+    }
+    EXPECT_EQ(gameplay.CurrentMatchState()->TotalKills, 0);
+    EXPECT_EQ(logs->Count("Self <color=yellow> was killed by </color>its own hand"), 2);
+    network->SetModeId(Marvane::MultiplayerModeId::Unknown);
+}
+
+TEST_F(KartKillTest, ADeathWithoutAKillerIsLoggedWithItsCause) {
+    const std::pair<DamageReasonId, const char*> cases[] = {
+        {DamageReasonId::OutOfZone, "the zone"},
+        {DamageReasonId::CollisionWithTrain, "the train"},
+        {DamageReasonId::CollisionWithEnvironment, "the environment"},
+        {DamageReasonId::Suicide, "its own hand"},
+    };
+    for (const auto& [reason, cause] : cases) {
+        SCOPED_TRACE(cause);
+        Kart* victim = Player("Lost");
+        EXPECT_GT(Hit(victim, nullptr, 5000, reason), 0);
+        EXPECT_TRUE(logs->Contains(std::string("Lost <color=yellow> was killed by </color>") + cause));
+    }
+}
+
 TEST_F(KartKillTest, RegisteredKillsScoreOnTheKillerOnlyWithTheBountyOnEveryEntry) {
     struct Case {
         const char* name;

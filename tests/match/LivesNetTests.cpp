@@ -136,6 +136,72 @@ TEST_F(LivesNetTest, AClientsDeathIsCountedOnItsPeerAndItsReviveAndKartSwitchTri
     EXPECT_EQ(StatsOf(*host, PlayerA).deathCount, 1);
 }
 
+// Each death is one of a life: the host counts the second death of a respawned kart as it did
+// the first, lets the respawn replace the wreck each time, and host and client agree.
+TEST_F(LivesNetTest, AKartThatDiesRespawnsAndDiesAgainIsAcceptedEachTimeAndEveryDeathCountsOnce) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    const KartId squad[] = {KartId::SportKart2, KartId::BattleKart1};
+    for (int death = 1; death <= 2; ++death) {
+        SCOPED_TRACE(death);
+        KillA();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Pump([&] { return StatsOf(*host, PlayerA).deathCount == death; }, 2.0));
+        EXPECT_EQ(StatsOf(*a, PlayerA).deathCount, death) << "counted once on its own peer";
+        EXPECT_EQ(Guard().DeathsSeen(aId), death);
+        // A recap the player sits on far longer than the revive's windows, then the respawn.
+        Pump([] { return false; }, 30.0);
+        Use(*a);
+        auto* lives = dynamic_cast<DeathControllerImmortal*>(a->karts.DeathController());
+        ASSERT_NE(lives, nullptr);
+        lives->Revive(a->karts.MyKart());
+        Pump([] { return false; }, 1.0);
+        Use(*a);
+        a->karts.SwitchMyKart(squad[death - 1], "Next");
+        ASSERT_TRUE(Pump([&] { return host->KartOf(PlayerA) != nullptr && host->KartOf(PlayerA)->KartId == squad[death - 1]; },
+                         3.0));
+        // Past the new kart's spawn protection.
+        Pump([] { return false; }, 6.0);
+    }
+    EXPECT_EQ(Refusals(), 0);
+    EXPECT_EQ(logs->Count("deaths where the host saw"), 0);
+    EXPECT_FALSE(StatsOf(*host, PlayerA).isDefeated);
+    ASSERT_TRUE(Pump([&] { return StatsOf(*b, PlayerA).deathCount == 2; }, 2.0));
+    EXPECT_EQ(StatsOf(*host, PlayerA).deathCount, 2);
+    EXPECT_EQ(StatsOf(*a, PlayerA).deathCount, 2);
+}
+
+// The owner decides its kart's health: its own word of a death the host never ran is a death of
+// the host's copy, with the wreck, the respawn windows and the count.
+TEST_F(LivesNetTest, AClientsOwnWordOfItsKartsDeathIsADeathOfTheHostsCopy) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    Use(*a);
+    Kart* mine = a->KartOf(PlayerA);
+    ASSERT_NE(mine, nullptr);
+    Marvane::DamageParameters fall(5000, Marvane::DamageReason(Marvane::DamageReasonId::OutOfZone));
+    mine->Health->TakeDamage(fall);
+    ASSERT_TRUE(Pump([&] { return host->KartOf(PlayerA) != nullptr && !host->KartOf(PlayerA)->Health->IsAlive(); }, 2.0));
+    Kart* copy = host->KartOf(PlayerA);
+    EXPECT_FALSE(copy->VehicleStatus.CanMove) << "the host's wreck";
+    EXPECT_TRUE(copy->VehicleStatus.Invincible);
+    EXPECT_EQ(Guard().DeathsSeen(aId), 1);
+    EXPECT_TRUE(logs->Contains("died </color>by its own peer's word"));
+    ASSERT_TRUE(Pump([&] { return StatsOf(*host, PlayerA).deathCount == 1; }, 2.0));
+    Pump([] { return false; }, 12.0);
+    Use(*a);
+    auto* lives = dynamic_cast<DeathControllerImmortal*>(a->karts.DeathController());
+    ASSERT_NE(lives, nullptr);
+    lives->Revive(a->karts.MyKart());
+    a->karts.SwitchMyKart(KartId::SportKart2, "Second");
+    ASSERT_TRUE(Pump([&] { return host->KartOf(PlayerA) != nullptr && host->KartOf(PlayerA)->KartId == KartId::SportKart2; },
+                     3.0));
+    Pump([] { return false; }, 6.0);
+    EXPECT_EQ(Refusals(), 0);
+    EXPECT_EQ(StatsOf(*host, PlayerA).deathCount, 1);
+    EXPECT_EQ(logs->Count("deaths where the host saw"), 0);
+}
+
 TEST_F(LivesNetTest, AClientClaimingFewerDeathsIsRaisedAndOneOutOfLivesIsDefeatedOnTheHost) {
     StartMatch();
     if (HasFatalFailure()) return;
