@@ -408,8 +408,13 @@ void KartStateGuard::Check(Net::ClientStateUpdate& update) {
         }
     }
     // A wreck takes no damage and goes nowhere: at 0 the owner may hold it invincible and frozen
-    // for as long as its player stays on the recap and in the respawn stay.
-    const bool wreck = accepted.health <= 0;
+    // for as long as its player stays on the recap and in the respawn stay. After the round (its
+    // end stops every kart) no hit lands and nothing scores either.
+    Engine::GameObject* object = update.Entity().gameObject();
+    const auto* copy = object != nullptr ? object->GetComponent<TarnwellKartPhysics::Kart>() : nullptr;
+    const GameplayManager* gameplay = copy != nullptr ? copy->_gameplayManager : nullptr;
+    const bool roundOver = gameplay != nullptr && !gameplay->RoundStarted() && gameplay->RoundFinishedRecently();
+    const bool wreck = accepted.health <= 0 || roundOver;
     // A flag the owner set inside a window and never cleared is held off once the window closes,
     // on the next update the owner sends.
     bool invincible = update.Carries(KartState::InvincibleProperty) ? update.BoolValue(KartState::InvincibleProperty)
