@@ -226,13 +226,15 @@ bool KartStateGuard::Explains(NetworkId kart, Judged what) const {
 
 // ---- New karts ----------------------------------------------------------------------------------
 
-void KartStateGuard::KartDied(NetworkId kart) {
+void KartStateGuard::KartDied(NetworkId kart, bool ownersWord) {
     _deaths[kart.Value] = Now();
-    if (!_deadKarts.insert(kart.Value).second) return;
     const Net::NetworkEntity* entity = _runtime.FindEntity(kart);
     if (entity == nullptr || !entity->OwnerConnection()) return;
+    // The owner decides its kart's health: a death its own word never confirms (the host's copy
+    // ran ahead of it) is no death of the player.
     std::vector<double>& seen = _deathsSeen[entity->OwnerConnection().Number];
-    seen.push_back(Now());
+    if (ownersWord && _countedLives.insert(kart.Value).second) seen.push_back(Now());
+    if (!_deadKarts.insert(kart.Value).second) return;
     Engine::GameObject* object = entity->gameObject();
     const auto* copy = object != nullptr ? object->GetComponent<TarnwellKartPhysics::Kart>() : nullptr;
     if (copy == nullptr || copy->_gameplayManager == nullptr ||
@@ -240,7 +242,8 @@ void KartStateGuard::KartDied(NetworkId kart) {
         return;
     const int lives = copy->Player != nullptr ? copy->Player->Data().PlayerStatistics.maxDeathCount
                                               : DeathControllerImmortal::MAX_RESPAWNS;
-    if (static_cast<int>(seen.size()) >= lives) return;
+    const int deaths = static_cast<int>(seen.size()) + (ownersWord ? 0 : 1);
+    if (deaths >= lives) return;
     OpenRespawnWindows(kart, RespawnSeconds());
     _respawning.insert(kart.Value);
     _respawnStays.insert(entity->OwnerConnection().Number);
@@ -258,8 +261,6 @@ int KartStateGuard::DeathsSettled(ConnectionId client) const {
     const double settled = Now() - (owner != nullptr ? owner->RoundTripTime() : 0.0f) - SpawnWindowMargin;
     return static_cast<int>(std::count_if(it->second.begin(), it->second.end(), [settled](double at) { return at <= settled; }));
 }
-
-bool KartStateGuard::LifeOver(NetworkId kart) const { return _deadKarts.count(kart.Value) > 0; }
 
 bool KartStateGuard::TakeRespawnStay(ConnectionId client) { return _respawnStays.erase(client.Number) > 0; }
 
@@ -398,10 +399,11 @@ void KartStateGuard::Check(Net::ClientStateUpdate& update) {
             Refuse(client, Judged::Health, kart);
         } else {
             // The owner's word of its death can reach the host before the hit does.
-            if (claimed <= 0 && accepted.health > 0) KartDied(kart);
+            if (claimed <= 0 && accepted.health > 0) KartDied(kart, true);
             // Its word of the kart alive again after its death starts the kart's next life.
             if (claimed > 0 && accepted.health <= 0) {
                 _deadKarts.erase(kart.Value);
+                _countedLives.erase(kart.Value);
                 _respawning.erase(kart.Value);
             }
             accepted.health = claimed;

@@ -99,18 +99,17 @@ public:
     void Check(Net::ClientStateUpdate& update);
 
     // The host's copy of the kart reached 0 health now, by its own damage pipeline or by its
-    // owner's word (Check). A kart's death counts once per life, whichever of the two comes
-    // first; its life starts again when its owner's word shows it alive after its death. In the
-    // lives mode a death with a life left opens the respawn windows.
-    void KartDied(NetworkId kart);
+    // owner's word (Check, `ownersWord`). The wreck's and, in the lives mode with a life left,
+    // the respawn's windows open once per life, whichever comes first; the death counts for the
+    // client once per life, by its owner's word only (the owner decides its kart's health). The
+    // kart's life starts again when its owner's word shows it alive after its death.
+    void KartDied(NetworkId kart, bool ownersWord = false);
     // The deaths of the client's karts the host has seen in this match.
     int DeathsSeen(ConnectionId client) const;
     // Those of them seen longer ago than the owner's round trip and the margin: the floor of the
     // count the client may claim. An honest client's own count reaches the host inside that time
     // even when the host saw the death first.
     int DeathsSettled(ConnectionId client) const;
-    // Whether the kart's current life has ended on the host.
-    bool LifeOver(NetworkId kart) const;
     // The client's kart died with a life left and its respawn stay has not been left yet: its
     // station leave is the end of that stay (the revive puts it in a station the host never saw
     // it drive into). True once per such death.
@@ -185,8 +184,9 @@ private:
     std::map<std::uint64_t, double> _deaths;
     // Per client, when each of its counted deaths was seen.
     std::map<std::uint32_t, std::vector<double>> _deathsSeen;
-    // Karts whose current life has ended on the host.
+    // Karts whose current life has ended on the host, and those of them whose owner said so.
     std::set<std::uint64_t> _deadKarts;
+    std::set<std::uint64_t> _countedLives;
     // Karts dead with a life left; their client may take one new kart without a switch window.
     std::set<std::uint64_t> _respawning;
     // Clients owed a respawn stay's leave.

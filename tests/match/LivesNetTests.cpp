@@ -114,7 +114,7 @@ TEST_F(LivesNetTest, AClientsDeathIsCountedOnItsPeerAndItsReviveAndKartSwitchTri
     if (HasFatalFailure()) return;
     EXPECT_EQ(StatsOf(*a, PlayerA).deathCount, 1);
     EXPECT_EQ(StatsOf(*a, PlayerA).maxDeathCount, 3);
-    EXPECT_EQ(Guard().DeathsSeen(aId), 1);
+    EXPECT_TRUE(Pump([&] { return Guard().DeathsSeen(aId) == 1; }, 1.0)) << "by the owner's word";
     ASSERT_TRUE(Pump([&] { return StatsOf(*b, PlayerA).deathCount == 1 && StatsOf(*host, PlayerA).deathCount == 1; }, 2.0))
         << "through the player state";
     EXPECT_EQ(StatsOf(*b, PlayerA).maxDeathCount, 3);
@@ -148,7 +148,7 @@ TEST_F(LivesNetTest, AKartThatDiesRespawnsAndDiesAgainIsAcceptedEachTimeAndEvery
         if (HasFatalFailure()) return;
         ASSERT_TRUE(Pump([&] { return StatsOf(*host, PlayerA).deathCount == death; }, 2.0));
         EXPECT_EQ(StatsOf(*a, PlayerA).deathCount, death) << "counted once on its own peer";
-        EXPECT_EQ(Guard().DeathsSeen(aId), death);
+        EXPECT_TRUE(Pump([&] { return Guard().DeathsSeen(aId) == death; }, 1.0));
         // A recap the player sits on far longer than the revive's windows, then the respawn.
         Pump([] { return false; }, 30.0);
         Use(*a);
@@ -169,6 +169,41 @@ TEST_F(LivesNetTest, AKartThatDiesRespawnsAndDiesAgainIsAcceptedEachTimeAndEvery
     ASSERT_TRUE(Pump([&] { return StatsOf(*b, PlayerA).deathCount == 2; }, 2.0));
     EXPECT_EQ(StatsOf(*host, PlayerA).deathCount, 2);
     EXPECT_EQ(StatsOf(*a, PlayerA).deathCount, 2);
+}
+
+// The host's copy can run ahead of its owner (a hit the owner never had): that is no death of the
+// player, and the kart's real death later is counted and respawned as any other.
+TEST_F(LivesNetTest, AHostCopyThatDiesOnItsOwnCountsNoDeathAndTheKartsRealDeathLaterRespawnsIt) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    Use(*host);
+    Kart* copy = host->KartOf(PlayerA);
+    ASSERT_NE(copy, nullptr);
+    Marvane::DamageParameters ahead(5000, Marvane::DamageReason(Marvane::DamageReasonId::OutOfZone));
+    copy->Health->TakeDamage(ahead);
+    Pump([] { return false; }, 5.0);
+    EXPECT_EQ(Guard().DeathsSeen(aId), 0);
+    EXPECT_EQ(StatsOf(*a, PlayerA).deathCount, 0);
+    EXPECT_EQ(StatsOf(*host, PlayerA).deathCount, 0);
+    EXPECT_EQ(logs->Count("deaths where the host saw"), 0);
+
+    KillA();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Pump([&] { return StatsOf(*host, PlayerA).deathCount == 1; }, 2.0));
+    EXPECT_TRUE(Pump([&] { return Guard().DeathsSeen(aId) == 1; }, 1.0));
+    Pump([] { return false; }, 20.0);
+    Use(*a);
+    auto* lives = dynamic_cast<DeathControllerImmortal*>(a->karts.DeathController());
+    ASSERT_NE(lives, nullptr);
+    lives->Revive(a->karts.MyKart());
+    a->karts.SwitchMyKart(KartId::SportKart2, "Second");
+    ASSERT_TRUE(Pump([&] { return host->KartOf(PlayerA) != nullptr && host->KartOf(PlayerA)->KartId == KartId::SportKart2; },
+                     3.0))
+        << "the respawned kart is accepted";
+    Pump([] { return false; }, 6.0);
+    EXPECT_EQ(Refusals(), 0);
+    EXPECT_EQ(StatsOf(*a, PlayerA).deathCount, 1);
+    EXPECT_EQ(StatsOf(*host, PlayerA).deathCount, 1);
 }
 
 // The owner decides its kart's health: its own word of a death the host never ran is a death of
