@@ -250,8 +250,11 @@ void NetworkKartBehaviour::CheckClientState(Net::ClientStateUpdate& update) {
     // weapon goes back on the map as a host kart's does at its death. The same update may empty
     // the slot, so the drop comes before the host applies it.
     if (update.Carries(KartState::HealthProperty) && update.IntValue(KartState::HealthProperty) <= 0 &&
-        kart != nullptr && kart->Health && kart->Health->IsAlive() && kart->Weapon != nullptr)
+        kart != nullptr && kart->Health && kart->Health->IsAlive() && kart->Weapon != nullptr) {
         kart->Weapon->Drop(true);
+        // Dropped once: the death this word raises on the host's copy finds the slot empty.
+        kart->Weapon->RemoveLocally();
+    }
     auto* runtime = behaviour != nullptr ? dynamic_cast<Net::NetworkRuntime*>(behaviour->Runtime()) : nullptr;
     if (KartStateGuard* guard = KartStateGuard::Find(runtime)) guard->Check(update);
 }
