@@ -18,11 +18,11 @@ constexpr const char SKIN_INFIX[] = "_Skin";
 PlayerLoadout PlayerLoadout::FromInventory(const std::vector<GameBackend::ItemInstance>& inventory) {
     PlayerLoadout loadout;
     const std::string firstKart(Enumerators::EnumName(Enumerators::KartId::SportKart1));
-    loadout._kartSkins[firstKart].insert(0);
+    loadout._karts.insert(firstKart);
     loadout._suits.insert(std::string(Enumerators::EnumName(Enumerators::DriverSuit::Suit1)));
     for (const auto& item : inventory) {
         if (item.ItemClass == Constants::ITEM_CLASS_KART) {
-            loadout._kartSkins[item.ItemId].insert(0);
+            loadout._karts.insert(item.ItemId);
             if (!item.CustomData) continue;
             auto perks = item.CustomData->find(Constants::ITEMDATA_PERKS);
             if (perks == item.CustomData->end()) continue;
@@ -45,9 +45,11 @@ std::optional<std::string> PlayerLoadout::Refusal(int kartId, int skinId, int su
     const auto kartNumber = static_cast<Enumerators::KartId>(kartId);
     if (!Enumerators::IsDefined(kartNumber)) return "the kart " + std::to_string(kartId) + ", which is not in the game";
     const std::string kart(Enumerators::EnumName(kartNumber));
+    if (_karts.count(kart) == 0) return "the kart " + kart + " it does not own";
+    // Every held kart comes with its first skin.
     auto skins = _kartSkins.find(kart);
-    if (skins == _kartSkins.end()) return "the kart " + kart + " it does not own";
-    if (skins->second.count(skinId) == 0) return "the skin " + std::to_string(skinId) + " of " + kart + " it does not own";
+    if (skinId != 0 && (skins == _kartSkins.end() || skins->second.count(skinId) == 0))
+        return "the skin " + std::to_string(skinId) + " of " + kart + " it does not own";
     const auto suitNumber = static_cast<Enumerators::DriverSuit>(suit);
     if (!Enumerators::IsDefined(suitNumber)) return "the suit " + std::to_string(suit) + ", which is not in the game";
     const std::string suitName(Enumerators::EnumName(suitNumber));

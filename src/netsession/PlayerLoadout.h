@@ -25,6 +25,8 @@ public:
     std::optional<std::string> Refusal(int kartId, int skinId, int suit, const std::vector<int>& perks) const;
 
 private:
+    std::set<std::string> _karts;
+    // Bought skins by kart, whether or not the kart itself is held.
     std::map<std::string, std::set<int>> _kartSkins;
     std::map<std::string, std::set<int>> _kartPerks;
     std::set<std::string> _suits;

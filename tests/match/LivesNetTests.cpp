@@ -240,10 +240,12 @@ TEST_F(LivesNetTest, AClientsOwnWordOfItsKartsDeathIsADeathOfTheHostsCopy) {
 TEST_F(LivesNetTest, AClientClaimingFewerDeathsIsRaisedAndOneOutOfLivesIsDefeatedOnTheHost) {
     StartMatch();
     if (HasFatalFailure()) return;
+    // A never counts its own deaths.
+    Use(*a);
+    a->karts.DeathController()->UnRegister(a->KartOf(PlayerA));
     KillA();
     if (HasFatalFailure()) return;
-    // A forgets its death.
-    StatsOf(*a, PlayerA).deathCount = 0;
+    EXPECT_EQ(StatsOf(*a, PlayerA).deathCount, 0);
     Pump([] { return false; }, 1.0);
     EXPECT_EQ(StatsOf(*host, PlayerA).deathCount, 1) << "the host's count is the floor";
     EXPECT_EQ(logs->Count("deaths where the host saw 1"), 1) << "logged once";
