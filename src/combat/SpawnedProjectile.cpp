@@ -195,10 +195,10 @@ void SpawnedProjectile::FixedUpdate() {
             if (casterCol == nullptr && kart != nullptr && kart->visualHolder) StepMisses().Add(*kart);
         }
     }
-    if (casterCol != nullptr) {
+    if (casterCol) {
         const bool ignore = lifeTime <= casterIgnoreTime || !canHitCaster;
         if (ignore != _ignoringCaster) {
-            Engine::Physics::IgnoreCollision(col.Get(), casterCol, ignore);
+            Engine::Physics::IgnoreCollision(col.Get(), casterCol.Get(), ignore);
             _ignoringCaster = ignore;
         }
     }
@@ -285,7 +285,7 @@ void SpawnedProjectile::ProcessCollision(Engine::Collider* collider) {
         SpawnImpactVFX();
         DestroyProjectile();
     } else {
-        if (collider == casterCol && !(lifeTime > casterIgnoreTime && canHitCaster)) return;
+        if (collider == casterCol.Get() && !(lifeTime > casterIgnoreTime && canHitCaster)) return;
         _hittedKart = kart;
         OnKartCollision.Raise(this, kart);
         Kart* caster = Caster();
@@ -348,7 +348,7 @@ void SpawnedProjectile::Deactivate() {
 void SpawnedProjectile::OnDisable() {
     _dyingSequence = Utilities::KillSequence(_dyingSequence);
     if (IsActive) SpawnImpactVFX();
-    if (_ignoringCaster && casterCol != nullptr && col) Engine::Physics::IgnoreCollision(col.Get(), casterCol, false);
+    if (_ignoringCaster && casterCol && col) Engine::Physics::IgnoreCollision(col.Get(), casterCol.Get(), false);
     _ignoringCaster = false;
     destroyEvent.Raise();
 }

@@ -95,7 +95,8 @@ public:
     float lifeTime = 0;
     float casterIgnoreTime = 0.5f;
     bool canHitCaster = true;
-    Engine::Collider* casterCol = nullptr;
+    // The caster kart's solid collider; none once that kart is gone.
+    Engine::Ref<Engine::Collider> casterCol;
     const std::vector<Engine::Ref<Kart>>* allKarts = nullptr;
     bool fetchKartsDuringSpawn = false;
     float homingAccuracy = 10;

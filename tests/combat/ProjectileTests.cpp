@@ -121,7 +121,7 @@ TEST_F(ProjectileTest, TheCasterIsIgnoredForHalfASecondAndHittableAfter) {
     Engine::Collider* kartCol = caster->GetComponent<TarnwellKartPhysics::ItemCaster>()->kartCol;
     ASSERT_NE(kartCol, nullptr);
     SpawnedProjectile* shot = Shot(ProjectileType::Air, 0, 0);
-    EXPECT_EQ(shot->casterCol, kartCol) << "the rotator's box the caster names";
+    EXPECT_EQ(shot->casterCol.Get(), kartCol) << "the rotator's box the caster names";
     Frame(0.02f);
     EXPECT_TRUE(Engine::Physics::GetIgnoreCollision(shot->col.Get(), kartCol));
     shot->ProcessCollision(kartCol);
@@ -141,6 +141,33 @@ TEST_F(ProjectileTest, TheCasterIsIgnoredForHalfASecondAndHittableAfter) {
     EXPECT_EQ(hits.size(), 1u);
 }
 
+// The caster's kart goes while its shots fly (killed, or its player left): a shot inside its
+// ignore window and one past it both forget the collider, fly on and die without touching it.
+TEST_F(ProjectileTest, AShotOutlivesItsCastersKartAndForgetsItsCollider) {
+    SpawnedProjectile* early = Shot(ProjectileType::Ground, 0, 0);
+    Simulate(0.6);
+    SpawnedProjectile* late = Shot(ProjectileType::Ground, 0, 0);
+    Frame(0.02f);
+    ASSERT_NE(early->casterCol.Get(), nullptr);
+    ASSERT_NE(late->casterCol.Get(), nullptr);
+    Engine::Ref<SpawnedProjectile> earlyRef(early), lateRef(late);
+
+    Engine::Object::Destroy(caster->gameObject());
+    Frame(0.02f);
+    ASSERT_TRUE(earlyRef && lateRef);
+    EXPECT_EQ(early->casterCol.Get(), nullptr);
+    EXPECT_EQ(late->casterCol.Get(), nullptr);
+    EXPECT_EQ(early->Caster(), nullptr);
+    Simulate(0.6);
+    EXPECT_TRUE(early->IsActive && late->IsActive);
+
+    early->DestroyProjectile();
+    late->gameObject()->SetActive(false);
+    Frame(0.02f);
+    EXPECT_TRUE(Gone(earlyRef));
+    EXPECT_TRUE(lateRef);
+}
+
 // Without a box its caster names, a shot looks under the kart's visual holder each step; the
 // kart's shots share one search a step, and a collider that appears there is taken next step.
 TEST_F(ProjectileTest, ACasterWithoutAColliderIsLookedForAgainEachStepByEveryShot) {
@@ -150,18 +177,18 @@ TEST_F(ProjectileTest, ACasterWithoutAColliderIsLookedForAgainEachStepByEverySho
     second->transform()->SetPosition(first->transform()->position() + Engine::Vector3(3, 0, 0));
     Frame(0.02f);
     ASSERT_TRUE(first->IsActive && second->IsActive);
-    EXPECT_EQ(first->casterCol, nullptr);
-    EXPECT_EQ(second->casterCol, nullptr);
+    EXPECT_EQ(first->casterCol.Get(), nullptr);
+    EXPECT_EQ(second->casterCol.Get(), nullptr);
 
     Engine::GameObject* part = MakeObject("Part", caster->visualHolder.Get());
     part->SetActive(false);
     auto* mesh = part->AddComponent<Engine::MeshCollider>();
     Frame(0.02f);
-    EXPECT_EQ(first->casterCol, nullptr) << "an inactive collider is not taken";
+    EXPECT_EQ(first->casterCol.Get(), nullptr) << "an inactive collider is not taken";
     part->SetActive(true);
     Frame(0.02f);
-    EXPECT_EQ(first->casterCol, mesh);
-    EXPECT_EQ(second->casterCol, mesh);
+    EXPECT_EQ(first->casterCol.Get(), mesh);
+    EXPECT_EQ(second->casterCol.Get(), mesh);
     EXPECT_TRUE(Engine::Physics::GetIgnoreCollision(second->col.Get(), mesh));
 }
 
