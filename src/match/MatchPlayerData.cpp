@@ -16,6 +16,15 @@ void MatchPlayerData::AddKartStatistics(Marvane::KartStatistics* statistics) {
         KartStatistics.push_back(statistics);
 }
 
+void MatchPlayerData::RetireKartStatistics(const Marvane::KartStatistics* gone) {
+    if (gone == nullptr) return;
+    for (Marvane::KartStatistics*& listed : KartStatistics) {
+        if (listed != gone) continue;
+        _retiredKartStatistics.push_back(std::make_shared<Marvane::KartStatistics>(*gone));
+        listed = _retiredKartStatistics.back().get();
+    }
+}
+
 KartStatisticsSummary MatchPlayerData::GetKartStatisticsSummary() const {
     return KartStatisticsSummary::Build(std::vector<const Marvane::KartStatistics*>(KartStatistics.begin(), KartStatistics.end()));
 }

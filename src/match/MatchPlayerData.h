@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,7 +34,8 @@ public:
     // The participant is this peer's own player.
     bool IsMyPlayer = false;
     // One entry per kart the participant drove in this match, in the order first bound; each
-    // kart's statistics once. Owned by the karts.
+    // kart's statistics once: the kart's own while it lives, then the record's copy of them
+    // (RetireKartStatistics), so the record can be read after the match scene freed its karts.
     std::vector<Marvane::KartStatistics*> KartStatistics;
     Marvane::PlayerStatistics PlayerStatistics;
     ::Model::SelectedCustomizationSettings SelectedCustomization;
@@ -45,7 +47,13 @@ public:
 
     // Adds the kart's statistics unless they are listed already.
     void AddKartStatistics(Marvane::KartStatistics* statistics);
+    // The kart that owns these statistics goes now: the record lists a copy of its figures,
+    // which it keeps (and shares with its own copies), in their place.
+    void RetireKartStatistics(const Marvane::KartStatistics* gone);
     KartStatisticsSummary GetKartStatisticsSummary() const;
+
+private:
+    std::vector<std::shared_ptr<Marvane::KartStatistics>> _retiredKartStatistics;
 };
 
 }  // namespace Marvane

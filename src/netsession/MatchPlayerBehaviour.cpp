@@ -250,11 +250,13 @@ void MatchPlayerBehaviour::Bind(Kart* kart) {
     kart->PlayerData = _data.get();
     _data->Name = kart->KartName();
     _data->AddKartStatistics(&kart->Statistics);
+    // The kart owns its statistics and may go after this entity (the match scene unloads): the
+    // record, which the registry keeps past the match, takes a copy of them as the kart goes.
     kart->OnDestroyed.UnsubscribeOwner(this);
-    std::weak_ptr<int> alive = _alive;
+    std::weak_ptr<MatchPlayerData> record = _data;
     kart->OnDestroyed.Subscribe(
-        [this, alive](Kart* gone) {
-            if (!alive.expired()) RetireKartStatistics(gone);
+        [record](Kart* gone) {
+            if (auto data = record.lock()) data->RetireKartStatistics(&gone->Statistics);
         },
         this);
     if (entity() == nullptr || !entity()->IsOwner() || !RunningAsHost()) return;
@@ -263,17 +265,6 @@ void MatchPlayerBehaviour::Bind(Kart* kart) {
             PlayerKartChanged::Post(EventTargets::Others, other->NetworkId(), _data->PlayerId);
             return;
         }
-    }
-}
-
-// The kart owns its statistics and goes now; the record keeps a copy of them instead, so the
-// results at the match's end never read a destroyed kart's.
-void MatchPlayerBehaviour::RetireKartStatistics(Kart* gone) {
-    if (gone == nullptr) return;
-    for (Marvane::KartStatistics*& listed : _data->KartStatistics) {
-        if (listed != &gone->Statistics) continue;
-        _retiredKartStatistics.push_back(std::make_unique<Marvane::KartStatistics>(gone->Statistics));
-        listed = _retiredKartStatistics.back().get();
     }
 }
 

@@ -154,7 +154,6 @@ private:
         UndefeatedWithoutLives = 32,
     };
 
-    void RetireKartStatistics(Kart* gone);
     void RegisterStateCallbacks();
     void OnVictoryPointsChanged();
     void OnIsDefeatedChanged();
@@ -167,9 +166,6 @@ private:
     std::string Describe() const;
 
     std::shared_ptr<MatchPlayerData> _data = std::make_shared<MatchPlayerData>();
-    // The statistics of karts this player drove that are gone (a wreck destroyed, a kart
-    // switched): the record still lists them until the match's results are made.
-    std::vector<std::unique_ptr<Marvane::KartStatistics>> _retiredKartStatistics;
     std::shared_ptr<ClientProtocolToken> _token;
     Engine::Ref<Kart> _kart;
     bool _isInitialized = false;

@@ -286,6 +286,34 @@ TEST_F(MatchPlayerTest, ADestroyedKartsStatisticsStayInTheRecordAsACopy) {
     EXPECT_EQ(bot->Data().KartStatistics[1], &next->Statistics) << "a living kart's statistics are still its own";
 }
 
+// The match scene unloads: the player's entity may go before its kart, and the record the
+// registry keeps for the results still takes the kart's figures as the kart goes.
+TEST_F(MatchPlayerTest, AKartThatOutlivesItsPlayersEntityLeavesItsStatisticsInTheKeptRecord) {
+    host = &StartPlayersHost();
+    CreatePlayers(*host);
+    auto* kart = MakeObject("Kart")->AddComponent<TarnwellKartPhysics::Kart>();
+    MatchPlayerBehaviour* bot = host->registry.GetFreePlayer();
+    bot->InitializeAsBot(kart);
+    bot->Bind(kart);
+    kart->Statistics.AddDamageDealt(65);
+    kart->Statistics.AddVehicleDestroyed(2);
+    const std::shared_ptr<Marvane::MatchPlayerData> record = bot->SharedData();
+    const Marvane::KartStatistics* own = &kart->Statistics;
+
+    Engine::Object::Destroy(bot->gameObject());
+    Frame();
+    Engine::Object::Destroy(kart->gameObject());
+    Frame();
+    ASSERT_EQ(record->KartStatistics.size(), 1u);
+    const Marvane::KartStatistics* kept = record->KartStatistics[0];
+    ASSERT_NE(kept, nullptr);
+    EXPECT_NE(kept, own) << "the record lists its own copy, not the freed kart's";
+    EXPECT_EQ(kept->DamageDealt, 65);
+    EXPECT_EQ(kept->VehiclesDestroyed, 2);
+    const Marvane::MatchPlayerData copy = *record;
+    EXPECT_EQ(copy.GetKartStatisticsSummary().damageDealt, 65) << "a copy of the record reads the same figures";
+}
+
 TEST_F(MatchPlayerTest, TheHostsKartBindingReachesThePeersAndAnUnknownPlayerIsLogged) {
     engine->Scenes().RegisterTemplate(
         std::string(Marvane::SpawnableEntityIds::Names[Marvane::SpawnableEntityIds::Kart_Container]),
