@@ -42,6 +42,8 @@ public:
     Engine::Event<> OnSceneChanged;
     // Raised last in the handling of an arrived scene.
     Engine::Event<> OnSceneChangeComplete;
+    // Expires with this service: a subscriber that may outlive it unsubscribes only while it holds.
+    std::weak_ptr<int> AliveToken() const { return _alive; }
 
     void LoadScene(SceneName name, std::function<void()> onLoaded = nullptr);
     // Parses a value name; an unknown one is logged and changes nothing.
@@ -88,7 +90,6 @@ private:
     bool IsNetworkServer() const;
     bool IsTutorial() const;
     Engine::Routine ClientStartRoutine(std::function<void()> callback);
-    std::weak_ptr<int> AliveToken() const { return _alive; }
 
     bool _isLoading = false;
     SceneType _loadedScene = SceneType::Boot;

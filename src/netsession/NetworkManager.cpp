@@ -58,7 +58,10 @@ void NetworkManager::Awake() {
     Engine::UI::ImmediateGui::OnGui().Subscribe([this] { DrawGui(); }, this);
 }
 
-void NetworkManager::Start() { _sceneManager = OptionalService<SceneManager>(); }
+void NetworkManager::Start() {
+    _sceneManager = nullptr;
+    Scenes();
+}
 
 void NetworkManager::OnDestroy() {
     Engine::UI::ImmediateGui::OnGui().UnsubscribeOwner(this);
@@ -80,12 +83,14 @@ void NetworkManager::Init() {
 
 // The session objects go too: they follow services that the registry disposes after this one.
 void NetworkManager::Dispose() {
-    if (_sceneManager) {
+    // The registry may have freed the scene service already: its events went with it.
+    if (_sceneManager && !_sceneManagerAlive.expired()) {
         _sceneManager->OnSceneChangeComplete.Unsubscribe(_gameplaySceneLoadedToken);
         _sceneManager->OnSceneActivated.Unsubscribe(_sceneActivatedToken);
     }
     _gameplaySceneLoadedToken = _sceneActivatedToken = 0;
     _sceneManager = nullptr;
+    _sceneManagerAlive.reset();
     OnManagerDestroy.Raise();
     DisposeSessionObjects();
     if (_instance.Get() == this) _instance.Reset();
@@ -104,7 +109,11 @@ void NetworkManager::UseRuntime(Net::NetworkRuntime* runtime) {
 }
 
 SceneManager* NetworkManager::Scenes() {
-    if (!_sceneManager) _sceneManager = OptionalService<SceneManager>();
+    if (_sceneManager && _sceneManagerAlive.expired()) _sceneManager = nullptr;
+    if (!_sceneManager) {
+        _sceneManager = OptionalService<SceneManager>();
+        _sceneManagerAlive = _sceneManager ? _sceneManager->AliveToken() : std::weak_ptr<int>();
+    }
     return _sceneManager;
 }
 

@@ -173,6 +173,7 @@ private:
     std::unique_ptr<NetworkGameplayManager> _gameplay;
 
     SceneManager* _sceneManager = nullptr;
+    std::weak_ptr<int> _sceneManagerAlive;
     Engine::EventToken _gameplaySceneLoadedToken = 0;
     Engine::EventToken _sceneActivatedToken = 0;
     // The gameplay scene the host asked this client for.

@@ -106,9 +106,14 @@ void ServerNetworkManager::Subscribe(NetworkManager& network) {
         owner->OnClientReady.Unsubscribe(ready);
         owner->OnManagerDestroy.Unsubscribe(destroyed);
     });
+    // The scene service may be disposed before this session is: its unsubscription is made only
+    // while the service lives.
     if (auto* scenes = ServiceLocator::TryGet<SceneManager>()) {
         auto token = scenes->OnSceneChangeComplete.Subscribe([this] { OnSceneLoadLocalDone(); });
-        _unsubscribe.push_back([scenes, token] { scenes->OnSceneChangeComplete.Unsubscribe(token); });
+        std::weak_ptr<int> alive = scenes->AliveToken();
+        _unsubscribe.push_back([scenes, alive, token] {
+            if (!alive.expired()) scenes->OnSceneChangeComplete.Unsubscribe(token);
+        });
     }
 }
 

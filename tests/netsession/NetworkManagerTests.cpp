@@ -119,6 +119,21 @@ TEST_F(NetworkService, OnlyAHeadlessServerCommandLineMakesTheMatchServer) {
     EXPECT_FALSE(NetworkManager::IsMatchmakingServer());
 }
 
+// The registry goes first (its scene service with it), the network service's session objects
+// after: letting go of the scene service's events then must not reach the freed service.
+TEST_F(NetworkService, AHostSessionThatOutlivesTheSceneServiceLetsGoWithoutReachingIt) {
+    NetworkManager* service = Service();
+    Frame();
+    service->StartAsServer(false);
+    Frame();
+    ASSERT_TRUE(scenes->OnSceneChangeComplete.HasSubscribers()) << "the host session follows the scene loads";
+    Marvane::ServiceLocator::Instance()->Dispose();
+    scenes = nullptr;
+    service->Dispose();
+    network = nullptr;
+    Frame();
+}
+
 TEST_F(NetworkService, ASecondInstanceDestroysItselfAndTheFirstStays) {
     NetworkManager* first = Service();
     auto* second = Engine::GameObject::Create("NetworkManager 2")->AddComponent<NetworkManager>();
