@@ -474,11 +474,12 @@ TEST_F(BattlePassScreensTest, AKartBoxWithoutAKartAndACharacterBoxWithoutASuitSh
     box.ItemClass = "CharacterBox";
     EXPECT_NE(dynamic_cast<Marvane::CharacterBoxClaimBehavior*>(factory.CreateClaimBehavior(&box, {}).get()), nullptr);
     box.ItemClass = "skinbox";
-    auto* loot = dynamic_cast<Marvane::LootBoxClaimBehavior*>(
-        factory.CreateClaimBehavior(&box, Marvane::Enumerators::CalendarEventType::Easter).get());
+    const auto loot = std::dynamic_pointer_cast<Marvane::LootBoxClaimBehavior>(
+        factory.CreateClaimBehavior(&box, Marvane::Enumerators::CalendarEventType::Easter));
     ASSERT_NE(loot, nullptr);
     EXPECT_EQ(loot->EventType(), Marvane::Enumerators::CalendarEventType::Easter);
-    auto* currencies = dynamic_cast<Marvane::LootBoxClaimBehavior*>(factory.CreateCurrenciesClaimBehavior({}).get());
+    const auto currencies =
+        std::dynamic_pointer_cast<Marvane::LootBoxClaimBehavior>(factory.CreateCurrenciesClaimBehavior({}));
     ASSERT_NE(currencies, nullptr);
     EXPECT_EQ(currencies->EventType(), Marvane::Enumerators::CalendarEventType::None);
 }

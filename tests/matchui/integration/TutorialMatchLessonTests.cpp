@@ -324,8 +324,9 @@ TEST_F(TutorialMatchLessonTest, ANewGuestPlaysTheMatchLessonToItsRewardAndTheMai
     WaitForReplies(5);
     EXPECT_TRUE(tutorial->IsTutorialCompleted()) << "the reloaded record keeps the local marker";
     int stored = 0;
-    for (const auto& item : Post("Client/GetUserInventory", json::object())["data"]["Inventory"])
-        stored += item.value("ItemId", "") == "LootboxTutorial";
+    const json inventory = Post("Client/GetUserInventory", json::object());
+    ASSERT_TRUE(inventory.contains("data") && inventory["data"].contains("Inventory")) << inventory.dump();
+    for (const auto& item : inventory["data"]["Inventory"]) stored += item.value("ItemId", "") == "LootboxTutorial";
     EXPECT_EQ(stored, 0) << "the match asks the backend for no marker; the rewards lesson's claim does";
     EXPECT_EQ(Player().SettingsDataContainer().Controls().controlType, ControlType::Swipes) << "the chosen scheme stays";
     tutorial->StepsController()->OnStepStarted.UnsubscribeOwner(this);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -406,10 +407,53 @@ long ResidentKilobytes(int pid) {
     return 0;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Under the address sanitizer, a process started while this lives reuses freed blocks at once, as
+// the ordinary allocator does: the sanitizer's quarantine (256 MB) would otherwise keep every
+// freed buffer resident, and resident memory would measure the traffic, not what is kept.
+class FreedBlocksReusedAtOnce {
+public:
+    FreedBlocksReusedAtOnce() {
+        if (!kAddressSanitizer) return;
+        const char* options = std::getenv("ASAN_OPTIONS");
+        if (options != nullptr) _saved = options;
+        const std::string reuse = (_saved && !_saved->empty() ? *_saved + ":" : std::string()) + "quarantine_size_mb=0";
+        ::setenv("ASAN_OPTIONS", reuse.c_str(), 1);
+    }
+    ~FreedBlocksReusedAtOnce() {
+        if (!kAddressSanitizer) return;
+        if (_saved)
+            ::setenv("ASAN_OPTIONS", _saved->c_str(), 1);
+        else
+            ::unsetenv("ASAN_OPTIONS");
+    }
+    FreedBlocksReusedAtOnce(const FreedBlocksReusedAtOnce&) = delete;
+    FreedBlocksReusedAtOnce& operator=(const FreedBlocksReusedAtOnce&) = delete;
+
+private:
+    std::optional<std::string> _saved;
+};
+
 // A body nested 100,000 levels deep is refused before it is parsed, so the heap does not keep
 // the tree it would have built.
 TEST(StandinNestedBodies, AreRefusedWithoutTheResidentMemoryGrowing) {
-    StandinProcess standin;
+    std::optional<StandinProcess> started;
+    {
+        FreedBlocksReusedAtOnce reuse;
+        started.emplace();
+    }
+    StandinProcess& standin = *started;
     ASSERT_TRUE(standin.Running()) << standin.Error();
     TestAccount account = standin.SignInTestAccount();
     ASSERT_TRUE(account.SignedIn()) << account.error;
