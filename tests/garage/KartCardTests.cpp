@@ -172,6 +172,10 @@ TEST_F(KartCardTest, TheStarIsThePreviewedOneOnlyWhenPreviewed) {
 }
 
 TEST_F(KartCardTest, TheSquadButtonNeedsAPreviewAndRoomOrASecondSquadKart) {
+    // In the static data before any card reads it: a card keeps its kart's record, and the
+    // loaded static data never grows under it.
+    AddKart(KartId::BattleKart1, 10);
+    AddKart(KartId::BattleKart2, 10);
     Owned(KartId::SportKart2);
     auto open = Card(KartId::SportKart2);
     EXPECT_FALSE(open->IsShowSquadButton());  // not previewed
@@ -184,8 +188,6 @@ TEST_F(KartCardTest, TheSquadButtonNeedsAPreviewAndRoomOrASecondSquadKart) {
     only->Update(true);
     EXPECT_FALSE(only->IsShowSquadButton());  // the only squad kart
 
-    AddKart(KartId::BattleKart1, 10);
-    AddKart(KartId::BattleKart2, 10);
     Owned(KartId::BattleKart1, 1);
     Owned(KartId::BattleKart2, 2);
     open->Update(true);
