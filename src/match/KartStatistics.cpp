@@ -70,6 +70,13 @@ void KartStatistics::Init(Kart* owner) {
     if (owner->Health) owner->Health->OnDie.Subscribe([this](Kart*, Kart*) { OnOwnDeath(); }, this);
 }
 
+KartStatistics KartStatistics::Figures() const {
+    KartStatistics figures(*this);
+    figures._owner = nullptr;
+    figures.OnKillRegistered.Clear();
+    return figures;
+}
+
 // Subscriptions are made with this record as their owner, so a kart whose health was replaced in
 // the meantime loses nothing of anyone else's.
 void KartStatistics::Leave() {

@@ -70,6 +70,8 @@ public:
     // destruction are followed.
     void Init(Kart* owner);
     Kart* Owner() const { return _owner; }
+    // A copy of the figures alone, with no kart and no listeners: what outlives the kart.
+    KartStatistics Figures() const;
 
     // A received KillEvent: reads its kill-event list and registers the kill. A list that cannot
     // be read registers nothing (with a warning).

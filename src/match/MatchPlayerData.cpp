@@ -20,7 +20,7 @@ void MatchPlayerData::RetireKartStatistics(const Marvane::KartStatistics* gone) 
     if (gone == nullptr) return;
     for (Marvane::KartStatistics*& listed : KartStatistics) {
         if (listed != gone) continue;
-        _retiredKartStatistics.push_back(std::make_shared<Marvane::KartStatistics>(*gone));
+        _retiredKartStatistics.push_back(std::make_shared<Marvane::KartStatistics>(gone->Figures()));
         listed = _retiredKartStatistics.back().get();
     }
 }

@@ -308,6 +308,7 @@ TEST_F(MatchPlayerTest, AKartThatOutlivesItsPlayersEntityLeavesItsStatisticsInTh
     const Marvane::KartStatistics* kept = record->KartStatistics[0];
     ASSERT_NE(kept, nullptr);
     EXPECT_NE(kept, own) << "the record lists its own copy, not the freed kart's";
+    EXPECT_EQ(kept->Owner(), nullptr) << "the copy names no freed kart";
     EXPECT_EQ(kept->DamageDealt, 65);
     EXPECT_EQ(kept->VehiclesDestroyed, 2);
     const Marvane::MatchPlayerData copy = *record;
