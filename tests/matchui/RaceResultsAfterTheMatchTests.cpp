@@ -47,8 +47,12 @@ protected:
         ASSERT_FALSE(Marvane::ServiceLocator::Get<Marvane::TutorialManager>()->IsTutorial());
         runtime = std::make_unique<MarvaneTest::FakeNetworkRuntime>(Marvane::PeerRole::Client);
         network->running = true;
+        // The boot's own load of the main scene first, then the map, as a matched client goes.
+        ASSERT_TRUE(FramesUntil([&] { return !scenes->IsLoading(); }, 300));
+        // Loaded at once, as the host's scene sync would activate it; it arrives as the match's scene.
         scenes->LoadScene(Marvane::SceneName::BiomeDesert);
-        ASSERT_TRUE(FramesUntil([&] { return scenes->LoadedScene() == SceneType::Gameplay; }));
+        scenes->SetCurrentScene(SceneType::Gameplay);
+        ASSERT_TRUE(FramesUntil([&] { return scenes->LoadedScene() == SceneType::Gameplay; }, 300)) << Logged();
         // A zone, so the objectives keep the round going until the host ends it.
         Engine::GameObject* map = MakeObject("Map");
         MakeObject("Zone", map->transform())->AddComponent<TarnwellKartPhysics::MapMarker>()->kind = "zone";
@@ -65,6 +69,11 @@ protected:
         kart->Statistics.AddDamageDealt(damage);
         kart->Statistics.AddVehicleDestroyed(kills);
         return kart;
+    }
+    std::string Logged() const {
+        std::string all;
+        for (const std::string& line : logs->Lines()) all += line + "\n";
+        return all;
     }
     static std::string TextAt(Engine::Component* screen, const std::string& path) {
         Engine::Transform* at = screen->transform()->Find(path);
