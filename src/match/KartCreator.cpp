@@ -40,12 +40,19 @@ bool OwnedHere(const TarnwellKartPhysics::Kart& kart) {
     return network != nullptr ? network->IsOwner() : kart.IsOwner;
 }
 
+Enumerators::DriverSuit RandomSuit() {
+    auto suits = Enumerators::EnumValues<Enumerators::DriverSuit>();
+    return suits[static_cast<std::size_t>(Engine::Random::Range(0, static_cast<int>(suits.size())))].value;
+}
+
+}  // namespace
+
 // A kart has one input bridge at most, so nothing hangs on the order in which bridges update.
 // A person's own kart takes the touch and keyboard controls' bridge in place of the template's
 // bare one, which would hold its inputs at zero. Any other kart drops the template's bridge: a
 // kart the brain drives (a bot, or the own kart of an -autoplay client) gets the brain's driver
 // as its bridge on the next frame, and a copy of another peer's kart is driven by its owner.
-void FitInputBridge(TarnwellKartPhysics::Kart& kart, bool person) {
+void KartCreator::FitInputBridge(Kart& kart, bool person) {
     using TarnwellKartPhysics::KartInput;
     using TarnwellKartPhysics::KartInputMobile;
     bool fitted = false;
@@ -58,13 +65,6 @@ void FitInputBridge(TarnwellKartPhysics::Kart& kart, bool person) {
     }
     if (person && !fitted) kart.gameObject()->AddComponent<KartInputMobile>();
 }
-
-Enumerators::DriverSuit RandomSuit() {
-    auto suits = Enumerators::EnumValues<Enumerators::DriverSuit>();
-    return suits[static_cast<std::size_t>(Engine::Random::Range(0, static_cast<int>(suits.size())))].value;
-}
-
-}  // namespace
 
 const ::Model::StaticDatas::StaticData* KartCreator::GameData(DataManager* data) {
     if (data != nullptr && data->StaticData() != nullptr) return data->StaticData();

@@ -50,6 +50,9 @@ public:
     static const KartSkinStaticData* SkinOrFirst(const KartStaticData& kart, int skinId);
     // The game's static data: the data service's, else the loader's.
     static const ::Model::StaticDatas::StaticData* GameData(DataManager* data);
+    // Leaves the kart one input bridge: a person's kart the touch and keyboard controls' bridge,
+    // every other kart none of its own (a bot's or an autoplay kart's driver comes with its brain).
+    static void FitInputBridge(Kart& kart, bool person);
 
 private:
     GameplayManager* _gameplay;

@@ -13,6 +13,7 @@
 #include "karts/KartJoysticks.h"
 #include "karts/KeyboardController.h"
 #include "karts/MatchControls.h"
+#include "match/KartCreator.h"
 #include "match/KartManager.h"
 #include "matchui/DoubleClickBtn.h"
 #include "netsession/NetworkManager.h"
@@ -38,8 +39,8 @@ protected:
         MarvaneTest::GameKartSpec spec;
         spec.myVehicle = true;
         kart = AddKart(spec);
-        if (auto* plain = kart->GetComponent<TarnwellKartPhysics::KartInput>()) Engine::Object::DestroyImmediate(plain);
-        kart->gameObject()->AddComponent<TarnwellKartPhysics::KartInputMobile>();
+        // The kart creator's own fitting, as a match gives the person's kart its controls.
+        Marvane::KartCreator::FitInputBridge(*kart, true);
         karts.SetMyKart(kart);
         controls = TarnwellKartPhysics::MatchControls::Build();
         StartRound();
