@@ -87,10 +87,14 @@ KartCreator::Kart* KartCreator::Create(Enumerators::KartId id, int playerId, con
     std::vector<int> perks;
     Enumerators::DriverSuit suit = Enumerators::DriverSuit::Suit1;
     ::Model::User* user = _data != nullptr ? _data->CurrentUser() : nullptr;
-    if (isMyPlayer && user != nullptr) {
-        std::vector<std::int32_t> owned;
-        if (user->PerksDataContainer().TryGetArrayOfPerksForKart(id, owned)) perks.assign(owned.begin(), owned.end());
-        suit = user->Customization().SelectedSettings.suit;
+    if (isMyPlayer) {
+        // Without a player record the own kart wears the suit every player owns: the host
+        // refuses a suit its player does not own.
+        if (user != nullptr) {
+            std::vector<std::int32_t> owned;
+            if (user->PerksDataContainer().TryGetArrayOfPerksForKart(id, owned)) perks.assign(owned.begin(), owned.end());
+            suit = user->Customization().SelectedSettings.suit;
+        }
     } else {
         suit = RandomSuit();
     }
