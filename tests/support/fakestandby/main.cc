@@ -4,16 +4,20 @@
 // token from the settings file, calls Start and ReadyForPlayers, then polls Notices. On Activate it
 // reports one connected player per initial player ("127.0.0.1:<40001 + index>"); it exits 0 on
 // Shutdown or Maintenance. While a file "stop-polling" exists in its folder (the parent of DIR) it
-// sends nothing more, so a test can make it fall silent. Every step is a line on standard output
+// sends nothing more, so a test can make it fall silent. Like the game's server it quits (exit 1,
+// "GONE <why>") once its agent has accepted no call for the silence limit
+// ("hostingAgentSilenceSeconds", else 60 s), and at once when the stand-in that started it has
+// gone, so a test that kills its stand-in leaves no fake behind. Every step is a line on standard output
 // after a wall-clock stamp in ms: "STARTED <serverId> region=<r> logFolder=<f> state=<s>",
 // "READY <state>", "NOTICE <seq> <kind>", "ACTIVATED session=<id> players=<a,b> address=<ip>
 // port=<client port> listen=<listening port>", "REPORTED <count>", "SILENT", "SHUTDOWN",
-// "MAINTENANCE <utc|none>", "ERROR <what>".
+// "MAINTENANCE <utc|none>", "GONE <why>", "ERROR <what>".
 
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -38,13 +42,31 @@ void Say(const std::string& line) {
     std::fflush(stdout);
 }
 
+[[noreturn]] void Gone(const std::string& why) {
+    Say("GONE " + why);
+    std::exit(1);
+}
+
 struct Agent {
     std::string base;
     std::string token;
     std::filesystem::path stopFile;
     Http::CurlHttpClient client;
+    // The stand-in that started this process; a new parent means it has gone.
+    pid_t parent = ::getppid();
+    double silenceLimitSeconds = 60.0;
+    std::chrono::steady_clock::time_point lastAnswer = std::chrono::steady_clock::now();
 
     bool Silenced() const { return std::filesystem::exists(stopFile); }
+
+    // Quits once the stand-in has gone or, between calls, has answered nothing for the silence
+    // limit (a held poll is an answer still to come).
+    void QuitIfOrphaned(bool betweenCalls = true) const {
+        if (::getppid() != parent) Gone("the stand-in that started this server has gone");
+        if (!betweenCalls) return;
+        const double quiet = std::chrono::duration<double>(std::chrono::steady_clock::now() - lastAnswer).count();
+        if (quiet > silenceLimitSeconds) Gone("no answer from the agent for " + std::to_string(static_cast<int>(quiet)) + " s");
+    }
 
     // One POST waited for; the envelope's data, or none (with an ERROR line) when it failed. A
     // request in flight when the test silences the server is dropped.
@@ -58,6 +80,7 @@ struct Agent {
         Http::RequestId id = client.Send(request, [&](const Http::HttpResponse& r) { response = r; });
         while (!response) {
             client.Poll();
+            QuitIfOrphaned(false);
             if (!response && Silenced()) {
                 client.Abort(id);
                 return std::nullopt;
@@ -70,6 +93,7 @@ struct Agent {
             Say("ERROR " + path + " " + response->error + " " + response->body);
             return std::nullopt;
         }
+        lastAnswer = std::chrono::steady_clock::now();
         return envelope["data"];
     }
 };
@@ -84,9 +108,13 @@ std::string Joined(const json& list) {
     return out;
 }
 
-[[noreturn]] void StaySilent() {
+// Silent, it waits to be killed by the agent, as a hung server would.
+[[noreturn]] void StaySilent(const Agent& agent) {
     Say("SILENT");
-    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+    for (;;) {
+        agent.QuitIfOrphaned();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
 }
 
 }  // namespace
@@ -110,10 +138,15 @@ int main(int argc, char** argv) {
     agent.base = settings.value("hostingAgentUri", "");
     agent.token = settings.value("hostingAgentToken", "");
     agent.stopFile = std::filesystem::path(dataDir).parent_path() / "stop-polling";
+    if (auto limit = settings.find("hostingAgentSilenceSeconds"); limit != settings.end() && limit->is_number() &&
+                                                                   limit->get<double>() > 0.0) {
+        agent.silenceLimitSeconds = limit->get<double>();
+    }
 
     std::optional<json> started;
     while (!(started = agent.Call("Start", json::object()))) {
-        if (agent.Silenced()) StaySilent();
+        agent.QuitIfOrphaned();
+        if (agent.Silenced()) StaySilent(agent);
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
     const json& configuration = (*started)["Configuration"];
@@ -121,17 +154,19 @@ int main(int argc, char** argv) {
         " logFolder=" + configuration.value("logFolder", "") + " state=" + started->value("State", ""));
     std::optional<json> ready;
     while (!(ready = agent.Call("ReadyForPlayers", json::object()))) {
-        if (agent.Silenced()) StaySilent();
+        agent.QuitIfOrphaned();
+        if (agent.Silenced()) StaySilent(agent);
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
     Say("READY " + ready->value("State", ""));
 
     std::int64_t after = 0;
     for (;;) {
-        if (agent.Silenced()) StaySilent();
+        agent.QuitIfOrphaned();
+        if (agent.Silenced()) StaySilent(agent);
         auto answer = agent.Call("Notices", json{{"After", after}});
         if (!answer) {
-            if (agent.Silenced()) StaySilent();
+            if (agent.Silenced()) StaySilent(agent);
             std::this_thread::sleep_for(std::chrono::seconds(1));
             continue;
         }
