@@ -178,6 +178,13 @@ const char* const kMigrations[] = {
     "  player_id TEXT NOT NULL,"
     "  statistic TEXT NOT NULL,"
     "  PRIMARY KEY (session_id, player_id, statistic));",
+    // 10 -> 11: the read-only records the match server wrote for each player of a session, so it
+    // writes each once per match.
+    "CREATE TABLE match_read_only_writes ("
+    "  session_id TEXT NOT NULL,"
+    "  player_id TEXT NOT NULL,"
+    "  record_key TEXT NOT NULL,"
+    "  PRIMARY KEY (session_id, player_id, record_key));",
 };
 static_assert(std::size(kMigrations) == StandinDatabase::SchemaVersion);
 

@@ -24,7 +24,7 @@ using DbRow = std::vector<DbValue>;
 class StandinDatabase {
 public:
     // Schema version this build writes; older files are migrated step by step on open.
-    static constexpr int SchemaVersion = 10;
+    static constexpr int SchemaVersion = 11;
 
     StandinDatabase() = default;
     ~StandinDatabase();

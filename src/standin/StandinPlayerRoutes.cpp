@@ -7,7 +7,9 @@
 #include <cstdio>
 
 #include "standin/StandinServer.h"
+#include "standin/StandinLedger.h"
 #include "standin/StandinLog.h"
+#include "standin/StandinReadOnlyBounds.h"
 #include "standin/StandinTrophies.h"
 #include "platform/json/JsonRecord.h"
 #include "platform/json/BoundedJson.h"
@@ -294,10 +296,8 @@ void StandinServer::HandleServerReadOnlyWrite(const httplib::Request& request, h
             envelope = StorageFailed("read-only write", error);
         } else if (known->empty()) {
             envelope = InvalidParams("AccountNotFound");
-        } else if (auto version = _players.UpdateData(player->get<std::string>(), true, *changes, NowUnix(), error)) {
-            envelope = Envelope::Ok(nlohmann::ordered_json{{"DataVersion", *version}});
         } else {
-            envelope = StorageFailed("read-only write", error);
+            envelope = WriteReadOnlyWithinOneMatch(session, player->get<std::string>(), *changes);
         }
     }
     response.status = httpStatus;
@@ -307,6 +307,47 @@ void StandinServer::HandleServerReadOnlyWrite(const httplib::Request& request, h
         response.set_content(envelope.ToJson().dump(), "application/json");
     }
     StandinLog("POST /Server/UpdateUserReadOnlyData -> " + std::to_string(httpStatus == 400 ? 400 : envelope.code));
+}
+
+// The credential is shared by every match server: what it writes of a player's records is held
+// to what one match's report would write, and each record is written once per match, so neither
+// a forged value nor a loop of writes claims what no match granted.
+Envelope StandinServer::WriteReadOnlyWithinOneMatch(const std::string& session, const std::string& playerId,
+                                                    const std::map<std::string, std::optional<std::string>>& changes) {
+    std::string error;
+    StandinLedger ledger(_database, _catalog);
+    StandinReadOnlyBounds::Changes stored;
+    for (const auto& [key, value] : changes) {
+        auto text = ledger.ReadOnlyValue(playerId, key, error);
+        if (!text) return StorageFailed("read-only read", error);
+        stored[key] = *text;
+    }
+    auto past = StandinReadOnlyBounds::KeysPastBounds(changes, stored, _database, _rules, DayClockUnix());
+    if (!past.empty()) {
+        StandinLog("read-only write for " + playerId + " in session " + session +
+                   " refused: a record is more than one match makes of it");
+        Envelope refusal = InvalidParams("ReadOnlyDataOutOfBounds");
+        refusal.data["ErrorDetails"] = nlohmann::ordered_json{{playerId, past}};
+        return refusal;
+    }
+    std::map<std::string, std::optional<std::string>> taken;
+    nlohmann::ordered_json ignored = nlohmann::ordered_json::array();
+    for (const auto& [key, value] : changes) {
+        if (_sessions.TakeReadOnlyWrite(session, playerId, key)) {
+            taken[key] = value;
+        } else {
+            ignored.push_back(key);
+            StandinLog("read-only write of " + key + " for " + playerId + " in session " + session +
+                       " ignored: written once already");
+        }
+    }
+    std::optional<std::uint32_t> version = taken.empty() ? _players.DataVersion(playerId, true, error)
+                                                         : _players.UpdateData(playerId, true, taken, NowUnix(), error);
+    if (!version) {
+        for (const auto& [key, value] : taken) _sessions.ReleaseReadOnlyWrite(session, playerId, key);
+        return StorageFailed("read-only write", error);
+    }
+    return Envelope::Ok(nlohmann::ordered_json{{"DataVersion", *version}, {"AlreadyWritten", std::move(ignored)}});
 }
 
 }  // namespace Standin

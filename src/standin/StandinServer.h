@@ -182,6 +182,8 @@ private:
     std::optional<Envelope> LeaderboardAroundPlayer(const nlohmann::json& body, const std::string& playerId);
     std::optional<Envelope> StatisticVersions(const nlohmann::json& body);
     void HandleServerReadOnlyWrite(const httplib::Request& request, httplib::Response& response);
+    Envelope WriteReadOnlyWithinOneMatch(const std::string& session, const std::string& playerId,
+                                         const std::map<std::string, std::optional<std::string>>& changes);
     // The session directory and the match server's PlayerDisconnected.
     void SessionRoutes();
     // The hosting agent's server and operator operations under "/agent/".

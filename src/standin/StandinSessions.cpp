@@ -87,33 +87,54 @@ bool StandinSessions::HasPlayer(const std::string& matchSessionId, const std::st
     return rows && !rows->empty();
 }
 
-bool StandinSessions::TakeStatisticWrite(const std::string& matchSessionId, const std::string& playerId,
-                                         const std::string& statistic) {
+bool StandinSessions::TakeWrite(const char* table, const char* column, const std::string& matchSessionId,
+                                const std::string& playerId, const std::string& name) {
+    const std::string where = std::string(" FROM ") + table + " WHERE session_id = ?1 AND player_id = ?2 AND " + column +
+                              " = ?3";
     std::string error;
     bool taken = false;
     bool ok = _database.Transaction(
         [&](std::string& err) {
-            auto rows = _database.Query(
-                "SELECT 1 FROM match_statistic_writes WHERE session_id = ?1 AND player_id = ?2 AND statistic = ?3",
-                {matchSessionId, playerId, statistic}, err);
+            auto rows = _database.Query("SELECT 1" + where, {matchSessionId, playerId, name}, err);
             if (!rows) return false;
             taken = rows->empty();
-            return !taken || _database.Execute("INSERT INTO match_statistic_writes (session_id, player_id, statistic) "
-                                               "VALUES (?1, ?2, ?3)",
-                                               {matchSessionId, playerId, statistic}, err);
+            return !taken || _database.Execute(std::string("INSERT INTO ") + table + " (session_id, player_id, " + column +
+                                                   ") VALUES (?1, ?2, ?3)",
+                                               {matchSessionId, playerId, name}, err);
         },
         error);
-    if (!ok) StandinLog("cannot take the statistic write of session " + matchSessionId + ": " + error);
+    if (!ok) StandinLog(std::string("cannot take the ") + column + " write of session " + matchSessionId + ": " + error);
     return ok && taken;
+}
+
+void StandinSessions::ReleaseWrite(const char* table, const char* column, const std::string& matchSessionId,
+                                   const std::string& playerId, const std::string& name) {
+    std::string error;
+    if (!_database.Execute(std::string("DELETE FROM ") + table + " WHERE session_id = ?1 AND player_id = ?2 AND " +
+                               column + " = ?3",
+                           {matchSessionId, playerId, name}, error)) {
+        StandinLog(std::string("cannot give back the ") + column + " write of session " + matchSessionId + ": " + error);
+    }
+}
+
+bool StandinSessions::TakeStatisticWrite(const std::string& matchSessionId, const std::string& playerId,
+                                         const std::string& statistic) {
+    return TakeWrite("match_statistic_writes", "statistic", matchSessionId, playerId, statistic);
 }
 
 void StandinSessions::ReleaseStatisticWrite(const std::string& matchSessionId, const std::string& playerId,
                                             const std::string& statistic) {
-    std::string error;
-    if (!_database.Execute("DELETE FROM match_statistic_writes WHERE session_id = ?1 AND player_id = ?2 AND statistic = ?3",
-                           {matchSessionId, playerId, statistic}, error)) {
-        StandinLog("cannot give back the statistic write of session " + matchSessionId + ": " + error);
-    }
+    ReleaseWrite("match_statistic_writes", "statistic", matchSessionId, playerId, statistic);
+}
+
+bool StandinSessions::TakeReadOnlyWrite(const std::string& matchSessionId, const std::string& playerId,
+                                        const std::string& key) {
+    return TakeWrite("match_read_only_writes", "record_key", matchSessionId, playerId, key);
+}
+
+void StandinSessions::ReleaseReadOnlyWrite(const std::string& matchSessionId, const std::string& playerId,
+                                           const std::string& key) {
+    ReleaseWrite("match_read_only_writes", "record_key", matchSessionId, playerId, key);
 }
 
 }  // namespace Standin

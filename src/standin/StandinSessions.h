@@ -17,7 +17,7 @@ class StandinDatabase;
 
 // The networking runtime's session directory and the players each match session has checked in.
 // The directory is kept in memory (a restart forgets it, as a restart of the real service would
-// drop its sessions); the checked-in players and the statistic writes are kept in the database,
+// drop its sessions); the checked-in players and the statistic and read-only writes are kept in the database,
 // so a match that outlives a restart of the stand-in still has them. Safe to use from the
 // server's worker threads.
 class StandinSessions {
@@ -50,8 +50,17 @@ public:
                             const std::string& statistic);
     void ReleaseStatisticWrite(const std::string& matchSessionId, const std::string& playerId,
                                const std::string& statistic);
+    // The same, for each read-only record of a player.
+    bool TakeReadOnlyWrite(const std::string& matchSessionId, const std::string& playerId, const std::string& key);
+    void ReleaseReadOnlyWrite(const std::string& matchSessionId, const std::string& playerId, const std::string& key);
 
 private:
+    // `table` and `column` are this class's own names, never outside input.
+    bool TakeWrite(const char* table, const char* column, const std::string& matchSessionId,
+                   const std::string& playerId, const std::string& name);
+    void ReleaseWrite(const char* table, const char* column, const std::string& matchSessionId,
+                      const std::string& playerId, const std::string& name);
+
     mutable std::mutex _mutex;
     // Region -> (id, session JSON) in publish order.
     std::map<std::string, std::vector<std::pair<std::string, nlohmann::json>>> _regions;

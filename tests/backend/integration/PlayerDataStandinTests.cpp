@@ -118,7 +118,11 @@ TEST_F(PlayerDataStandinTest, TheReadOnlyVersionMovesOnWithEveryWriteAndOnlyTheS
     EXPECT_EQ(ServerReadOnlyWrite(player, "playerProgress", R"({"XP":10})", false), 401);
     EXPECT_EQ(ServerReadOnlyWrite(player, "playerProgress", R"({"XP":10})", true), 200);
     EXPECT_EQ(ServerReadOnlyWrite(player, "battlePass", R"({"Count":2})", true), 200);
-    EXPECT_EQ(ServerReadOnlyWrite(player, "playerProgress", R"({"XP":25})", true), 200);
+    // A record is written once per match; the next match moves it on.
+    AgentAllocation next = AllocateByHand(*standin, "data-match-2");
+    ASSERT_TRUE(next.Allocated()) << next.error;
+    ASSERT_EQ(CheckInPlayer(*standin, "data-match-2", Marvane::BackendSession::SessionTicket()), "");
+    EXPECT_EQ(ServerReadOnlyWrite(player, "playerProgress", R"({"XP":25})", true, "data-match-2"), 200);
 
     std::optional<GameBackend::GetUserDataResult> read;
     GameBackendClient::GetUserReadOnlyData(

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "standin/StandinMatchReport.h"
 #include "standin/integration/StandinEconomyFixture.h"
 #include "support/AgentAllocation.h"
 #include "ProjectPaths.h"
@@ -184,6 +185,90 @@ TEST_F(StandinTrophiesTest, OnlyTheMatchServerWritesTrophiesAndOnlyForAPlayerOfI
     // A session the agent never allocated writes nothing, its players checked in or not.
     ASSERT_EQ(CheckInPlayer(Standin(), "never-allocated", player.sessionTicket), "");
     EXPECT_EQ(Refused(ServerWrite("never-allocated", player.playerId, gain)), "NotTheSessionServer");
+}
+
+// The match server's read-only writes once set any record: a player who never played was written
+// a day's worth of trophies and claimed the road's large container. A record may now move only as
+// far as one match's report moves it, once per match.
+TEST_F(StandinTrophiesTest, TheMatchServerWritesAReadOnlyRecordOnlyAsFarAsOneMatchMovesItOncePerMatch) {
+    Account& player = AddAccount("writer");
+    SetReadOnly(player, "battlePass",
+                R"({"ClaimedItems":{},"Count":5,"Expires":"2099-01-01T00:00:00.000Z","SeasonNumber":1,"starPassPurchased":false})");
+    SetReadOnly(player, "playerProgress", R"({"XP":100,"LastRewardedLevel":1})");
+    StartAt(kLastDayNoon);
+    std::ifstream boundsFile(std::filesystem::path(MARVANE_SOURCE_DIR) / "content" / "backend" / "matchbounds.json");
+    const json bounds = json::parse(boundsFile, nullptr, false);
+    const std::int64_t trophies = bounds.value("MaxGrantTrophies", std::int64_t{0});
+    const std::int64_t xp = bounds.value("MaxGrantXP", std::int64_t{0});
+    const std::int64_t points = bounds.value("MaxCalendarEventPoints", std::int64_t{0});
+    ASSERT_GT(trophies, 0);
+    auto write = [&](const std::string& session, const json& data, const json& keysToRemove = nullptr) {
+        json body = {{"PlayerId", player.playerId}, {"Data", json::object()}};
+        for (const auto& [key, value] : data.items()) body["Data"][key] = value.is_string() ? value : json(value.dump());
+        if (!keysToRemove.is_null()) body["KeysToRemove"] = keysToRemove;
+        Http::HttpResponse response = Standin().Post(
+            "Server/UpdateUserReadOnlyData", body.dump(),
+            {{"X-ServerCredential", Standin().ServerCredential()}, {"X-MatchSessionId", session}});
+        return json::parse(response.body, nullptr, false);
+    };
+    json today = json::parse(Standin::StandinMatchReport::FreshTrophiesRecord(kLastDayNoon).dump());
+    auto road = [&](std::int64_t count) {
+        json record = today;
+        record["Count"] = count;
+        return record;
+    };
+    OpenMatch("read-only-1", {&player});
+
+    struct Case {
+        const char* what;
+        json data;
+        json keysToRemove = nullptr;
+    };
+    const Case refused[] = {
+        {"a day's worth of trophies", {{"trophiesRewards", road(1000000)}}},
+        {"one trophy past a match", {{"trophiesRewards", road(trophies + 1)}}},
+        {"a claim of its own", {{"trophiesRewards", [&] { json r = road(10); r["ClaimedItems"]["DailyRewardLarge"] = true; return r; }()}}},
+        {"XP past a match", {{"playerProgress", {{"XP", 100 + xp + 1}, {"LastRewardedLevel", 1}}}}},
+        {"XP taken away", {{"playerProgress", {{"XP", 99}, {"LastRewardedLevel", 1}}}}},
+        {"a level marked rewarded", {{"playerProgress", {{"XP", 100}, {"LastRewardedLevel", 9}}}}},
+        {"the star pass", {{"battlePass", {{"ClaimedItems", json::object()}, {"Count", 5}, {"Expires", "2099-01-01T00:00:00.000Z"},
+                                          {"SeasonNumber", 1}, {"starPassPurchased", true}}}}},
+        {"pass points past a match", {{"battlePass", {{"ClaimedItems", json::object()}, {"Count", 5 + points + 1},
+                                                      {"Expires", "2099-01-01T00:00:00.000Z"}, {"SeasonNumber", 1},
+                                                      {"starPassPurchased", false}}}}},
+        {"a record no match keeps", {{"inventoryGift", {{"Items", 5}}}}},
+        {"a record that is no object", {{"playerProgress", "5"}}},
+        {"a removal", json::object(), json::array({"playerProgress"})},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        // Beside a change within bounds, so the whole call is shown refused.
+        json data = c.data;
+        if (!data.contains("trophiesRewards")) data["trophiesRewards"] = road(1);
+        json answer = write("read-only-1", data, c.keysToRemove);
+        EXPECT_EQ(Refused(answer), "ReadOnlyDataOutOfBounds") << answer.dump();
+        EXPECT_EQ(answer["data"]["ErrorDetails"][player.playerId].size(), 1u) << answer.dump();
+    }
+    EXPECT_FALSE(ReadOnly(player).contains("trophiesRewards")) << "nothing of a refused call is written";
+    EXPECT_EQ(ReadOnly(player)["playerProgress"].value("XP", 0), 100);
+    EXPECT_EQ(Refused(Call("GrantItemForTrophies", Grant("DailyRewardLarge"), player)), "NotEnoughTrophies");
+
+    // What one match makes of each record passes, once per match: a loop of writes adds nothing.
+    json within = write("read-only-1", {{"trophiesRewards", road(trophies)},
+                                        {"playerProgress", {{"XP", 100 + xp}, {"LastRewardedLevel", 1}}}});
+    ASSERT_EQ(Refused(within), "") << within.dump();
+    EXPECT_EQ(within["data"]["AlreadyWritten"], json::array());
+    json again = write("read-only-1", {{"trophiesRewards", road(2 * trophies)}});
+    ASSERT_EQ(Refused(again), "") << again.dump();
+    EXPECT_EQ(again["data"]["AlreadyWritten"], json({"trophiesRewards"}));
+    EXPECT_EQ(again["data"].value("DataVersion", 0), within["data"].value("DataVersion", -1)) << "nothing written";
+    EXPECT_EQ(Count(player), trophies);
+    EXPECT_EQ(ReadOnly(player)["playerProgress"].value("XP", 0), 100 + xp);
+    // The next match moves it on from there.
+    OpenMatch("read-only-2", {&player});
+    EXPECT_EQ(Refused(write("read-only-2", {{"trophiesRewards", road(3 * trophies)}})), "ReadOnlyDataOutOfBounds");
+    EXPECT_EQ(Refused(write("read-only-2", {{"trophiesRewards", road(trophies + 1)}})), "");
+    EXPECT_EQ(Count(player), trophies + 1);
 }
 
 // The place counters as the match server raises them: it reads them for a player of its match
