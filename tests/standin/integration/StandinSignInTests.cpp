@@ -334,7 +334,7 @@ TEST(StandinSchema, AFileOfTheEarlierVersionIsMigratedWithItsAccountsKept) {
                                  "DROP TABLE quest_claims", "DROP TABLE daily_offers",
                                  "DROP TABLE statistic_history", "DROP TABLE leaderboard_seasons",
                                  "DROP TABLE match_allocations", "DROP TABLE match_players",
-                                 "DROP TABLE match_statistic_writes",
+                                 "DROP TABLE match_statistic_writes", "DROP TABLE match_read_only_writes",
                                  "ALTER TABLE accounts DROP COLUMN avatar_url", "PRAGMA user_version = 4"}) {
             ASSERT_TRUE(database.Execute(step, {}, error)) << step << ": " << error;
         }
