@@ -116,6 +116,14 @@ bool KartMotionGuard::AdmitSpawn(ConnectionId client, NetworkId kart, Engine::Ve
     return true;
 }
 
+void KartMotionGuard::StartTrack(NetworkId kart, Engine::Vector3 at, double now, float limit) {
+    Track track;
+    track.good = track.sampleFrom = track.stillAt = at;
+    track.last = track.sampleAt = track.stillSince = now;
+    track.budget = limit * BurstSeconds + BurstSlack;
+    _tracks[kart.Value] = track;
+}
+
 void KartMotionGuard::Accept(Track& track, Engine::Vector3 position, double now) {
     track.good = position;
     track.held = false;
@@ -163,11 +171,7 @@ void KartMotionGuard::Check(Net::ClientStateUpdate& update, bool jumpExplained) 
             claimed = _map.ground.center;
             update.SetPositionValue(KartState::TransformProperty, claimed);
         }
-        Track track;
-        track.good = track.sampleFrom = track.stillAt = claimed;
-        track.last = track.sampleAt = track.stillSince = now;
-        track.budget = limit * BurstSeconds + BurstSlack;
-        _tracks[kart.Value] = track;
+        StartTrack(kart, claimed, now, limit);
         return;
     }
 
@@ -191,11 +195,7 @@ void KartMotionGuard::Check(Net::ClientStateUpdate& update, bool jumpExplained) 
                                     update.Current().Cells()[static_cast<std::size_t>(held.FirstCell)].Vector);
             return;
         }
-        Track track;
-        track.good = track.sampleFrom = track.stillAt = claimed;
-        track.last = track.sampleAt = track.stillSince = now;
-        track.budget = limit * BurstSeconds + BurstSlack;
-        _tracks[kart.Value] = track;
+        StartTrack(kart, claimed, now, limit);
         return;
     }
     Track& track = found->second;

@@ -120,6 +120,8 @@ private:
     };
 
     void ReadMap();
+    // The kart's first position the host takes: its track starts there with a full budget.
+    void StartTrack(NetworkId kart, Engine::Vector3 at, double now, float limit);
     void Accept(Track& track, Engine::Vector3 position, double now);
     bool UnstuckExplains(const Track& track, Engine::Vector3 position, double now) const;
     void Refuse(Marvane::ConnectionId client, Refusal why, NetworkId kart, Engine::Vector3 claimed);

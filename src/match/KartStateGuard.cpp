@@ -110,6 +110,11 @@ void KartStateGuard::Release(const Net::NetworkRuntime& runtime) {
 
 double KartStateGuard::Now() const { return _runtime.Now(); }
 
+const PlayerLoadout* KartStateGuard::Loadout(ConnectionId client) const {
+    auto it = _loadouts.find(client.Number);
+    return it == _loadouts.end() ? nullptr : &it->second;
+}
+
 // ---- Windows ------------------------------------------------------------------------------------
 
 void KartStateGuard::OpenWindow(NetworkId kart, WindowKind kind, float seconds) {

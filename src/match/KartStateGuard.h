@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "match/KartMotionGuard.h"
+#include "netsession/PlayerLoadout.h"
 #include "platform/net/NetworkId.h"
 
 namespace Net {
@@ -83,6 +84,13 @@ public:
     static void OpenPickupForHostCopy(const TarnwellKartPhysics::Kart* kart, int powerupType);
     void OpenPickupWindow(NetworkId kart, int powerupType, float seconds);
     bool PickupWindowOpen(NetworkId kart, int powerupType) const;
+
+    // ---- What each player owns ----
+    // What the backend's inventory says the client's player owns, read at its verified connect;
+    // its later karts are held to it.
+    void SetLoadout(ConnectionId client, PlayerLoadout loadout) { _loadouts[client.Number] = std::move(loadout); }
+    // None for a client whose inventory the host never read.
+    const PlayerLoadout* Loadout(ConnectionId client) const;
 
     // ---- The host's hooks ----
     // A client's new kart that passed the token checks: whether it may have it (none live, or
@@ -192,6 +200,7 @@ private:
     // Clients owed a respawn stay's leave.
     std::set<std::uint32_t> _respawnStays;
     std::map<std::uint32_t, ClientKart> _liveKarts;
+    std::map<std::uint32_t, PlayerLoadout> _loadouts;
     std::map<std::pair<std::uint32_t, Judged>, int> _valueRefusals;
     std::map<std::pair<std::uint32_t, KartRefusal>, int> _kartRefusals;
     std::map<std::pair<std::uint32_t, ProjectileRefusal>, int> _projectileRefusals;

@@ -70,12 +70,6 @@ std::string LocalTime() {
 
 std::string IdText(const Net::Connection& connection) { return std::to_string(connection.Id().Number); }
 
-// What each verified player of a host runtime owns, by connection number, as read at its connect.
-std::map<const Net::NetworkRuntime*, std::map<std::uint32_t, PlayerLoadout>>& Loadouts() {
-    static std::map<const Net::NetworkRuntime*, std::map<std::uint32_t, PlayerLoadout>> loadouts;
-    return loadouts;
-}
-
 }  // namespace
 
 ServerNetworkManager::ServerNetworkManager(NetworkManager* network) : _network(network) {
@@ -134,7 +128,6 @@ void ServerNetworkManager::OnStartDone() {
 void ServerNetworkManager::InstallClientEntityCheck(Net::NetworkRuntime& runtime) {
     // A fresh session: nothing any earlier one's clients did or owned counts.
     KartStateGuard::Release(runtime);
-    Loadouts().erase(&runtime);
     runtime.SetClientEntityCheck(
         [&runtime](const Net::ClientEntityRequest& request) { return CheckClientEntity(runtime, request); });
 }
@@ -168,14 +161,10 @@ bool ServerNetworkManager::CheckClientEntity(Net::NetworkRuntime& runtime, const
     }
     // A kart switch may bring any kart of the squad, but only one the player owns, as it was
     // read at its connect.
-    auto loadouts = Loadouts().find(&runtime);
-    if (loadouts != Loadouts().end()) {
-        auto loadout = loadouts->second.find(client.Number);
-        if (loadout != loadouts->second.end()) {
-            if (auto why = loadout->second.Refusal(token->kartId, token->skinId, token->suit, token->perks)) {
-                guard.RefuseKart(client, KartStateGuard::KartRefusal::NotOwned, *why);
-                return false;
-            }
+    if (const PlayerLoadout* loadout = guard.Loadout(client)) {
+        if (auto why = loadout->Refusal(token->kartId, token->skinId, token->suit, token->perks)) {
+            guard.RefuseKart(client, KartStateGuard::KartRefusal::NotOwned, *why);
+            return false;
         }
     }
     if (!guard.Motion().AdmitSpawn(client, request.Id, request.Position, guard.SwitchWindowOpen(client))) return false;
@@ -371,7 +360,7 @@ void ServerNetworkManager::OnTicketChecked(const std::weak_ptr<Net::Connection>&
             Refuse(*connection, "its connect token claims " + *why);
             return;
         }
-        Loadouts()[&Runtime()][connection->Id().Number] = *result.loadout;
+        KartStateGuard::Of(Runtime()).SetLoadout(connection->Id(), *result.loadout);
     }
     listed->verification = ClientConnection::Verification::Verified;
     listed->verifiedId = result.playerId;
