@@ -40,23 +40,15 @@ protected:
     static constexpr int PlayerB = 1;
 
     void StartMatch() {
-        host = &StartDedicatedHost({"p1", "p2"});
-        a = &JoinClient("p1", Roster(18));
-        b = &JoinClient("p2", Roster(18, 7));
-        Engine::GameObject::Create("Root")->AddComponent<TestAppRoot>();
-        ASSERT_TRUE(RunUntilSpawned());
-        ASSERT_TRUE(Pump([&] { return a->gameplay.RoundStarted() && b->gameplay.RoundStarted(); }, 5.0));
-        // What the game sends on its own (the host's kills) goes through the network service's
-        // in-match handler; tied to a runtime that never runs, it takes none of the received
-        // events, which each peer's own handler takes.
-        networkService->StartAsServer(false);
-        ASSERT_NE(networkService->Gameplay(), nullptr);
-        networkService->Gameplay()->UseRuntime(&idle);
-        for (const auto& ref : host->karts.Karts())
-            if (ref && ref->IsBot && ref->PlayerData != nullptr) {
-                bot = ref->PlayerData->PlayerId;
-                break;
-            }
+        TwoClientMatch match;
+        StartTwoClientMatch(match);
+        if (HasFatalFailure()) return;
+        host = match.host;
+        a = match.a;
+        b = match.b;
+        SendThroughIdleService(idle);
+        if (HasFatalFailure()) return;
+        bot = FirstBotOf(*host);
         ASSERT_GE(bot, 2);
         // The spawn protection ends on every peer.
         ASSERT_TRUE(Pump([&] { return Unprotected(*host) && Unprotected(*a) && Unprotected(*b); }, 8.0));
@@ -64,12 +56,6 @@ protected:
         MakeLethalThrower(Peers(), PlayerA);
         MakeLethalThrower(Peers(), PlayerB);
     }
-    static bool Unprotected(MatchPeer& peer) {
-        for (const auto& ref : peer.karts.Karts())
-            if (ref && !ref->VehicleStatus.IsDefault()) return false;
-        return !peer.karts.Karts().empty();
-    }
-
     std::vector<MatchPeer*> Peers() const { return {host, a, b}; }
 
     // On `from`, the dealer's kart hits the target's copy as a ram or a shot is dealt (applied

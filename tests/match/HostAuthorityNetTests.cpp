@@ -42,27 +42,17 @@ protected:
     static constexpr int PlayerB = 1;
 
     void StartMatch() {
-        host = &StartDedicatedHost({"p1", "p2"});
-        a = &JoinClient("p1", Roster(18));
-        b = &JoinClient("p2", Roster(18, 7));
-        Engine::GameObject::Create("Root")->AddComponent<TestAppRoot>();
-        ASSERT_TRUE(RunUntilSpawned());
-        ASSERT_TRUE(Pump([&] { return a->gameplay.RoundStarted() && b->gameplay.RoundStarted(); }, 5.0));
-        networkService->StartAsServer(false);
-        ASSERT_NE(networkService->Gameplay(), nullptr);
-        networkService->Gameplay()->UseRuntime(&idle);
-        for (const auto& ref : host->karts.Karts())
-            if (ref && ref->IsBot && ref->PlayerData != nullptr) {
-                bot = ref->PlayerData->PlayerId;
-                break;
-            }
+        TwoClientMatch match;
+        StartTwoClientMatch(match);
+        if (HasFatalFailure()) return;
+        host = match.host;
+        a = match.a;
+        b = match.b;
+        SendThroughIdleService(idle);
+        if (HasFatalFailure()) return;
+        bot = FirstBotOf(*host);
         ASSERT_GE(bot, 2);
         ASSERT_TRUE(Pump([&] { return Unprotected(*host) && Unprotected(*a) && Unprotected(*b); }, 8.0));
-    }
-    static bool Unprotected(MatchPeer& peer) {
-        for (const auto& ref : peer.karts.Karts())
-            if (ref && !ref->VehicleStatus.IsDefault()) return false;
-        return !peer.karts.Karts().empty();
     }
     std::vector<MatchPeer*> Peers() const { return {host, a, b}; }
     Marvane::ConnectionId ConnectionOf(MatchPeer& client) { return client->ServerConnection()->Id(); }

@@ -43,21 +43,22 @@ protected:
     static constexpr int PlayerB = 1;
 
     void StartMatch() {
-        host = &StartDedicatedHost({"p1", "p2"});
-        a = &JoinClient("p1", Roster(18));
-        b = &JoinClient("p2", Roster(18, 7));
-        Engine::GameObject::Create("Root")->AddComponent<TestAppRoot>();
-        Use(*a);
-        auto* data = Engine::GameObject::Create("A Data")->AddComponent<Marvane::DataManager>();
-        Marvane::ServiceLocator::Instance()->Add<Marvane::DataManager>(data);
-        data->Init();
-        for (KartId id : {KartId::SportKart1, KartId::SportKart2, KartId::BattleKart1}) {
-            auto kart = std::make_shared<Model::UserKartData>(id);
-            kart->bought = kart->favourite = true;
-            data->CurrentUser()->KartsDataContainer().Karts.push_back(kart);
-        }
-        ASSERT_TRUE(RunUntilSpawned());
-        ASSERT_TRUE(Pump([&] { return a->gameplay.RoundStarted() && b->gameplay.RoundStarted(); }, 5.0));
+        TwoClientMatch match;
+        StartTwoClientMatch(match, [&] {
+            Use(*match.a);
+            auto* data = Engine::GameObject::Create("A Data")->AddComponent<Marvane::DataManager>();
+            Marvane::ServiceLocator::Instance()->Add<Marvane::DataManager>(data);
+            data->Init();
+            for (KartId id : {KartId::SportKart1, KartId::SportKart2, KartId::BattleKart1}) {
+                auto kart = std::make_shared<Model::UserKartData>(id);
+                kart->bought = kart->favourite = true;
+                data->CurrentUser()->KartsDataContainer().Karts.push_back(kart);
+            }
+        });
+        if (HasFatalFailure()) return;
+        host = match.host;
+        a = match.a;
+        b = match.b;
         ASSERT_TRUE(Pump([&] { return a->KartOf(PlayerA) != nullptr && a->KartOf(PlayerA)->VehicleStatus.IsDefault(); },
                          8.0));
         aId = (*a)->ServerConnection()->Id();

@@ -491,6 +491,34 @@ bool MatchFixture::RunUntilSpawned(double seconds) {
         seconds);
 }
 
+void MatchFixture::StartTwoClientMatch(TwoClientMatch& match, const std::function<void()>& beforeSpawn) {
+    match.host = &StartDedicatedHost({"p1", "p2"});
+    match.a = &JoinClient("p1", Roster(18));
+    match.b = &JoinClient("p2", Roster(18, 7));
+    Engine::GameObject::Create("Root")->AddComponent<TestAppRoot>();
+    if (beforeSpawn) beforeSpawn();
+    ASSERT_TRUE(RunUntilSpawned());
+    ASSERT_TRUE(Pump([&] { return match.a->gameplay.RoundStarted() && match.b->gameplay.RoundStarted(); }, 5.0));
+}
+
+void MatchFixture::SendThroughIdleService(Net::NetworkRuntime& idle) {
+    networkService->StartAsServer(false);
+    ASSERT_NE(networkService->Gameplay(), nullptr);
+    networkService->Gameplay()->UseRuntime(&idle);
+}
+
+int MatchFixture::FirstBotOf(MatchPeer& host) {
+    for (const auto& ref : host.karts.Karts())
+        if (ref && ref->IsBot && ref->PlayerData != nullptr) return ref->PlayerData->PlayerId;
+    return -1;
+}
+
+bool MatchFixture::Unprotected(MatchPeer& peer) {
+    for (const auto& ref : peer.karts.Karts())
+        if (ref && !ref->VehicleStatus.IsDefault()) return false;
+    return !peer.karts.Karts().empty();
+}
+
 MatchPeer& MatchFixture::StartSinglePlayer(Marvane::Enumerators::GameplayMode mode, const std::string& roster) {
     MatchPeer& solo = NewPeer("Solo", false);
     solo.gameplay.SetMode(mode);

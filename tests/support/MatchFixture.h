@@ -210,6 +210,26 @@ protected:
     // Runs the host session's gates until every peer has its 20 karts (or `seconds` pass).
     bool RunUntilSpawned(double seconds = 20.0);
 
+    // The peers of a match between two clients.
+    struct TwoClientMatch {
+        MatchPeer* host = nullptr;
+        // Player 0 ("p1"), whose roster of 18 bots fills the match, and player 1 ("p2").
+        MatchPeer* a = nullptr;
+        MatchPeer* b = nullptr;
+    };
+    // A dedicated host and two clients, the application root hosting the match's timers, every
+    // kart spawned and the round running on both clients; `beforeSpawn` runs once both joined,
+    // before their karts spawn. A failure is a fatal one of the test.
+    void StartTwoClientMatch(TwoClientMatch& match, const std::function<void()>& beforeSpawn = {});
+    // What the game sends on its own (the host's kills) goes through the network service's
+    // in-match handler; tied to `idle`, a runtime that never runs, it takes none of the received
+    // events, which each peer's own handler takes.
+    void SendThroughIdleService(Net::NetworkRuntime& idle);
+    // The player id of the host's first bot; -1 for none.
+    static int FirstBotOf(MatchPeer& host);
+    // Every kart of the peer is past its spawn protection (and it has karts).
+    static bool Unprotected(MatchPeer& peer);
+
     // An in-app single-player host in that mode, with that bot roster (empty: a random one): 20
     // places, the own player on the last, the round started and every kart spawned.
     MatchPeer& StartSinglePlayer(Marvane::Enumerators::GameplayMode mode = Marvane::Enumerators::GameplayMode::Immortal,
