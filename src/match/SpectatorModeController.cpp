@@ -19,6 +19,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/net/Connection.h"
+#include "platform/net/INetworkRuntime.h"
 #include "platform/net/NetworkEntity.h"
 
 namespace Marvane {
@@ -288,7 +289,23 @@ void SpectatorModeController::CheckSpectatable() {
 
 // ---- The end ------------------------------------------------------------------------------------
 
+bool SpectatorModeController::RoundEndsOnHostsWord() const {
+    // The own kart's runtime: several peers may share one process.
+    Kart* mine = _kartManager != nullptr ? _kartManager->MyKart() : nullptr;
+    auto* behaviour = mine != nullptr ? mine->GetComponent<NetworkKartBehaviour>() : nullptr;
+    INetworkRuntime* runtime = behaviour != nullptr && behaviour->Runtime() != nullptr ? behaviour->Runtime()
+                                                                                       : CurrentNetworkRuntime();
+    return runtime != nullptr && runtime->IsClient();
+}
+
 void SpectatorModeController::StopSpectating() {
+    // A client leaves the end to the host, which ends the round once fewer than two players stand
+    // and sends its ranking with it: a finish here would show results of this peer's own making,
+    // and the host's end would then reach a round already let go.
+    if (RoundEndsOnHostsWord()) {
+        Engine::Debug::Log("<color=#663399>Spectator: nobody left to watch; the host ends the round</color>");
+        return;
+    }
     Dispose();
     BackGroundContext::onImageChanged.Raise(Engine::Color(1, 1, 1, 0), nullptr);
     if (_gameplayManager != nullptr) _gameplayManager->FinishAndShowResults(false, false, true, false, false, false);

@@ -23,8 +23,9 @@ class MatchPlayerBehaviour;
 
 // A defeated player keeps watching the match through another player's kart: it chooses whom to
 // watch, moves the camera to that kart, steps on to the next player when the watched one dies,
-// leaves or is hidden, waits while nobody can be watched, and ends the match for this peer once
-// no opponent is left. One per match, owned by the gameplay service.
+// leaves or is hidden, waits while nobody can be watched, and once no opponent is left ends the
+// match for this peer (a client waits for the host's end instead). One per match, owned by the
+// gameplay service.
 class SpectatorModeController {
 public:
     using Kart = TarnwellKartPhysics::Kart;
@@ -54,8 +55,12 @@ public:
     // Players still in the match, in registry order: not the own player, neither defeated nor
     // spectating, with or without a kart.
     std::vector<MatchPlayerBehaviour*> GetRealPlayers() const;
-    // Leaves spectating and ends the match for this peer.
+    // Leaves spectating and ends the match for this peer; on a client of a networked match it
+    // keeps watching instead, until the host's end arrives.
     void StopSpectating();
+    // This peer (the own kart's) is a client of a networked match: its round ends with the host's
+    // MatchEnded, which brings the host's ranking, and only the player's own exits end it sooner.
+    bool RoundEndsOnHostsWord() const;
     // Leaves spectating without ending anything.
     void Dispose();
 

@@ -148,7 +148,9 @@ void DeathRecapDialogContext::ContinueHandler() {
     if (auto* popups = OptionalService<NotificationManager>()) popups->Open(DialogTypeId::GameOverDialog);
     SpectatorModeController* spectator = _gameplayManager != nullptr ? _gameplayManager->SpectatorModeController() : nullptr;
     if (spectator == nullptr || spectator->GetRealPlayers().empty()) {
-        if (_gameplayManager != nullptr) _gameplayManager->FinishAndShowResults(false, false, true, true, false, false);
+        // A client waits for the host's end under the game-over popup, whose exit stays the player's.
+        if (_gameplayManager != nullptr && !(spectator != nullptr && spectator->RoundEndsOnHostsWord()))
+            _gameplayManager->FinishAndShowResults(false, false, true, true, false, false);
     } else if (!spectator->IsSpectator) {
         spectator->Spectate(_killerKart.Get());
     }

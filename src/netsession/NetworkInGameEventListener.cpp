@@ -162,6 +162,12 @@ void NetworkInGameEventListener::OnEvent(const PowerupPickedUp& evnt) {
 void NetworkInGameEventListener::OnEvent(const MatchEnded& evnt) {
     Engine::Debug::Log("<color=green>LEAD: get server leaderbord: " + evnt.Leaderboard() + "</color>");
     if (_gameplayManager == nullptr) return;
+    // The player left the round already (an exit of their own): its records are gone and its
+    // results shown, so the host's ranking has nothing left to merge into.
+    if (_gameplayManager->RoundFinishedRecently()) {
+        Engine::Debug::LogWarning("The host's match end came after this peer's own; its ranking is not merged");
+        return;
+    }
     if (Leaderboards* leaderboards = _gameplayManager->Leaderboards()) {
         LeaderboardsHelper::Parsed parsed = leaderboards->Helper.Parse(evnt.Leaderboard());
         // A text that is no ranking at all leaves the local one; the match still ends.
