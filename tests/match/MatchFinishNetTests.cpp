@@ -14,11 +14,13 @@
 #include "app/dialogs/BaseDialogContext.h"
 #include "app/dialogs/DialogManager.h"
 #include "karts/Kart.h"
+#include "match/DeathControllerImmortal.h"
 #include "match/KartHealth.h"
 #include "match/GameplayManager.h"
 #include "match/Leaderboards.h"
 #include "match/ObjectiveZonesSettings.h"
 #include "match/ObjectivesController.h"
+#include "match/SpectatorModeController.h"
 #include "netschema/ClientFocusRestored.h"
 #include "matchui/RaceDialogStates.h"
 #include "support/TestAppRoot.h"
@@ -70,8 +72,9 @@ protected:
     }
 
     // Classic rules on every peer, the round started and the spawn protection over everywhere, and
-    // every bot defeated on the match server: the two players are the last ones standing.
-    void StartClassicWithTwoPlayersLeft(MatchPeer& host, MatchPeer& first, MatchPeer& second) {
+    // every bot but the first `botsLeft` defeated on the match server: the two players (and those
+    // bots) are the last ones standing.
+    void StartClassicWithTwoPlayersLeft(MatchPeer& host, MatchPeer& first, MatchPeer& second, int botsLeft = 0) {
         for (MatchPeer* peer : {&host, &first, &second}) {
             Use(*peer);
             peer->gameplay.SetMode(Marvane::Enumerators::GameplayMode::Classic);
@@ -90,7 +93,48 @@ protected:
         host.mode = Marvane::MultiplayerModeId::BackendMatchmakingServer;
         Use(host);
         for (const auto& player : host.Registry().Players())
-            if (player && player->Data().PlayerId >= 2) player->Data().PlayerStatistics.Defeat(false);
+            if (player && player->Data().PlayerId >= 2 + botsLeft) player->Data().PlayerStatistics.Defeat(false);
+    }
+
+    // `shooter`'s peer kills the kart of `victim` with one shot from `dealer`'s (a lethal
+    // thrower's) and tells the others.
+    static void ShootDead(MatchPeer& shooter, int victim, int dealer) {
+        TarnwellKartPhysics::Kart* kart = shooter.KartOf(victim);
+        ASSERT_NE(kart, nullptr);
+        Marvane::DamageParameters hit(MarvaneTest::LethalHitDamage,
+                                      Marvane::DamageReason(Marvane::DamageReasonId::WeaponFromAnotherKart));
+        hit.DamageDealer = shooter.KartOf(dealer);
+        hit.ProjectyleType = MarvaneTest::LethalHitType;
+        kart->Health->TakeDamage(hit);
+        shooter.network->SendDamageEvent(kart, hit);
+    }
+
+    // The rankings the host sent with its MatchEnded: each row's player id and defeat.
+    struct SentRow {
+        int player;
+        bool defeated;
+        bool operator==(const SentRow&) const = default;
+    };
+    std::vector<std::vector<SentRow>> SentRankings() {
+        const std::string prefix = "<color=green>LEAD: send server leaderbord: ";
+        std::vector<std::vector<SentRow>> sent;
+        for (const std::string& line : logs->Lines()) {
+            if (line.rfind(prefix, 0) != 0) continue;
+            Marvane::LeaderboardsHelper::Parsed ranking =
+                Marvane::LeaderboardsHelper().Parse(line.substr(prefix.size(), line.size() - prefix.size() - 8));
+            std::vector<SentRow> rows;
+            for (const auto& row : ranking.rows)
+                rows.push_back(row.playerData ? SentRow{row.playerData->PlayerId, row.playerData->PlayerStatistics.isDefeated}
+                                              : SentRow{-1, false});
+            sent.push_back(rows);
+        }
+        return sent;
+    }
+    static std::vector<SentRow> Shown(const MatchPeer& peer) {
+        std::vector<SentRow> rows;
+        for (const auto& row : peer.gameplay.LeaderboardsList())
+            rows.push_back({row.playerData->PlayerId, row.playerData->PlayerStatistics.isDefeated});
+        return rows;
     }
 
     void EnterGameplay(MatchPeer& peer) {
@@ -381,7 +425,130 @@ TEST_F(MatchFinishNetTest, InClassicModeTheLastTwoPlayersFallingTogetherEndTheMa
     EXPECT_EQ(logs->Count("<color=green>LEAD: get server leaderbord: "), 2);
 }
 
+// Classic rules with one bot left beside the two players. The first player falls and watches
+// the second; then the second and the bot fall together, so the watcher has nobody left. The
+// round still ends there on the host's word: with its MatchEnded and its ranking, never with
+// results the watcher made up first.
+TEST_F(MatchFinishNetTest, ASpectatorWithNobodyLeftToWatchEndsTheRoundWithTheHostsMatchEnded) {
+    MatchPeer& host = StartDedicatedHost({"p1", "p2"});
+    EnterGameplay(host);
+    MatchPeer& first = JoinClient("p1", Roster(18));
+    EnterGameplay(first);
+    MatchPeer& second = JoinClient("p2", Roster(18, 7));
+    EnterGameplay(second);
+    StartClassicWithTwoPlayersLeft(host, first, second, 1);
+    if (HasFatalFailure()) return;
+    constexpr int Bot = 2;
+    MarvaneTest::MakeLethalThrower({&host, &first, &second}, 1);
+    MarvaneTest::MakeLethalThrower({&host, &first, &second}, Bot);
+
+    Use(second);
+    ShootDead(second, 0, 1);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Pump([&] { return first.Registry().Get(0)->Data().PlayerStatistics.isDefeated; }, 2.0));
+    Pump([] { return false; }, 1.5);
+    ASSERT_TRUE(host.gameplay.RoundStarted()) << "the second player and the bot still stand";
+    Use(first);
+    Marvane::SpectatorModeController* spectator = first.gameplay.SpectatorModeController();
+    ASSERT_NE(spectator, nullptr);
+    spectator->Spectate(first.KartOf(1));
+    ASSERT_TRUE(spectator->IsSpectator);
+
+    // The second player shoots the bot on its peer while the host's bot shoots the second
+    // player. Once the watcher sees them both out its watch finds nobody left, before the host's
+    // kill animation ends the match.
+    Use(second);
+    ShootDead(second, Bot, 1);
+    Use(host);
+    ShootDead(host, 1, Bot);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Pump(
+        [&] {
+            return first.Registry().Get(1)->Data().PlayerStatistics.isDefeated &&
+                   first.Registry().Get(Bot)->Data().PlayerStatistics.isDefeated;
+        },
+        0.9));
+    Use(first);
+    ASSERT_TRUE(spectator->GetRealPlayers().empty());
+    spectator->StopSpectating();
+    EXPECT_TRUE(first.gameplay.RoundStarted()) << "no end of the watcher's own making";
+    EXPECT_TRUE(spectator->IsSpectator);
+    ASSERT_TRUE(Pump([&] { return !first.gameplay.RoundStarted(); }, 5.0));
+    EXPECT_TRUE(first.gameplay.RoundFinishedByServer()) << "ended by the host's MatchEnded";
+    const auto sent = SentRankings();
+    ASSERT_EQ(sent.size(), 1u) << "one MatchEnded";
+    EXPECT_EQ(Shown(first), sent[0]) << "the host's ranking";
+    EXPECT_EQ(Opened(first, DialogTypeId::RaceEndDialog), 1);
+}
+
+// A player who left the round by an exit of their own has their results; the host's end that
+// follows while the runtime still runs merges nothing into the round let go and ends nothing more.
+TEST_F(MatchFinishNetTest, TheHostsEndAfterAClientsOwnExitLeavesThatClientsResultsAlone) {
+    MatchPeer& host = StartDedicatedHost({"p1", "p2"});
+    EnterGameplay(host);
+    MatchPeer& first = JoinClient("p1", Roster(18));
+    EnterGameplay(first);
+    MatchPeer& second = JoinClient("p2", Roster(18, 7));
+    EnterGameplay(second);
+    ASSERT_TRUE(RunUntilSpawned());
+    ASSERT_TRUE(Pump([&] { return first.gameplay.RoundStarted() && second.gameplay.RoundStarted(); }, 5.0));
+
+    Use(first);
+    ASSERT_TRUE(first.gameplay.FinishAndShowResults(false, false, true, true, false, false)) << "the game-over exit";
+    std::vector<std::pair<int, std::string>> shown;
+    for (const auto& row : first.gameplay.LeaderboardsList()) shown.emplace_back(row.playerData->PlayerId, row.score);
+    ASSERT_EQ(shown.size(), 20u);
+
+    Use(host);
+    networkService->SetModeId(Marvane::MultiplayerModeId::BackendMatchmakingServer);
+    ASSERT_TRUE(host.gameplay.FinishAndShowResults(true, false, true, false, false, false));
+    ASSERT_TRUE(Pump([&] { return !second.gameplay.RoundStarted(); }, 3.0));
+    ASSERT_TRUE(first->IsRunning()) << "the host's end came within the race-end delay";
+    EXPECT_EQ(logs->Count("<color=green>LEAD: get server leaderbord: "), 2);
+    EXPECT_EQ(logs->Count("The host's match end came after this peer's own; its ranking is not merged"), 1);
+    std::vector<std::pair<int, std::string>> after;
+    for (const auto& row : first.gameplay.LeaderboardsList()) after.emplace_back(row.playerData->PlayerId, row.score);
+    EXPECT_EQ(after, shown);
+    EXPECT_FALSE(first.gameplay.RoundFinishedByServer());
+    EXPECT_EQ(Opened(first, DialogTypeId::RaceEndDialog), 1);
+}
+
 // ---- The objectives end the match -------------------------------------------------------------------
+
+// The lives mode's objectives end the match with most players standing: the host's ranking marks
+// defeated the two bots that lost their last life and nobody else (not a bot that lost one life
+// of three), and both clients show those marks.
+TEST_F(MatchFinishNetTest, TheHostsFinalRankingMarksDefeatedOnlyThePlayersOutOfLives) {
+    StartObjectivesMatch({{"reachZoneTimeframe", 20}, {"stayInZoneTimeframe", 5}}, 1);
+    // The spawn protection is over everywhere.
+    ASSERT_TRUE(Pump(
+        [&] {
+            for (MatchPeer* peer : {host, first, second})
+                for (const auto& kart : peer->karts.Karts())
+                    if (kart && !kart->VehicleStatus.IsDefault()) return false;
+            return true;
+        },
+        8.0));
+    constexpr int Thrower = 3;
+    MarvaneTest::MakeLethalThrower({host, first, second}, Thrower);
+    Use(*host);
+    for (int victim : {5, 9, 12}) {
+        Marvane::PlayerStatistics& statistics = host->Registry().Get(victim)->Data().PlayerStatistics;
+        if (victim != 12) statistics.deathCount = Marvane::DeathControllerImmortal::MAX_RESPAWNS - 1;
+        ShootDead(*host, victim, Thrower);
+        if (HasFatalFailure()) return;
+    }
+    ASSERT_TRUE(BothClientsFinished(40.0));
+    EXPECT_EQ(logs->Count("Died! Death count: 3/3"), 2);
+    const auto sent = SentRankings();
+    ASSERT_EQ(sent.size(), 1u);
+    std::set<int> defeated;
+    for (const SentRow& row : sent[0])
+        if (row.defeated) defeated.insert(row.player);
+    EXPECT_EQ(defeated, (std::set<int>{5, 9}));
+    EXPECT_EQ(Shown(*first), sent[0]);
+    EXPECT_EQ(Shown(*second), sent[0]);
+}
 
 TEST_F(MatchFinishNetTest, TheObjectivesPaceTheMatchOnEveryPeerAndTheirEndFinishesIt) {
     StartObjectivesMatch({{"reachZoneTimeframe", 20}, {"stayInZoneTimeframe", 10}}, 2);
