@@ -126,6 +126,17 @@ void KeepLinkToTheRuntime(ENetPeer* peer) {
     enet_peer_timeout(peer, 1024, LinkGiveUpMs, LinkGiveUpMs);
 }
 
+// ENet times a link's first resends from an assumed round trip of half a second and doubles the
+// wait after each: under heavy loss its handshake (the connect on one end, its answer on the
+// other) then gets only five tries in the runtime's connect time-out. Starting every free link
+// from a short one gives it twice as many; the samples of a link that is up replace it.
+constexpr enet_uint32 FirstRoundTripMs = 100;
+
+void ShortenFirstResends(ENetHost* host) {
+    for (ENetPeer* peer = host->peers; peer < host->peers + host->peerCount; ++peer)
+        if (peer->state == ENET_PEER_STATE_DISCONNECTED) peer->roundTripTime = FirstRoundTripMs;
+}
+
 // Only once the link is up: the handshake checks that both ends agree on the throttle's figures,
 // so a connecting end must offer ENet's own.
 void OpenThrottle(ENetPeer* peer) {
@@ -160,6 +171,7 @@ bool EnetTransport::Open(const Endpoint& local, int maxIncoming) {
     _host->maximumPacketSize = 4096;
     _host->maximumWaitingData = 256 * 1024;
     _host->intercept = &Intercept;
+    ShortenFirstResends(_host);
     Hosts()[_host] = this;
     _error.clear();
     return true;
@@ -243,6 +255,8 @@ void EnetTransport::Flush() {
 
 void EnetTransport::Poll(std::vector<TransportEvent>& events) {
     if (_host == nullptr) return;
+    // A link ENet reset since (a lost one, a handshake given up) starts short again.
+    ShortenFirstResends(_host);
     ENetEvent event;
     while (true) {
         // One service pass sends what waits and reads every datagram that has come (up to the 256

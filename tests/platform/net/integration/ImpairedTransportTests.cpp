@@ -15,13 +15,6 @@ namespace {
 // impairment sits under the transport itself, its handshakes and keep-alives included.
 class ImpairedRuntimeTest : public RealNetFixture {
 protected:
-    TestPeer& StartHost() {
-        TestPeer& host = AddPeer("Host");
-        host->StartHost(LoopbackSettings());
-        RunUntil([&] { return host.Listener->CountCalls("StartDone") == 1; }, 2.0);
-        hostEndpoint = Net::Endpoint::Loopback(host->Transport()->LocalEndpoint().Port);
-        return host;
-    }
     TestPeer& StartImpairedClient(const std::string& spec) {
         Net::RuntimeSettings settings = LoopbackSettings();
         std::string error;
@@ -36,21 +29,17 @@ protected:
         client->Connect(hostEndpoint, std::make_shared<TestToken>(1, "impaired"));
         return client;
     }
-    Net::Endpoint hostEndpoint;
 };
 INSTANTIATE_TEST_SUITE_P(Transports, ImpairedRuntimeTest, EveryUdpTransport(), UdpTransportName);
 
-// Host and client in this one process on the batched transport; over ENet a client and its
-// relay in the same process as the host do not get through the handshake, so ENet's case is the
-// whole match between processes (tests/netsession/integration/ImpairedMatchTests.cpp).
-class ImpairedBatchedRuntimeTest : public ImpairedRuntimeTest {};
-INSTANTIATE_TEST_SUITE_P(Transports, ImpairedBatchedRuntimeTest, ::testing::Values(Net::UdpTransportKind::Udp),
-                         UdpTransportName);
-
-TEST_P(ImpairedBatchedRuntimeTest, ALossyLateClientStaysConnectedAndItsReliableEventsArriveInOrder) {
+// The handshake itself crosses the bad network too: the connect has to get through 30 % loss
+// each way within the runtime's connect time-out.
+TEST_P(ImpairedRuntimeTest, ALossyLateClientStaysConnectedAndItsReliableEventsArriveInOrder) {
     TestPeer& host = StartHost();
     TestPeer& client = StartImpairedClient("loss=30,delay=150-250,dup=20,seed=5");
-    ASSERT_TRUE(RunUntil([&] { return client->ServerConnection() != nullptr; }, 20.0));
+    ASSERT_TRUE(RunUntil([&] { return client->ServerConnection() != nullptr; },
+                         Net::RuntimeSettings{}.ConnectTimeoutSeconds + 1.0))
+        << "connected before the runtime gives up";
     auto* impaired = dynamic_cast<Net::ImpairedTransport*>(client->Transport());
     ASSERT_NE(impaired, nullptr);
     // The host knows the client by the relay's own address, the one the world sees.
