@@ -1,7 +1,5 @@
 #include "platform/net/ImpairedTransport.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,6 +7,8 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
+
+#include "platform/net/UdpSocket.h"
 
 namespace Net {
 
@@ -145,36 +145,8 @@ std::optional<ImpairmentLine::Held> ImpairmentLine::PopDue(double now) {
 
 namespace {
 
-sockaddr_in ToSockaddr(const Endpoint& endpoint) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(endpoint.Address);
-    address.sin_port = htons(endpoint.Port);
-    return address;
-}
-
-Endpoint FromSockaddr(const sockaddr_in& address) { return {ntohl(address.sin_addr.s_addr), ntohs(address.sin_port)}; }
-
-int OpenSocket(const Endpoint& local) {
-    int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (s < 0) return -1;
-    int size = 4 * 1024 * 1024;
-    ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-    ::setsockopt(s, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
-    sockaddr_in address = ToSockaddr(local);
-    if (::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(s);
-        return -1;
-    }
-    return s;
-}
-
-Endpoint BoundEndpoint(int s) {
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    if (::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0) return {};
-    return FromSockaddr(address);
-}
+// Roomy buffers: the relay holds a whole burst while the inner transport reads its own.
+constexpr int RelayBufferBytes = 4 * 1024 * 1024;
 
 }  // namespace
 
@@ -192,7 +164,7 @@ ImpairedTransport::~ImpairedTransport() { CloseSockets(); }
 
 bool ImpairedTransport::Open(const Endpoint& local, int maxIncoming) {
     if (_front >= 0) return true;
-    _front = OpenSocket(local);
+    _front = OpenUdpSocket(local, RelayBufferBytes);
     if (_front < 0) {
         _error = "cannot open UDP on " + local.ToString();
         return false;
@@ -233,7 +205,7 @@ ImpairedTransport::Side* ImpairedTransport::SideFor(const Endpoint& remote) {
         if (side.Remote == remote) return &side;
     }
     if (_sides.size() >= MaxRemotes) return nullptr;
-    int s = OpenSocket(Endpoint::Loopback(0));
+    int s = OpenUdpSocket(Endpoint::Loopback(0), RelayBufferBytes);
     if (s < 0) return nullptr;
     _sides.push_back(Side{remote, s, Endpoint::Loopback(BoundEndpoint(s).Port)});
     return &_sides.back();

@@ -1,7 +1,5 @@
 #include "platform/net/UdpTransport.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include <cstring>
 
 #include "platform/crypto/SecureRandom.h"
+#include "platform/net/UdpSocket.h"
 
 namespace Net {
 
@@ -18,18 +17,6 @@ namespace {
 
 // As ENet sizes its socket's buffers: a burst of a whole match's datagrams fits.
 constexpr int SocketBufferBytes = 256 * 1024;
-
-sockaddr_in ToSockaddr(const Endpoint& endpoint) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(endpoint.Address);
-    address.sin_port = htons(endpoint.Port);
-    return address;
-}
-
-Endpoint FromSockaddr(const sockaddr_in& address) {
-    return Endpoint{ntohl(address.sin_addr.s_addr), ntohs(address.sin_port)};
-}
 
 void Put32(std::uint8_t* at, std::uint32_t value) {
     at[0] = static_cast<std::uint8_t>(value);
@@ -66,17 +53,8 @@ double UdpTransport::Now() {
 
 bool UdpTransport::Open(const Endpoint& local, int maxIncoming) {
     if (_socket >= 0) return true;
-    int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    int s = OpenUdpSocket(local, SocketBufferBytes);
     if (s < 0) {
-        _error = "cannot open a UDP socket";
-        return false;
-    }
-    int size = SocketBufferBytes;
-    ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-    ::setsockopt(s, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
-    sockaddr_in address = ToSockaddr(local);
-    if (::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ::close(s);
         _error = "cannot open UDP on " + local.ToString();
         return false;
     }
@@ -101,11 +79,7 @@ void UdpTransport::Close() {
 }
 
 Endpoint UdpTransport::LocalEndpoint() const {
-    if (_socket < 0) return {};
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    if (::getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) return {};
-    return FromSockaddr(address);
+    return _socket >= 0 ? BoundEndpoint(_socket) : Endpoint{};
 }
 
 UdpTransport::Link* UdpTransport::Find(PeerHandle peer) {

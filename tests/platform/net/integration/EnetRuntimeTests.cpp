@@ -16,13 +16,6 @@ namespace {
 
 class EnetProcessTest : public RealNetFixture {
 protected:
-    TestPeer& StartHost() {
-        TestPeer& host = AddPeer("Host");
-        host->StartHost(LoopbackSettings());
-        RunUntil([&] { return host.Listener->CountCalls("StartDone") == 1; }, 2.0);
-        hostEndpoint = Net::Endpoint::Loopback(host->Transport()->LocalEndpoint().Port);
-        return host;
-    }
     // A peer process, joined and told its number.
     ChildProcess& Spawn(int code, std::uint32_t expectedNumber) {
         std::vector<std::string> args{PeerProgram(), "--connect", hostEndpoint.ToString(), "--code", std::to_string(code),
@@ -43,7 +36,6 @@ protected:
         return RunUntil(done, seconds, [&] { PumpChildren(); });
     }
 
-    Net::Endpoint hostEndpoint;
     std::vector<std::unique_ptr<ChildProcess>> children;
 };
 
@@ -111,10 +103,7 @@ class EnetRelayTest : public RealNetFixture {};
 INSTANTIATE_TEST_SUITE_P(Transports, EnetRelayTest, EveryUdpTransport(), UdpTransportName);
 
 TEST_P(EnetRelayTest, OrderedReliableEventsSurviveLossJitterAndDuplicatesOverUdp) {
-    TestPeer& host = AddPeer("Host");
-    host->StartHost(LoopbackSettings());
-    RunUntil([&] { return host->Transport() != nullptr; }, 1.0);
-    Net::Endpoint hostEndpoint = Net::Endpoint::Loopback(host->Transport()->LocalEndpoint().Port);
+    TestPeer& host = StartHost();
     UdpRelay relay(hostEndpoint, Net::LinkConditions{0.02, 0.1, 0.1, 0.05}, 21);
 
     TestPeer& client = AddPeer("Client");
@@ -164,10 +153,7 @@ class EnetMalformedTest : public RealNetFixture {};
 INSTANTIATE_TEST_SUITE_P(Transports, EnetMalformedTest, EveryUdpTransport(), UdpTransportName);
 
 TEST_P(EnetMalformedTest, BadDatagramsAndBadPayloadsAreDroppedAndCountedWhileOthersAreServed) {
-    TestPeer& host = AddPeer("Host");
-    host->StartHost(LoopbackSettings());
-    RunUntil([&] { return host->Transport() != nullptr; }, 1.0);
-    Net::Endpoint hostEndpoint = Net::Endpoint::Loopback(host->Transport()->LocalEndpoint().Port);
+    TestPeer& host = StartHost();
     // A good client joins through a clean relay, so that real datagrams can be copied and cut.
     UdpRelay relay(hostEndpoint, Net::LinkConditions{}, 1);
     auto pump = [&] { relay.Pump(); };

@@ -60,6 +60,15 @@ protected:
         return *peers.back();
     }
 
+    // A host on the test's transport, listening on loopback at `hostEndpoint`.
+    TestPeer& StartHost() {
+        TestPeer& host = AddPeer("Host");
+        host->StartHost(LoopbackSettings());
+        RunUntil([&] { return host.Listener->CountCalls("StartDone") == 1; }, 2.0);
+        hostEndpoint = Net::Endpoint::Loopback(host->Transport()->LocalEndpoint().Port);
+        return host;
+    }
+
     // Runs frames (and `pump` between them) until the condition holds or the time is up.
     bool RunUntil(const std::function<bool()>& done, double seconds, const std::function<void()>& pump = {}) {
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -73,6 +82,7 @@ protected:
     }
 
     std::vector<std::unique_ptr<TestPeer>> peers;
+    Net::Endpoint hostEndpoint;
 };
 
 // A child process with its standard input and output on pipes; killed when dropped.
