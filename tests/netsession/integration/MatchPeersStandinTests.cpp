@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -127,8 +128,9 @@ TEST_F(MatchPeersStandinTest, TheGatesDropTheLateAndTheUncheckedAndTheLastPeerSt
     const auto seedText = host->After("LOG randomSeed = ");
     ASSERT_TRUE(seedText.has_value());
 
-    // Its second ready report lands between the start step (42 s) and MatchStarted (44 s).
-    PeerProcess& goodPeer = Join("peer-good", {"--ready-again", "42.5"});
+    // Its second ready report is sent once the start step (42 s) has dropped the unready peer, so
+    // it lands before MatchStarted (44 s) however loaded the machine is.
+    PeerProcess& goodPeer = Join("peer-good", {"--ready-again-on-signal"});
     PeerProcess& noLoad = Join("peer-noload", {"--no-load"});
     PeerProcess& noReady = Join("peer-noready", {"--no-ready"});
     // Each of these is turned away with reason 0 before any seat is given.
@@ -148,7 +150,9 @@ TEST_F(MatchPeersStandinTest, TheGatesDropTheLateAndTheUncheckedAndTheLastPeerSt
     EXPECT_TRUE(host->Has("its connect token claims the perk 1 it did not buy for SportKart1")) << host->Text();
     EXPECT_FALSE(host->Has("SEAT ")) << "the bad peers went before control assignment";
 
-    ASSERT_TRUE(WaitFor([&] { return goodPeer.Has("ROUND-STARTED"); }, 70)) << host->Text() << goodPeer.Text();
+    ASSERT_TRUE(WaitFor([&] { return host->Has(" with NotReady"); }, 70)) << host->Text();
+    goodPeer.Signal(SIGUSR1);
+    ASSERT_TRUE(WaitFor([&] { return goodPeer.Has("ROUND-STARTED"); }, 30)) << host->Text() << goodPeer.Text();
     const std::string hostLog = host->Text();
 
     // The load gate closes 40 s after the host's scene load: the registry step drops the peer

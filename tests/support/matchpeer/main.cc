@@ -1,7 +1,7 @@
 // marvane_matchpeer --config FILE --session NAME (--host --players ID,ID,... | --join --custom-id ID)
 //                   [--no-load] [--no-ready] [--token-id ID] [--ticket TEXT] [--no-token]
 //                   [--token-kart KART] [--token-perk PERK]
-//                   [--load-limit S] [--seconds S] [--ticket-out FILE] [--ready-again S]
+//                   [--load-limit S] [--seconds S] [--ticket-out FILE] [--ready-again-on-signal]
 //                   [--region HOSTED-REGION] [--leave-after S] [--drive] [--self-zone-damage N] [--arm]
 //                   [--forge-rams] [--teleport] [--under-ground]
 //
@@ -24,9 +24,9 @@
 // service at MatchStarted. The test switches make it never load the scene, never report ready,
 // or carry a token with another backend id, a made-up ticket, or no token at all. --region forces
 // the runtime's region from a hosted region name as a matched client does, --leave-after makes a
-// guest leave that many seconds after MatchStarted ("LEAVING"), --ready-again sends the ready
-// report once more that many seconds after the guest started (a report that arrives after the
-// server's start step), --ticket-out writes the guest's session ticket to that file
+// guest leave that many seconds after MatchStarted ("LEAVING"), --ready-again-on-signal sends the ready
+// report once more when the peer gets SIGUSR1 (the test sends it once it has seen the server's
+// start step, so the report lands after it on any machine load), --ticket-out writes the guest's session ticket to that file
 // (owner-only), so a test can make sure the ticket reaches no log, --drive holds a finger on the
 // stick of the player's controls, up and to the right (full throttle, steering about a quarter to
 // that side), --self-zone-damage N deals the own live kart N out-of-zone damage once a second of
@@ -160,7 +160,7 @@ struct Options {
     std::optional<int> tokenPerk;
     std::string ticketOut;
     float loadLimit = 40.0f;
-    double readyAgain = -1.0;
+    bool readyAgainOnSignal = false;
     std::string region;
     double leaveAfter = -1.0;
     double seconds = 120.0;
@@ -180,8 +180,10 @@ std::vector<std::string> SplitIds(const std::string& text) {
 }
 
 volatile std::sig_atomic_t g_stopSignal = 0;
+volatile std::sig_atomic_t g_readyAgainSignal = 0;
 
 extern "C" void OnStopSignal(int signal) { g_stopSignal = signal; }
+extern "C" void OnReadyAgainSignal(int) { g_readyAgainSignal = 1; }
 
 // A test ending the peer (SIGTERM) stops its frame loop, so the peer tidies its folder away.
 bool StopAsked() { return g_stopSignal != 0; }
@@ -324,7 +326,7 @@ public:
     bool joined = false;
     // The host ended the match; the network's shutdown that follows is no loss.
     bool matchEnded = false;
-    std::optional<Clock::time_point> readyAgainAt;
+    bool readyAgainPending = false;
     std::optional<Clock::time_point> leaveAt;
 
     bool PersistBetweenStartupAndShutdown() override { return true; }
@@ -470,9 +472,6 @@ int RunGuest(const Options& options, char* program) {
 
     int exitCode = 0;
     {
-        // The second ready report counts from the guest's start.
-        const std::optional<Clock::time_point> readyAgainAt =
-            options.readyAgain >= 0.0 ? std::optional(After(options.readyAgain)) : std::nullopt;
         GameProgram game([&](MarvaneTest::PeerNetworkManager& network) {
             network.say = Say;
             network.noLoad = options.noLoad;
@@ -480,7 +479,7 @@ int RunGuest(const Options& options, char* program) {
         auto* listener = Engine::GameObject::Create("MatchPeer")->AddComponent<GuestListener>();
         Engine::GameObject::DontDestroyOnLoad(listener->gameObject());
         listener->options = &options;
-        listener->readyAgainAt = readyAgainAt;
+        listener->readyAgainPending = options.readyAgainOnSignal;
         if (!game.started) {
             std::fprintf(stderr, "the boot scene did not load\n");
             exitCode = 1;
@@ -603,8 +602,8 @@ int RunGuest(const Options& options, char* program) {
                 Say("LEAVING");
                 break;
             }
-            if (listener->readyAgainAt && now >= *listener->readyAgainAt) {
-                listener->readyAgainAt.reset();
+            if (listener->readyAgainPending && g_readyAgainSignal != 0) {
+                listener->readyAgainPending = false;
                 Say("READY-AGAIN");
                 network->Runtime().MakeCurrent();
                 Marvane::ClientReadyEvent::Post(Marvane::EventTargets::OnlyServer);
@@ -686,7 +685,7 @@ bool Parse(int argc, char** argv, Options& o) {
         else if (key == "--token-kart") o.tokenKart = value();
         else if (key == "--token-perk") o.tokenPerk = std::atoi(value().c_str());
         else if (key == "--ticket-out") o.ticketOut = value();
-        else if (key == "--ready-again") o.readyAgain = std::strtod(value().c_str(), nullptr);
+        else if (key == "--ready-again-on-signal") o.readyAgainOnSignal = true;
         else if (key == "--load-limit") o.loadLimit = std::strtof(value().c_str(), nullptr);
         else if (key == "--region") o.region = value();
         else if (key == "--leave-after") o.leaveAfter = std::strtod(value().c_str(), nullptr);
@@ -718,6 +717,7 @@ int main(int argc, char** argv) {
     Marvane::AppConfig::SetCurrent(config);
     std::signal(SIGTERM, OnStopSignal);
     std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGUSR1, OnReadyAgainSignal);
 
     Engine::Debug::SetConsoleEnabled(false);
     Engine::Debug::MessageReceived().Subscribe(
