@@ -224,4 +224,48 @@ TEST_F(QueryTest, CastsSeeTransformWritesAfterTheNextStep) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 20));
 }
 
+// A static collider that stood still for some steps is found where a change up its chain put it:
+// a move, turn or scale of its parent, or a new parent.
+TEST_F(QueryTest, AStaticColliderFollowsWhatMovesItThroughItsParents) {
+    struct Case {
+        const char* name;
+        void (*change)(Transform& holder, Transform& wall, Transform& other);
+        Vector3 direction;
+        float distance;
+    };
+    const Case cases[] = {
+        {"parent moved", [](Transform& holder, Transform&, Transform&) { holder.SetPosition({0, 0, 3}); }, {0, 0, 1}, 7.9f},
+        {"parent turned", [](Transform& holder, Transform&, Transform&) { holder.SetRotation(Quaternion::Euler(0, 180, 0)); },
+         {0, 0, -1}, 4.9f},
+        {"parent scaled", [](Transform& holder, Transform&, Transform&) { holder.SetLocalScale({1, 1, 2}); }, {0, 0, 1}, 9.8f},
+        {"new parent", [](Transform&, Transform& wall, Transform& other) { wall.SetParent(&other, false); }, {0, 0, 1}, 7.9f},
+        {"grandparent moved", [](Transform&, Transform& wall, Transform& other) {
+             wall.SetParent(&other, false);
+             other.parent()->SetPosition({0, 0, 1});
+         }, {0, 0, 1}, 8.9f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* holder = MakeObject("Holder");
+        GameObject* wall = StaticBox("Wall", {0, 0, 5}, {4, 4, 0.2f});
+        wall->transform()->SetParent(holder->transform(), true);
+        GameObject* root = MakeObject("Root");
+        GameObject* other = MakeObject("Other");
+        other->transform()->SetParent(root->transform(), false);
+        other->transform()->SetLocalPosition({0, 0, 3});
+        Steps(3);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 20));
+        EXPECT_NEAR(hit.distance, 4.9f, 1e-3f);
+
+        c.change(*holder->transform(), *wall->transform(), *other->transform());
+        Steps(1);
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, c.direction, hit, 20));
+        EXPECT_EQ(hit.collider->gameObject(), wall);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        Object::DestroyImmediate(holder);
+        Object::DestroyImmediate(root);
+    }
+}
+
 }  // namespace

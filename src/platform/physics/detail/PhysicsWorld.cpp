@@ -548,6 +548,33 @@ void PhysicsWorld::SyncStructure() {
     }
 }
 
+// Whether any local pose up the collider's chain differs from the last call's, or the chain's
+// length does; either way the chain is recorded anew. The world pose is made of these alone.
+bool PhysicsWorld::ChainMoved(ColliderState& c) {
+    std::size_t level = 0;
+    bool moved = false;
+    for (const Transform* t = c.owner->transform(); t; t = t->parent(), ++level) {
+        const Vector3 position = t->localPosition();
+        const Quaternion rotation = t->localRotation();
+        const Vector3 scale = t->localScale();
+        if (level == c.chain.size()) {
+            c.chain.push_back({position, rotation, scale});
+            moved = true;
+            continue;
+        }
+        ColliderState::ChainPose& pose = c.chain[level];
+        if (SameBits(position, pose.position) && SameBits(rotation, pose.rotation) && SameBits(scale, pose.scale))
+            continue;
+        pose = {position, rotation, scale};
+        moved = true;
+    }
+    if (level != c.chain.size()) {
+        c.chain.resize(level);
+        moved = true;
+    }
+    return moved;
+}
+
 void PhysicsWorld::SyncTransforms(float dt, bool forStep) {
     SyncStructure();
     bool rebuild = false;
@@ -617,6 +644,7 @@ void PhysicsWorld::SyncTransforms(float dt, bool forStep) {
     }
     for (ColliderState* c : _colliders) {
         if (!c->placed || c->body || !c->object) continue;
+        if (!ChainMoved(*c)) continue;
         checkScale(*c);
         Vector3 p;
         Quaternion r;

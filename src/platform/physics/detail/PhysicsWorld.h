@@ -55,6 +55,15 @@ struct ColliderState {
     Vector3 lastPosition;
     Quaternion lastRotation;
     bool everPosed = false;
+    // Own objects off a body: the local poses up its transform chain at the last sync. While
+    // they are all the same, so is the world pose, and an unmoved static collider costs a step
+    // no pose work.
+    struct ChainPose {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    std::vector<ChainPose> chain;
 };
 
 struct BodyState {
@@ -167,6 +176,7 @@ private:
     void RemoveBodyFromWorld(BodyState& b);
     void ApplyBodySettings(BodyState& b);
     void ColliderWorldPose(const ColliderState& c, Vector3& position, Quaternion& rotation) const;
+    bool ChainMoved(ColliderState& c);
     void WriteBack();
     void SweepFastBodies(float dt);
     void GatherContacts();
