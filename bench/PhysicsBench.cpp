@@ -8,12 +8,15 @@
 // server drops) and main road (a surface across some karts' circles) are left out, and each
 // kart carries the maneuverability that leaves the vehicle's own turn rate as it is, so the
 // figures compare with the earlier records.
+//
+// Under valgrind --tool=callgrind --collect-atstart=no only the timed fixed steps are counted.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "CallgrindMarkers.h"
 #include "karts/Kart.h"
 #include "karts/KartTemplate.h"
 #include "karts/MapLoader.h"
@@ -32,11 +35,13 @@ constexpr int KartCount = 20;
 Clock::time_point g_stepStart;
 Clock::time_point g_vehiclesEnd;
 bool g_stepStarted = false;
+bool g_measuring = false;  // callgrind counts the timed steps only
 
 // Created before the karts, so its FixedUpdate is the first of each fixed step.
 class StepClock : public Engine::Component {
 public:
     void FixedUpdate() override {
+        if (g_measuring) CALLGRIND_TOGGLE_COLLECT;
         g_stepStart = Clock::now();
         g_stepStarted = true;
     }
@@ -104,11 +109,13 @@ void RunKarts(benchmark::State& state, const Layout& layout, bool allWheels) {
         phases += std::chrono::duration<double>(Clock::now() - g_stepStart).count();
         vehicles += std::chrono::duration<double>(g_vehiclesEnd - g_stepStart).count();
         g_stepStarted = false;
+        if (g_measuring) CALLGRIND_TOGGLE_COLLECT;
     });
     for (int i = 0; i < 100; ++i) engine.RunFrame(0.02f);  // settle and get going
 
     double totalStep = 0;
     double totalVehicles = 0;
+    g_measuring = true;
     for (auto _ : state) {
         phases = 0;
         vehicles = 0;
@@ -117,6 +124,7 @@ void RunKarts(benchmark::State& state, const Layout& layout, bool allWheels) {
         totalStep += phases;
         totalVehicles += vehicles;
     }
+    g_measuring = false;
     Engine::Engine::FixedStepPhysics().Unsubscribe(token);
     // Evidence that the karts were driving: mean speed and how many stand on the ground.
     double speed = 0;
