@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/AppConfig.h"
 #include "app/CommandLine.h"
@@ -117,21 +118,54 @@ double MonotonicMilliseconds() {
 
 constexpr const char* kUsage =
     "usage: marvane [options]\n"
-    "  (no role switch)              the game client\n"
+    "\n"
+    "The game; with -server -batchmode -nographics the headless dedicated match server.\n"
+    "\n"
+    "options:\n"
+    "  (no role switch)              the game client, in a window\n"
     "  -server -batchmode -nographics\n"
     "                                the headless dedicated match server (it removes its\n"
     "                                settings file once it has read it)\n"
-    "  --config FILE                 settings file (also MARVANE_CONFIG)\n"
-    "  --data-dir DIR                preferences, device id and caches in DIR\n"
-    "  --quit-after SECONDS          end the frame loop after SECONDS (0: one frame)\n"
-    "  --window-size WxH             the window's size in pixels (default 1280x720)\n"
-    "  --fullscreen                  full screen at the display's size\n"
+    "  -batchmode -nographics        headless: no window is opened\n"
+    "  --config FILE                 settings file (also MARVANE_CONFIG; default: the built-in\n"
+    "                                settings, which point at a stand-in on 127.0.0.1:8470)\n"
+    "  --data-dir DIR                preferences, device id and caches in DIR (default: the\n"
+    "                                XDG data and cache folders)\n"
+    "  --quit-after SECONDS          end the frame loop after SECONDS, 0 for one frame\n"
+    "                                (default: run until the game quits)\n"
+    "  --window-size WxH             the window's size in pixels, 64 to 16384 each (default 1280x720)\n"
+    "  --fullscreen                  full screen at the display's size (default: a window)\n"
     "  --screenshot FILE             at the end of the run, the last frame as PNG in FILE\n"
+    "                                (default: none)\n"
     "  -autoplay                     test aid only, not for players: a headless driver that\n"
     "                                accepts the terms, signs in as a guest and presses play\n"
     "                                where a person would, and lets the bots' brain drive\n"
     "                                its kart; it never starts a hosting agent\n"
-    "  --help                        this text\n";
+    "  -h, --help                    this text\n";
+
+// The switches the program reads; a typo in one ("-sever") would start another role silently.
+constexpr const char* kFlags[] = {"-server", "-batchmode", "-nographics", "-autoplay", "--fullscreen"};
+constexpr std::pair<const char*, const char*> kValueSwitches[] = {
+    {"--config", "FILE"}, {"--data-dir", "DIR"}, {"--quit-after", "SECONDS"}, {"--window-size", "WxH"},
+    {"--screenshot", "FILE"}};
+
+// Empty when every argument is a known switch (with its value); else why not.
+std::string CommandLineRefusal(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        bool known = false;
+        for (const char* flag : kFlags) known = known || arg == flag;
+        if (known) continue;
+        for (const auto& [name, value] : kValueSwitches) {
+            if (arg != name) continue;
+            if (i + 1 >= argc) return arg + " needs a value: " + value;
+            ++i;
+            known = true;
+        }
+        if (!known) return "unknown switch " + arg;
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -141,6 +175,10 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
+    }
+    if (std::string refusal = CommandLineRefusal(argc, argv); !refusal.empty()) {
+        std::fprintf(stderr, "marvane: %s\n%s", refusal.c_str(), kUsage);
+        return 2;
     }
     Engine::Application::SetCommandLine(argc, argv);
     // A match server's log file holds the whole run: its lines are kept from here until the file

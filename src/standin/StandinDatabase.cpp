@@ -257,7 +257,13 @@ bool StandinDatabase::Open(const std::filesystem::path& path, std::string& error
     }
     sqlite3_busy_timeout(_db, 2000);
     ExecuteLocked("PRAGMA journal_mode=WAL", {}, error);
-    return Migrate(error);
+    error.clear();
+    if (!Migrate(error)) {
+        // SQLite names no file ("unable to open database file" for a folder it cannot write).
+        error = path.string() + ": " + error;
+        return false;
+    }
+    return true;
 }
 
 int StandinDatabase::Version() {
