@@ -108,6 +108,7 @@ ordered_json NoticeJson(const Agent::Notice& notice) {
 
 Envelope NotAuthorized() { return Envelope::Error(401, "Unauthorized", 1074, "NotAuthorized"); }
 Envelope NotFound() { return Envelope::Error(404, "NotFound", 1001, "NotFound"); }
+Envelope NotRunning() { return Envelope::Error(409, "Conflict", 1138, "ServerNotRunning"); }
 Envelope InvalidParams() { return Envelope::Error(400, "BadRequest", 1000, "InvalidParams"); }
 
 }  // namespace
@@ -225,15 +226,23 @@ void StandinServer::HostingAgentRoutes() {
                                          {"Address", "127.0.0.1"},
                                          {"Port", allocation.port}});
     });
-    route("operator/Shutdown", [this](BodyReader& body, const httplib::Request&) {
+    // A notice to a server that has exited would never be read: the operator is told so, not "done".
+    auto exited = [this](const std::string& serverId) {
+        for (const auto& server : _agent.Servers())
+            if (server.serverId == serverId) return server.state == Agent::State::Exited;
+        return false;
+    };
+    route("operator/Shutdown", [this, exited](BodyReader& body, const httplib::Request&) {
         auto serverId = body.Text("ServerId");
         if (!serverId) return InvalidParams();
+        if (exited(*serverId)) return NotRunning();
         return _agent.Shutdown(*serverId) ? Envelope::Ok(ordered_json::object()) : NotFound();
     });
-    route("operator/Maintenance", [this](BodyReader& body, const httplib::Request&) {
+    route("operator/Maintenance", [this, exited](BodyReader& body, const httplib::Request&) {
         auto serverId = body.Text("ServerId");
         auto when = body.Integer("MaintenanceUtc");
         if (!body.why.empty() || !serverId) return InvalidParams();
+        if (exited(*serverId)) return NotRunning();
         return _agent.Maintenance(*serverId, when) ? Envelope::Ok(ordered_json::object()) : NotFound();
     });
     route("operator/Servers", [this](BodyReader&, const httplib::Request&) {

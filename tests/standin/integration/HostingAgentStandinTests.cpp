@@ -316,6 +316,10 @@ TEST_F(HostingAgentTest, ShutdownAndMaintenanceEndTheirServersAndReplacementsRes
         json answer = Call(path, json{{"ServerId", "no-such-server"}});
         EXPECT_EQ(answer.value("code", 0), 404) << path;
         EXPECT_EQ(ErrorOf(answer), 1001) << path;
+        // A server that has exited was once answered 200, as if the notice would reach it.
+        json gone = Call(path, json{{"ServerId", shutDown["ServerId"]}});
+        EXPECT_EQ(gone.value("code", 0), 409) << path << gone.dump();
+        EXPECT_EQ(gone["data"].value("ErrorMessage", ""), "ServerNotRunning") << path;
     }
 }
 
