@@ -385,7 +385,11 @@ void StandinHttpServer::Answer(const std::shared_ptr<Connection>& connection) {
         lastOne = lastOne || _stopping;
     }
     bool closed = false;
-    bool answered = process_request(stream, lastOne, closed, nullptr);
+    bool answered = false;
+    {
+        StandinRequestScope request(connection->peerIp, connection->peerPort);
+        answered = process_request(stream, lastOne, closed, nullptr);
+    }
     // What the library read was this request; the rest (a pipelined next one) stays.
     connection->buffer.erase(0, std::max(connection->consumed, connection->requestBytes));
     connection->consumed = 0;

@@ -61,7 +61,7 @@ bool IsStackable(const ordered_json& item) {
 Envelope Refusal(int error, const std::string& message) { return Envelope::Error(400, "BadRequest", error, message); }
 
 Envelope StorageFailure(const std::string& what, const std::string& error) {
-    StandinLog(what + " failed: " + error);
+    StandinLog(what + " failed: " + error, StandinLogLevel::Error);
     return Envelope::Error(500, "InternalServerError", 1123, "storage failed");
 }
 

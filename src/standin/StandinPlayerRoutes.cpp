@@ -21,7 +21,7 @@ namespace {
 using nlohmann::json;
 
 Envelope StorageFailed(const std::string& what, const std::string& error) {
-    StandinLog(what + " failed: " + error);
+    StandinLog(what + " failed: " + error, StandinLogLevel::Error);
     return Envelope::Error(500, "InternalServerError", 1123, "storage failed");
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/AppConfig.h"
+#include "standin/StandinLog.h"
 #include "standin/StandinPartsDraw.h"
 #include "standin/StandinServer.h"
 #include "ProjectPaths.h"
@@ -296,7 +297,7 @@ int main(int argc, char** argv) {
                           std::to_string(options.agent.serversPerRegion) +
                           " standby match servers per region would have every server call refused");
         }
-        std::fprintf(stderr, "[standin] no server credential configured: server calls are refused\n");
+        Standin::StandinLog("no server credential configured: server calls are refused", Standin::StandinLogLevel::Warning);
     }
 
     // Signals are taken by one waiting thread, so the server stops cleanly on SIGINT or SIGTERM.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -227,7 +228,7 @@ TEST_F(StandinServiceTest, CredentialsAreNeitherStoredNorLoggedInTheClear) {
 
 // Outside text in a log line is escaped: a newline in a caller's text cannot start a line of its own.
 TEST_F(StandinServiceTest, OutsideTextCannotForgeALogLine) {
-    const std::string forged = "[standin] POST /api/Forged -> 200";
+    const std::string forged = "2026-12-29T10:00:00.000Z INFO [standin] POST /api/Forged -> 200";
     std::string tag = std::to_string(::getpid());
     Envelope(Call("agent/operator/Register", json{{"Region", "eu" + tag + "\n" + forged}}.dump()));
     json report{{"PlayerData", json::array({json{{"BackendPlayerId", "P" + tag + "\r\n" + forged}}})},
@@ -240,8 +241,30 @@ TEST_F(StandinServiceTest, OutsideTextCannotForgeALogLine) {
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) {
         EXPECT_EQ(line.rfind(forged, 0), std::string::npos) << line;
+        EXPECT_EQ(line.rfind("POST /api/Forged", 0), std::string::npos) << line;
         EXPECT_EQ(line.find('\r'), std::string::npos) << line;
     }
+}
+
+// Each line says when (UTC, to the millisecond) and how grave; a request's line also says who
+// asked and how long the answer took.
+TEST_F(StandinServiceTest, LogLinesCarryTheTimeTheLevelAndARequestsPeerAndDuration) {
+    TestAccount account = Standin().SignInTestAccount();
+    ASSERT_TRUE(account.SignedIn()) << account.error;
+    Envelope(Call("Client/GetUserInventory", "{}", {{"X-EntityToken", "not-a-token"}}));
+    const std::regex line(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z (INFO|WARN|ERROR) \[standin\] .+$)");
+    const std::regex request(
+        R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z INFO \[standin\] POST /Client/LoginWithCustomID -> 200 from 127\.0\.0\.1:\d+ in \d+\.\d ms$)");
+    std::istringstream lines(Standin().Log());
+    int requestLines = 0, all = 0;
+    for (std::string text; std::getline(lines, text);) {
+        if (text.rfind("marvane-standin listening on", 0) == 0) continue;
+        ++all;
+        EXPECT_TRUE(std::regex_match(text, line)) << text;
+        if (std::regex_match(text, request)) ++requestLines;
+    }
+    EXPECT_GT(all, 1);
+    EXPECT_EQ(requestLines, 1) << Standin().Log();
 }
 
 // ---- Catalogue, store, inventory ------------------------------------------------------------
