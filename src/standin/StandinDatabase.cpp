@@ -369,6 +369,26 @@ bool StandinDatabase::Transaction(const std::function<bool(std::string& error)>&
     return true;
 }
 
+bool StandinDatabase::Writable(std::string& error) {
+    std::lock_guard guard(_lock);
+    if (!_db) {
+        error = "the database is not open";
+        return false;
+    }
+    if (sqlite3_db_readonly(_db, "main") == 1) {
+        error = "the database file is read-only";
+        return false;
+    }
+    if (!ExecuteLocked("BEGIN IMMEDIATE", {}, error)) return false;
+    // The header's version written back unchanged: a real write to the file, then undone.
+    auto rows = QueryLocked("PRAGMA user_version", {}, error);
+    bool ok = rows && !rows->empty() && std::holds_alternative<std::int64_t>((*rows)[0][0]) &&
+              ExecuteLocked("PRAGMA user_version = " + std::to_string(std::get<std::int64_t>((*rows)[0][0])), {}, error);
+    std::string ignored;
+    ExecuteLocked("ROLLBACK", {}, ignored);
+    return ok;
+}
+
 bool StandinDatabase::PutTitleData(const std::map<std::string, std::string>& entries, std::string& error) {
     return Transaction(
         [&](std::string& err) {

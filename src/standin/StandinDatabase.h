@@ -35,6 +35,9 @@ public:
     // also for a file written by a newer build.
     bool Open(const std::filesystem::path& path, std::string& error);
     int Version();
+    // Whether a write can be made now: one is made and rolled back. False with `error` when the
+    // file cannot take it (read-only, locked past the busy wait, gone bad).
+    bool Writable(std::string& error);
 
     // Runs one statement; false with `error` set on failure.
     bool Execute(const std::string& sql, const std::vector<DbValue>& parameters, std::string& error);

@@ -285,8 +285,44 @@ void StandinServer::Routes() {
     _server->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         Reply(response, 500, nlohmann::ordered_json{{"error", "internal error"}});
     });
+    // Serving means a write can be stored and every region whose pool keeps standby servers has
+    // one ready for the next match; a balancer or an operator's probe takes 503 as "not now".
     _server->Get("/health", [this](const httplib::Request&, httplib::Response& response) {
-        Reply(response, 200, nlohmann::ordered_json{{"status", "ok"}, {"schemaVersion", _database.Version()}});
+        std::string why;
+        const bool writable = _database.Writable(why);
+        nlohmann::ordered_json database = {{"writable", writable}};
+        if (!writable) database["error"] = why;
+        std::map<std::string, std::map<std::string, int>> counts;
+        for (const std::string& region : _options.agent.regions) counts[region];
+        for (const auto& server : _agent.Servers()) {
+            if (server.state != StandinHostingAgent::State::Exited) {
+                ++counts[server.region][StandinHostingAgent::StateName(server.state)];
+            }
+        }
+        const int kept = _options.agent.serversPerRegion;
+        bool poolServing = true;
+        nlohmann::ordered_json pool = nlohmann::ordered_json::object();
+        for (const auto& [region, states] : counts) {
+            auto count = [&](const char* state) {
+                auto it = states.find(state);
+                return it != states.end() ? it->second : 0;
+            };
+            const bool keptHere = kept > 0 && std::find(_options.agent.regions.begin(), _options.agent.regions.end(),
+                                                        region) != _options.agent.regions.end();
+            const bool serving = !keptHere || count("StandingBy") > 0;
+            poolServing = poolServing && serving;
+            pool[region] = {{"kept", keptHere ? kept : 0},
+                            {"standingBy", count("StandingBy")},
+                            {"starting", count("Starting") + count("Initializing")},
+                            {"active", count("Active")},
+                            {"serving", serving}};
+        }
+        const bool ok = writable && poolServing;
+        Reply(response, ok ? 200 : 503,
+              nlohmann::ordered_json{{"status", ok ? "ok" : "unavailable"},
+                                     {"schemaVersion", _database.Version()},
+                                     {"database", std::move(database)},
+                                     {"pool", std::move(pool)}});
     });
     _server->Post(R"(/api/([A-Za-z]+))", [this](const httplib::Request& request, httplib::Response& response) {
         HandleFunction(request, response);

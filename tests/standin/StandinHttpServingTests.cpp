@@ -10,11 +10,17 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "standin/StandinDatabase.h"
 #include "standin/StandinServer.h"
 #include "ProjectPaths.h"
 
@@ -27,7 +33,8 @@ namespace fs = std::filesystem;
 // connections to it from any loopback address.
 class StandinServing : public ::testing::Test {
 protected:
-    void StartStandin(const Standin::HttpServingLimits& limits) {
+    void StartStandin(const Standin::HttpServingLimits& limits,
+                      const std::function<void(Standin::StandinOptions&)>& adjust = {}) {
         folder = fs::temp_directory_path() /
                  ("marvane-serving-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -41,6 +48,7 @@ protected:
         options.contentDir = MARVANE_CONTENT_DIR;
         options.agent.root = folder / "agent-servers";
         options.http = limits;
+        if (adjust) adjust(options);
         std::string error;
         ASSERT_TRUE(server.Start(options, error)) << error;
         serving = std::thread([this] { server.Run(); });
@@ -108,6 +116,17 @@ protected:
         bool closed = false;
         std::string reply = ReadUntilClosed(fd, limit, closed);
         return reply.substr(0, reply.find("\r\n"));
+    }
+    // The same request's whole answer: its status line and its body as JSON.
+    std::pair<std::string, nlohmann::json> HealthAnswer() {
+        int fd = Connect();
+        if (fd < 0) return {};
+        Send(fd, "GET /health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        bool closed = false;
+        std::string reply = ReadUntilClosed(fd, 10000ms, closed);
+        const std::size_t body = reply.find("\r\n\r\n");
+        return {reply.substr(0, reply.find("\r\n")),
+                nlohmann::json::parse(body == std::string::npos ? std::string() : reply.substr(body + 4), nullptr, false)};
     }
 
     Standin::StandinServer server;
@@ -215,6 +234,49 @@ TEST_F(StandinServing, APeerAddressHoldsABoundedNumberOfConnections) {
         reply = ReadUntilClosed(again, 2000ms, closed);
     }
     EXPECT_EQ(reply.substr(0, reply.find("\r\n")), "HTTP/1.1 200 OK");
+}
+
+// /health once answered "ok" whatever the database and the pool did. It now answers 503 while a
+// write cannot be stored or a region's pool has no server ready, and says which.
+TEST_F(StandinServing, HealthAnswersUnavailableWhileTheDatabaseTakesNoWriteOrAPoolHasNoServerReady) {
+    ASSERT_NO_FATAL_FAILURE(StartStandin({}));
+    auto [status, body] = HealthAnswer();
+    EXPECT_EQ(status, "HTTP/1.1 200 OK") << body.dump();
+    EXPECT_EQ(body.value("status", ""), "ok");
+    EXPECT_EQ(body["database"].value("writable", false), true);
+    EXPECT_EQ(body["pool"]["NorthEurope"].value("kept", -1), 0) << "no standby kept: nothing to be ready";
+    EXPECT_EQ(body["pool"]["NorthEurope"].value("serving", false), true);
+
+    // Another process holding the file's write lock (past the busy wait) leaves nothing storable.
+    Standin::StandinDatabase other;
+    std::string error;
+    ASSERT_TRUE(other.Open(folder / "standin.sqlite", error)) << error;
+    ASSERT_TRUE(other.Execute("BEGIN EXCLUSIVE", {}, error)) << error;
+    std::tie(status, body) = HealthAnswer();
+    EXPECT_EQ(status, "HTTP/1.1 503 Service Unavailable") << body.dump();
+    EXPECT_EQ(body.value("status", ""), "unavailable");
+    EXPECT_EQ(body["database"].value("writable", true), false);
+    EXPECT_FALSE(body["database"].value("error", "").empty());
+    ASSERT_TRUE(other.Execute("ROLLBACK", {}, error)) << error;
+    EXPECT_EQ(HealthAnswer().first, "HTTP/1.1 200 OK");
+}
+
+TEST_F(StandinServing, HealthAnswersUnavailableWhileAPoolThatKeepsServersHasNoneStandingBy) {
+    // A game program that exits at once: the pool never has a server ready.
+    ASSERT_NO_FATAL_FAILURE(StartStandin({}, [](Standin::StandinOptions& options) {
+        options.agent.serversPerRegion = 1;
+        options.agent.regions = {"NorthEurope", "EastUs"};
+        options.agent.gameBinary = "/bin/false";
+    }));
+    auto [status, body] = HealthAnswer();
+    EXPECT_EQ(status, "HTTP/1.1 503 Service Unavailable") << body.dump();
+    EXPECT_EQ(body["database"].value("writable", false), true);
+    for (const char* region : {"NorthEurope", "EastUs"}) {
+        SCOPED_TRACE(region);
+        EXPECT_EQ(body["pool"][region].value("kept", 0), 1);
+        EXPECT_EQ(body["pool"][region].value("standingBy", -1), 0);
+        EXPECT_EQ(body["pool"][region].value("serving", true), false);
+    }
 }
 
 }  // namespace
