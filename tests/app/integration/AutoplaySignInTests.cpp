@@ -1,71 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/GameRun.h"
 #include "support/StandinFixture.h"
-#include "ProjectPaths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int exitCode = -1;
-    std::string log;
-};
-
-// Runs the game program to its end (at most `limit`), its output in `logPath`.
-RunResult RunGame(const std::vector<std::string>& arguments, const fs::path& logPath,
-                  std::chrono::seconds limit = std::chrono::seconds(60)) {
-    std::vector<std::string> args{(fs::path(MARVANE_BINARY_DIR) / "marvane").string()};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    pid_t parent = ::getpid();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent) ::_exit(127);
-        int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (log >= 0) {
-            ::dup2(log, STDOUT_FILENO);
-            ::dup2(log, STDERR_FILENO);
-        }
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    RunResult result;
-    if (pid < 0) return result;
-    int status = 0;
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            ADD_FAILURE() << "the game did not end by itself";
-            break;
-        }
-        ::usleep(20000);
-    }
-    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-    std::ifstream in(logPath);
-    std::ostringstream text;
-    text << in.rdbuf();
-    result.log = text.str();
-    return result;
-}
+using MarvaneTest::GameRun;
+using MarvaneTest::RunGameToEnd;
 
 // Each line appears, in this order.
 ::testing::AssertionResult InOrder(const std::string& log, const std::vector<std::string>& lines) {
@@ -108,7 +57,7 @@ TEST(AutoplaySignIn, AFreshInstallReachesTheLobbyAsAGuestAndTheNextStartSignsThe
 
     auto args = common;
     args.insert(args.end(), {"--quit-after", "20"});
-    RunResult first = RunGame(args, standin.Folder() / "first.log");
+    GameRun first = RunGameToEnd(args, standin.Folder() / "first.log");
     EXPECT_EQ(first.exitCode, 0);
     EXPECT_TRUE(InOrder(first.log, {"AUTOPLAY: accepting the terms", "AUTOPLAY: pressing the guest button",
                                     "CONDITIONS->new created: True", "Signed in as backend player",
@@ -121,7 +70,7 @@ TEST(AutoplaySignIn, AFreshInstallReachesTheLobbyAsAGuestAndTheNextStartSignsThe
 
     args = common;
     args.insert(args.end(), {"--quit-after", "10"});
-    RunResult second = RunGame(args, standin.Folder() / "second.log");
+    GameRun second = RunGameToEnd(args, standin.Folder() / "second.log");
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_TRUE(InOrder(second.log, {"SILENT LOGIN", "Signed in as backend player", "AUTOPLAY: LoadingDialog opened",
                                      "Preloader: all 9 loading conditions hold", "AUTOPLAY: LobbyDialog opened"}))

@@ -1,71 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "ProjectPaths.h"
 #include "support/EngineFixture.h"
+#include "support/GameRun.h"
 #include "support/StandinFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct GameRun {
-    int exitCode = -1;
-    std::string log;
-};
-
-// Runs the game program with no display in its environment (DISPLAY and WAYLAND_DISPLAY unset)
-// until it ends, at most 60 s.
-GameRun RunWithoutDisplay(const std::vector<std::string>& arguments, const fs::path& logPath) {
-    std::vector<std::string> args{(fs::path(MARVANE_BINARY_DIR) / "marvane").string()};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    GameRun result;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::unsetenv("DISPLAY");
-        ::unsetenv("WAYLAND_DISPLAY");
-        const int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (log >= 0) {
-            ::dup2(log, STDOUT_FILENO);
-            ::dup2(log, STDERR_FILENO);
-        }
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    if (pid < 0) return result;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            ADD_FAILURE() << "the game did not end by itself";
-            break;
-        }
-        ::usleep(20000);
-    }
-    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-    std::ifstream in(logPath);
-    std::ostringstream text;
-    text << in.rdbuf();
-    result.log = text.str();
-    return result;
-}
 
 struct RoleCase {
     const char* name;
@@ -87,7 +32,7 @@ TEST(HeadlessRun, OnlyARunWithoutTheHeadlessSwitchesAsksForADisplay) {
         std::vector<std::string> args = c.switches;
         args.insert(args.end(), {"--data-dir", folder.string(), "--config", standin.WriteGuestSettings(folder).string(),
                                  "--quit-after", "1"});
-        const GameRun run = RunWithoutDisplay(args, folder / "game.log");
+        const MarvaneTest::GameRun run = MarvaneTest::RunGameToEnd(args, folder / "game.log", {.withoutDisplay = true});
         if (c.opensWindow) {
             EXPECT_EQ(run.exitCode, 1) << run.log;
             EXPECT_NE(run.log.find("The game's window could not open"), std::string::npos) << run.log;
