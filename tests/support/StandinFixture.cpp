@@ -274,4 +274,17 @@ void StandinFixture::TearDownTestSuite() { _standin.reset(); }
 
 void StandinFixture::SetUp() { ASSERT_TRUE(_standin && _standin->Running()) << (_standin ? _standin->Error() : ""); }
 
+std::filesystem::path ContentWithTutorialDone(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    const fs::path content = folder / "content";
+    fs::copy(fs::path(MARVANE_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+    const fs::path starter = content / "backend" / "starter.json";
+    std::ifstream in(starter);
+    nlohmann::json json = nlohmann::json::parse(in);
+    in.close();
+    json["Items"].push_back("LootboxTutorial");
+    std::ofstream(starter) << json.dump(2);
+    return content;
+}
+
 }  // namespace MarvaneTest

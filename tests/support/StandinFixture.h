@@ -98,6 +98,11 @@ private:
     Options _options;
 };
 
+// A copy of the game's content in `folder` with the tutorial's completion marker among every new
+// account's starter items: a guest of a stand-in serving it plays ordinary matches and menus, not
+// its first-run lessons. Returns the copy's folder.
+std::filesystem::path ContentWithTutorialDone(const std::filesystem::path& folder);
+
 // One stand-in shared by the tests of a suite.
 class StandinFixture : public ::testing::Test {
 protected:

@@ -35,7 +35,7 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         auto options = StandinProcess::WithAgent(1, "NorthEurope");
-        options.contentDir = ContentWithTutorialDone();
+        options.contentDir = MarvaneTest::ContentWithTutorialDone(folder);
         for (const char* arg : {"--qos-port", "0", "--match-size", "1", "--match-wait", "30"})
             options.extraArgs.emplace_back(arg);
         options.extraArgs.emplace_back("--title-data");
@@ -59,19 +59,6 @@ protected:
             std::vector<std::string>{(fs::path(MARVANE_BINARY_DIR) / "marvane").string(), "-batchmode", "-nographics",
                                      "-autoplay", "--config", config.string(), "--data-dir", data.string()});
         return *client;
-    }
-    // The game's content with the tutorial's completion marker in every new account's starter
-    // items: the guest plays an ordinary match, not its first-run lessons.
-    fs::path ContentWithTutorialDone() const {
-        const fs::path content = folder / "content";
-        fs::copy(fs::path(MARVANE_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
-        const fs::path starter = content / "backend" / "starter.json";
-        std::ifstream in(starter);
-        nlohmann::json json = nlohmann::json::parse(in);
-        in.close();
-        json["Items"].push_back("LootboxTutorial");
-        std::ofstream(starter) << json.dump(2);
-        return content;
     }
     static bool Holds(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
     std::string All() const { return (client ? client->Text() : std::string()) + "\n----\n" + standin->Log(); }
