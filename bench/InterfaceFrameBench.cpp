@@ -9,6 +9,9 @@
 //  - the whole frame: the engine's frame (events, updates, the interface built and submitted,
 //    the buffer swap, which waits for the rasteriser);
 //  - the CPU time of building the quads and submitting them to OpenGL;
+//  - where the rest of the whole frame goes: the game's updates (the frame but its drawing and
+//    present), the drawing (both passes on the CPU, which includes the driver's own work), and
+//    the present (the buffer swap: the software rasteriser finishing and the copy to the display);
 // and the quads and draw calls of the frame. Targets: whole frame <= 8 ms, build and submit <= 2 ms.
 // Vsync is off (the game's quality setting): the swap does not wait for a display refresh.
 
@@ -99,15 +102,21 @@ double Percentile(std::vector<double> values, double p) {
 }
 
 void Measure(const char* screen, Engine::Engine& engine, Render::DesktopView& view) {
-    std::vector<double> whole, cpu;
+    std::vector<double> whole, cpu, updates, drawing, present;
     for (int i = 0; i < 300; ++i) {
         const auto start = std::chrono::steady_clock::now();
         engine.RunFrame(1.0f / 60.0f);
         whole.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         cpu.push_back(view.renderer().LastBuildMilliseconds() + view.renderer().LastSubmitMilliseconds());
+        drawing.push_back(view.LastDrawMilliseconds());
+        present.push_back(view.LastPresentMilliseconds());
+        updates.push_back(whole.back() - drawing.back() - present.back());
     }
     std::printf("%-6s whole frame      median %6.2f ms   p95 %6.2f ms\n", screen, Percentile(whole, 0.5), Percentile(whole, 0.95));
     std::printf("%-6s build + submit   median %6.2f ms   p95 %6.2f ms\n", screen, Percentile(cpu, 0.5), Percentile(cpu, 0.95));
+    std::printf("%-6s updates          median %6.2f ms   p95 %6.2f ms\n", screen, Percentile(updates, 0.5), Percentile(updates, 0.95));
+    std::printf("%-6s drawing          median %6.2f ms   p95 %6.2f ms\n", screen, Percentile(drawing, 0.5), Percentile(drawing, 0.95));
+    std::printf("%-6s present          median %6.2f ms   p95 %6.2f ms\n", screen, Percentile(present, 0.5), Percentile(present, 0.95));
     std::printf("%-6s quads %d, draw calls %d\n", screen, view.renderer().LastQuads(), view.renderer().LastDrawCalls());
 }
 

@@ -1,5 +1,6 @@
 #include "platform/render/DesktopView.h"
 
+#include <chrono>
 #include <string_view>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/mobile/PngEncoder.h"
 #include "platform/mobile/ScreenCapture.h"
+#include "platform/ui/Camera.h"
 #include "platform/ui/Input.h"
 
 namespace Render {
@@ -17,6 +19,8 @@ std::unique_ptr<DesktopView> DesktopView::Open(const Desktop::WindowSettings& se
     if (!view->_window) return nullptr;
     view->_renderer = std::make_unique<UiRenderer>();
     if (!view->_renderer->Init(error)) return nullptr;
+    view->_scene = std::make_unique<SceneRenderer>();
+    if (!view->_scene->Init(error)) return nullptr;
     DesktopView* self = view.get();
     // Input hooks its frame turn on first use: made here, not from inside the first pump, where it
     // would miss that frame's keys.
@@ -26,7 +30,7 @@ std::unique_ptr<DesktopView> DesktopView::Open(const Desktop::WindowSettings& se
     view->_beforeFrame = Engine::Engine::BeforeFrame().SubscribeFirst([self] { self->_window->PumpEvents(); });
     view->_endOfFrame = Engine::Engine::EndOfFrame().Subscribe([self] { self->DrawAndPresent(); });
     Mobile::ScreenCapture::SetFrameSource([self](int width, int height, std::vector<std::uint8_t>& rgb) {
-        self->_renderer->Draw(width, height);
+        self->DrawFrame(width, height);
         self->_renderer->ReadPixels(width, height, rgb);
     });
     return view;
@@ -36,18 +40,37 @@ DesktopView::~DesktopView() {
     if (_beforeFrame) Engine::Engine::BeforeFrame().Unsubscribe(_beforeFrame);
     if (_endOfFrame) Engine::Engine::EndOfFrame().Unsubscribe(_endOfFrame);
     if (_beforeFrame || _endOfFrame) Mobile::ScreenCapture::SetFrameSource(nullptr);
+    _scene.reset();
     _renderer.reset();
     _window.reset();
 }
 
 void DesktopView::DrawAndPresent() {
-    _renderer->Draw(_window->DrawableWidth(), _window->DrawableHeight());
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    DrawFrame(_window->DrawableWidth(), _window->DrawableHeight());
+    const auto drawn = Clock::now();
     _window->Present();
+    _drawMs = std::chrono::duration<double, std::milli>(drawn - start).count();
+    _presentMs = std::chrono::duration<double, std::milli>(Clock::now() - drawn).count();
+}
+
+void DesktopView::DrawFrame(int width, int height) {
+    Engine::UI::Camera* camera = Engine::UI::Camera::main();
+    if (camera && !camera->targetTexture.empty()) camera = nullptr;
+    if (!camera)
+        for (Engine::UI::Camera* other : Engine::UI::Camera::allCameras())
+            if (other->targetTexture.empty()) {
+                camera = other;
+                break;
+            }
+    if (camera) _scene->Draw(*camera, width, height);
+    _renderer->Draw(width, height, camera == nullptr);
 }
 
 bool DesktopView::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
     const int width = _window->DrawableWidth(), height = _window->DrawableHeight();
-    _renderer->Draw(width, height);
+    DrawFrame(width, height);
     std::vector<std::uint8_t> rgb;
     _renderer->ReadPixels(width, height, rgb);
     const std::vector<std::uint8_t> png = Mobile::PngEncoder::EncodeRgb(width, height, rgb);

@@ -157,7 +157,7 @@ bool UiRenderer::Init(std::string& error) {
     return true;
 }
 
-void UiRenderer::Draw(int width, int height) {
+void UiRenderer::Draw(int width, int height, bool clear) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     _batch.Build(width, height);
@@ -171,8 +171,10 @@ void UiRenderer::Draw(int width, int height) {
 
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(kBackground[0], kBackground[1], kBackground[2], 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (clear) {
+        glClearColor(kBackground[0], kBackground[1], kBackground[2], 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     _drawCalls = 0;
     if (!_program || _batch.Vertices().empty()) return;
 

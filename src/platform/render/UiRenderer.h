@@ -23,8 +23,9 @@ public:
     // `error`) when the context or the font refuses.
     bool Init(std::string& error);
 
-    // Builds and draws the frame into the current framebuffer of `width` * `height` pixels.
-    void Draw(int width, int height);
+    // Builds and draws the interface into the current framebuffer of `width` * `height` pixels,
+    // over what is there (the 3D pass) or, with `clear`, over the background colour.
+    void Draw(int width, int height, bool clear = true);
     // The framebuffer's pixels as RGB rows from the top (what the screen shows).
     void ReadPixels(int width, int height, std::vector<std::uint8_t>& rgb) const;
 
@@ -37,7 +38,7 @@ public:
     double LastSubmitMilliseconds() const { return _submitMs; }
     const UiBatch& Batch() const { return _batch; }
 
-    // The colour behind everything (no 3D scene is drawn yet).
+    // The colour behind an interface with no camera's view under it.
     static constexpr float kBackground[3] = {0.09f, 0.10f, 0.13f};
 
 private:

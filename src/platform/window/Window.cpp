@@ -49,6 +49,11 @@ SDL_Keycode KeyCode(const std::string& name) {
     if (name == "Return") return SDLK_RETURN;
     if (name == "Backspace") return SDLK_BACKSPACE;
     if (name == "Space") return SDLK_SPACE;
+    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return static_cast<SDL_Keycode>(SDLK_a + (name[0] - 'A'));
+    if (name == "Up") return SDLK_UP;
+    if (name == "Down") return SDLK_DOWN;
+    if (name == "Left") return SDLK_LEFT;
+    if (name == "Right") return SDLK_RIGHT;
     return SDLK_UNKNOWN;
 }
 
@@ -76,6 +81,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // The 3D pass needs depth.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -128,6 +135,8 @@ void Window::PumpEvents() {
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED)
                     ReadSize();
+                // Keys let go while another window had the focus send no release here.
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) _held.fill(false);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_LEFT)
@@ -142,7 +151,11 @@ void Window::PumpEvents() {
                 if (event.motion.state & SDL_BUTTON_LMASK)
                     input.MouseMove(ToScreen(Sdl(_window), event.motion.x, event.motion.y, _width, _height));
                 break;
+            case SDL_KEYUP:
+                if (event.key.keysym.scancode < SDL_NUM_SCANCODES) _held[event.key.keysym.scancode] = false;
+                break;
             case SDL_KEYDOWN:
+                if (event.key.keysym.scancode < SDL_NUM_SCANCODES) _held[event.key.keysym.scancode] = true;
                 if (!event.key.repeat || event.key.keysym.sym == SDLK_BACKSPACE) {
                     const std::string name = KeyName(event.key.keysym.sym);
                     if (!name.empty()) input.KeyDown(name);
@@ -156,7 +169,8 @@ void Window::PumpEvents() {
         }
     }
     input.EndEvents();
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    // Held keys follow the key events, which the desktop and a test's pushed keys both send.
+    const auto& keys = _held;
     WindowInput::Held held;
     held.up = keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP];
     held.down = keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN];
@@ -211,6 +225,7 @@ void Window::PushKey(const std::string& key, bool down) {
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.sym = KeyCode(key);
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
     SDL_PushEvent(&event);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -36,7 +37,8 @@ public:
     static void PushMouseButton(int x, int y, bool down);
     static void PushMouseMotion(int x, int y, bool buttonHeld);
     static void PushText(const std::string& utf8);
-    // `key` is one of "Escape", "Return", "Backspace", "Space".
+    // `key` is one of "Escape", "Return", "Backspace", "Space", "Up", "Down", "Left", "Right" or a
+    // letter "A" to "Z".
     static void PushKey(const std::string& key, bool down);
 
     int DrawableWidth() const { return _width; }
@@ -50,6 +52,8 @@ private:
     void* _context = nullptr;
     int _width = 0, _height = 0;
     int _swapInterval = -1;
+    // Per key scan code: held down since its last press event.
+    std::array<bool, 512> _held{};
 };
 
 }  // namespace Desktop
