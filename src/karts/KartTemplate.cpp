@@ -1,5 +1,7 @@
 #include "karts/KartTemplate.h"
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "backend/staticdata/StaticData.h"
@@ -26,6 +28,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/LayerMask.h"
+#include "platform/physics/MeshShapes.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace TarnwellKartPhysics {
@@ -62,6 +65,12 @@ void KartTemplate::BuildAudio(GameObject& visualObject) {
 namespace {
 
 constexpr const char* kNitroTemplate = "KartNitro";
+
+constexpr Engine::Color kDefaultBodyColor{0.75f, 0.2f, 0.16f};
+constexpr Engine::Color kTyreColor{0.1f, 0.1f, 0.11f};
+constexpr Engine::Color kHubColor{0.62f, 0.62f, 0.66f};
+constexpr Engine::Color kDriverColor{0.18f, 0.24f, 0.42f};
+constexpr Engine::Color kHelmetColor{0.92f, 0.9f, 0.84f};
 
 // The skin's effect objects. The shell and the monster wheels start switched off; the
 // controller switches them. Durations and lifetimes are the authored look, in seconds.
@@ -155,9 +164,23 @@ void KartTemplate::Build(GameObject& root) {
         wheelObject->AddComponent<TireMarkMaker>();
         GameObject* tyre = GameObject::Create("Tyre", wheelObject->transform());
         tyre->SetLayer(layer);
+        GameObject* rim =
+            Engine::MeshShapes::AddModel(tyre->transform(), Engine::MeshShapes::Cylinder(), {0.72f, 0.38f, 0.72f}, kTyreColor);
+        rim->transform()->SetLocalRotation(Engine::Quaternion::Euler({0, 0, 90}));
+        Engine::MeshShapes::AddModel(tyre->transform(), Engine::MeshShapes::Box(), {0.42f, 0.5f, 0.12f}, kHubColor);
         wheel->visualWheel = tyre->transform();
         visual->wheels.push_back(wheel);
     }
+    // The box collider's shape, on the rotator: the body fills it, the driver sits behind its middle.
+    Engine::MeshShapes::AddModel(visualObject->transform(), Engine::MeshShapes::KartBody(), {1.8f, 0.7f, 2.8f},
+                                 kDefaultBodyColor, {0, 0.55f, 0})
+        ->SetName("BodyModel");
+    Engine::MeshShapes::AddModel(visualObject->transform(), Engine::MeshShapes::Box(), {0.62f, 0.55f, 0.45f}, kDriverColor,
+                                 {0, 1.1f, -0.35f})
+        ->SetName("DriverModel");
+    Engine::MeshShapes::AddModel(visualObject->transform(), Engine::MeshShapes::Sphere(), {0.46f, 0.46f, 0.46f}, kHelmetColor,
+                                 {0, 1.6f, -0.35f})
+        ->SetName("HeadModel");
     for (const char* slot : {"WeaponSlotRoof", "WeaponSlotBack"}) {
         GameObject* go = GameObject::Create(slot, visualObject->transform());
         go->SetLayer(layer);
@@ -189,6 +212,34 @@ void KartTemplate::BuildContainer(GameObject& root) {
     auto* kart = root.GetComponent<Kart>();
     auto* guard = kart->rotator->gameObject()->AddComponent<Gyroscope>();
     guard->rotator = kart->rotator;
+}
+
+Engine::Color KartTemplate::SkinColor(const std::string& skin) {
+    // FNV-1a: stable across runs, machines and peers. Bright and saturated, to stand out on the
+    // ground's muted colours.
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : skin) hash = (hash ^ c) * 16777619u;
+    const float hue = static_cast<float>(hash % 360u) / 60.0f;
+    const float chroma = 0.55f + static_cast<float>((hash >> 9) % 25u) / 100.0f;
+    const float x = chroma * (1 - std::fabs(std::fmod(hue, 2.0f) - 1));
+    float r = 0, g = 0, b = 0;
+    switch (static_cast<int>(hue)) {
+        case 0: r = chroma, g = x; break;
+        case 1: r = x, g = chroma; break;
+        case 2: g = chroma, b = x; break;
+        case 3: g = x, b = chroma; break;
+        case 4: r = x, b = chroma; break;
+        default: r = chroma, b = x; break;
+    }
+    const float m = 0.9f - chroma;
+    return {r + m, g + m, b + m, 1};
+}
+
+void KartTemplate::PaintSkin(GameObject& root, const std::string& skin) {
+    for (Engine::Transform* model : root.GetComponentsInChildren<Engine::Transform>(true))
+        if (model->gameObject()->name() == "BodyModel")
+            if (auto* renderer = model->gameObject()->GetComponent<Engine::MeshRenderer>())
+                renderer->materialColor = SkinColor(skin);
 }
 
 void KartTemplate::Register(Engine::SceneSystem& scenes) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
@@ -13,7 +15,9 @@ namespace TarnwellKartPhysics {
 //     Rotator (Rotator, BoxCollider)
 //       VisualHolder
 //         Visual (KartVisual)
-//           WheelFL, WheelFR, WheelRL, WheelRR (KartWheel, TireMarkMaker; a Tyre child each)
+//           BodyModel, DriverModel, HeadModel (what is drawn: the body, the driver)
+//           WheelFL, WheelFR, WheelRL, WheelRR (KartWheel, TireMarkMaker; a Tyre child each,
+//             drawn as a wheel with a hub bar that shows it turn)
 //           WeaponSlotRoof, WeaponSlotBack
 //
 // With the default suspension a resting kart's wheel points ride 0.64 above the ground; the
@@ -33,6 +37,10 @@ public:
     static void BuildContainer(Engine::GameObject& root);
     // The skin visual's audio container with its six sources.
     static void BuildAudio(Engine::GameObject& visualObject);
+    // Paints the kart's body in the colour of the skin named `skin` (its template name): one skin
+    // looks the same on every kart and every peer, two skins differ.
+    static void PaintSkin(Engine::GameObject& root, const std::string& skin);
+    static Engine::Color SkinColor(const std::string& skin);
     // Registers both templates and the wheels' surface particles (each once).
     static void Register(Engine::SceneSystem& scenes);
 };

@@ -14,9 +14,11 @@
 #include "karts/Wall.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Rendering.h"
 #include "platform/engine/Transform.h"
 #include "platform/nav/Pathfinder.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/MeshShapes.h"
 #include "platform/physics/Mesh.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/Terrain.h"
@@ -375,6 +377,24 @@ void Place(Engine::GameObject* go, const MapDefinition::Pose& pose) {
     go->transform()->SetLocalRotation(Engine::Quaternion::Euler(pose.rotation));
 }
 
+// The colour a ground of the surface is drawn in.
+Engine::Color SurfaceColor(const std::shared_ptr<GroundSurfacePreset>& surface) {
+    switch (surface ? surface->type : GroundSurfaceType::DefaultRoad) {
+        case GroundSurfaceType::Dirt: return {0.45f, 0.33f, 0.22f};
+        case GroundSurfaceType::Grass: return {0.30f, 0.50f, 0.25f};
+        case GroundSurfaceType::Gravel: return {0.52f, 0.50f, 0.46f};
+        case GroundSurfaceType::Ground: return {0.44f, 0.37f, 0.28f};
+        case GroundSurfaceType::Ice: return {0.74f, 0.87f, 0.95f};
+        case GroundSurfaceType::Sand: return {0.80f, 0.69f, 0.47f};
+        case GroundSurfaceType::Snow: return {0.92f, 0.94f, 0.96f};
+        case GroundSurfaceType::DefaultRoad: break;
+    }
+    return {0.36f, 0.37f, 0.40f};
+}
+
+constexpr Engine::Color kWallColor{0.56f, 0.53f, 0.50f};
+constexpr Engine::Color kBoxColor{0.62f, 0.45f, 0.30f};
+
 Engine::GameObject* MakeBox(const MapDefinition::Box& box, Engine::Transform* parent, const char* fallbackName) {
     Engine::GameObject* go = Engine::GameObject::Create(box.name.empty() ? fallbackName : box.name, parent);
     go->SetLayer(box.layer);
@@ -472,6 +492,8 @@ Engine::GameObject* MapLoader::Build(const MapDefinition& map) {
         mesh->RecalculateBounds();
         ground->AddComponent<Engine::MeshCollider>()->SetSharedMesh(mesh);
         if (!g.surface.empty()) ground->AddComponent<GroundSurface>()->props = preset(g.surface);
+        ground->AddComponent<Engine::MeshFilter>()->sharedMesh = mesh;
+        ground->AddComponent<Engine::MeshRenderer>()->materialColor = SurfaceColor(g.surface.empty() ? nullptr : preset(g.surface));
     } else if (g.kind == MapDefinition::Ground::Kind::Heightfield) {
         auto data = std::make_shared<Engine::TerrainData>();
         data->size = g.size;
@@ -494,9 +516,14 @@ Engine::GameObject* MapLoader::Build(const MapDefinition& map) {
         }
     }
 
-    for (const auto& box : map.boxes) AddNavigationMarker(MakeBox(box, parent, "Box"), box.navigation);
+    for (const auto& box : map.boxes) {
+        Engine::GameObject* go = MakeBox(box, parent, "Box");
+        Engine::MeshShapes::AddModel(go->transform(), Engine::MeshShapes::Box(), box.size, kBoxColor);
+        AddNavigationMarker(go, box.navigation);
+    }
     for (const auto& wall : map.walls) {
         Engine::GameObject* go = MakeBox(wall, parent, "Wall");
+        Engine::MeshShapes::AddModel(go->transform(), Engine::MeshShapes::Box(), wall.size, kWallColor);
         go->AddComponent<Wall>();
         AddNavigationMarker(go, wall.navigation);
     }
@@ -506,6 +533,8 @@ Engine::GameObject* MapLoader::Build(const MapDefinition& map) {
         Place(go, t.pose);
         auto* body = go->AddComponent<Engine::MeshCollider>();
         body->SetSharedMesh(TunnelMesh(t.size, t.thickness));
+        go->AddComponent<Engine::MeshFilter>()->sharedMesh = body->sharedMesh();
+        go->AddComponent<Engine::MeshRenderer>()->materialColor = kWallColor;
         auto* tunnel = go->AddComponent<Marvane::AI::PathfindingTunnel>();
         tunnel->mainCollider = body;
         for (const auto& wall : t.walls) {

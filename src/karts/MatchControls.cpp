@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "backend/Constants.h"
 #include "karts/AutoController.h"
 #include "karts/BrakingOption.h"
 #include "karts/ControlWidgets.h"
@@ -65,6 +66,8 @@ MatchControls MatchControls::Build() {
     c.root = Engine::GameObject::Create("MatchControls", nullptr, true);
     c.root->SetActive(false);
     c.root->AddComponent<Engine::UI::Canvas>()->sortingOrder = 5;
+    // The canvas spans the screen, so the sticks and buttons sit at their anchors' corners.
+    c.root->AddComponent<Engine::UI::CanvasScaler>()->referenceResolution = Marvane::Constants::DefaultResolution;
     Engine::Transform* ui = c.root->transform();
 
     auto* brakeObject = Rect("BrakeButton", ui, {0.85f, 0.15f}, {0, 0}, {180, 180});

@@ -18,6 +18,7 @@
 #include "karts/KartAIControllerTutorial.h"
 #include "karts/KartInput.h"
 #include "karts/KartInputMobile.h"
+#include "karts/KartTemplate.h"
 #include "match/GameplayManager.h"
 #include "match/KartSpawnPoints.h"
 #include "netschema/SpawnableEntityIds.h"
@@ -150,6 +151,7 @@ KartCreator::Kart* KartCreator::Setup(Kart* vehicle, const std::string& name, in
 
     // The kart's body and wheels come with its template; the skin names its look.
     Engine::Debug::Log("<color=#c15ecc>Kart Setup: visual: " + skin->prefab + "</color>");
+    TarnwellKartPhysics::KartTemplate::PaintSkin(*vehicle->gameObject(), skin->prefab);
     auto* effects = vehicle->GetComponent<TarnwellKartPhysics::KartEffects>();
     auto* effectsData = vehicle->gameObject()->GetComponentInChildren<TarnwellKartPhysics::KartEffectsDataContainer>(true);
     if (NetworkManager::IsMatchmakingServer()) {
