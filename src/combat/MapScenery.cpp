@@ -21,6 +21,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/MeshShapes.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Camera.h"
 
@@ -90,7 +91,9 @@ void BuildTumbleweeds(const json& section, Engine::Transform* parent) {
         auto* trigger = go->AddComponent<Engine::SphereCollider>();
         trigger->SetRadius(radius * 1.2f);
         trigger->SetTrigger(true);
-        Engine::GameObject::Create("Model", go->transform())->AddComponent<Engine::MeshRenderer>();
+        Engine::GameObject* model = Engine::GameObject::Create("Model", go->transform());
+        model->AddComponent<Engine::MeshRenderer>()->materialColor = {0.7f, 0.58f, 0.34f};
+        Engine::MeshShapes::Shape(*model, Engine::MeshShapes::Sphere(), {radius * 2, radius * 2, radius * 2});
         go->AddComponent<TumbleweedMovement>();
     }
 }
@@ -153,6 +156,7 @@ void BuildGiftSpawner(const json& spawner, Engine::Transform* parent) {
             trigger->SetTrigger(true);
             auto* model = Engine::GameObject::Create("Model", root.transform())->AddComponent<Engine::MeshRenderer>();
             model->materialColor = color;
+            Engine::MeshShapes::Shape(*model->gameObject(), Engine::MeshShapes::Box(), {radius * 1.2f, radius * 1.2f, radius * 1.2f});
             root.AddComponent<ChristmasGift>();
         });
     }

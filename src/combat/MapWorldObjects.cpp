@@ -1,5 +1,6 @@
 #include "combat/MapWorldObjects.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -23,6 +24,7 @@
 #include "platform/engine/Rendering.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/MeshShapes.h"
 
 namespace Marvane {
 
@@ -40,6 +42,20 @@ Engine::SphereCollider* Trigger(Engine::GameObject& object, float radius) {
     return trigger;
 }
 
+constexpr Engine::Color kItemColor{0.35f, 0.6f, 0.75f};
+constexpr Engine::Color kCrateColor{0.6f, 0.43f, 0.25f};
+constexpr Engine::Color kBarrelColor{0.78f, 0.16f, 0.12f};
+
+// A loot box shows its rarity: grey, blue, purple, then gold.
+Engine::Color RarityColor(ItemRarity rarity) {
+    switch (static_cast<int>(rarity)) {
+        case 0: return {0.7f, 0.72f, 0.75f};
+        case 1: return {0.25f, 0.5f, 0.95f};
+        case 2: return {0.62f, 0.3f, 0.9f};
+        default: return {0.95f, 0.75f, 0.2f};
+    }
+}
+
 void RegisterTemplates(const json& section) {
     Engine::Engine* engine = Engine::Engine::Current();
     if (engine == nullptr) return;
@@ -51,7 +67,10 @@ void RegisterTemplates(const json& section) {
         engine->Scenes().RegisterTemplate(name, [rarity, radius](Engine::GameObject& root) {
             root.SetLayer(2);
             Trigger(root, radius);
-            Engine::GameObject::Create("Model", root.transform())->AddComponent<Engine::MeshRenderer>();
+            Engine::GameObject* model = Engine::GameObject::Create("Model", root.transform());
+            model->AddComponent<Engine::MeshRenderer>()->materialColor = RarityColor(rarity);
+            Engine::MeshShapes::Shape(*model, Engine::MeshShapes::Box(), {1.2f, 1.2f, 1.2f});
+            model->transform()->SetLocalPosition({0, 0.6f, 0});
             root.AddComponent<LootboxGiver>()->itemRarity = rarity;
         });
     }
@@ -62,6 +81,7 @@ void RegisterTemplates(const json& section) {
         engine->Scenes().RegisterTemplate(name, [size](Engine::GameObject& root) {
             root.AddComponent<Engine::BoxCollider>()->SetSize(size);
             root.AddComponent<Engine::MeshRenderer>();
+            Engine::MeshShapes::AddModel(root.transform(), Engine::MeshShapes::Box(), size, kItemColor);
         });
     }
 }
@@ -119,11 +139,16 @@ void BuildPoi(const json& poi, const json& section, Engine::Transform* parent) {
 }
 
 template <typename T>
-T* Prop(const json& p, Engine::Transform* parent, const char* fallbackName, float triggerRadius) {
+T* Prop(const json& p, Engine::Transform* parent, const char* fallbackName, float triggerRadius,
+        const std::shared_ptr<Engine::Mesh>& shape, Engine::Color color) {
     Engine::GameObject* go = Engine::GameObject::Create(Get<std::string>(p, "name", fallbackName), parent);
     go->transform()->SetPosition(Vec(p.value("position", json())));
     Trigger(*go, triggerRadius);
-    Engine::GameObject::Create("Model", go->transform())->AddComponent<Engine::MeshRenderer>();
+    Engine::GameObject* model = Engine::GameObject::Create("Model", go->transform());
+    model->AddComponent<Engine::MeshRenderer>()->materialColor = color;
+    const float size = std::max(0.6f, triggerRadius * 1.4f);
+    Engine::MeshShapes::Shape(*model, shape, {size, size, size});
+    model->transform()->SetLocalPosition({0, size * 0.5f, 0});
     auto* prop = go->AddComponent<T>();
     prop->explosionEffectTemplate = Get<std::string>(p, "effect", "");
     return prop;
@@ -138,9 +163,11 @@ void MapWorldObjects::Build(const json& section) {
     if (auto it = section.find("powerupSpawner"); it != section.end() && it->is_object()) BuildSpawner(*it, root);
     for (const json& poi : Array(section, "pointsOfInterest")) BuildPoi(poi, section, root);
     for (const json& p : Array(section, "props"))
-        Prop<SmallEnvironmentalObject>(p, root, "SmallProp", Get<float>(p, "radius", 1.0f));
+        Prop<SmallEnvironmentalObject>(p, root, "SmallProp", Get<float>(p, "radius", 1.0f), Engine::MeshShapes::Box(),
+                                       kCrateColor);
     for (const json& p : Array(section, "explosives")) {
-        auto* explosive = Prop<ExplodingEnvironmentalObject>(p, root, "Explosive", Get<float>(p, "triggerRadius", 1.0f));
+        auto* explosive = Prop<ExplodingEnvironmentalObject>(p, root, "Explosive", Get<float>(p, "triggerRadius", 1.0f),
+                                                             Engine::MeshShapes::Cylinder(), kBarrelColor);
         explosive->_radius = Get<float>(p, "radius", 5.0f);
         explosive->_damage = Get<int>(p, "damage", 0);
         int mask = 0;

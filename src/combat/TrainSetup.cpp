@@ -7,6 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Rendering.h"
+#include "platform/physics/MeshShapes.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Transform.h"
 #include "platform/net/INetworkRuntime.h"
@@ -67,7 +68,10 @@ void TrainSetup::RegisterTemplate(Engine::SceneSystem& scenes) {
         auto* box = root.AddComponent<Engine::BoxCollider>();
         box->SetSize(size);
         box->SetCenter({0, size.y * 0.5f, 0});
-        Engine::GameObject::Create("Model", root.transform())->AddComponent<Engine::MeshRenderer>();
+        Engine::GameObject* model = Engine::GameObject::Create("Model", root.transform());
+        model->AddComponent<Engine::MeshRenderer>()->materialColor = {0.45f, 0.12f, 0.1f};
+        Engine::MeshShapes::Shape(*model, Engine::MeshShapes::Box(), size);
+        model->transform()->SetLocalPosition({0, size.y * 0.5f, 0});
         auto* obstacle = root.AddComponent<Nav::DynamicGridObstacle>();
         obstacle->halfExtents = size * 0.5f + Engine::Vector3(1, 0, 1);
         auto* train = root.AddComponent<TrainMovement>();

@@ -1,5 +1,7 @@
 #include "combat/WeaponCatalogue.h"
 
+#include <algorithm>
+
 #include "app/TweensKiller.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
@@ -19,6 +21,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Rendering.h"
+#include "platform/physics/MeshShapes.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Collider.h"
@@ -58,7 +61,11 @@ SpawnedProjectile& BuildProjectile(GameObject& root, PowerupType type, Projectil
     body->SetMass(0.5f);
     root.AddComponent<Engine::SphereCollider>()->SetRadius(radius);
     root.AddComponent<SpawnedProjectileItem>();
-    GameObject::Create("Model", root.transform())->AddComponent<Engine::MeshRenderer>();
+    GameObject* model = GameObject::Create("Model", root.transform());
+    model->AddComponent<Engine::MeshRenderer>()->materialColor = {1.0f, 0.8f, 0.25f};
+    // Never smaller than a hand's width, so a pellet still shows.
+    const float size = std::max(0.3f, radius * 2);
+    Engine::MeshShapes::Shape(*model, Engine::MeshShapes::Sphere(), {size, size, size});
     auto* projectile = root.AddComponent<SpawnedProjectile>();
     projectile->powerupType = type;
     projectile->projectileType = kind;

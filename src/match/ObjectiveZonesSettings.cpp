@@ -8,8 +8,13 @@
 #include "platform/physics/Collider.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/physics/MeshShapes.h"
 
 namespace Marvane {
+
+namespace {
+constexpr Engine::Color kZoneColor{1.0f, 0.82f, 0.25f, 0.35f};
+}  // namespace
 
 const JsonOverrideTable<ObjectiveZonesSettings::Classic>& ObjectiveZonesSettings::Classic::OverrideMembers() {
     static const auto table = JsonOverrideTable<Classic>("ObjectiveZonesSettings.Classic")
@@ -104,6 +109,10 @@ ObjectiveZonesSettings* ObjectiveZonesSettings::FromMapMarkers(Engine::GameObjec
         zone->zoneName = at->gameObject()->name();
         if (marker->radius > 0) zone->radius = marker->radius;
         zone->highlightObject = Engine::GameObject::Create("Highlight", at)->transform();
+        // A see-through disc on the ground; the highlight's scale follows the zone's radius.
+        Engine::GameObject* disc = Engine::MeshShapes::AddModel(
+            zone->highlightObject, Engine::MeshShapes::Cylinder(), {0.9956f, 0.01f, 0.9956f}, kZoneColor, {0, 0.005f, 0});
+        disc->SetName("Disc");
         Engine::GameObject* trigger = Engine::GameObject::Create("EnterTrigger", at);
         auto* sphere = trigger->AddComponent<Engine::SphereCollider>();
         sphere->SetRadius(zone->radius);

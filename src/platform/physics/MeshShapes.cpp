@@ -100,6 +100,14 @@ std::shared_ptr<Mesh> MeshShapes::KartBody() {
     return body;
 }
 
+void MeshShapes::Shape(GameObject& model, const std::shared_ptr<Mesh>& mesh, Vector3 size) {
+    model.transform()->SetLocalScale(size);
+    auto* filter = model.GetComponent<MeshFilter>();
+    if (!filter) filter = model.AddComponent<MeshFilter>();
+    filter->sharedMesh = mesh;
+    if (!model.GetComponent<MeshRenderer>()) model.AddComponent<MeshRenderer>();
+}
+
 GameObject* MeshShapes::AddModel(Transform* parent, const std::shared_ptr<Mesh>& mesh, Vector3 size, Color color,
                                  Vector3 offset) {
     GameObject* model = GameObject::Create("Model", parent);

@@ -25,6 +25,9 @@ public:
 
     // Gives `parent` a child "Model" on the parent's layer that shows `mesh` stretched to `size`
     // metres, `offset` from the parent, in `color` (alpha below 1 is see-through). Returns it.
+    // Gives `model` (an object that has its own mesh renderer, or gets one) the shape of `mesh`
+    // stretched to `size` metres.
+    static void Shape(GameObject& model, const std::shared_ptr<Mesh>& mesh, Vector3 size);
     static GameObject* AddModel(Transform* parent, const std::shared_ptr<Mesh>& mesh, Vector3 size, Color color,
                                 Vector3 offset = {});
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Find.h"
 #include "platform/engine/PlayerPrefs.h"
 #include "platform/mobile/PngEncoder.h"
 #include "platform/mobile/ScreenCapture.h"
@@ -59,8 +60,8 @@ void DesktopView::DrawFrame(int width, int height) {
     Engine::UI::Camera* camera = Engine::UI::Camera::main();
     if (camera && !camera->targetTexture.empty()) camera = nullptr;
     if (!camera)
-        for (Engine::UI::Camera* other : Engine::UI::Camera::allCameras())
-            if (other->targetTexture.empty()) {
+        for (Engine::UI::Camera* other : Engine::FindObjectsOfType<Engine::UI::Camera>())
+            if (other->enabled() && other->targetTexture.empty()) {
                 camera = other;
                 break;
             }

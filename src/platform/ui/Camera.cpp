@@ -60,11 +60,4 @@ Camera* Camera::main() {
     return nullptr;
 }
 
-std::vector<Camera*> Camera::allCameras() {
-    std::vector<Camera*> live;
-    for (Camera* c : Cameras())
-        if (c->IsAlive() && !c->IsDestroyPending() && c->isActiveAndEnabled()) live.push_back(c);
-    return live;
-}
-
 }  // namespace Engine::UI

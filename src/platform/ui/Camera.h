@@ -3,7 +3,6 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -61,8 +60,6 @@ public:
     void Render(ScriptableRenderContext& context);
 
     static Camera* main();
-    // The live, active and enabled cameras, in the order they were made.
-    static std::vector<Camera*> allCameras();
     bool WantsUpdate() const override { return false; }
 
 private:
