@@ -1,6 +1,9 @@
 #include "standin/StandinSessions.h"
 
+#include <cctype>
+
 #include "platform/net/HttpSessionDirectory.h"
+#include "netsession/matchmaking/MatchmakingProcess.h"
 #include "standin/StandinDatabase.h"
 #include "standin/StandinLog.h"
 
@@ -22,7 +25,7 @@ StandinSessions::PublishResult StandinSessions::Publish(const nlohmann::json& bo
     _names[session->HostName] = session->Id;
     // Stored in the form the directory's own reader produced, so a list answers only clean values.
     nlohmann::json stored = Net::HttpSessionDirectory::ToJson(*session);
-    auto& list = _regions[session->Region];
+    auto& list = _regions[RegionKey(session->Region)];
     for (auto& [id, entry] : list) {
         if (id == session->Id) {
             entry = std::move(stored);
@@ -33,16 +36,28 @@ StandinSessions::PublishResult StandinSessions::Publish(const nlohmann::json& bo
     return PublishResult::Published;
 }
 
+std::string StandinSessions::RegionKey(std::string_view region) {
+    auto upper = [](std::string_view text) {
+        std::string out(text);
+        for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return out;
+    };
+    const std::string given = upper(region);
+    for (const auto& [hosted, runtime] : Marvane::MatchmakingProcess::RegionsMap)
+        if (upper(hosted) == given) return upper(runtime);
+    return given;
+}
+
 bool StandinSessions::Unpublish(const std::string& region, const std::string& id) {
     std::lock_guard lock(_mutex);
-    auto it = _regions.find(region);
+    auto it = _regions.find(RegionKey(region));
     if (it == _regions.end()) return false;
     return std::erase_if(it->second, [&](const auto& entry) { return entry.first == id; }) > 0;
 }
 
 std::optional<std::string> StandinSessions::HostNameOf(const std::string& region, const std::string& id) const {
     std::lock_guard lock(_mutex);
-    auto it = _regions.find(region);
+    auto it = _regions.find(RegionKey(region));
     if (it == _regions.end()) return std::nullopt;
     for (const auto& [entryId, entry] : it->second) {
         if (entryId == id) return entry.value("HostName", std::string());
@@ -62,7 +77,7 @@ std::size_t StandinSessions::DropSessionsNamed(const std::string& hostName) {
 nlohmann::json StandinSessions::List(const std::string& region) const {
     std::lock_guard lock(_mutex);
     nlohmann::json sessions = nlohmann::json::array();
-    auto it = _regions.find(region);
+    auto it = _regions.find(RegionKey(region));
     if (it != _regions.end()) {
         for (const auto& entry : it->second) sessions.push_back(entry.second);
     }

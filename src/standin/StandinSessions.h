@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -38,6 +39,10 @@ public:
     std::size_t DropSessionsNamed(const std::string& hostName);
     // The region's sessions in the order they were first published.
     nlohmann::json List(const std::string& region) const;
+    // The name a region is kept under: the networking runtime's region ("EU") for a hosted region
+    // ("NorthEurope") by the game's own mapping, and any region's letters in capitals, so the
+    // hosted name, the runtime name and any letter case all find the same sessions.
+    static std::string RegionKey(std::string_view region);
 
     // The match server checked this player's ticket for the match session (its hosting session id).
     // False when it could not be stored.

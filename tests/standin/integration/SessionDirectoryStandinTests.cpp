@@ -96,6 +96,12 @@ TEST_F(SessionDirectoryStandinTest, AMatchServerListsASessionNameOnceAndClientsF
     EXPECT_EQ(listed[0], session) << "every field and property comes back as published";
     EXPECT_EQ(Marvane::MatchSessionProperties::ReadRandomSeed(listed[0].Properties), -42);
     EXPECT_TRUE(List("us").empty());
+    // The agent and Allocate name the hosted region ("NorthEurope"), the runtime its own ("EU"):
+    // either name, in any letter case, finds the session.
+    for (const char* region : {"EU", "NorthEurope", "northeurope", "WestEurope"}) {
+        EXPECT_EQ(List(region).size(), 1u) << region;
+    }
+    EXPECT_TRUE(List("EastUs").empty());
 
     session.ConnectionsCurrent = 3;
     EXPECT_EQ(Publish(*host, session), "") << "the same session updates its entry";
