@@ -128,8 +128,8 @@ void KeepLinkToTheRuntime(ENetPeer* peer) {
 
 // ENet times a link's first resends from an assumed round trip of half a second and doubles the
 // wait after each: under heavy loss its handshake (the connect on one end, its answer on the
-// other) then gets only five tries in the runtime's connect time-out. Starting every free link
-// from a short one gives it twice as many; the samples of a link that is up replace it.
+// other) then gets only six tries in the runtime's connect time-out. Starting every free link
+// from a short one gives it eight; the samples of a link that is up replace it.
 constexpr enet_uint32 FirstRoundTripMs = 100;
 
 void ShortenFirstResends(ENetHost* host) {

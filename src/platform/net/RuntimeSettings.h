@@ -33,8 +33,10 @@ struct RuntimeSettings {
     int StateBytesPerTick = 1000;
     // Commands a controller may hold that the owner does not have yet; a full queue refuses more.
     int InputQueueSize = 60;
-    // A client that has no answer from the host this long after connecting gives up.
-    double ConnectTimeoutSeconds = 10.0;
+    // A client that has no answer from the host this long after connecting gives up. Room for a
+    // handshake through 30 % loss each way, whose every try gets through at odds of one in two;
+    // still inside the client watch's first 30 s.
+    double ConnectTimeoutSeconds = 20.0;
     // A connection with nothing heard for this long is lost (reason Timeout).
     double TimeoutSeconds = 10.0;
     // A dropped or leaving connection waits at most this long for its goodbye to be acknowledged.
