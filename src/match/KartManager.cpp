@@ -228,6 +228,10 @@ std::vector<NetworkPlayer> KartManager::GetBotsToSpawn(bool needSpawnMySelf) {
     Engine::Debug::LogWarning("Bot players: " + std::to_string(places.size()));
 
     std::vector<NetworkPlayer> bots;
+    // The roster's names first, so a fallback bot never takes the name of one spawned after it.
+    std::vector<std::string> taken;
+    for (std::size_t i = 0; i < places.size() && i < roster.size(); ++i)
+        if (!roster[i].name.id.empty()) taken.push_back(roster[i].name.text);
     for (std::size_t i = 0; i < places.size(); ++i) {
         const int playerId = places[i]->Data().PlayerId;
         NetworkPlayer bot;
@@ -240,7 +244,8 @@ std::vector<NetworkPlayer> KartManager::GetBotsToSpawn(bool needSpawnMySelf) {
         } else {
             Engine::Debug::LogWarning("Bot " + std::to_string(i) + " spawn fallback");
             if (!DrawFallbackKart(bot.currentKart, bot.kartSkinId)) continue;
-            bot.name = _matchmakingHelper ? _matchmakingHelper->GetRandomName() : MatchmakingHelper::FALLBACK_NAME_TEXT;
+            bot.name = _matchmakingHelper ? _matchmakingHelper->GetRandomName(taken) : MatchmakingHelper::FALLBACK_NAME_TEXT;
+            taken.push_back(bot.name);
         }
         bots.push_back(bot);
     }

@@ -1,5 +1,6 @@
 #include "netsession/MatchmakingHelper.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <utility>
@@ -207,6 +208,14 @@ std::string MatchmakingHelper::GetName(std::string_view id) const {
 std::string MatchmakingHelper::GetRandomName() const {
     if (_botNames.empty()) return FALLBACK_NAME_TEXT;
     return _botNames[static_cast<std::size_t>(Engine::Random::Range(0, static_cast<int>(_botNames.size())))].text;
+}
+
+std::string MatchmakingHelper::GetRandomName(const std::vector<std::string>& taken) const {
+    std::vector<const std::string*> free;
+    for (const auto& name : _botNames)
+        if (std::find(taken.begin(), taken.end(), name.text) == taken.end()) free.push_back(&name.text);
+    if (free.empty()) return GetRandomName();
+    return *free[static_cast<std::size_t>(Engine::Random::Range(0, static_cast<int>(free.size())))];
 }
 
 }  // namespace Marvane

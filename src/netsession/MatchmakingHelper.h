@@ -63,6 +63,9 @@ public:
     std::string GetName(std::string_view id) const;
     // A uniformly chosen display name; "Pilot06" when the list is empty.
     std::string GetRandomName() const;
+    // A uniformly chosen display name that is none of `taken`, so bots of one match never share a
+    // name; any name (as GetRandomName) once every name is taken.
+    std::string GetRandomName(const std::vector<std::string>& taken) const;
 
     const std::vector<MatchmakingBotName>& BotNames() const { return _botNames; }
 

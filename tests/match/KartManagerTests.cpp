@@ -179,6 +179,15 @@ TEST_F(SinglePlayerSpawnTest, TheOwnKartTakesTheLastPlaceAndPointAndEveryOtherPl
     }
 }
 
+TEST_F(SinglePlayerSpawnTest, EveryKartOfAFreshRosterAndItsFallbackBotHasANameOfItsOwn) {
+    // A drawn roster has 18 bots for the 19 places: the last bot spawns by the fallback draw.
+    MatchPeer& solo = StartSinglePlayer();
+    ASSERT_EQ(solo.karts.Karts().size(), 20u);
+    std::multiset<std::string> names;
+    for (const auto& kart : solo.karts.Karts()) names.insert(kart->KartName());
+    for (const auto& name : names) EXPECT_EQ(names.count(name), 1u) << name;
+}
+
 TEST_F(SinglePlayerSpawnTest, FreshKartsStandFrozenAndInvincibleFor4Point2Seconds) {
     MatchPeer& solo = StartSinglePlayer();
     ASSERT_EQ(solo.karts.Karts().size(), 20u);

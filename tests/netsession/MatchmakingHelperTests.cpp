@@ -175,6 +175,22 @@ TEST_F(RosterTest, OnlyContentOfTheSeasonAndInGameIsDrawn) {
     EXPECT_EQ(suits, (std::set<int>{0, 1}));
 }
 
+TEST_F(RosterTest, ADrawnNameIsNoneOfTheTakenOnesUntilAllAreTaken) {
+    data->aiSettingsContainer.botNames = NameList(3);
+    MatchmakingHelper helper(nullptr);
+    ASSERT_EQ(helper.BotNames().size(), 3u);
+    const std::string first = helper.BotNames()[0].text, second = helper.BotNames()[1].text,
+                      third = helper.BotNames()[2].text;
+    for (int draw = 0; draw < 50; ++draw) {
+        EXPECT_EQ(helper.GetRandomName({first, second}), third);
+        const std::string one = helper.GetRandomName({first});
+        EXPECT_TRUE(one == second || one == third) << one;
+    }
+    // Every name taken: still a name of the list rather than none.
+    const std::string any = helper.GetRandomName({first, second, third});
+    EXPECT_TRUE(any == first || any == second || any == third) << any;
+}
+
 TEST_F(RosterTest, ShortOrEmptyListsFallBackInsteadOfFailing) {
     data->aiSettingsContainer.botNames = NameList(10);
     auto bots = MatchmakingHelper(nullptr).GetBotsData();
