@@ -425,6 +425,10 @@ void KartManager::RemoveNulls() {
     std::erase_if(_karts, [](const Engine::Ref<Kart>& kart) { return !kart; });
 }
 
+void KartManager::RemoveNullsAnd(const Kart* leaving) {
+    std::erase_if(_karts, [leaving](const Engine::Ref<Kart>& kart) { return !kart || kart.Get() == leaving; });
+}
+
 // ---- Spawn points -----------------------------------------------------------------------------
 
 const VehicleSpawnPoint* KartManager::GetSpawnPoint(int index) const {

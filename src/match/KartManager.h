@@ -96,6 +96,8 @@ public:
     Engine::Event<Kart*> OnKartAdded;
     // Drops the destroyed karts from the list.
     void RemoveNulls();
+    // Drops the destroyed karts and `leaving`, a kart whose object is being destroyed.
+    void RemoveNullsAnd(const Kart* leaving);
     // Raised by Dispose, before the list is let go.
     Engine::Event<KartManager&> OnDispose;
 

@@ -27,7 +27,10 @@ void NetworkKartEntityEventListener::Attached() {
 
 void NetworkKartEntityEventListener::Detached() {
     _runtime = nullptr;
-    if (_kartManager != nullptr && ServiceLocator::TryGet<KartManager>() == _kartManager) _kartManager->RemoveNulls();
+    // The runtime destroys the kart's object right after its entity detaches (at the frame's end):
+    // dropped now, or the list counts a kart that left until the next spawn.
+    if (_kartManager != nullptr && ServiceLocator::TryGet<KartManager>() == _kartManager)
+        _kartManager->RemoveNullsAnd(_kart.Get());
 }
 
 void NetworkKartEntityEventListener::SimulateOwner() {

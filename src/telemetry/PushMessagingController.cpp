@@ -41,8 +41,12 @@ void PushMessagingController::Dispose() {
 
 void PushMessagingController::OnDependencies(Mobile::DependencyStatus status) {
     if (status != Mobile::DependencyStatus::Available) {
-        Engine::Debug::LogError(std::string("Could not resolve all push messaging dependencies: ") +
-                                Mobile::DependencyStatusName(status));
+        const std::string line =
+            std::string("Could not resolve all push messaging dependencies: ") + Mobile::DependencyStatusName(status);
+        if (_push->HasPushService())
+            Engine::Debug::LogError(line);
+        else
+            Engine::Debug::Log(line);
         return;
     }
     _push->SetCrashCollectionEnabled(true);

@@ -91,7 +91,7 @@ TEST_F(PushMessagingTest, EachFailureStopsTheChainWhereItHappens) {
         const char* logged;
     };
     const Case cases[] = {
-        {"no dependencies", Mobile::DependencyStatus::UnavailableMissing, PushTaskStatus::Completed,
+        {"no dependencies on a device", Mobile::DependencyStatus::UnavailableMissing, PushTaskStatus::Completed,
          PushTaskStatus::Completed, {"dependencies"}, "Could not resolve all push messaging dependencies: UnavailableMissing"},
         {"permission cancelled", Mobile::DependencyStatus::Available, PushTaskStatus::Canceled, PushTaskStatus::Completed,
          {"dependencies", "permission"}, "RequestPermissionAsync canceled."},
@@ -114,6 +114,9 @@ TEST_F(PushMessagingTest, EachFailureStopsTheChainWhereItHappens) {
         EXPECT_EQ(script->calls, c.calls);
         EXPECT_TRUE(sentTokens.empty());
         EXPECT_TRUE(logs->Contains(c.logged));
+        // A device whose push service is missing is at fault; a desktop that has none is not.
+        if (c.dependencies != Mobile::DependencyStatus::Available)
+            EXPECT_EQ(logs->Lines(Engine::LogType::Error).size(), 1u);
         controller->Dispose();
     }
 }
@@ -131,6 +134,8 @@ TEST_F(PushMessagingTest, TheDesktopHasNoPushServiceAndRegistersNothing) {
     controller.Init();
     EXPECT_FALSE(controller.PushMessagingInitialized());
     EXPECT_EQ(logs->Count("Could not resolve all push messaging dependencies"), 1);
+    // A desktop is expected to have none: no error.
+    EXPECT_TRUE(logs->Lines(Engine::LogType::Error).empty());
     controller.Dispose();
 }
 

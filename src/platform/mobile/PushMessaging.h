@@ -50,6 +50,9 @@ public:
     virtual ~IPushMessaging() = default;
 
     virtual void CheckAndFixDependencies(std::function<void(DependencyStatus)> onDone) = 0;
+    // False where the platform has no push service at all: its dependencies being unavailable is
+    // then the expected state, not a fault of the device.
+    virtual bool HasPushService() const { return true; }
     // True when the services' default application instance exists.
     virtual bool HasDefaultInstance() const = 0;
     virtual void SetCrashCollectionEnabled(bool enabled) = 0;
@@ -68,6 +71,7 @@ public:
 class DesktopPushMessaging : public IPushMessaging {
 public:
     void CheckAndFixDependencies(std::function<void(DependencyStatus)> onDone) override;
+    bool HasPushService() const override { return false; }
     bool HasDefaultInstance() const override { return false; }
     void SetCrashCollectionEnabled(bool enabled) override { _crashCollection = enabled; }
     void RequestPermission(std::function<void(const PushTask&)> onDone) override;
