@@ -126,4 +126,24 @@ TEST_F(SceneDrawing, TheSkysColourClearsTheViewAndTheSunLightsTheFacesTurnedToIt
     EXPECT_GT(lit.At(kWidth / 2, kHeight / 2).r, shaded.At(kWidth / 2, kHeight / 2).r + 0.2f);
 }
 
+TEST_F(SceneDrawing, APlayingParticleSystemShowsAsABillboardUntilItsLastParticlesHaveLived) {
+    GameObject* go = GameObject::Create("DriftSparks");
+    go->transform()->SetPosition({0, 0, 4});
+    auto* sparks = go->AddComponent<ParticleSystem>();
+    sparks->main.startLifetime.constant = 0.5f;
+    const auto centre = [&] { return Draw().At(kWidth / 2, kHeight / 2); };
+    EXPECT_TRUE(Near(centre(), DrawTest::Background())) << "a system never played shows nothing";
+
+    sparks->Play();
+    const Color emitting = centre();
+    EXPECT_FALSE(Near(emitting, DrawTest::Background()));
+    sparks->Stop();
+    const Color fading = centre();
+    EXPECT_FALSE(Near(fading, DrawTest::Background())) << "its last particles still live";
+    EXPECT_LT(std::abs(fading.r - DrawTest::Background().r), std::abs(emitting.r - DrawTest::Background().r))
+        << "fainter than while it emitted";
+    Frames(20);
+    EXPECT_TRUE(Near(centre(), DrawTest::Background())) << "gone once its lifetime has passed";
+}
+
 }  // namespace

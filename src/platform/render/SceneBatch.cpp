@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -20,6 +22,27 @@ using Engine::Vector3;
 namespace {
 
 std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// A unit square facing -Z: turned with the camera, it faces the viewer.
+std::shared_ptr<Engine::Mesh> BillboardQuad() {
+    static const std::shared_ptr<Engine::Mesh> quad = [] {
+        auto mesh = std::make_shared<Engine::Mesh>();
+        mesh->vertices = {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}};
+        mesh->triangles = {0, 1, 2, 0, 2, 3};
+        mesh->RecalculateBounds();
+        return mesh;
+    }();
+    return quad;
+}
+
+// A particle effect's colour, stable for its material (or its object's) name: light and warm or
+// cool by the name, as dust, sparks and flames are.
+Engine::Color ParticleColor(const std::string& name) {
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
+    const float t = static_cast<float>(hash % 1000u) / 1000.0f;
+    return {0.75f + 0.25f * t, 0.55f + 0.4f * (1 - t), 0.3f + 0.5f * static_cast<float>((hash >> 10) % 100u) / 100.0f};
+}
 
 }  // namespace
 
@@ -98,22 +121,45 @@ void SceneBatch::Walk(GameObject* go, const Engine::UI::Camera& camera) {
                 instance.g = Byte(c.g);
                 instance.b = Byte(c.b);
                 instance.a = Byte(c.a);
-                const bool translucent = instance.a < 255;
-                std::size_t index = _groups.size();
-                for (const auto& [key, at] : _groupIndex)
-                    if (key == mesh.get() && _groups[at].translucent == translucent) {
-                        index = at;
-                        break;
-                    }
-                if (index == _groups.size()) {
-                    _groups.push_back({mesh, {}, translucent});
-                    _groupIndex.emplace_back(mesh.get(), index);
-                }
-                _groups[index].instances.push_back(instance);
+                Add(mesh, instance);
             }
         }
     }
+    if (auto* particles = go->GetComponent<Engine::ParticleSystem>(); particles && particles->isPlaying()) {
+        const int layer = std::clamp(go->layer(), 0, 31);
+        if ((camera.cullingMask & (1 << layer)) != 0) {
+            // One billboard per playing system: full while it emits, fainter while its last
+            // particles live out their lifetime.
+            auto* renderer = go->GetComponent<Engine::ParticleSystemRenderer>();
+            const std::string& name = renderer && !renderer->material.empty() ? renderer->material : go->name();
+            const Engine::Color c = ParticleColor(name);
+            const float size = 0.7f * std::max(0.2f, go->transform()->lossyScale().x);
+            SceneInstance instance;
+            const Matrix4x4 model = Matrix4x4::TRS(go->transform()->position(), camera.rotation(), {size, size, size});
+            std::copy(&model.m[0][0], &model.m[0][0] + 16, instance.model);
+            instance.r = Byte(c.r);
+            instance.g = Byte(c.g);
+            instance.b = Byte(c.b);
+            instance.a = Byte(particles->isEmitting() ? 0.75f : 0.35f);
+            Add(BillboardQuad(), instance);
+        }
+    }
     for (Engine::Transform* child : go->transform()->Children()) Walk(child->gameObject(), camera);
+}
+
+void SceneBatch::Add(const std::shared_ptr<Engine::Mesh>& mesh, const SceneInstance& instance) {
+    const bool translucent = instance.a < 255;
+    std::size_t index = _groups.size();
+    for (const auto& [key, at] : _groupIndex)
+        if (key == mesh.get() && _groups[at].translucent == translucent) {
+            index = at;
+            break;
+        }
+    if (index == _groups.size()) {
+        _groups.push_back({mesh, {}, translucent});
+        _groupIndex.emplace_back(mesh.get(), index);
+    }
+    _groups[index].instances.push_back(instance);
 }
 
 }  // namespace Render

@@ -32,8 +32,9 @@ struct SceneGroup {
 
 // What one camera sees, on the CPU: every active object with an enabled mesh renderer and a mesh
 // filter holding a mesh, on a layer the camera draws and within the camera's distance for that
-// layer (measured from the camera, as a sphere or along its view axis), grouped by mesh.
-// Translucent copies (alpha below 1) form their own groups.
+// layer (measured from the camera, as a sphere or along its view axis), grouped by mesh; and a
+// see-through billboard facing the camera for every playing particle system. Translucent copies
+// (alpha below 1) form their own groups.
 class SceneBatch {
 public:
     // The view of `camera` on a target of `width` * `height` pixels.
@@ -56,6 +57,7 @@ public:
 
 private:
     void Walk(Engine::GameObject* go, const Engine::UI::Camera& camera);
+    void Add(const std::shared_ptr<Engine::Mesh>& mesh, const SceneInstance& instance);
 
     std::vector<SceneGroup> _groups;
     std::vector<std::pair<const Engine::Mesh*, std::size_t>> _groupIndex;
