@@ -48,7 +48,9 @@ bool IsKartEntity(const Net::NetworkEntity* entity) {
     return entity != nullptr && entity->SpawnableId() == SpawnableEntityIds::Kart_Container && entity->State() != nullptr;
 }
 
-std::optional<Engine::Vector3> HostPosition(const Net::NetworkEntity& entity) {
+}  // namespace
+
+std::optional<Engine::Vector3> DamageWireLimits::HostPosition(const Net::NetworkEntity& entity) {
     if (entity.IsOwner()) {
         Engine::GameObject* object = entity.gameObject();
         if (object == nullptr) return std::nullopt;
@@ -60,7 +62,7 @@ std::optional<Engine::Vector3> HostPosition(const Net::NetworkEntity& entity) {
     return state->Cells()[static_cast<std::size_t>(property.FirstCell)].Vector;
 }
 
-float SpeedOf(const Net::NetworkRuntime& host, const Net::NetworkEntity& entity) {
+float DamageWireLimits::HostSpeed(const Net::NetworkRuntime& host, const Net::NetworkEntity& entity) {
     const TarnwellKartPhysics::Kart* kart = KartOf(entity);
     const float limit = KartMotionGuard::SpeedLimit(kart);
     float speed = kart != nullptr ? std::fabs(kart->velMag) : limit;
@@ -71,11 +73,13 @@ float SpeedOf(const Net::NetworkRuntime& host, const Net::NetworkEntity& entity)
     return std::min(speed, limit);
 }
 
-float RoundTripOf(const Net::NetworkRuntime& host, const Net::NetworkEntity& entity) {
+float DamageWireLimits::RoundTrip(const Net::NetworkRuntime& host, const Net::NetworkEntity& entity) {
     if (entity.IsOwner()) return 0.0f;
     Net::Connection* owner = host.FindConnection(entity.OwnerConnection());
     return owner != nullptr ? owner->RoundTripTime() : 0.0f;
 }
+
+namespace {
 
 // The first refusal of each reason per connection is logged with its figures.
 struct RamRefusals {
@@ -104,8 +108,8 @@ std::optional<float> DamageWireLimits::HostDistance(const Net::NetworkEntity& a,
 
 float DamageWireLimits::RamReach(const Net::NetworkRuntime& host, const Net::NetworkEntity& dealer,
                                  const Net::NetworkEntity& target) {
-    const float lag = RoundTripOf(host, dealer) + RoundTripOf(host, target) + ViewLagSeconds;
-    return ContactReach + (SpeedOf(host, dealer) + SpeedOf(host, target)) * lag + RamMargin;
+    const float lag = RoundTrip(host, dealer) + RoundTrip(host, target) + ViewLagSeconds;
+    return ContactReach + (HostSpeed(host, dealer) + HostSpeed(host, target)) * lag + RamMargin;
 }
 
 void DamageWireLimits::Register(ReceivePolicy& policy, const Net::NetworkRuntime& runtime) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/engine/Math.h"
 #include "platform/net/NetworkId.h"
 
 namespace Net {
@@ -43,7 +44,12 @@ public:
                           const Net::NetworkEntity& target);
     // Where the host has the kart now: its own kart where it is, a client's kart at the newest
     // position the host took from its owner. None for an entity with no kart state.
+    static std::optional<Engine::Vector3> HostPosition(const Net::NetworkEntity& kart);
     static std::optional<float> HostDistance(const Net::NetworkEntity& a, const Net::NetworkEntity& b);
+    // The kart's speed as the host saw it (m/s), at most its limit; a kart of no entity: the limit.
+    static float HostSpeed(const Net::NetworkRuntime& host, const Net::NetworkEntity& kart);
+    // The round trip of the entity's owner (s); 0 for the host's own.
+    static float RoundTrip(const Net::NetworkRuntime& host, const Net::NetworkEntity& entity);
     static void Register(ReceivePolicy& policy, const Net::NetworkRuntime& runtime);
 };
 

@@ -121,7 +121,9 @@ void KartMotionGuard::StartTrack(NetworkId kart, Engine::Vector3 at, double now,
     track.good = track.sampleFrom = track.stillAt = at;
     track.last = track.sampleAt = track.stillSince = now;
     track.budget = limit * BurstSeconds + BurstSlack;
-    _tracks[kart.Value] = track;
+    track.limit = limit;
+    track.path.emplace_back(now, at);
+    _tracks[kart.Value] = std::move(track);
 }
 
 void KartMotionGuard::Accept(Track& track, Engine::Vector3 position, double now) {
@@ -135,6 +137,10 @@ void KartMotionGuard::Accept(Track& track, Engine::Vector3 position, double now)
     if (Engine::Vector3::Distance(position, track.stillAt) > UnstuckStillReach) {
         track.stillAt = position;
         track.stillSince = now;
+    }
+    if (track.path.empty() || now - track.path.back().first >= SpeedSampleSeconds) {
+        track.path.emplace_back(now, position);
+        while (now - track.path.front().first > PathSeconds) track.path.pop_front();
     }
 }
 
@@ -153,6 +159,7 @@ void KartMotionGuard::Check(Net::ClientStateUpdate& update, bool jumpExplained) 
     const ConnectionId client = update.Sender().Id();
     const double now = Now();
     const float limit = SpeedLimit(KartOf(update.Entity()));
+    if (auto known = _tracks.find(kart.Value); known != _tracks.end()) known->second.limit = limit;
 
     if (update.First()) {
         if (!update.Carries(KartState::TransformProperty)) return;
@@ -238,6 +245,17 @@ std::optional<Engine::Vector3> KartMotionGuard::LastGood(NetworkId kart) const {
     auto it = _tracks.find(kart.Value);
     if (it == _tracks.end()) return std::nullopt;
     return it->second.good;
+}
+
+bool KartMotionGuard::PassedNear(NetworkId kart, Engine::Vector3 point, float reach, double since) const {
+    auto it = _tracks.find(kart.Value);
+    if (it == _tracks.end()) return false;
+    const Track& track = it->second;
+    const float between = track.limit * static_cast<float>(SpeedSampleSeconds);
+    if (Engine::Vector3::Distance(track.good, point) <= reach + between) return true;
+    return std::any_of(track.path.begin(), track.path.end(), [&](const std::pair<double, Engine::Vector3>& sample) {
+        return sample.first >= since - SpeedSampleSeconds && Engine::Vector3::Distance(sample.second, point) <= reach + between;
+    });
 }
 
 void KartMotionGuard::Refuse(ConnectionId client, Refusal why, NetworkId kart, Engine::Vector3 claimed) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -69,6 +70,8 @@ public:
     static constexpr float UnstuckWaitAllowance = 1.0f;
     // Seconds over which the host measures a kart's speed from the positions it took.
     static constexpr double SpeedSampleSeconds = 0.25;
+    // Seconds of a kart's way the host keeps, one position per speed sample.
+    static constexpr double PathSeconds = 10.0;
 
     explicit KartMotionGuard(Net::NetworkRuntime& runtime) : _runtime(runtime) {}
 
@@ -94,6 +97,10 @@ public:
     std::optional<float> ObservedSpeed(NetworkId kart) const;
     // The host's last good position of a client's kart.
     std::optional<Engine::Vector3> LastGood(NetworkId kart) const;
+    // Whether the kart came within `reach` metres of `point` since that time of the runtime's
+    // clock, by the positions the host took (kept for PathSeconds); between two of them it may
+    // have been a speed sample's way at its limit from either.
+    bool PassedNear(NetworkId kart, Engine::Vector3 point, float reach, double since) const;
 
     int Refusals(Marvane::ConnectionId client, Refusal why) const;
 
@@ -110,6 +117,9 @@ private:
         // Where and since when the kart has stood still (for the unstuck's wait).
         Engine::Vector3 stillAt;
         double stillSince = 0;
+        // Good positions with their times, the oldest first.
+        std::deque<std::pair<double, Engine::Vector3>> path;
+        float limit = UnknownKartSpeed;
     };
     struct Map {
         bool read = false;

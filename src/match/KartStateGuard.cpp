@@ -110,6 +110,12 @@ void KartStateGuard::Release(const Net::NetworkRuntime& runtime) {
 
 double KartStateGuard::Now() const { return _runtime.Now(); }
 
+bool KartStateGuard::HeldWeaponWithin(NetworkId kart, int kind, double seconds) const {
+    if (auto it = _accepted.find(kart.Value); it != _accepted.end() && it->second.weapon == kind) return true;
+    auto held = _weaponsHeld.find({kart.Value, kind});
+    return held != _weaponsHeld.end() && Now() - held->second <= seconds;
+}
+
 const PlayerLoadout* KartStateGuard::Loadout(ConnectionId client) const {
     auto it = _loadouts.find(client.Number);
     return it == _loadouts.end() ? nullptr : &it->second;
@@ -434,6 +440,7 @@ void KartStateGuard::Check(Net::ClientStateUpdate& update) {
         accepted.invincible = invincible;
     }
     CheckKind(update, KartState::WeaponProperty, Judged::Weapon, accepted.weapon);
+    if (accepted.weapon > 0) _weaponsHeld[{kart.Value, accepted.weapon}] = Now();
     CheckKind(update, KartState::BoosterProperty, Judged::Booster, accepted.booster);
     bool canMove = update.Carries(KartState::CanMoveProperty) ? update.BoolValue(KartState::CanMoveProperty)
                                                               : accepted.canMove;

@@ -132,6 +132,10 @@ public:
     // The client's kart reached 0 health on the host no longer than `seconds` ago.
     bool KartDiedWithin(ConnectionId client, double seconds) const;
 
+    // The host took the kart's word that it holds that weapon kind now or no longer than
+    // `seconds` ago.
+    bool HeldWeaponWithin(NetworkId kart, int kind, double seconds) const;
+
     // Where the client karts may be and how fast they go.
     KartMotionGuard& Motion() { return _motion; }
     const KartMotionGuard& Motion() const { return _motion; }
@@ -201,6 +205,8 @@ private:
     std::set<std::uint32_t> _respawnStays;
     std::map<std::uint32_t, ClientKart> _liveKarts;
     std::map<std::uint32_t, PlayerLoadout> _loadouts;
+    // Per kart and weapon kind, when the host last took the kart holding it.
+    std::map<std::pair<std::uint64_t, int>, double> _weaponsHeld;
     std::map<std::pair<std::uint32_t, Judged>, int> _valueRefusals;
     std::map<std::pair<std::uint32_t, KartRefusal>, int> _kartRefusals;
     std::map<std::pair<std::uint32_t, ProjectileRefusal>, int> _projectileRefusals;

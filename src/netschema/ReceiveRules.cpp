@@ -54,11 +54,7 @@ std::map<const INetworkRuntime*, ReceiveRules::IceAreaWindow>& IceAreaWindows() 
 
 // The ice cannon has no projectile: its freeze areas' hits and slows go on after the kart only
 // inside the window combat keeps for the sender.
-bool InIceAreaWindow(const INetworkRuntime& runtime, ConnectionId sender) {
-    auto& windows = IceAreaWindows();
-    auto it = windows.find(&runtime);
-    return it != windows.end() && it->second(sender);
-}
+using ReceiveRules::InIceAreaWindow;
 
 constexpr const char* IceAreaBuffId = "IceCannonAreaBuff";
 constexpr int IceCannonType = 5;
@@ -195,6 +191,12 @@ void ReceiveRules::SetIceAreaWindow(const INetworkRuntime& runtime, IceAreaWindo
         IceAreaWindows()[&runtime] = std::move(window);
     else
         IceAreaWindows().erase(&runtime);
+}
+
+bool ReceiveRules::InIceAreaWindow(const INetworkRuntime& runtime, ConnectionId sender) {
+    auto& windows = IceAreaWindows();
+    auto it = windows.find(&runtime);
+    return it != windows.end() && it->second(sender);
 }
 
 const ReceivePolicy::Rule* ReceiveRules::Find(int typeId) {

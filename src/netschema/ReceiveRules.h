@@ -23,6 +23,8 @@ const ReceivePolicy::Rule* Find(int typeId);
 // projectile. An empty window removes it.
 using IceAreaWindow = std::function<bool(ConnectionId sender)>;
 void SetIceAreaWindow(const INetworkRuntime& runtime, IceAreaWindow window);
+// Whether the window of that runtime holds the sender's last beam; false without a window.
+bool InIceAreaWindow(const INetworkRuntime& runtime, ConnectionId sender);
 
 // The developer cheat that kills every bot: one weapon hit of this amount and projectile type
 // that ignores the damage reduction. Only a host built with the developer tools sends it (the
