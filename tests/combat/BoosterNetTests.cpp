@@ -12,6 +12,7 @@
 #include "backend/TitleDataApi.h"
 #include "combat/BloodlustBuff.h"
 #include "combat/BoosterCatalogue.h"
+#include "combat/WeaponCatalogue.h"
 #include "combat/CombatWireLimits.h"
 #include "combat/InvincibilityBuff.h"
 #include "combat/ItemGiver.h"
@@ -29,6 +30,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/net/NetworkEntity.h"
 #include "platform/ui/AnimationCurve.h"
+#include "support/LethalHits.h"
 #include "support/MatchFixture.h"
 #include "support/TestAppRoot.h"
 
@@ -53,12 +55,15 @@ protected:
 
     void StartMatch() {
         Engine::GameObject::Create("Root")->AddComponent<TestAppRoot>();
+        Marvane::WeaponCatalogue::RegisterTemplates(engine->Scenes());
         host = &StartDedicatedHost({"p1", "p2"});
         // The match server's own steps, kart creation included, from the start.
         host->mode = Marvane::MultiplayerModeId::BackendMatchmakingServer;
         Use(*host);
         Engine::GameObject* catalogue = MakeObject("ItemManager");
         Marvane::BoosterCatalogue::Build(*catalogue);
+        // The game's weapons too: B hurts A with real pizzas.
+        Marvane::WeaponCatalogue::Build(*catalogue);
         catalogue->AddComponent<TarnwellKartPhysics::ItemManager>();
         a = &JoinClient("p1", Roster(18));
         b = &JoinClient("p2", Roster(18, 7));
@@ -121,16 +126,11 @@ protected:
             peer->KartOf(PlayerA)->PlayerData->KartPerks.insert(perk);
         }
     }
-    // B's donut mine hits A's copy on B, and B sends the hit (at most the mine's 36, which the
-    // host holds it to).
+    // B throws a real pizza at A's copy on B, and B sends the hit; B's chef's perk makes it deal
+    // exactly `amount`.
     void BHitsA(int amount) {
-        Use(*b);
-        DamageParameters hit(amount, DamageReason(DamageReasonId::WeaponFromAnotherKart));
-        hit.DamageDealer = b->KartOf(PlayerB);
-        hit.ProjectyleType = PowerupType::DonutMinesDispenser;
-        Kart* target = b->KartOf(PlayerA);
-        target->Health->TakeDamage(hit);
-        b->network->SendDamageEvent(target, hit);
+        MakeChef(Peers(), PlayerB, amount);
+        ASSERT_TRUE(ThrowPizza(*b, PlayerB, PlayerA));
     }
     std::vector<int> HealthsOfA() const {
         std::vector<int> healths;

@@ -8,6 +8,8 @@
 
 #include "combat/BoosterCatalogue.h"
 #include "combat/CombatWireLimits.h"
+#include "combat/ItemGiver.h"
+#include "combat/KartWeapon.h"
 #include "combat/ItemManager.h"
 #include "combat/SpawnedProjectile.h"
 #include "combat/StatModifier.h"
@@ -26,6 +28,8 @@
 #include "netsession/ProjectileProtocolToken.h"
 #include "platform/engine/GameObject.h"
 #include "platform/net/NetworkEntity.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/engine/Transform.h"
 #include "support/CombatTestItems.h"
 #include "support/MatchFixture.h"
 #include "support/TestAppRoot.h"
@@ -71,6 +75,8 @@ protected:
         Use(*host);
         Engine::GameObject* catalogue = MakeObject("ItemManager");
         Marvane::BoosterCatalogue::Build(*catalogue);
+        // The game's weapons, so that A's kart can hold the shotgun as a pickup gives it.
+        Marvane::WeaponCatalogue::Build(*catalogue);
         auto* soda = MakeObject("Soda", catalogue->transform())->AddComponent<TestBuffApplier>();
         soda->settings.buffId = SodaBuff;
         auto* donut = MakeObject("Donut", catalogue->transform())->AddComponent<TestBuffApplier>();
@@ -146,6 +152,49 @@ protected:
         return Pump([&] { return (*host)->FindEntity(id) != nullptr; }, 2.0) ? shot : nullptr;
     }
 
+    // A has a shot of every weapon behind its hits on the bot: the host parks the bot beside A's
+    // kart, A's kart holds the popcorn shotgun from a pickup of the host and runs its ice beam,
+    // and A fires a projectile of each projectile weapon above the bot.
+    void ArmAAgainstTheBot() {
+        Use(*host);
+        Kart* bot = nullptr;
+        for (const auto& ref : host->karts.Karts())
+            if (ref && IdOf(ref.Get()) == botKart) bot = ref.Get();
+        ASSERT_NE(bot, nullptr);
+        // The rows' hits would kill it and its revive bring a new kart: it takes none of them.
+        bot->SetVehicleStatus(Kart::Status(true, true), 60.0f);
+        const Engine::Vector3 place = host->KartOf(PlayerA)->transform()->position() + Engine::Vector3{3, 0, 0};
+        bot->transform()->SetPosition(place);
+        if (Engine::Rigidbody* body = bot->rb.Get()) {
+            body->SetPosition(place);
+            body->SetVelocity(Engine::Vector3{});
+        }
+        ASSERT_TRUE(Marvane::ItemGiver::Give(host->KartOf(PlayerA), PowerupType::PopcornShotgun, 1));
+        ASSERT_TRUE(Pump([&] { return host->KartOf(PlayerA)->Weapon->Type == PowerupType::PopcornShotgun; }, 3.0));
+        Use(*a);
+        std::vector<NetworkId> shots;
+        // Apart from each other: a shot ends on the first solid it touches, another shot too.
+        float apart = 0;
+        for (int id : {Ids::DonutMinesDispenserProjectile, Ids::PizzaShieldProjectile, Ids::RollerGrillArtilleryProjectile,
+                       Ids::SodaLauncherProjectile, Ids::MachineGumItemProjectile}) {
+            Net::NetworkEntity* shot = (*a)->Instantiate(id, OwnToken(), place + Engine::Vector3(apart, 30, 0));
+            apart += 4.0f;
+            ASSERT_NE(shot, nullptr) << Ids::Names[static_cast<std::size_t>(id)];
+            // Each hangs where it was made, as a shot the hits came from stands there at its hit.
+            if (auto* flying = shot->gameObject()->GetComponent<Marvane::SpawnedProjectile>()) {
+                flying->IsActive = false;
+                if (Engine::Rigidbody* body = flying->Body()) body->SetKinematic(true);
+            }
+            shots.push_back(shot->NetworkId());
+        }
+        ASSERT_TRUE(Pump([&] {
+            for (NetworkId id : shots)
+                if ((*host)->FindEntity(id) == nullptr) return false;
+            return true;
+        }, 2.0));
+        Pump([] { return false; }, 0.5);
+    }
+
     void SendHit(NetworkId target, NetworkId dealer, PowerupType type, int amount, bool ignoreReduction = false) {
         Use(*a);
         ASSERT_TRUE(Marvane::DamageEvent::Post(Marvane::EventTargets::Others, Marvane::EventReliability::ReliableOrdered,
@@ -211,19 +260,25 @@ TEST_F(CombatPolicyNetTest, EachWeaponsHitPassesAtItsLimitWithAndWithoutADealerA
         {PowerupType::IceCannon, 10, 10},           {PowerupType::MachineGum, 10, 10},
         {PowerupType::PopcornShotgun, 7, 7},
     };
-    // A dealer-less hit comes from a projectile that outlived its caster's kart.
-    ASSERT_NE(FireProjectile(), nullptr);
+    // A dealer-less hit comes from a projectile that outlived its caster's kart (or a freeze area
+    // inside the beam's window); a pellet of a gone caster hits nobody.
+    ArmAAgainstTheBot();
+    if (HasFatalFailure()) return;
     std::vector<Row> rows;
     for (const Limit& limit : limits) {
         const std::string name = Marvane::PowerupName(limit.type);
+        const bool dealerless = limit.type != PowerupType::PopcornShotgun;
+        // The ice hits come inside the window of a beam.
+        if (limit.type == PowerupType::IceCannon)
+            rows.push_back({"the beam", [&] { SendBuff(ownKart, ownKart, PowerupType::IceCannon, BeamBuff); }, true});
         rows.push_back({name + " at its limit", [&, limit] { SendHit(botKart, ownKart, limit.type, limit.withDealer); }, true});
         rows.push_back({name + " one above", [&, limit] { SendHit(bKart, ownKart, limit.type, limit.withDealer + 1); }, false});
         rows.push_back({name + " without a dealer at its limit",
-                        [&, limit] { SendHit(botKart, NetworkId{}, limit.type, limit.withoutDealer); }, true});
+                        [&, limit] { SendHit(botKart, NetworkId{}, limit.type, limit.withoutDealer); }, dealerless});
         rows.push_back({name + " without a dealer one above",
                         [&, limit] { SendHit(botKart, NetworkId{}, limit.type, limit.withoutDealer + 1); }, false});
     }
-    rows.push_back({"a pizza throw without a shield", [&] { SendHit(bKart, ownKart, PowerupType::PizzaShield, 0); }, true});
+    rows.push_back({"a pizza throw without a shield", [&] { SendHit(botKart, ownKart, PowerupType::PizzaShield, 0); }, true});
     Judge(rows);
 }
 

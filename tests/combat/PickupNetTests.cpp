@@ -7,6 +7,9 @@
 #include "combat/ItemCaster.h"
 #include "combat/ItemGiver.h"
 #include "combat/ItemGiverTemplates.h"
+#include "combat/ItemManager.h"
+#include "combat/PizzaShield.h"
+#include "combat/WeaponCatalogue.h"
 #include "combat/KartWeapon.h"
 #include "combat/PowerupsController.h"
 #include "karts/Kart.h"
@@ -43,7 +46,15 @@ protected:
         catalogue = CreateTestCatalogue();
         Marvane::ItemGiverTemplates::Register(engine->Scenes(),
                                               Model::StaticDatas::StaticDataLoader::Current()->PowerupGivers());
+        Marvane::WeaponCatalogue::RegisterTemplates(engine->Scenes());
         host = &StartDedicatedHost({"p1", "p2"});
+        // The game's pizza beside the test items, for a real lethal throw.
+        Use(*host);
+        Engine::GameObject* weapons = MakeObject("Weapons");
+        Marvane::WeaponCatalogue::Build(*weapons);
+        auto* pizza = weapons->GetComponentInChildren<TarnwellKartPhysics::PizzaShield>();
+        ASSERT_NE(pizza, nullptr);
+        TarnwellKartPhysics::ItemManager::Instance()->items.push_back(pizza);
         a = &JoinClient("p1", Roster(18));
         b = &JoinClient("p2");
         ASSERT_TRUE(RunUntilSpawned());
@@ -213,13 +224,7 @@ TEST_F(PickupNetTest, AClientKartKilledByAnotherPeersHitDropsItsWeaponOnce) {
     ASSERT_TRUE(APicksUpASoda());
     const int bId = b->Registry().MyPlayerData()->PlayerId;
     MakeLethalThrower({host, a, b}, bId);
-    Use(*b);
-    Marvane::DamageParameters hit(LethalHitDamage, Marvane::DamageReason(Marvane::DamageReasonId::WeaponFromAnotherKart));
-    hit.DamageDealer = b->KartOf(bId);
-    hit.ProjectyleType = LethalHitType;
-    Kart* target = b->KartOf(aId);
-    target->Health->TakeDamage(hit);
-    b->network->SendDamageEvent(target, hit);
+    ASSERT_TRUE(ThrowPizza(*b, bId, aId));
     ExpectOneDropSeenEverywhere();
 }
 

@@ -29,12 +29,14 @@ using TarnwellKartPhysics::Kart;
 
 // A dedicated host and two clients, A (player 0) and B (player 1), in a full match of 18 bots
 // with the round running on every peer; the application root hosts the death timers. The match
-// plays the classic rules, where a death ends in the wreck with no revive after it.
+// plays the classic rules, where a death ends in the wreck with no revive after it. A and B
+// throw real pizzas, which their chef's perk makes lethal.
 class DamageNetTest : public MatchFixture {
 protected:
     Marvane::Enumerators::GameplayMode NetworkedMode() const override {
         return Marvane::Enumerators::GameplayMode::Classic;
     }
+    bool UsesWeapons() const override { return true; }
 
     static constexpr int PlayerA = 0;
     static constexpr int PlayerB = 1;
@@ -58,18 +60,17 @@ protected:
     }
     std::vector<MatchPeer*> Peers() const { return {host, a, b}; }
 
-    // On `from`, the dealer's kart hits the target's copy as a ram or a shot is dealt (applied
-    // there first, then sent to the others); a shot is a pizza throw, which a chef's perk may
-    // make lethal.
-    void Hit(MatchPeer& from, int dealer, int target, int amount, DamageReasonId reason) {
+    // On `from`, the dealer's kart rams the target's copy as a ram is dealt (applied there first,
+    // then sent to the others).
+    void Ram(MatchPeer& from, int dealer, int target, int amount) {
         Use(from);
         Kart* dealerKart = from.KartOf(dealer);
         Kart* targetKart = from.KartOf(target);
         ASSERT_NE(dealerKart, nullptr);
         ASSERT_NE(targetKart, nullptr);
-        DamageParameters hit(amount, DamageReason(reason));
+        DamageParameters hit(amount, DamageReason(DamageReasonId::RamKill));
         hit.DamageDealer = dealerKart;
-        hit.ProjectyleType = reason == DamageReasonId::RamKill ? PowerupType::None : LethalHitType;
+        hit.ProjectyleType = PowerupType::None;
         targetKart->Health->TakeDamage(hit);
         from.network->SendDamageEvent(targetKart, hit);
     }
@@ -121,7 +122,7 @@ TEST_F(DamageNetTest, ARamOfAClientsKartOnABotLeavesTheSameHealthOnEveryPeer) {
     BotBeside(PlayerA);
     if (HasFatalFailure()) return;
 
-    Hit(*a, PlayerA, bot, 40, DamageReasonId::RamKill);
+    Ram(*a, PlayerA, bot, 40);
     ASSERT_TRUE(Pump([&] { return Healths(bot) == std::vector<int>(3, before - 40); }, 2.0));
     // The host's state of its bot keeps saying the same afterwards.
     Pump([] { return false; }, 1.0);
@@ -133,10 +134,14 @@ TEST_F(DamageNetTest, ARamOfAClientsKartOnABotLeavesTheSameHealthOnEveryPeer) {
 TEST_F(DamageNetTest, AKillReachesEveryPeerCreditsOnlyTheKillerAndItsPointsComeFromTheHost) {
     StartMatch();
     if (HasFatalFailure()) return;
-    Hit(*a, PlayerA, bot, LethalHitDamage, DamageReasonId::WeaponFromAnotherKart);
+    HeldPizza first, second;
+    ASSERT_TRUE(HoldPizza(*a, PlayerA, bot, first));
+    ASSERT_TRUE(HoldPizza(*b, PlayerB, bot, second));
+    LetFly(first);
     ASSERT_TRUE(Pump([&] { return !host->KartOf(bot)->Health->IsAlive(); }, 2.0));
     // A second fatal hit, arriving after the kill, counts no second kill anywhere.
-    Hit(*b, PlayerB, bot, LethalHitDamage, DamageReasonId::WeaponFromAnotherKart);
+    LetFly(second);
+    ASSERT_TRUE(Pump([&] { return Landed(second); }, 2.0));
     ASSERT_TRUE(Pump(
         [&] {
             for (MatchPeer* peer : Peers())
@@ -183,7 +188,7 @@ TEST_F(DamageNetTest, AKillReachesEveryPeerCreditsOnlyTheKillerAndItsPointsComeF
 TEST_F(DamageNetTest, TheWreckIsFrozenAndInvincibleForSevenSecondsOnEveryPeerAndABotIsRemovedByItsOwnerOnly) {
     StartMatch();
     if (HasFatalFailure()) return;
-    Hit(*a, PlayerA, PlayerB, LethalHitDamage, DamageReasonId::WeaponFromAnotherKart);
+    ASSERT_TRUE(ThrowPizza(*a, PlayerA, PlayerB));
     ASSERT_TRUE(Pump([&] { return Healths(PlayerB) == std::vector<int>(3, 0); }, 2.0));
     auto frozen = [&](MatchPeer& peer) {
         const Kart* kart = peer.KartOf(PlayerB);
@@ -197,7 +202,7 @@ TEST_F(DamageNetTest, TheWreckIsFrozenAndInvincibleForSevenSecondsOnEveryPeerAnd
     for (MatchPeer* peer : Peers()) EXPECT_EQ(peer->KartOf(PlayerB)->Health->CurrentValue(), 0) << peer->name;
     EXPECT_EQ(logs->Count("Destroying bot: "), 0) << "a player's kart is no bot";
 
-    Hit(*a, PlayerA, bot, LethalHitDamage, DamageReasonId::WeaponFromAnotherKart);
+    ASSERT_TRUE(ThrowPizza(*a, PlayerA, bot));
     ASSERT_TRUE(Pump([&] { return Healths(bot) == std::vector<int>(3, 0); }, 2.0));
     Pump([] { return false; }, 0.8);
     EXPECT_NE(host->KartOf(bot), nullptr) << "the kill animation still runs";
@@ -244,7 +249,7 @@ TEST_F(DamageNetTest, AHitNamingAnotherClientsKartAndARamAboveTheFormulasLargest
     // The largest ram itself goes through.
     BotBeside(PlayerB);
     if (HasFatalFailure()) return;
-    Hit(*b, PlayerB, bot, Marvane::DamageWireLimits::LargestRamDamage(), DamageReasonId::RamKill);
+    Ram(*b, PlayerB, bot, Marvane::DamageWireLimits::LargestRamDamage());
     ASSERT_TRUE(Pump([&] { return host->KartOf(bot)->Health->CurrentValue() < before; }, 2.0));
     EXPECT_EQ((*host)->Policy().RejectionCount(fromB), 2);
 }
@@ -252,7 +257,7 @@ TEST_F(DamageNetTest, AHitNamingAnotherClientsKartAndARamAboveTheFormulasLargest
 TEST_F(DamageNetTest, ADeadClientKartStaysAtZeroAndOnlyAFreshlyDeadKartsClientMaySendItsExplosion) {
     StartMatch();
     if (HasFatalFailure()) return;
-    Hit(*a, PlayerA, PlayerB, LethalHitDamage, DamageReasonId::WeaponFromAnotherKart);
+    ASSERT_TRUE(ThrowPizza(*a, PlayerA, PlayerB));
     ASSERT_TRUE(Pump([&] { return Healths(PlayerB) == std::vector<int>(3, 0); }, 2.0));
     Pump([] { return false; }, 0.5);
     EXPECT_EQ((*host)->Policy().RejectionCount(ConnectionOf(*b)), 0) << "B's own explosion, just after its death";

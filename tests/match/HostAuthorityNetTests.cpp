@@ -12,6 +12,7 @@
 #include "match/UnstuckController.h"
 #include "netschema/DamageEvent.h"
 #include "netschema/KartState.h"
+#include "combat/ItemGiver.h"
 #include "combat/KartBooster.h"
 #include "combat/KartWeapon.h"
 #include "netsession/MatchPlayerBehaviour.h"
@@ -361,6 +362,80 @@ TEST_F(HostAuthorityNetTest, AKartDrivenAtItsTopSpeedWithABoostIsNeverHeld) {
     for (auto why : {KartMotionGuard::Refusal::TooFar, KartMotionGuard::Refusal::TooFast,
                      KartMotionGuard::Refusal::OutOfBounds, KartMotionGuard::Refusal::UnderGround})
         EXPECT_EQ(Guard().Motion().Refusals(ConnectionOf(*a), why), 0);
+}
+
+// The same match with the game's weapons, so the cheat's kart can fire real shots.
+class HostAuthorityWeaponsNetTest : public HostAuthorityNetTest {
+protected:
+    bool UsesWeapons() const override { return true; }
+
+    // A's peer sends a weapon hit of its own kart on the bot that no shot of its decided.
+    void ForgeHit(PowerupType type, int amount) {
+        Use(*a);
+        Marvane::DamageEvent* evnt =
+            Marvane::DamageEvent::Create(Marvane::EventTargets::Others, Marvane::EventReliability::ReliableOrdered);
+        ASSERT_NE(evnt, nullptr);
+        evnt->SetDamage(amount);
+        evnt->SetReason(static_cast<int>(DamageReasonId::WeaponFromAnotherKart));
+        evnt->SetProjectileType(static_cast<int>(type));
+        evnt->SetDamageDealerId(Marvane::NetworkId{a->KartOf(PlayerA)->NetworkId});
+        evnt->SetTargetKartId(Marvane::NetworkId{a->KartOf(bot)->NetworkId});
+        evnt->Send();
+    }
+    std::vector<int> HealthsOfBot() const {
+        std::vector<int> healths;
+        for (MatchPeer* peer : Peers()) healths.push_back(peer->KartOf(bot)->Health->CurrentValue());
+        return healths;
+    }
+};
+
+// A weapon hit needs a shot of its dealer behind it that could reach its target: hits of weapons
+// A never fired, and a soda hit while A's only can flies 200 m from the bot, change nothing on
+// any peer and are logged once per reason; a real pizza from beside the bot lands.
+TEST_F(HostAuthorityWeaponsNetTest, AWeaponHitWithoutAShotThatCouldReachItsTargetIsRefusedEverywhere) {
+    StartMatch();
+    if (HasFatalFailure()) return;
+    const std::vector<int> before = HealthsOfBot();
+    const Marvane::ConnectionId fromA = ConnectionOf(*a);
+    const int rejected = (*host)->Policy().RejectionCount(fromA);
+    for (PowerupType type : {PowerupType::SodaLauncher, PowerupType::PizzaShield, PowerupType::RollerGrillArtillery,
+                             PowerupType::DonutMinesDispenser, PowerupType::MachineGum, PowerupType::PopcornShotgun,
+                             PowerupType::IceCannon}) {
+        ForgeHit(type, 5);
+        if (HasFatalFailure()) return;
+    }
+    Pump([] { return false; }, 0.5);
+    EXPECT_EQ(HealthsOfBot()[0], before[0]);
+    EXPECT_EQ(HealthsOfBot()[2], before[2]) << "B never took them";
+    EXPECT_EQ((*host)->Policy().RejectionCount(fromA), rejected + 7);
+    EXPECT_EQ(logs->Count("Refused a weapon hit of connection"), 1) << "once per kind and sender";
+
+    // A real can, thrown far from the bot: a hit it names as if it had met the bot is refused.
+    const Vector3 from = host->KartOf(PlayerA)->transform()->position();
+    BotTo(PlayerA, Across(from, 200.0f) - from);
+    if (HasFatalFailure()) return;
+    const std::vector<int> parked = HealthsOfBot();
+    Use(*host);
+    ASSERT_TRUE(Marvane::ItemGiver::Give(host->KartOf(PlayerA), PowerupType::SodaLauncher, 1));
+    ASSERT_TRUE(Pump([&] { return a->KartOf(PlayerA)->Weapon->Type == PowerupType::SodaLauncher; }, 3.0));
+    Use(*a);
+    a->KartOf(PlayerA)->Weapon->Shoot();
+    Pump([] { return false; }, 0.1);
+    ForgeHit(PowerupType::SodaLauncher, 8);
+    if (HasFatalFailure()) return;
+    Pump([] { return false; }, 0.5);
+    EXPECT_EQ(HealthsOfBot()[0], parked[0]);
+    EXPECT_EQ(HealthsOfBot()[2], parked[2]);
+    EXPECT_EQ((*host)->Policy().RejectionCount(fromA), rejected + 8);
+    EXPECT_EQ(logs->Count("its shot could not reach the target"), 1);
+
+    // An honest throw from just in front of the bot lands on every peer.
+    BotTo(PlayerA, Vector3{0, 0, 8});
+    if (HasFatalFailure()) return;
+    const int start = host->KartOf(bot)->Health->CurrentValue();
+    ASSERT_TRUE(ThrowPizza(*a, PlayerA, bot));
+    EXPECT_TRUE(Pump([&] { return host->KartOf(bot)->Health->CurrentValue() < start; }, 2.0));
+    EXPECT_EQ((*host)->Policy().RejectionCount(fromA), rejected + 8);
 }
 
 }  // namespace

@@ -55,6 +55,8 @@ protected:
 // entry; each ranking counts its match as running while its peer's runtime runs.
 class MatchFinishNetTest : public MatchFixture {
 protected:
+    // The players' kills come from real pizzas.
+    bool UsesWeapons() const override { return true; }
     struct PeerUi {
         Marvane::SceneManager* scenes = nullptr;
         Marvane::Dialogs::DialogManager* dialogs = nullptr;
@@ -212,6 +214,7 @@ protected:
     }
 
     std::map<const MatchPeer*, PeerUi> uis;
+    Net::NetworkRuntime idle;
 };
 
 TEST_F(MatchFinishNetTest, AForcedFinishOnTheHostEndsTheMatchOnEveryPeerWithTheHostsRanking) {
@@ -357,17 +360,10 @@ TEST_F(MatchFinishNetTest, InClassicModeTheLastButOnePlayersDeathFinishesTheMatc
     StartClassicWithTwoPlayersLeft(host, first, second);
     if (HasFatalFailure()) return;
 
-    // The first client's kart kills the second's with one shot on its own peer and tells the others.
+    // The first client's kart kills the second's with one pizza on its own peer and tells the others.
     MarvaneTest::MakeLethalThrower({&host, &first, &second}, 0);
-    Use(first);
-    TarnwellKartPhysics::Kart* victim = first.KartOf(1);
-    ASSERT_NE(victim, nullptr);
-    Marvane::DamageParameters hit(MarvaneTest::LethalHitDamage,
-                                  Marvane::DamageReason(Marvane::DamageReasonId::WeaponFromAnotherKart));
-    hit.DamageDealer = first.KartOf(0);
-    hit.ProjectyleType = MarvaneTest::LethalHitType;
-    victim->Health->TakeDamage(hit);
-    first.network->SendDamageEvent(victim, hit);
+    SendThroughIdleService(idle);
+    ASSERT_TRUE(ThrowPizza(first, 0, 1));
     ASSERT_TRUE(Pump([&] { return host.KartOf(1) != nullptr && !host.KartOf(1)->Health->IsAlive(); }, 2.0));
     Use(host);
     EXPECT_TRUE(host.Registry().Get(1)->Data().PlayerStatistics.isDefeated) << "defeated at the first death";
@@ -397,20 +393,14 @@ TEST_F(MatchFinishNetTest, InClassicModeTheLastTwoPlayersFallingTogetherEndTheMa
     StartClassicWithTwoPlayersLeft(host, first, second);
     if (HasFatalFailure()) return;
 
-    // Each client's kart kills the other's in the same frame.
+    // Each client's kart kills the other's with pizzas let fly in the same frame.
     MarvaneTest::MakeLethalThrower({&host, &first, &second}, 0);
     MarvaneTest::MakeLethalThrower({&host, &first, &second}, 1);
-    for (auto [shooter, victimId] : {std::pair{&first, 1}, std::pair{&second, 0}}) {
-        Use(*shooter);
-        TarnwellKartPhysics::Kart* victim = shooter->KartOf(victimId);
-        ASSERT_NE(victim, nullptr);
-        Marvane::DamageParameters hit(MarvaneTest::LethalHitDamage,
-                                      Marvane::DamageReason(Marvane::DamageReasonId::WeaponFromAnotherKart));
-        hit.DamageDealer = shooter->KartOf(1 - victimId);
-        hit.ProjectyleType = MarvaneTest::LethalHitType;
-        victim->Health->TakeDamage(hit);
-        shooter->network->SendDamageEvent(victim, hit);
-    }
+    SendThroughIdleService(idle);
+    HeldPizza pizzas[2];
+    ASSERT_TRUE(HoldPizza(first, 0, 1, pizzas[0]));
+    ASSERT_TRUE(HoldPizza(second, 1, 0, pizzas[1]));
+    for (HeldPizza& pizza : pizzas) LetFly(pizza);
     ASSERT_TRUE(Pump(
         [&] {
             return host.KartOf(0) != nullptr && !host.KartOf(0)->Health->IsAlive() && host.KartOf(1) != nullptr &&

@@ -40,6 +40,8 @@ using UI::BattleNotification::BattleNotificationManager;
 // player's data, each client with its HUD's kill feed, built before the karts spawn.
 class MatchFeedsNetTest : public MatchFixture {
 protected:
+    // The kill comes from a real pizza.
+    bool UsesWeapons() const override { return true; }
     struct Feeds {
         BattleNotificationManager* notifications = nullptr;
         Marvane::KillFeedContainer* feed = nullptr;
@@ -113,16 +115,12 @@ TEST_F(MatchFeedsNetTest, AKillFromOneClientsKartOnAnothersShowsInBothFeedsWithP
     ASSERT_TRUE(killerOnA && victimOnB);
     MakeLethalThrower({&host, &a, &b}, playerA);
 
-    // A's kart hits B's on A, which sends the hit on; the host's copy of B's kart dies of it, and
-    // the host classifies the kill (the match's first: Kill and FirstBlood) and sends it to all.
+    // A's pizza hits B's kart on A, which sends the hit on; the host's copy of B's kart dies of it,
+    // and the host classifies the kill (the match's first: Kill and FirstBlood) and sends it to all.
     Use(a);
     Kart* victimOnA = a.KartOf(playerB);
     ASSERT_NE(victimOnA, nullptr);
-    Marvane::DamageParameters hit(LethalHitDamage, Marvane::DamageReason(Marvane::DamageReasonId::WeaponFromAnotherKart));
-    hit.DamageDealer = killerOnA;
-    hit.ProjectyleType = LethalHitType;
-    victimOnA->Health->TakeDamage(hit);
-    a.network->SendDamageEvent(victimOnA, hit);
+    ASSERT_TRUE(ThrowPizza(a, playerA, playerB));
     ASSERT_TRUE(Pump([&] { return !onA.feed->Items().empty() && !onB.feed->Items().empty(); }, 3.0));
 
     Use(a);

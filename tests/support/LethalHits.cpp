@@ -9,9 +9,11 @@
 
 namespace MarvaneTest {
 
-void MakeLethalThrower(const std::vector<MatchPeer*>& peers, int playerId) {
+void MakeLethalThrower(const std::vector<MatchPeer*>& peers, int playerId) { MakeChef(peers, playerId, LethalHitDamage); }
+
+void MakeChef(const std::vector<MatchPeer*>& peers, int playerId, int damage) {
     const std::string perks = R"({"PerksSettings": [{"Perk": "PizzaChef", "Value": )" +
-                              std::to_string(static_cast<float>(LethalHitDamage)) + "}]}";
+                              std::to_string(static_cast<float>(damage)) + "}]}";
     Marvane::TitleDataMap titleData = {{"Perks_PROD1", perks}};
     for (MatchPeer* peer : peers) {
         peer->perks.OnGetTitleData(&titleData);

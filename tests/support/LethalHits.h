@@ -17,5 +17,7 @@ inline constexpr int LethalHitDamage = 1000;
 // On every peer, as title data and perks are the same everywhere, the perk is worth
 // LethalHitDamage and the player's kart holds it.
 void MakeLethalThrower(const std::vector<MatchPeer*>& peers, int playerId);
+// The same with the perk worth `damage`: each pizza the player throws deals exactly that.
+void MakeChef(const std::vector<MatchPeer*>& peers, int playerId, int damage);
 
 }  // namespace MarvaneTest

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <chrono>
 #include <cstdlib>
+#include <set>
 #include <thread>
 
 #include "app/AppConfig.h"
@@ -16,6 +17,10 @@
 #include "app/scenes/GameScenes.h"
 #include "backend/staticdata/StaticData.h"
 #include "backend/staticdata/StaticDataLoader.h"
+#include "combat/ItemCatalogues.h"
+#include "combat/ItemGiver.h"
+#include "combat/KartWeapon.h"
+#include "combat/SpawnedProjectile.h"
 #include "karts/ControllerType.h"
 #include "karts/Kart.h"
 #include "karts/KartAIController.h"
@@ -35,6 +40,8 @@
 #include "netsession/MatchmakingHelper.h"
 #include "netsession/NetworkInGameEventListener.h"
 #include "netsession/NetworkManager.h"
+#include "netsession/NetworkProjectileBehaviour.h"
+#include "netschema/SpawnedProjectileState.h"
 #include "netsession/Server.h"
 #include "platform/engine/Find.h"
 #include "platform/engine/GameObject.h"
@@ -46,6 +53,12 @@
 #include "platform/physics/LayerMask.h"
 #include "platform/nav/Seeker.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "match/KartHealth.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Engine.h"
+#include "platform/net/NetworkEntity.h"
 #include "support/TestAppRoot.h"
 
 namespace MarvaneTest {
@@ -397,6 +410,7 @@ MatchPeer& MatchFixture::StartDedicatedHost(const std::vector<std::string>& init
     agent->Players = players;
     Hosting::SetCurrentHostingAgent(agent);
 
+    if (UsesWeapons()) Marvane::ItemCatalogues::RegisterTemplates(engine->Scenes());
     MatchPeer& host = NewPeer("Host", false);
     host.karts.dedicated = true;
     host.scene->dedicated = true;
@@ -406,6 +420,12 @@ MatchPeer& MatchFixture::StartDedicatedHost(const std::vector<std::string>& init
     host->StartHost(Settings());
     Frame(kStep);
     Use(host);
+    if (UsesWeapons()) {
+        Engine::GameObject* catalogue = MakeObject("ItemManager");
+        catalogue->SetActive(false);
+        Marvane::ItemCatalogues::Build(*catalogue);
+        catalogue->SetActive(true);
+    }
     // As the network service does at each host start.
     Marvane::RegisterHostWireLimits(*host.runtime);
     host.session->OnStartDone();
@@ -505,6 +525,94 @@ void MatchFixture::SendThroughIdleService(Net::NetworkRuntime& idle) {
     networkService->StartAsServer(false);
     ASSERT_NE(networkService->Gameplay(), nullptr);
     networkService->Gameplay()->UseRuntime(&idle);
+}
+
+bool MatchFixture::HoldPizza(MatchPeer& from, int dealer, int target, HeldPizza& held) {
+    using Marvane::PowerupType;
+    // The weapons send their hits through the network service's in-match handler.
+    if (Marvane::NetworkGameplayManager::Current() == nullptr) {
+        if (!_shotsRuntime) _shotsRuntime = std::make_unique<Net::NetworkRuntime>();
+        SendThroughIdleService(*_shotsRuntime);
+    }
+    Use(Host());
+    TarnwellKartPhysics::Kart* given = Host().KartOf(dealer);
+    if (given == nullptr || !Marvane::ItemGiver::Give(given, PowerupType::PizzaShield, 1)) return false;
+    auto holds = [&] {
+        TarnwellKartPhysics::Kart* kart = from.KartOf(dealer);
+        return kart != nullptr && kart->Weapon != nullptr && kart->Weapon->Type == PowerupType::PizzaShield;
+    };
+    if (!Pump(holds, 3.0)) return false;
+
+    Use(from);
+    TarnwellKartPhysics::Kart* thrower = from.KartOf(dealer);
+    TarnwellKartPhysics::Kart* victim = from.KartOf(target);
+    if (victim == nullptr || victim->Health == nullptr) return false;
+    std::set<Engine::GameObject*> earlier;
+    for (Engine::GameObject* root : engine->Scenes().GetActiveScene()->GetRootGameObjects())
+        if (root->GetComponent<Marvane::SpawnedProjectile>() != nullptr) earlier.insert(root);
+    thrower->Weapon->Shoot();
+    Marvane::SpawnedProjectile* pizza = nullptr;
+    for (Engine::GameObject* root : engine->Scenes().GetActiveScene()->GetRootGameObjects()) {
+        auto* shot = root->GetComponent<Marvane::SpawnedProjectile>();
+        if (shot != nullptr && shot->IsOwner && shot->powerupType == PowerupType::PizzaShield && !earlier.count(root))
+            pizza = shot;
+    }
+    auto* behaviour = pizza != nullptr ? pizza->GetComponent<Marvane::NetworkProjectileBehaviour>() : nullptr;
+    if (behaviour == nullptr || behaviour->entity() == nullptr) return false;
+    PutOnLayer(*pizza->gameObject(), thrower->gameObject()->layer());
+    const Marvane::NetworkId id = behaviour->entity()->NetworkId();
+
+    const Engine::Vector3 at = victim->transform()->position();
+    Engine::Vector3 towards = at - thrower->transform()->position();
+    towards.y = 0;
+    towards = towards.Magnitude() > 0.1f ? towards.Normalized() : Engine::Vector3::Forward();
+    const Engine::Vector3 spot = at - towards * 4.0f + Engine::Vector3(0, 0.6f, 0);
+    held = HeldPizza{&from, Engine::Ref<Marvane::SpawnedProjectile>(pizza), Engine::Ref<TarnwellKartPhysics::Kart>(victim),
+                     towards, victim->Health->CurrentValue()};
+    pizza->useHoming = false;
+    pizza->SetForcedLifeSpan(5);
+    pizza->IsActive = false;
+    pizza->Body()->SetKinematic(true);
+    pizza->transform()->SetPosition(spot);
+    pizza->Body()->SetPosition(spot);
+    Engine::Physics::SyncTransforms();
+    // The host's copy may have hidden itself at a contact on the way: its state tells where it is.
+    const bool there = Pump(
+        [&] {
+            Net::NetworkEntity* copy = Host()->FindEntity(id);
+            const Marvane::NetworkState* state = copy != nullptr ? copy->State() : nullptr;
+            if (!held.pizza || state == nullptr) return false;
+            const auto& property = state->Descriptor().Property(Marvane::SpawnedProjectileState::TransformProperty);
+            return Engine::Vector3::Distance(state->Cells()[static_cast<std::size_t>(property.FirstCell)].Vector, spot) < 1.0f;
+        },
+        3.0);
+    Use(from);
+    return there && held.pizza;
+}
+
+void MatchFixture::LetFly(HeldPizza& held) {
+    Use(*held.from);
+    Marvane::SpawnedProjectile* pizza = held.pizza.Get();
+    if (pizza == nullptr) return;
+    if (const TarnwellKartPhysics::Kart* target = held.target.Get()) held.before = target->Health->CurrentValue();
+    pizza->IsActive = true;
+    pizza->moveDir = held.towards;
+    pizza->Body()->SetKinematic(false);
+    pizza->Body()->SetVelocity(held.towards * 30.0f);
+    Engine::Physics::SyncTransforms();
+}
+
+bool MatchFixture::Landed(const HeldPizza& held) {
+    const TarnwellKartPhysics::Kart* target = held.target.Get();
+    if (target == nullptr) return false;
+    return target->Health->CurrentValue() < held.before || (held.pizza && held.pizza->HittedKart() == target);
+}
+
+bool MatchFixture::ThrowPizza(MatchPeer& from, int dealer, int target) {
+    HeldPizza held;
+    if (!HoldPizza(from, dealer, target, held)) return false;
+    LetFly(held);
+    return Pump([&] { return Landed(held); }, 2.0);
 }
 
 int MatchFixture::FirstBotOf(MatchPeer& host) {

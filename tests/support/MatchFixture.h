@@ -27,12 +27,14 @@
 #include "support/StandinFixture.h"
 
 namespace Marvane {
+class SpawnedProjectile;
 class NetworkInGameEventListener;
 class NetworkManager;
 class SoundManager;
 }  // namespace Marvane
 
 namespace TarnwellKartPhysics {
+class Kart;
 class KartCameraManager;
 }
 
@@ -195,6 +197,10 @@ protected:
     virtual bool UsesSound() const { return false; }
     // The single-player host's gameplay scene has its client camera, built before the round starts.
     virtual bool UsesCamera() const { return false; }
+    // The game's weapons and boosters are in the catalogue (one for every peer of the process,
+    // built under the dedicated host) and their projectiles' templates registered, so that the
+    // peers' karts can fire real shots.
+    virtual bool UsesWeapons() const { return false; }
 
     // A dedicated match server whose hosting agent names these initial players (backend ids),
     // its session created and its gameplay scene loaded. Bots come from the first client's roster.
@@ -225,6 +231,25 @@ protected:
     // in-match handler; tied to `idle`, a runtime that never runs, it takes none of the received
     // events, which each peer's own handler takes.
     void SendThroughIdleService(Net::NetworkRuntime& idle);
+    // A real pizza, thrown and held still in front of its target.
+    struct HeldPizza {
+        MatchPeer* from = nullptr;
+        Engine::Ref<Marvane::SpawnedProjectile> pizza;
+        Engine::Ref<TarnwellKartPhysics::Kart> target;
+        Engine::Vector3 towards;
+        int before = 0;
+    };
+    // `from` throws a real pizza from the kart of `dealer` at `target`'s copy there (needs
+    // UsesWeapons): the host gives the dealer the pizza as a pickup does, the owner throws it
+    // through the kart's weapon, and the pizza, on the physics layer of `from`'s karts, is held
+    // 4 m in front of the target until the host has it there too. False when any of it fails.
+    bool HoldPizza(MatchPeer& from, int dealer, int target, HeldPizza& held);
+    // Sets a held pizza flying into its target (`from` is current afterwards).
+    void LetFly(HeldPizza& held);
+    // True once the pizza let fly met its target's copy (or that copy lost health since).
+    static bool Landed(const HeldPizza& held);
+    // HoldPizza, LetFly and the frames until it landed: true once it did.
+    bool ThrowPizza(MatchPeer& from, int dealer, int target);
     // The player id of the host's first bot; -1 for none.
     static int FirstBotOf(MatchPeer& host);
     // Every kart of the peer is past its spawn protection (and it has karts).
@@ -286,6 +311,8 @@ private:
     // The peer that was current when the first kart's scope of a phase came in.
     MatchPeer* _beforeScope = nullptr;
     std::unique_ptr<Http::CurlHttpClient> _http;
+    // The never-running runtime of the network service's in-match handler, once a pizza needs it.
+    std::unique_ptr<Net::NetworkRuntime> _shotsRuntime;
 };
 
 }  // namespace MarvaneTest
