@@ -98,8 +98,8 @@ protected:
             if (player && player->Data().PlayerId >= 2 + botsLeft) player->Data().PlayerStatistics.Defeat(false);
     }
 
-    // `shooter`'s peer kills the kart of `victim` with one shot from `dealer`'s (a lethal
-    // thrower's) and tells the others.
+    // The host kills the kart of `victim` with one hit from `dealer`'s, a bot of its own (a lethal
+    // thrower), and tells the others; a client's kill is a real pizza (ThrowPizza).
     static void ShootDead(MatchPeer& shooter, int victim, int dealer) {
         TarnwellKartPhysics::Kart* kart = shooter.KartOf(victim);
         ASSERT_NE(kart, nullptr);
@@ -432,9 +432,7 @@ TEST_F(MatchFinishNetTest, ASpectatorWithNobodyLeftToWatchEndsTheRoundWithTheHos
     MarvaneTest::MakeLethalThrower({&host, &first, &second}, 1);
     MarvaneTest::MakeLethalThrower({&host, &first, &second}, Bot);
 
-    Use(second);
-    ShootDead(second, 0, 1);
-    if (HasFatalFailure()) return;
+    ASSERT_TRUE(ThrowPizza(second, 1, 0));
     ASSERT_TRUE(Pump([&] { return first.Registry().Get(0)->Data().PlayerStatistics.isDefeated; }, 2.0));
     Pump([] { return false; }, 1.5);
     ASSERT_TRUE(host.gameplay.RoundStarted()) << "the second player and the bot still stand";
@@ -444,11 +442,12 @@ TEST_F(MatchFinishNetTest, ASpectatorWithNobodyLeftToWatchEndsTheRoundWithTheHos
     spectator->Spectate(first.KartOf(1));
     ASSERT_TRUE(spectator->IsSpectator);
 
-    // The second player shoots the bot on its peer while the host's bot shoots the second
+    // The second player's pizza hits the bot on its peer while the host's bot shoots the second
     // player. Once the watcher sees them both out its watch finds nobody left, before the host's
     // kill animation ends the match.
-    Use(second);
-    ShootDead(second, Bot, 1);
+    HeldPizza pizza;
+    ASSERT_TRUE(HoldPizza(second, 1, Bot, pizza));
+    LetFly(pizza);
     Use(host);
     ShootDead(host, 1, Bot);
     if (HasFatalFailure()) return;
