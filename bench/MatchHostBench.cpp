@@ -18,7 +18,7 @@
 // send, which include the kart entity's callbacks and owner step; the simulated network's own work
 // left out) and match rules; and the client's bytes per second down and up (UDP payload, with
 // ENet's per-datagram header added as NetEntitiesBench does). Targets: 10 ms per match second,
-// 10 KB/s down, 2 KB/s up. Several runs (--runs N, 3 by default); the least host time is the
+// 6 KB/s down, 1.2 KB/s up. Several runs (--runs N, 3 by default); the least host time is the
 // figure, since a loaded machine only ever adds.
 #include <algorithm>
 #include <chrono>
@@ -424,8 +424,9 @@ int main(int argc, char** argv) {
     const Figures& best = *std::min_element(all.begin(), all.end(),
                                             [&](const Figures& a, const Figures& b) { return hostOf(a) < hostOf(b); });
     std::printf("\nleast of %d runs: host CPU %.2f ms per match second (target 10): vehicles %.2f, physics share %.2f, "
-                "runtime %.2f, match rules %.3f; client %.2f KB/s down (target 10), %.2f KB/s up (target 2)\n",
+                "runtime %.2f, match rules %.3f; client %.2f KB/s down (target 6: %s), %.2f KB/s up (target 1.2: %s)\n",
                 runs, hostOf(best), best.vehiclesMs, best.physicsShareMs, best.runtimeMs, best.rulesMs,
-                best.downBytes / 1000.0, best.upBytes / 1000.0);
+                best.downBytes / 1000.0, best.downBytes / 1000.0 <= 6.0 ? "met" : "NOT met",
+                best.upBytes / 1000.0, best.upBytes / 1000.0 <= 1.2 ? "met" : "NOT met");
     return 0;
 }
