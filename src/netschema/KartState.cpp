@@ -17,7 +17,7 @@ const TypeDescriptor& KartState::StaticDescriptor() {
                                                P::FlagProperty("Invincible"),
                                                P::FlagProperty("CanMove"),
                                                P::QuantizedFloat("EnginePitch", 10, 3.0f, 0.01f, -3.0f, 3.0f),
-                                               P::RawFloat("VelocityMagnitude").Smooth(10.0f),
+                                               P::HalfFloat("VelocityMagnitude").Smooth(10.0f),
                                            },
                                            []() -> NetObject* { return new KartState(); });
     return descriptor;

@@ -10,7 +10,7 @@ class IKartState : public virtual IState {
 public:
     // The kart object's position (rotation off), smoothed on proxies, snapping past 22.
     virtual NetworkTransform& Transform() = 0;
-    // Local rotation of the kart's turning body part; raw quaternion, not smoothed.
+    // Local rotation of the kart's turning body part (a quaternion, to within 0.13 degree); not smoothed.
     virtual Engine::Quaternion Rotation() const = 0;
     virtual void SetRotation(Engine::Quaternion value) = 0;
     // 0..2047.
@@ -31,7 +31,7 @@ public:
     // -3..3, carried in steps of 0.01.
     virtual float EnginePitch() const = 0;
     virtual void SetEnginePitch(float value) = 0;
-    // The vehicle's speed magnitude, raw; smoothed on proxies.
+    // The vehicle's speed magnitude; carried to three significant digits, smoothed on proxies.
     virtual float VelocityMagnitude() const = 0;
     virtual void SetVelocityMagnitude(float value) = 0;
 };

@@ -92,6 +92,7 @@ TEST(SchemaDescriptors, KartStatePropertiesInOrderWithTheirSettings) {
     EXPECT_EQ(d.Property(8).Bits, 10);
     EXPECT_FALSE(d.Property(8).Smoothed);
     EXPECT_FALSE(d.Property(9).Quantized);
+    EXPECT_TRUE(d.Property(9).Half);
     EXPECT_TRUE(d.Property(9).Smoothed);
     EXPECT_EQ(d.Property(9).SnapDistance, 10.0f);
     EXPECT_EQ(d.FindProperty("Health"), &d.Property(2));

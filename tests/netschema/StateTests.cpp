@@ -176,15 +176,16 @@ TEST(SchemaStates, TransformMarksItsPropertyOnlyForTheCarriedParts) {
     EXPECT_EQ(giver.Transform().Target(), nullptr);
 }
 
-TEST(SchemaStates, FullKartUpdateRoundTripsBitExact) {
+TEST(SchemaStates, FullKartUpdateRoundTripsInItsCompactForms) {
     KartState owner;
     FillKartAtLimits(owner);
     Net::BitWriter writer;
     std::uint32_t written = owner.WriteUpdate(writer, All(owner));
     EXPECT_EQ(written, All(owner));
-    // 5 count bits, 10 indices of 4 bits, then 96 + 128 + 11 + 9 + 9 + 1 + 1 + 1 + 10 + 32 value bits.
-    EXPECT_EQ(writer.BitsWritten(), 343u);
-    EXPECT_EQ(owner.UpdateBits(All(owner)), 343);
+    // 5 count bits, 10 indices of 4 bits, then the position past the compact range (raw, 97), the
+    // rotation's smallest three (36), 11 + 9 + 9 + 1 + 1 + 1 + 10 and the speed as a half (16).
+    EXPECT_EQ(writer.BitsWritten(), 236u);
+    EXPECT_EQ(owner.UpdateBits(All(owner)), 236);
     auto bytes = Finish(writer);
 
     KartState proxy;
@@ -192,21 +193,40 @@ TEST(SchemaStates, FullKartUpdateRoundTripsBitExact) {
     auto received = proxy.ReadUpdate(reader);
     ASSERT_TRUE(received.has_value());
     EXPECT_EQ(*received, All(owner));
-    for (std::size_t i = 0; i < owner.Cells().size(); ++i) {
-        if (i == 2) continue;  // velocity cell: never sent
-        const ValueCell& a = owner.Cells()[i];
-        const ValueCell& b = proxy.Cells()[i];
-        EXPECT_EQ(a.Int, b.Int) << i;
-        EXPECT_EQ(a.Float, b.Float) << i;
-        EXPECT_EQ(a.Bool, b.Bool) << i;
-        EXPECT_EQ(a.Vector.x, b.Vector.x) << i;
-        EXPECT_EQ(a.Vector.z, b.Vector.z) << i;
-        EXPECT_EQ(a.Rotation.x, b.Rotation.x) << i;
-        EXPECT_EQ(a.Rotation.w, b.Rotation.w) << i;
-    }
+    EXPECT_EQ(proxy.Transform().Position(), owner.Transform().Position());
+    Engine::Quaternion q = proxy.Rotation();
+    EXPECT_NEAR(q.x, 0.5f, 1e-3f);
+    EXPECT_NEAR(q.y, -0.5f, 1e-3f);
+    EXPECT_NEAR(q.z, 0.5f, 1e-3f);
+    EXPECT_NEAR(q.w, -0.5f, 1e-3f);
+    EXPECT_EQ(proxy.Health(), 2047);
     EXPECT_EQ(proxy.Weapon(), -1);
+    EXPECT_EQ(proxy.Booster(), 255);
+    EXPECT_TRUE(proxy.Active() && proxy.Invincible() && proxy.CanMove());
     EXPECT_EQ(proxy.EnginePitch(), -3.0f);
-    EXPECT_EQ(proxy.VelocityMagnitude(), 123.456f);
+    EXPECT_EQ(proxy.VelocityMagnitude(), 123.4375f);
+}
+
+// What a driving kart sends each update: its position, its turn and its speed, within about
+// 2 mm, an eighth of a degree and three digits, in 133 bits.
+TEST(SchemaStates, AMovingKartsUpdateTakesUnderSeventeenBytes) {
+    KartState owner;
+    owner.Transform().SetPosition({-412.337f, 3.5f, 1207.25f});
+    owner.SetRotation(Engine::Quaternion{0.0f, 0.3826834f, 0.0f, 0.9238795f});
+    owner.SetVelocityMagnitude(27.83f);
+    Net::BitWriter writer;
+    ASSERT_EQ(owner.WriteUpdate(writer, owner.ChangedMask()), owner.ChangedMask());
+    EXPECT_EQ(writer.BitsWritten(), 5u + 3 * 4 + 64 + 36 + 16);
+    auto bytes = Finish(writer);
+    KartState proxy;
+    Net::BitReader reader(bytes);
+    ASSERT_TRUE(proxy.ReadUpdate(reader).has_value());
+    Engine::Vector3 at = proxy.Transform().Position();
+    EXPECT_NEAR(at.x, -412.337f, 1.0f / 1024);
+    EXPECT_NEAR(at.y, 3.5f, 1.0f / 1024);
+    EXPECT_NEAR(at.z, 1207.25f, 1.0f / 1024);
+    EXPECT_GT(Engine::Quaternion::Dot(proxy.Rotation(), owner.Rotation()), 0.999999f);
+    EXPECT_NEAR(proxy.VelocityMagnitude(), 27.83f, 0.01f);
 }
 
 TEST(SchemaStates, PartialUpdateCarriesOnlyTheMarkedProperties) {
@@ -265,8 +285,14 @@ TEST(SchemaStates, EveryStateRoundTripsAtItsLimits) {
         auto bytes = Finish(writer);
         Net::BitReader reader(bytes);
         ASSERT_TRUE(proxies[i]->ReadUpdate(reader).has_value()) << owners[i]->Descriptor().Name();
-        EXPECT_EQ(proxies[i]->ToString(), owners[i]->ToString());
     }
+    EXPECT_EQ(player2.ToString(), player.ToString());
+    // Positions within 2 mm (past the compact range: exact), rotations within an eighth of a degree.
+    EXPECT_EQ(projectile2.Transform().Position(), projectile.Transform().Position());
+    EXPECT_EQ(train2.Transform().Position(), train.Transform().Position());
+    EXPECT_GT(Engine::Quaternion::Dot(projectile2.Transform().Rotation(), projectile.Transform().Rotation()), 0.999999f);
+    // The train's rotation was never written (all zero): it arrives as the identity.
+    EXPECT_EQ(train2.Transform().Rotation(), Engine::Quaternion::Identity());
     EXPECT_EQ(player2.PlayerId(), -2147483647 - 1);
     EXPECT_EQ(player2.VictoryPoints(), 1000000);
     EXPECT_EQ(giver2.Transform().Position().x, 3.0e38f);
@@ -277,7 +303,7 @@ TEST(SchemaStates, EveryStateRoundTripsAtItsLimits) {
 TEST(SchemaStates, UpdateKeepsWithinTheWriterAndLeavesTheRestForLater) {
     KartState owner;
     FillKartAtLimits(owner);
-    // Room for the count and the first property (4 + 96 bits) only.
+    // Room for the count and the first property at its largest (4 + 97 bits) only.
     Net::BitWriter writer(14);
     std::uint32_t written = owner.WriteUpdate(writer, All(owner));
     EXPECT_NE(written, 0u);

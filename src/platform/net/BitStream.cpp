@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace Net {
 
@@ -178,6 +179,163 @@ bool ReadStream::SerializeText(std::string& text, std::size_t maxBytes, TextEnco
     if (!_reader.ReadBytes({reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()})) return false;
     if (encoding == TextEncoding::Ascii ? !IsAscii(bytes) : !IsValidUtf8(bytes)) return false;
     text = std::move(bytes);
+    return true;
+}
+
+// ---- Compact forms ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::int32_t CompactAxisBias = 1 << (CompactAxisBits - 1);
+constexpr float RotationComponentLimit = 0.70710678f;
+// An odd count of steps, so that zero (a turn about one axis only) is one of them.
+constexpr std::uint32_t RotationComponentCentre = (1u << (RotationComponentBits - 1)) - 1u;
+constexpr float HalfLargest = 65504.0f;
+
+bool CompactAxis(float value, std::uint32_t& packed) {
+    if (!std::isfinite(value)) return false;
+    float scaled = std::nearbyint(value * CompactAxisStepsPerUnit);
+    if (scaled < -static_cast<float>(CompactAxisBias) || scaled > static_cast<float>(CompactAxisBias - 1)) return false;
+    packed = static_cast<std::uint32_t>(static_cast<std::int32_t>(scaled) + CompactAxisBias);
+    return true;
+}
+
+float ExpandAxis(std::uint32_t packed) {
+    return static_cast<float>(static_cast<std::int32_t>(packed) - CompactAxisBias) / CompactAxisStepsPerUnit;
+}
+
+std::uint32_t PackComponent(float value) {
+    float steps = std::nearbyint(value / RotationComponentLimit * static_cast<float>(RotationComponentCentre));
+    float centre = static_cast<float>(RotationComponentCentre);
+    if (!(steps >= -centre)) return 0;
+    return steps > centre ? 2 * RotationComponentCentre : static_cast<std::uint32_t>(steps + centre);
+}
+
+// The one packed number above 2 x centre reads a step past the limit; the normalisation of the
+// reader keeps what comes a rotation.
+float UnpackComponent(std::uint32_t packed) {
+    return (static_cast<float>(packed) - static_cast<float>(RotationComponentCentre)) /
+           static_cast<float>(RotationComponentCentre) * RotationComponentLimit;
+}
+
+}  // namespace
+
+std::uint16_t FloatToHalf(float value) {
+    if (!std::isfinite(value)) value = 0.0f;
+    value = std::clamp(value, -HalfLargest, HalfLargest);
+    std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    auto sign = static_cast<std::uint16_t>((bits >> 16) & 0x8000u);
+    std::uint32_t magnitude = bits & 0x7FFFFFFFu;
+    if (magnitude < 0x38800000u) {
+        // Below the half's smallest normal (2^-14): a count of 2^-24, rounded to nearest even.
+        auto count = static_cast<std::uint32_t>(std::nearbyint(std::fabs(value) * 16777216.0f));
+        return static_cast<std::uint16_t>(sign | count);
+    }
+    std::uint32_t exponent = (magnitude >> 23) - 127 + 15;
+    std::uint32_t mantissa = magnitude & 0x7FFFFFu;
+    std::uint32_t half = exponent << 10 | mantissa >> 13;
+    std::uint32_t rest = mantissa & 0x1FFFu;
+    // To nearest, ties to even; a carry into the exponent is the right next value, and the clamp
+    // above keeps it below infinity.
+    if (rest > 0x1000u || (rest == 0x1000u && (half & 1u) != 0)) ++half;
+    return static_cast<std::uint16_t>(sign | half);
+}
+
+float HalfToFloat(std::uint16_t half) {
+    std::uint32_t sign = static_cast<std::uint32_t>(half & 0x8000u) << 16;
+    std::uint32_t exponent = (half >> 10) & 0x1Fu;
+    std::uint32_t mantissa = half & 0x3FFu;
+    if (exponent == 0x1F) return std::numeric_limits<float>::quiet_NaN();
+    if (exponent == 0) {
+        float value = static_cast<float>(mantissa) / 16777216.0f;
+        return sign != 0 ? -value : value;
+    }
+    return std::bit_cast<float>(sign | (exponent - 15 + 127) << 23 | mantissa << 13);
+}
+
+bool WriteStream::SerializeCompactPosition(Engine::Vector3& value) {
+    std::uint32_t x = 0, y = 0, z = 0;
+    bool compact = CompactAxis(value.x, x) && CompactAxis(value.y, y) && CompactAxis(value.z, z);
+    _writer.WriteBool(!compact);
+    if (!compact) return SerializeVector3(value);
+    _writer.WriteBits(x, CompactAxisBits);
+    _writer.WriteBits(y, CompactAxisBits);
+    _writer.WriteBits(z, CompactAxisBits);
+    return !_writer.Failed();
+}
+
+bool ReadStream::SerializeCompactPosition(Engine::Vector3& value) {
+    bool raw = false;
+    if (!_reader.ReadBool(raw)) return false;
+    if (raw) return SerializeVector3(value);
+    std::uint32_t x = 0, y = 0, z = 0;
+    if (!_reader.ReadBits(CompactAxisBits, x) || !_reader.ReadBits(CompactAxisBits, y) ||
+        !_reader.ReadBits(CompactAxisBits, z)) {
+        return false;
+    }
+    value = Engine::Vector3{ExpandAxis(x), ExpandAxis(y), ExpandAxis(z)};
+    return true;
+}
+
+bool WriteStream::SerializeCompactRotation(Engine::Quaternion& value) {
+    float q[4] = {value.x, value.y, value.z, value.w};
+    float length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    if (!std::isfinite(length) || length < 1e-6f) {
+        q[0] = q[1] = q[2] = 0.0f;
+        q[3] = 1.0f;
+        length = 1.0f;
+    }
+    std::uint32_t largest = 0;
+    for (std::uint32_t i = 1; i < 4; ++i) {
+        if (std::fabs(q[i]) > std::fabs(q[largest])) largest = i;
+    }
+    // The three are sent as for the rotation whose largest component is positive; the sign bit
+    // gives the receiver back the very quaternion, not only the same rotation.
+    bool negative = q[largest] < 0.0f;
+    float scale = (negative ? -1.0f : 1.0f) / length;
+    _writer.WriteBits(largest, 2);
+    _writer.WriteBool(negative);
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        if (i != largest) _writer.WriteBits(PackComponent(q[i] * scale), RotationComponentBits);
+    }
+    return !_writer.Failed();
+}
+
+bool ReadStream::SerializeCompactRotation(Engine::Quaternion& value) {
+    std::uint32_t largest = 0;
+    bool negative = false;
+    if (!_reader.ReadBits(2, largest) || !_reader.ReadBool(negative)) return false;
+    float q[4] = {};
+    float sum = 0.0f;
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        if (i == largest) continue;
+        std::uint32_t packed = 0;
+        if (!_reader.ReadBits(RotationComponentBits, packed)) return false;
+        q[i] = UnpackComponent(packed);
+        sum += q[i] * q[i];
+    }
+    q[largest] = std::sqrt(std::max(0.0f, 1.0f - sum));
+    if (sum > 1.0f) {
+        // No rotation packs so; made unit all the same, so nothing downstream sees a scaled one.
+        float length = std::sqrt(sum);
+        for (float& c : q) c /= length;
+    }
+    float sign = negative ? -1.0f : 1.0f;
+    value = Engine::Quaternion{q[0] * sign, q[1] * sign, q[2] * sign, q[3] * sign};
+    return true;
+}
+
+bool WriteStream::SerializeHalfFloat(float& value) {
+    _writer.WriteBits(FloatToHalf(value), HalfFloatBits);
+    return !_writer.Failed();
+}
+
+bool ReadStream::SerializeHalfFloat(float& value) {
+    std::uint32_t packed = 0;
+    if (!_reader.ReadBits(HalfFloatBits, packed)) return false;
+    float v = HalfToFloat(static_cast<std::uint16_t>(packed));
+    if (!std::isfinite(v)) return false;
+    value = v;
     return true;
 }
 

@@ -129,6 +129,13 @@ public:
     bool SerializeText(std::string& text, std::size_t maxBytes, TextEncoding encoding);
     bool SerializeVector3(Engine::Vector3& value);
     bool SerializeQuaternion(Engine::Quaternion& value);
+    // The compact forms of replicated states (see CompactPositionBits and the others below).
+    // A position outside the compact range, or not finite, travels raw behind its escape bit.
+    bool SerializeCompactPosition(Engine::Vector3& value);
+    // The rotation is normalised first; a zero or non-finite one travels as the identity.
+    bool SerializeCompactRotation(Engine::Quaternion& value);
+    // Beyond the half's range the value travels as its largest finite value; a non-finite one as 0.
+    bool SerializeHalfFloat(float& value);
 
     bool Failed() const { return _writer.Failed(); }
     BitWriter& Writer() { return _writer; }
@@ -160,6 +167,12 @@ public:
     bool SerializeText(std::string& text, std::size_t maxBytes, TextEncoding encoding);
     bool SerializeVector3(Engine::Vector3& value);
     bool SerializeQuaternion(Engine::Quaternion& value);
+    // Any packed position is a valid one (a raw one must be finite).
+    bool SerializeCompactPosition(Engine::Vector3& value);
+    // Always yields a unit quaternion, even from three components no rotation has.
+    bool SerializeCompactRotation(Engine::Quaternion& value);
+    // Fails on a half infinity or NaN, as SerializeFloat does.
+    bool SerializeHalfFloat(float& value);
 
     bool Failed() const { return _reader.Failed(); }
     BitReader& Reader() { return _reader; }
@@ -167,6 +180,23 @@ public:
 private:
     BitReader& _reader;
 };
+
+// Compact forms of the values replicated states carry every step.
+// A position: an escape bit, then each axis as a signed count of 1/512 m (about 2 mm) in 21 bits,
+// so within 2048 m of the origin on every axis; past that, or not finite, three raw floats.
+inline constexpr int CompactAxisBits = 21;
+inline constexpr float CompactAxisStepsPerUnit = 512.0f;
+inline constexpr int CompactPositionBits = 1 + 3 * CompactAxisBits;
+inline constexpr int CompactPositionMaxBits = 1 + 3 * 32;
+// A rotation as its smallest three: the largest component's place (2 bits) and sign (1 bit),
+// then the other three, each within +-1/sqrt(2), in 11 bits (all four within 0.13 degree of the rotation sent).
+inline constexpr int RotationComponentBits = 11;
+inline constexpr int CompactRotationBits = 2 + 1 + 3 * RotationComponentBits;
+// A float in IEEE half precision: three significant digits, up to 65504.
+inline constexpr int HalfFloatBits = 16;
+std::uint16_t FloatToHalf(float value);
+// NaN for a half infinity or NaN.
+float HalfToFloat(std::uint16_t half);
 
 // The packed number a quantised float travels as (the integer part, towards zero, of
 // (value + offset) / step), with value clamped to min..max first.

@@ -91,6 +91,16 @@ void WritePartFields(BitWriter& writer, const CommandPartLayout& layout, const V
     if (totalBits > 32) writer.WriteBits(static_cast<std::uint32_t>(run >> 32), totalBits - 32);
 }
 
+// Whether two command parts of a flat layout hold the same values; a part of any other layout
+// never counts as the same (its texts are not in its cells).
+bool SameFlatPart(const CommandPartLayout& layout, const ValueCell* a, const ValueCell* b) {
+    if (layout.Fields.empty()) return false;
+    for (const CommandPartLayout::Field& f : layout.Fields) {
+        if (f.Flag ? a[f.Cell].Bool != b[f.Cell].Bool : a[f.Cell].Int != b[f.Cell].Int) return false;
+    }
+    return true;
+}
+
 // An entry's "more" bit and handle in one write.
 std::uint32_t MoreAndHandle(std::uint16_t handle) { return 1u | static_cast<std::uint32_t>(handle) << 1; }
 
@@ -340,15 +350,30 @@ void EntityStateChannel::WriteCommands(BitWriter& writer, int& budget, SentRecor
         auto first = std::find_if(e->_history.begin(), e->_history.end(), [](const auto& h) { return !h.Delivered; });
         auto count = static_cast<int>(std::min<std::ptrdiff_t>(MaxCommandsPerEntity, e->_history.end() - first));
         if (count == 0) continue;
-        int bits = 1 + HandleBits + 32 + CommandCountBits + count * _runtime._inputLayout.WireBits;
+        const CommandPartLayout& layout = _runtime._inputLayout;
+        // A part the same as the one before it is one bit: a player's inputs mostly hold from
+        // step to step, and every packet repeats the unacknowledged ones.
+        std::uint32_t repeats = 0;
+        for (int i = 1; i < count; ++i) {
+            if (SameFlatPart(layout, (first + i - 1)->Command->InputPart().Cells().data(),
+                             (first + i)->Command->InputPart().Cells().data())) {
+                repeats |= 1u << i;
+            }
+        }
+        int parts = count - std::popcount(repeats);
+        int bits = 1 + HandleBits + 32 + CommandCountBits + (count - 1) + parts * layout.WireBits;
         if (bits > budget) break;
         budget -= bits;
         writer.WriteBits(MoreAndHandle(handle), 1 + HandleBits);
         writer.WriteBits(first->Sequence, 32);
         writer.WriteBits(static_cast<std::uint32_t>(count - 1), CommandCountBits);
-        const CommandPartLayout& layout = _runtime._inputLayout;
         WriteStream stream(writer);
         for (int i = 0; i < count; ++i) {
+            if (i > 0) {
+                bool repeat = (repeats >> i & 1u) != 0;
+                writer.WriteBool(repeat);
+                if (repeat) continue;
+            }
             NetworkCommand& command = *(first + i)->Command;
             if (layout.Fields.empty()) {
                 command.SerializeInput(stream);
@@ -409,11 +434,13 @@ void EntityStateChannel::WriteUpdates(BitWriter& writer, int& budget, SentRecord
         } else {
             mask = state.FitUpdate(due, static_cast<std::size_t>(room));
             if (mask == 0) continue;
-            bits = 1 + HandleBits + state.UpdateBits(mask);
+            const std::size_t start = writer.BitsWritten();
             writer.WriteBits(MoreAndHandle(link->Handle), 1 + HandleBits);
             WriteStream stream(writer);
             std::uint32_t written = mask;
             state.SerializeUpdate(stream, written, UpdateCells(e));
+            // What it took: a compact value takes less than the most its property may.
+            bits = static_cast<int>(writer.BitsWritten() - start);
         }
         record.Updates.push_back({link->Handle, link->Serial, mask, static_cast<std::uint32_t>(record.Versions.size())});
         for (std::uint32_t m = mask; m != 0; m &= m - 1) {
@@ -491,6 +518,14 @@ bool EntityStateChannel::ReadCommandList(BitReader& reader, const CommandPartLay
         ReadStream stream(reader);
         for (int i = 0; i < entry.Count; ++i) {
             ValueCell* cells = _stagedCells.data() + entry.FirstCell + static_cast<std::size_t>(i * layout.Cells);
+            if (i > 0) {
+                bool repeat = false;
+                if (!reader.ReadBool(repeat)) return false;
+                if (repeat) {
+                    std::copy_n(cells - layout.Cells, layout.Cells, cells);
+                    continue;
+                }
+            }
             if (!layout.Fields.empty()) {
                 if (!ReadPartFields(reader, layout, cells)) return false;
                 continue;

@@ -73,7 +73,8 @@ struct alignas(64) EntityLink {
 // results. Layout, after the presence bit:
 //   the sender's time in milliseconds (32 bits);
 //   commands (controller to owner): per entity "more" bit, handle, first sequence (32 bits),
-//     count - 1 (4 bits), then each command's input part;
+//     count - 1 (4 bits), then each command's input part, every part after the first behind a
+//     bit that, when set, stands for a part the same as the one before it;
 //   results (owner to controller): the same, with result parts;
 //   state updates: per entity "more" bit, handle, then the state's update (see NetworkState).
 // Entities are named by handles of HandleBits bits, unique on the connection: the host picks

@@ -149,7 +149,8 @@ bool NetObject::SerializeValue(Stream& stream, const PropertyDescriptor& p, Valu
     case PropertyKind::Float: {
         bool ok = p.Quantized
                       ? stream.SerializeQuantized(cell.Float, p.Bits, p.FloatOffset, p.Step, p.FloatMin, p.FloatMax)
-                      : stream.SerializeFloat(cell.Float);
+                      : p.Half ? stream.SerializeHalfFloat(cell.Float)
+                               : stream.SerializeFloat(cell.Float);
         // A received smoothed value is both the latest received and, until the runtime's
         // interpolation moves it, the shown one.
         if (ok && Stream::IsReading && p.Smoothed) cells[p.FirstCell + 1].Float = cell.Float;
@@ -160,10 +161,11 @@ bool NetObject::SerializeValue(Stream& stream, const PropertyDescriptor& p, Valu
     case PropertyKind::EntityReference:
     case PropertyKind::EntityNetworkId: return stream.SerializeUInt64(cell.Id);
     case PropertyKind::Vector3: return stream.SerializeVector3(cell.Vector);
-    case PropertyKind::Rotation: return stream.SerializeQuaternion(cell.Rotation);
+    // Rotations and transforms are what states carry every step: in their compact forms.
+    case PropertyKind::Rotation: return stream.SerializeCompactRotation(cell.Rotation);
     case PropertyKind::Transform:
-        if (p.TransformPosition && !stream.SerializeVector3(cell.Vector)) return false;
-        if (p.TransformRotation && !stream.SerializeQuaternion(cells[p.FirstCell + 1].Rotation)) return false;
+        if (p.TransformPosition && !stream.SerializeCompactPosition(cell.Vector)) return false;
+        if (p.TransformRotation && !stream.SerializeCompactRotation(cells[p.FirstCell + 1].Rotation)) return false;
         return true;
     }
     return false;

@@ -83,7 +83,7 @@ struct ClientEntityRequest {
 class NetworkRuntime final : public Marvane::INetworkRuntime {
 public:
     // Both ends must speak the same packet and message layout.
-    static constexpr std::uint16_t ProtocolVersion = 2;
+    static constexpr std::uint16_t ProtocolVersion = 3;
     // The first byte of every message on a connection.
     enum class MessageKind : std::uint8_t {
         Hello = 1,

@@ -18,8 +18,9 @@ class NetworkTransform;
 // the properties that changed; the runtime sends those in state updates and applies received ones.
 //
 // An update: the property count in 5 bits (at most 16), then for each property its index in the
-// descriptor's index bits and its value in its declared width. One update of one state takes at
-// most 512 bits; properties that do not fit stay marked for a later packet.
+// descriptor's index bits and its value in its declared width (a position, a rotation or a half
+// float in its compact form). One update of one state takes at most 512 bits, counting each
+// property at its largest; properties that do not fit stay marked for a later packet.
 class NetworkState : public NetObject, public virtual IState {
 public:
     StateCallbackToken AddCallback(std::string_view property, Callback callback, const void* owner = nullptr) override;
@@ -46,7 +47,8 @@ public:
     // The properties whose replication filter carries any of these bits (FilterController,
     // FilterProxies).
     std::uint32_t FilterMask(std::uint32_t filterBits) const;
-    // Bits an update of exactly these properties takes, count included.
+    // Bits an update of exactly these properties takes at most, count included (a compact
+    // position takes less than its largest when it is within range).
     int UpdateBits(std::uint32_t mask) const;
     // The properties of mask, lowest index first, that one update can carry within the per-state
     // limits and bitsAvailable.

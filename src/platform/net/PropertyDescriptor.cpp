@@ -13,15 +13,17 @@ int PropertyDescriptor::CellCount() const {
 int PropertyDescriptor::ComputeWireBits() const {
     switch (Kind) {
     case PropertyKind::Integer: return Bits;
-    case PropertyKind::Float: return Quantized ? Bits : 32;
+    case PropertyKind::Float: return Quantized ? Bits : Half ? Net::HalfFloatBits : 32;
     case PropertyKind::Flag: return 1;
     case PropertyKind::Text:
         return Net::BitsRequired(static_cast<std::uint32_t>(MaxBytes)) + static_cast<int>(MaxBytes) * 8;
     case PropertyKind::EntityReference:
     case PropertyKind::EntityNetworkId: return 64;
     case PropertyKind::Vector3: return 96;
-    case PropertyKind::Rotation: return 128;
-    case PropertyKind::Transform: return (TransformPosition ? 96 : 0) + (TransformRotation ? 128 : 0);
+    case PropertyKind::Rotation: return Net::CompactRotationBits;
+    // At most: a position past the compact range travels raw.
+    case PropertyKind::Transform:
+        return (TransformPosition ? Net::CompactPositionMaxBits : 0) + (TransformRotation ? Net::CompactRotationBits : 0);
     }
     return 0;
 }
@@ -62,6 +64,12 @@ PropertyDescriptor PropertyDescriptor::QuantizedFloat(std::string name, int bits
 }
 
 PropertyDescriptor PropertyDescriptor::RawFloat(std::string name) { return Make(std::move(name), PropertyKind::Float); }
+
+PropertyDescriptor PropertyDescriptor::HalfFloat(std::string name) {
+    PropertyDescriptor p = Make(std::move(name), PropertyKind::Float);
+    p.Half = true;
+    return p;
+}
 
 PropertyDescriptor PropertyDescriptor::FlagProperty(std::string name) {
     return Make(std::move(name), PropertyKind::Flag);

@@ -44,9 +44,10 @@ struct PropertyDescriptor {
     int Min = INT_MIN;
     int Max = INT_MAX;
 
-    // Float: raw 32 bits, or quantised (trunc((value + FloatOffset) / Step) in Bits bits). A float
-    // with a range is clamped by its setter.
+    // Float: raw 32 bits, half precision (16 bits), or quantised (trunc((value + FloatOffset) /
+    // Step) in Bits bits). A float with a range is clamped by its setter.
     bool Quantized = false;
+    bool Half = false;
     bool HasFloatRange = false;
     float Step = 0.0f;
     float FloatOffset = 0.0f;
@@ -81,6 +82,8 @@ struct PropertyDescriptor {
     static PropertyDescriptor QuantizedFloat(std::string name, int bits, float offset, float step, float min,
                                              float max);
     static PropertyDescriptor RawFloat(std::string name);
+    // Any value, carried to three significant digits (up to 65504).
+    static PropertyDescriptor HalfFloat(std::string name);
     static PropertyDescriptor FlagProperty(std::string name);
     static PropertyDescriptor TextProperty(std::string name, Net::TextEncoding encoding, std::size_t maxBytes);
     static PropertyDescriptor EntityRef(std::string name);

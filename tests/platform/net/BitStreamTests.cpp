@@ -262,6 +262,163 @@ TEST(BitStream, VectorsAndQuaternionsRoundTripBitExact) {
     EXPECT_EQ(q2.w, q.w);
 }
 
+// Each case written compactly, read back and written again: the second write is the same bits,
+// so a host relaying what it read passes it on unchanged.
+TEST(BitStream, CompactPositionsKeepTwoMillimetresInRangeAndGoRawPastIt) {
+    struct Case {
+        Engine::Vector3 value;
+        std::size_t bits;
+        Engine::Vector3 expected;
+        float tolerance;
+    } cases[] = {
+        {{0, 0, 0}, CompactPositionBits, {0, 0, 0}, 0},
+        {{12.3456f, -0.5f, 1999.99f}, CompactPositionBits, {12.3456f, -0.5f, 1999.99f}, 1.0f / 1024},
+        {{-2048.0f, 2047.99f, 0.001f}, CompactPositionBits, {-2048.0f, 2047.99f, 0.001f}, 1.0f / 1024},
+        // One axis past the range: all three raw, bit exact.
+        {{1.0e-7f, -3.25f, 2048.5f}, CompactPositionMaxBits, {1.0e-7f, -3.25f, 2048.5f}, 0},
+        {{-90000.0f, 0, 0}, CompactPositionMaxBits, {-90000.0f, 0, 0}, 0},
+        // Not finite: raw, and the raw form sends zero for it.
+        {{std::numeric_limits<float>::quiet_NaN(), 1, 2}, CompactPositionMaxBits, {0, 1, 2}, 0},
+    };
+    for (const Case& c : cases) {
+        BitWriter writer;
+        WriteStream out(writer);
+        Engine::Vector3 v = c.value;
+        ASSERT_TRUE(out.SerializeCompactPosition(v));
+        EXPECT_EQ(writer.BitsWritten(), c.bits) << c.value.x;
+        auto bytes = Bytes(writer);
+        BitReader reader(bytes);
+        ReadStream in(reader);
+        Engine::Vector3 read;
+        ASSERT_TRUE(in.SerializeCompactPosition(read));
+        EXPECT_NEAR(read.x, c.expected.x, c.tolerance);
+        EXPECT_NEAR(read.y, c.expected.y, c.tolerance);
+        EXPECT_NEAR(read.z, c.expected.z, c.tolerance);
+        // A non-finite value was sent as zero: what came is a different position.
+        if (!std::isfinite(c.value.x)) continue;
+        BitWriter again;
+        WriteStream out2(again);
+        ASSERT_TRUE(out2.SerializeCompactPosition(read));
+        EXPECT_EQ(Bytes(again), bytes) << c.value.x;
+    }
+}
+
+// Oracle: the angle between the sent and the received rotation, over seeded random rotations and
+// the awkward ones (a component at zero, two equal largest, negative largest).
+TEST(BitStream, CompactRotationsComeBackWithinAnEighthOfADegreeAndTheirOwnSign) {
+    std::mt19937 random(77u);
+    std::normal_distribution<float> normal;
+    std::vector<Engine::Quaternion> rotations = {
+        {0, 0, 0, 1}, {0, 0, 0, -1}, {0.70710678f, 0, 0, 0.70710678f}, {0, -0.70710678f, 0, -0.70710678f},
+        {0.5f, -0.5f, 0.5f, -0.5f}, {1, 0, 0, 0}, {0.1f, -0.2f, 0.3f, 0.927362f}};
+    for (int i = 0; i < 2000; ++i) {
+        Engine::Quaternion q{normal(random), normal(random), normal(random), normal(random)};
+        float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+        rotations.push_back({q.x / length, q.y / length, q.z / length, q.w / length});
+    }
+    float worst = 0.0f;
+    for (Engine::Quaternion q : rotations) {
+        BitWriter writer;
+        WriteStream out(writer);
+        Engine::Quaternion sent = q;
+        ASSERT_TRUE(out.SerializeCompactRotation(sent));
+        EXPECT_EQ(writer.BitsWritten(), static_cast<std::size_t>(CompactRotationBits));
+        auto bytes = Bytes(writer);
+        BitReader reader(bytes);
+        ReadStream in(reader);
+        Engine::Quaternion read;
+        ASSERT_TRUE(in.SerializeCompactRotation(read));
+        float dot = q.x * read.x + q.y * read.y + q.z * read.z + q.w * read.w;
+        // The same quaternion, not its negation: receivers that blend towards it take no long way round.
+        ASSERT_GT(dot, 0.0f);
+        float degrees = 2.0f * std::acos(std::min(1.0f, dot)) * 57.29578f;
+        worst = std::max(worst, degrees);
+        float norm = read.x * read.x + read.y * read.y + read.z * read.z + read.w * read.w;
+        EXPECT_NEAR(norm, 1.0f, 1e-5f);
+    }
+    EXPECT_LT(worst, 0.13f);
+}
+
+TEST(BitStream, CompactRotationsKeepZeroComponentsMakeZeroTheIdentityAndAnyBitsAUnit) {
+    // A turn about one axis (a kart's heading) keeps its other components at exactly zero.
+    for (Engine::Quaternion turn : {Engine::Quaternion{0, 0.3826834f, 0, 0.9238795f}, Engine::Quaternion{0, 0, -1, 0}}) {
+        BitWriter writer;
+        WriteStream out(writer);
+        ASSERT_TRUE(out.SerializeCompactRotation(turn));
+        auto bytes = Bytes(writer);
+        BitReader reader(bytes);
+        ReadStream in(reader);
+        Engine::Quaternion read;
+        ASSERT_TRUE(in.SerializeCompactRotation(read));
+        EXPECT_EQ(read.x, 0.0f);
+        EXPECT_EQ(read.z == 0.0f, turn.z == 0.0f);
+        if (turn.z != 0.0f) EXPECT_EQ(read.z, -1.0f);
+    }
+
+    BitWriter writer;
+    WriteStream out(writer);
+    Engine::Quaternion zero{0, 0, 0, 0};
+    ASSERT_TRUE(out.SerializeCompactRotation(zero));
+    auto bytes = Bytes(writer);
+    BitReader reader(bytes);
+    ReadStream in(reader);
+    Engine::Quaternion read{1, 2, 3, 4};
+    ASSERT_TRUE(in.SerializeCompactRotation(read));
+    EXPECT_EQ(read, Engine::Quaternion::Identity());
+
+    // Three components at their largest: no rotation packs so, and what comes is still unit.
+    BitWriter raw;
+    raw.WriteBits(3, 2);
+    raw.WriteBool(false);
+    for (int i = 0; i < 3; ++i) raw.WriteBits((1u << RotationComponentBits) - 1u, RotationComponentBits);
+    auto input = Bytes(raw);
+    BitReader reader2(input);
+    ReadStream in2(reader2);
+    ASSERT_TRUE(in2.SerializeCompactRotation(read));
+    EXPECT_NEAR(read.x * read.x + read.y * read.y + read.z * read.z + read.w * read.w, 1.0f, 1e-5f);
+}
+
+TEST(BitStream, HalfFloatsKeepThreeDigitsClampToTheirRangeAndRefuseNonFinite) {
+    struct Case {
+        float value;
+        float expected;
+    } cases[] = {
+        {0.0f, 0.0f},       {1.0f, 1.0f},         {-2.5f, -2.5f},         {30.25f, 30.25f},
+        {31.3f, 31.296875f}, {1000.6f, 1000.5f}, {6.0e-8f, 5.9604645e-8f}, {65504.0f, 65504.0f},
+        {90000.0f, 65504.0f}, {-1.0e9f, -65504.0f}, {std::numeric_limits<float>::infinity(), 0.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+    };
+    for (const Case& c : cases) {
+        BitWriter writer;
+        WriteStream out(writer);
+        float v = c.value;
+        ASSERT_TRUE(out.SerializeHalfFloat(v));
+        EXPECT_EQ(writer.BitsWritten(), static_cast<std::size_t>(HalfFloatBits));
+        auto bytes = Bytes(writer);
+        BitReader reader(bytes);
+        ReadStream in(reader);
+        float read = -7.0f;
+        ASSERT_TRUE(in.SerializeHalfFloat(read));
+        EXPECT_EQ(read, c.expected) << c.value;
+    }
+    // Every finite half reads back to itself through the float (a relay sends it on unchanged).
+    for (std::uint32_t h = 0; h < 0x10000u; ++h) {
+        float f = HalfToFloat(static_cast<std::uint16_t>(h));
+        if (!std::isfinite(f)) continue;
+        ASSERT_EQ(FloatToHalf(f), h) << h;
+    }
+    for (std::uint32_t bad : {0x7C00u, 0xFC00u, 0x7E00u}) {
+        BitWriter raw;
+        raw.WriteBits(bad, HalfFloatBits);
+        auto input = Bytes(raw);
+        BitReader reader(input);
+        ReadStream in(reader);
+        float read = 4.0f;
+        EXPECT_FALSE(in.SerializeHalfFloat(read));
+        EXPECT_EQ(read, 4.0f);
+    }
+}
+
 TEST(BitStream, TextsCarryAByteCountSizedByTheirCap) {
     for (std::size_t cap : {std::size_t{64}, std::size_t{4096}}) {
         BitWriter writer(8192);

@@ -63,6 +63,31 @@ TEST_F(EntityControlTest, AssignedControlReachesTheClientAndItsCommandsChangeThe
     EXPECT_FALSE(client.Find(id)->QueueCommand(StepCommand::Create()));
 }
 
+// A command the same as the one before it travels as one bit; runs of equal commands, lost,
+// late and doubled, are each executed on the owner once, in order, with their values.
+TEST_F(EntityControlTest, RunsOfEqualCommandsReachTheOwnerWholeWhateverTheLoss) {
+    network.SetConditions(Net::LinkConditions{0.03, 0.03, 0.2, 0.05});
+    EntityPeer& host = StartEntityHost();
+    EntityPeer& client = JoinEntityClient("A");
+    Net::NetworkEntity* player = host->Instantiate("Pilot");
+    NetworkId id = player->NetworkId();
+    ASSERT_TRUE(RunUntil([&] { return client.Find(id) != nullptr; }, 3.0));
+    player->AssignControl(*HostSideOf(host, client));
+    ASSERT_TRUE(RunUntil([&] { return client.Find(id)->HasControl(); }, 3.0));
+    EntityProbe* remote = client.Probe(id);
+    for (int run : {3, 1, 7}) {
+        remote->DeathRun = run;
+        remote->SendCommands = true;
+        Simulate(1.5);
+    }
+    remote->SendCommands = false;
+    Simulate(1.5);
+    ASSERT_GT(remote->Executed.size(), 200u);
+    EXPECT_EQ(host.Probe(id)->Executed, remote->Executed);
+    EXPECT_EQ(host.Probe(id)->ExecutedInputs, remote->ExecutedInputs);
+    EXPECT_EQ(logs->Count("error"), 0);
+}
+
 TEST_F(EntityControlTest, ControlAssignedBeforeTheEntityReachesTheClientComesWithIt) {
     EntityPeer& host = StartEntityHost();
     EntityPeer& client = JoinEntityClient("A", false);

@@ -279,8 +279,9 @@ TEST_F(EntityReplicationTest, TheGameDestroyingAnOwnersObjectRemovesTheEntityEve
 namespace {
 
 // Every property of a client's car and of a host's pilot, written at random under loss,
-// jitter and duplicates: once the writes stop, every peer holds exactly the owner's values.
-TEST_F(EntityReplicationTest, RandomWritesUnderImpairmentEndBitExactOnEveryPeer) {
+// jitter and duplicates: once the writes stop, every peer holds the owner's values (exactly, but
+// for the rotation's last bits).
+TEST_F(EntityReplicationTest, RandomWritesUnderImpairmentEndAsWrittenOnEveryPeer) {
     network.SetConditions(Net::LinkConditions{0.04, 0.1, 0.2, 0.05});
     EntityPeer& host = StartEntityHost();
     EntityPeer& a = JoinEntityClient("A");
@@ -314,8 +315,8 @@ TEST_F(EntityReplicationTest, RandomWritesUnderImpairmentEndBitExactOnEveryPeer)
         SCOPED_TRACE(peer == &host ? "host" : "B");
         auto* rk = peer->Find(kart->NetworkId())->GetState<CarState>();
         EXPECT_EQ(rk->Transform().Position(), k->Transform().Position());
-        EXPECT_EQ(rk->Rotation().y, k->Rotation().y);
-        EXPECT_EQ(rk->Rotation().w, k->Rotation().w);
+        // Rotations travel as their smallest three: within an eighth of a degree.
+        EXPECT_GT(Engine::Quaternion::Dot(rk->Rotation(), k->Rotation()), 0.999999f);
         EXPECT_EQ(rk->Health(), k->Health());
         EXPECT_EQ(rk->Weapon(), k->Weapon());
         EXPECT_EQ(rk->Invincible(), k->Invincible());

@@ -12,8 +12,6 @@ using Marvane::NetworkId;
 
 namespace {
 
-bool SameBits(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool SameBits(Engine::Quaternion a, Engine::Quaternion b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 class EntitySmoothingTest : public EntityFixture {
 protected:
@@ -61,11 +59,13 @@ TEST_F(EntitySmoothingTest, ProxiesFollowAndComeToRestOnTheOwnersPoseUnderLossAn
     kartMover->moving = false;
     shotMover->moving = false;
     Simulate(2.0);
+    // At rest on the pose as the wire carries it: within 2 mm and an eighth of a degree.
     for (EntityPeer* peer : {&host, &b}) {
-        EXPECT_TRUE(SameBits(PositionOf(*peer, kartId), kart->gameObject()->transform()->localPosition()));
-        EXPECT_TRUE(SameBits(PositionOf(*peer, shotId), projectile->gameObject()->transform()->localPosition()));
-        EXPECT_TRUE(SameBits(peer->Find(shotId)->gameObject()->transform()->localRotation(),
-                             projectile->gameObject()->transform()->localRotation()));
+        EXPECT_LT(Vector3::Distance(PositionOf(*peer, kartId), kart->gameObject()->transform()->localPosition()), 0.002f);
+        EXPECT_LT(Vector3::Distance(PositionOf(*peer, shotId), projectile->gameObject()->transform()->localPosition()), 0.002f);
+        EXPECT_GT(Engine::Quaternion::Dot(peer->Find(shotId)->gameObject()->transform()->localRotation(),
+                                          projectile->gameObject()->transform()->localRotation()),
+                  0.999999f);
     }
 }
 
@@ -143,7 +143,7 @@ TEST_F(EntitySmoothingTest, AProxysBodyIsTeleportedAndCarriesTheReplicatedVeloci
     mover->moving = false;
     Simulate(1.5);
     EXPECT_EQ(body->velocity().Magnitude(), 0.0f);
-    EXPECT_TRUE(SameBits(body->position(), kart->gameObject()->transform()->position()));
+    EXPECT_LT(Vector3::Distance(body->position(), kart->gameObject()->transform()->position()), 0.002f);
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ public:
     // Controller: queue one command a step, its Deaths taken from here.
     bool SendCommands = false;
     int NextDeathCount = 0;
+    // Each Deaths value goes in this many commands in a row.
+    int DeathRun = 1;
+    int DeathRunSent = 0;
     int QueueRefusals = 0;
     // Deaths of every command executed here (reset flag clear), in order.
     std::vector<int> Executed;
@@ -65,7 +68,10 @@ public:
         StepCommand* command = StepCommand::Create();
         command->InputPart().SetDeaths(NextDeathCount);
         if (entity()->QueueCommand(command)) {
-            NextDeathCount = (NextDeathCount + 1) % 10;
+            if (++DeathRunSent >= DeathRun) {
+                DeathRunSent = 0;
+                NextDeathCount = (NextDeathCount + 1) % 10;
+            }
         } else {
             ++QueueRefusals;
         }

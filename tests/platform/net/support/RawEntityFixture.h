@@ -85,7 +85,11 @@ protected:
         w.WriteBits(handle, 12);
         w.WriteBits(first, 32);
         w.WriteBits(static_cast<std::uint32_t>(count - 1), 4);
-        for (int i = 0; i < count; ++i) part(w, i);
+        for (int i = 0; i < count; ++i) {
+            // Every part after the first behind its "same as the one before" bit, clear here.
+            if (i > 0) w.WriteBool(false);
+            part(w, i);
+        }
         w.WriteBool(false);
         w.WriteBool(false);  // no results
         w.WriteBool(false);  // no updates
