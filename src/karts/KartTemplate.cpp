@@ -15,6 +15,7 @@
 #include "karts/KartEffects.h"
 #include "karts/KartEffectsDataContainer.h"
 #include "karts/KartInput.h"
+#include "karts/KartShaking.h"
 #include "karts/KartVisual.h"
 #include "karts/KartWheel.h"
 #include "karts/Rotator.h"
@@ -146,6 +147,10 @@ void KartTemplate::Build(GameObject& root) {
     GameObject* visualObject = GameObject::Create("Visual", holder->transform());
     visualObject->SetLayer(layer);
     auto* visual = visualObject->AddComponent<KartVisual>();
+    // The body alone, under the visual beside the wheels, so a shake tilts the body and leaves
+    // the wheels on the ground.
+    GameObject* bodyObject = GameObject::Create("Body", visualObject->transform());
+    bodyObject->SetLayer(layer);
 
     const struct {
         const char* name;
@@ -192,6 +197,12 @@ void KartTemplate::Build(GameObject& root) {
     root.AddComponent<KartAudio>();
     BuildEffects(*visualObject);
     root.AddComponent<KartEffects>();
+    auto* shaking = visualObject->AddComponent<Marvane::KartShaking>();
+    shaking->target = bodyObject->transform();
+    shaking->kart = kart;
+    // One period: a nod and a sway that start and end at rest.
+    shaking->shakingCurveX = Engine::AnimationCurve{{0, 0}, {0.25f, 1}, {0.5f, 0}, {0.75f, -1}, {1, 0}};
+    shaking->shakingCurveZ = Engine::AnimationCurve{{0, 0}, {0.5f, 1}, {1, 0}};
 
     // What the kart creator copies from the skin visual.
     kart->rotator = rotator->transform();

@@ -8,6 +8,8 @@
 #include "karts/Kart.h"
 #include "karts/KartShaking.h"
 #include "karts/KartTestSupport.h"
+#include "karts/KartWheel.h"
+#include "karts/MapLoader.h"
 #include "karts/TiresPhysics.h"
 #include "netsession/NetworkManager.h"
 #include "platform/engine/Transform.h"
@@ -97,6 +99,28 @@ TEST_F(KartShakingTest, SlowAirborneOrOnTheMatchServerTheBodyIsLeftAlone) {
     ASSERT_TRUE(Marvane::NetworkManager::IsMatchmakingServer());
     auto* server = Shaking(1.0f, false);
     EXPECT_FALSE(server->enabled());
+}
+
+// A kart from the kart template, driven on the test ground: the body shakes, the wheels stay.
+TEST_F(KartShakingTest, ADrivenTemplateKartShakesItsBodyAndLeavesItsWheels) {
+    TarnwellKartPhysics::MapLoader::LoadAndBuild("testground");
+    Kart* driven = SpawnKart(MarkerPosition("SpawnStraight"));
+    Engine::Transform* visual = driven->vehicleModel.Get();
+    ASSERT_NE(visual, nullptr);
+    auto* shaking = visual->gameObject()->GetComponent<Marvane::KartShaking>();
+    ASSERT_NE(shaking, nullptr);
+    Engine::Transform* bodyPart = shaking->target;
+    ASSERT_NE(bodyPart, nullptr);
+    EXPECT_EQ(bodyPart->parent(), visual);
+    EXPECT_EQ(bodyPart->gameObject()->GetComponentInChildren<TarnwellKartPhysics::KartWheel>(), nullptr);
+
+    Hold(driven, {.accel = 1, .steer = 0.5f});
+    ASSERT_TRUE(StepUntil([&] { return driven->grounded && driven->SpeedKM() > 2 * shaking->minSpeedToShake; }, 500));
+    Steps(20);
+    const float yaw = bodyPart->localEulerAngles().y;
+    EXPECT_GT(Engine::Quaternion::Angle(bodyPart->localRotation(), Engine::Quaternion::Euler(0, yaw, 0)), 0.5f);
+    EXPECT_EQ(visual->localRotation(), Engine::Quaternion::Identity());
+    for (TarnwellKartPhysics::KartWheel* wheel : driven->wheels) EXPECT_EQ(wheel->transform()->parent(), visual);
 }
 
 class TyreStackTest : public KartTest::KartFixture {
