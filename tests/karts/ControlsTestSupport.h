@@ -14,25 +14,15 @@
 #include "matchui/DoubleClickBtn.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Input.h"
+#include "support/ControlsFinger.h"
+#include "support/SharedControlsInput.h"
 
 namespace ControlsTest {
 
 using TarnwellKartPhysics::ControllerType;
 using TarnwellKartPhysics::InputManager;
 
-// The process-wide input state back at its start, so one test's touches never reach another.
-inline void ResetSharedInput() {
-    ControllerType::MobileInput = {};
-    ControllerType::MobileInputTarget = {};
-    ControllerType::lastMobileSteer = 0;
-    ControllerType::lastMobileAccel = 0;
-    InputManager::Instance = nullptr;
-    InputManager::JoystickDirection = {};
-    InputManager::UseJoystickBrake = true;
-    InputManager::lookBackButton = false;
-    TarnwellKartPhysics::KartJoystick::IsEnabled = true;
-    Engine::UI::Input::ResetForTests();
-}
+using MarvaneTest::ResetSharedInput;
 
 // A scheme that records which of its derivation steps the hub asked for.
 class RecordingScheme : public ControllerType {
@@ -76,14 +66,8 @@ protected:
         karts.SetMyKart(kart);
         return kart;
     }
-    void Press() {
-        Engine::UI::PointerEventData data;
-        brake->OnPointerDown(data);
-    }
-    void Release() {
-        Engine::UI::PointerEventData data;
-        brake->OnPointerUp(data);
-    }
+    void Press() { MarvaneTest::Finger::Press(*brake); }
+    void Release() { MarvaneTest::Finger::Release(*brake); }
 
     Marvane::GameplayManager gameplay;
     Marvane::KartManager karts;

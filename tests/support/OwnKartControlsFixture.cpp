@@ -12,28 +12,9 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Input.h"
+#include "support/SharedControlsInput.h"
 
 namespace MarvaneTest {
-
-namespace {
-
-// The process-wide input state back at its start, so one test's touches never reach another.
-void ResetSharedInput() {
-    using TarnwellKartPhysics::ControllerType;
-    using TarnwellKartPhysics::InputManager;
-    ControllerType::MobileInput = {};
-    ControllerType::MobileInputTarget = {};
-    ControllerType::lastMobileSteer = 0;
-    ControllerType::lastMobileAccel = 0;
-    InputManager::Instance = nullptr;
-    InputManager::JoystickDirection = {};
-    InputManager::UseJoystickBrake = true;
-    InputManager::lookBackButton = false;
-    TarnwellKartPhysics::KartJoystick::IsEnabled = true;
-    Engine::UI::Input::ResetForTests();
-}
-
-}  // namespace
 
 std::string MatchKindName(const ::testing::TestParamInfo<MatchKind>& info) {
     return info.param == MatchKind::Training ? "Training" : "Online";
