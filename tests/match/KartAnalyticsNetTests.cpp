@@ -7,7 +7,10 @@
 #include "app/DataManager.h"
 #include "app/ServiceLocator.h"
 #include "backend/model/User.h"
+#include "combat/InvincibilityBuff.h"
+#include "combat/PizzaShieldBuff.h"
 #include "karts/Kart.h"
+#include "platform/physics/Rigidbody.h"
 #include "match/KartHealth.h"
 #include "match/MatchPlayerData.h"
 #include "netsession/PlayersRegistry.h"
@@ -83,6 +86,82 @@ TEST_F(KartAnalyticsNetTest, TheOwnKartsProjectileHitIsAWeaponHitAndAHitWithoutA
     // Another peer's kart taking the same hit reports nothing.
     other->Health->TakeDamage(shot);
     EXPECT_EQ(Pooled().size(), 1u);
+}
+
+// A hit the own kart shrugs off (a pizza slice, then an invincibility) is a DamageIgnored naming
+// what stopped it; another peer's kart shrugging one off reports nothing.
+TEST_F(KartAnalyticsNetTest, TheOwnKartsIgnoredHitsAreDamageIgnoredWithWhatStoppedThem) {
+    Use(*b);
+    const int playerB = b->Registry().MyPlayerData()->PlayerId;
+    Use(*a);
+    Kart* mine = a->karts.MyKart();
+    Kart* other = a->KartOf(playerB);
+    ASSERT_TRUE(mine && other);
+
+    Marvane::DamageParameters shot(5, Marvane::DamageReason(Marvane::DamageReasonId::WeaponFromAnotherKart));
+    shot.DamageDealer = other;
+    shot.ProjectyleType = Marvane::PowerupType::SodaLauncher;
+    shot.AirProjectileHit = true;
+    mine->Buffs.Add(std::make_shared<Marvane::PizzaShieldBuff>(1, 100.0f))->Apply(mine, nullptr);
+    EXPECT_EQ(mine->Health->TakeDamage(shot), 0);
+    mine->Buffs.Add(std::make_shared<Marvane::InvincibilityBuff>(5.0f, true))->Apply(mine, nullptr);
+    EXPECT_EQ(mine->Health->TakeDamage(shot), 0);
+
+    std::vector<std::string> types;
+    for (const auto& entry : analytics->Pool().Telemetry())
+        for (const auto& event : entry.request.Events) {
+            EXPECT_EQ(event.Name, "DamageIgnored");
+            const auto at = event.PayloadJSON.find("\"type\":\"");
+            if (at != std::string::npos)
+                types.push_back(event.PayloadJSON.substr(at + 8, event.PayloadJSON.find('"', at + 8) - at - 8));
+        }
+    EXPECT_EQ(types, (std::vector<std::string>{"Pizza", "InvincibilityWZ"}));
+
+    other->Buffs.Add(std::make_shared<Marvane::InvincibilityBuff>(5.0f, false))->Apply(other, nullptr);
+    other->Health->TakeDamage(shot);
+    EXPECT_EQ(Pooled().size(), 2u);
+}
+
+// The own kart driven into another player's kart on open ground rams it: one VehicleRammed with
+// both karts' types and the target's player.
+TEST_F(KartAnalyticsNetTest, TheOwnKartRammingAnotherPlayersKartIsAVehicleRammed) {
+    Use(*b);
+    Kart* theirs = b->karts.MyKart();
+    ASSERT_NE(theirs, nullptr);
+    const int playerB = b->Registry().MyPlayerData()->PlayerId;
+    Use(*a);
+    Kart* mine = a->karts.MyKart();
+    Kart* copy = a->KartOf(playerB);
+    ASSERT_TRUE(mine && copy);
+    const Engine::Vector3 spot = mine->rb->position();
+    const Engine::Vector3 ahead = mine->rotator->forward();
+    const Engine::Vector3 target = spot + ahead * 8.0f;
+    // B's kart stands still ahead of the own kart, as A sees it.
+    auto hold = [&] {
+        theirs->rb->SetPosition(target);
+        theirs->rb->SetVelocity({});
+    };
+    ASSERT_TRUE(Pump([&] {
+        hold();
+        return Engine::Vector3::Distance(copy->rb->position(), target) < 0.3f;
+    }, 5.0));
+
+    int rams = 0;
+    const auto token = mine->OnVehicleRammed.Subscribe([&](const TarnwellKartPhysics::KartRammingParam&) { ++rams; });
+    mine->SetAccel(1);
+    EXPECT_TRUE(Pump([&] {
+        hold();
+        if (rams > 0) return true;
+        mine->rb->SetVelocity(ahead * 25.0f);
+        return false;
+    }, 3.0));
+    mine->OnVehicleRammed.Unsubscribe(token);
+    mine->SetAccel(0);
+    ASSERT_EQ(rams, 1);
+    ASSERT_EQ(Pooled(), std::vector<std::string>{"VehicleRammed"});
+    const std::string payload = analytics->Pool().Telemetry().back().request.Events[0].PayloadJSON;
+    EXPECT_NE(payload.find("\"targetId\":\"" + copy->PlayerData->BackendId + "\""), std::string::npos) << payload;
+    EXPECT_FALSE(copy->PlayerData->BackendId.empty());
 }
 
 }  // namespace
