@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/GameObject.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/tween/TweenExtensions.h"
 
@@ -25,6 +26,13 @@ void EndMatchImage::StartAnimation(float duration) {
 void EndMatchImage::OnDestroy() {
     if (_sequence) _sequence->Kill();
     _sequence.reset();
+}
+
+void EndMatchImageOnEnable::OnEnable() {
+    EndMatchImage* image = gameObject()->GetComponent<EndMatchImage>();
+    if (image == nullptr) return;
+    transform()->SetLocalScale({0, 0, 0});
+    image->StartAnimation(duration);
 }
 
 }  // namespace Marvane::Contexts

@@ -33,4 +33,14 @@ private:
     Tweening::SequenceHandle _sequence;
 };
 
+// The view's cue for the image on the same object: each time the object is shown, the image
+// starts from nothing and plays its animation over `duration` seconds.
+class EndMatchImageOnEnable : public Engine::Component {
+public:
+    float duration = 0.5f;
+
+    void OnEnable() override;
+    bool WantsUpdate() const override { return false; }
+};
+
 }  // namespace Marvane::Contexts

@@ -61,26 +61,6 @@ void BuildRow(GameObject& root, Engine::Color tint) {
     Label(*info, "TextScore", {320, 0}, {160, 80}, 40);
 }
 
-// A driver model for the podium with one object per suit, shown as the results ask, not as the
-// signed-in player dresses.
-DriverObjectSelector* BuildPodiumDriver(GameObject& parent, const std::string& name, Vector2 position) {
-    GameObject* driver = Child(parent, name, position, {300, 500});
-    auto* selector = driver->AddComponent<DriverObjectSelector>();
-    selector->subscribeToEvents = false;
-    for (Enumerators::DriverSuit suit : {Enumerators::DriverSuit::Suit1, Enumerators::DriverSuit::Suit2,
-                                         Enumerators::DriverSuit::Suit3, Enumerators::DriverSuit::PredatorSkin}) {
-        GameObject* suitObject = GameObject::Create(std::string(Enumerators::EnumName(suit)), driver->transform(), true);
-        suitObject->AddComponent<Engine::Animator>();
-        DriverSuitObject entry;
-        entry.type = suit;
-        entry.parts = std::vector<Engine::Ref<GameObject>>{Engine::Ref<GameObject>(suitObject)};
-        entry.animator = suitObject->AddComponent<DriverAnimator>();
-        suitObject->SetActive(false);
-        selector->suits.push_back(entry);
-    }
-    return selector;
-}
-
 // A full-screen cover until the round starts.
 void BuildMatchStarter(GameObject& root) {
     Rect(&root)->Stretch();
@@ -128,14 +108,16 @@ void BuildRaceResults(GameObject& root) {
     UI::Text* winner = Label(*victory, "Title", {0, 220}, {800, 90}, 56);
     Views::Translated(winner, "gameplay_ui_winner");
     winner->gameObject()->AddComponent<EndMatchImage>();
+    winner->gameObject()->AddComponent<EndMatchImageOnEnable>();
     GameObject* podium = Child(*victory, "Podium", {0, -40}, {800, 420});
     for (int place = 0; place < 3; ++place)
         dialog->_characters.push_back(
-            BuildPodiumDriver(*podium, "Character" + std::to_string(place + 1), {-260.0f + 260.0f * place, 0}));
+            RaceDialogViews::BuildPodiumDriver(*podium, "Character" + std::to_string(place + 1), {-260.0f + 260.0f * place, 0}));
     GameObject* defeat = Child(root, "Defeat", {500, -80}, {800, 500});
     UI::Text* over = Label(*defeat, "Title", {0, 220}, {800, 90}, 56);
     Views::Translated(over, "gameplay_ui_round_finished");
     over->gameObject()->AddComponent<EndMatchImage>();
+    over->gameObject()->AddComponent<EndMatchImageOnEnable>();
     dialog->victoryObjects = {victory};
     dialog->defeatObjects = {defeat};
 
@@ -149,6 +131,24 @@ void BuildRaceResults(GameObject& root) {
 }
 
 }  // namespace
+
+DriverObjectSelector* RaceDialogViews::BuildPodiumDriver(GameObject& parent, const std::string& name, Vector2 position) {
+    GameObject* driver = Views::Child(parent, name, position, {300, 500});
+    auto* selector = driver->AddComponent<DriverObjectSelector>();
+    selector->subscribeToEvents = false;
+    for (Enumerators::DriverSuit suit : {Enumerators::DriverSuit::Suit1, Enumerators::DriverSuit::Suit2,
+                                         Enumerators::DriverSuit::Suit3, Enumerators::DriverSuit::PredatorSkin}) {
+        GameObject* suitObject = GameObject::Create(std::string(Enumerators::EnumName(suit)), driver->transform(), true);
+        suitObject->AddComponent<Engine::Animator>();
+        DriverSuitObject entry;
+        entry.type = suit;
+        entry.parts = std::vector<Engine::Ref<GameObject>>{Engine::Ref<GameObject>(suitObject)};
+        entry.animator = suitObject->AddComponent<DriverAnimator>();
+        suitObject->SetActive(false);
+        selector->suits.push_back(entry);
+    }
+    return selector;
+}
 
 void RaceDialogViews::RegisterAll() {
     static bool registered = false;

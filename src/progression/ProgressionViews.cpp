@@ -5,7 +5,10 @@
 #include "app/dialogs/DialogTypeId.h"
 #include "app/dialogs/ViewBuilding.h"
 #include "app/widgets/InterfaceAnimations.h"
+#include "garage/DriverObjectSelector.h"
 #include "garage/GainKartPartsAnimation.h"
+#include "matchui/RaceDialogViews.h"
+#include "matchui/VictoryDrivers.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/ui/Canvas.h"
@@ -156,6 +159,12 @@ void BuildMatchRewardDialog(GameObject& root) {
     context->bigItemTemplate = ProgressionViews::LootboxItemCard;
     context->gridItemTemplate = ProgressionViews::LootboxItemCell;
     context->_victoryDecorations = Stretched(root, "VictoryDecorations");
+    // The results' podium again, beside the box, while the victory's rewards are shown.
+    GameObject* podium = Child(*context->_victoryDecorations, "VictoryDrivers", {-640, -120}, {600, 600});
+    auto* drivers = podium->AddComponent<Marvane::Contexts::VictoryDrivers>();
+    for (int place = 0; place < 3; ++place)
+        drivers->drivers.emplace_back(Marvane::Contexts::RaceDialogViews::BuildPodiumDriver(
+            *podium, "Driver" + std::to_string(place + 1), {-200.0f + 200.0f * place, 0}));
     context->_victoryDecorations->SetActive(false);
     context->_output = Child(root, "Output", {0, 160}, {500, 500})->AddComponent<UI::RawImage>();
 

@@ -35,6 +35,7 @@
 #include "progression/DailyRewardsManager.h"
 #include "progression/LootboxOpeningState.h"
 #include "progression/MatchRewardDialogContext.h"
+#include "support/KnownText.h"
 
 namespace RaceDialogsTest {
 namespace {
@@ -314,6 +315,25 @@ TEST_F(RaceDialogsTest, AVictoryDressesOnePodiumCharacterPerRowInItsPlayersSuitA
     }
 }
 
+// The shown title pops in, shakes, holds and shrinks away; the hidden one stays still.
+TEST_F(RaceDialogsTest, TheShownTitlePlaysTheEndImageAnimation) {
+    for (bool victory : {true, false}) {
+        SCOPED_TRACE(victory ? "victory" : "defeat");
+        RaceResultsDialogContext* screen = OpenResults(State(Rows(3), victory, true));
+        ASSERT_NE(screen, nullptr);
+        auto* shown = At<Marvane::Contexts::EndMatchImage>(screen, victory ? "Victory/Title" : "Defeat/Title");
+        ASSERT_NE(shown, nullptr);
+        Frame();
+        EXPECT_TRUE(shown->IsAnimating());
+        Simulate(0.5 + 0.15 + 0.25);
+        EXPECT_NEAR(shown->transform()->localScale().x, 1.0f, 1e-3f);
+        Simulate(1.0);
+        EXPECT_FALSE(shown->IsAnimating());
+        dialogs->CloseAll();
+        Frame();
+    }
+}
+
 TEST_F(RaceDialogsTest, ADefeatShowsTheDefeatLookAndKeepsTheLastVictorysPodium) {
     VictoryDrivers::Skins = {{Suit::Suit2}};
     RaceResultsDialogContext* screen = OpenResults(State(Rows(3), false, true));
@@ -349,7 +369,7 @@ TEST_F(RaceDialogsTest, VictoryDriversShowTheRecordedPodiumInLoopsForTheDriversI
 TEST_F(RaceDialogsTest, ALeaverReadsLobbyAndContinueGoesBackToTheLobbyWithoutTheRewardScreens) {
     RaceResultsDialogContext* screen = OpenResults(State(Rows(3), false, false));
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(TextAt(screen, "ContinueButton/Label"), localization->GetTranslation("gameplay_final_screen_lobby"));
+    EXPECT_EQ(TextAt(screen, "ContinueButton/Label"), MarvaneTest::KnownText(*localization, "gameplay_final_screen_lobby"));
     ASSERT_TRUE(Press(screen, "ContinueButton"));
     Frame();
     EXPECT_EQ(Top(), DialogTypeId::LobbyDialog);
@@ -362,7 +382,7 @@ TEST_F(RaceDialogsTest, AFinishedMatchsContinueHandsTheStateToTheRewardScreens) 
     players[0]->PlayerStatistics.victoryPoints = 9;
     RaceResultsDialogContext* screen = OpenResults(State(rows, true, true));
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(TextAt(screen, "ContinueButton/Label"), localization->GetTranslation("tutorial_button_continue_continue"));
+    EXPECT_EQ(TextAt(screen, "ContinueButton/Label"), MarvaneTest::KnownText(*localization, "tutorial_button_continue_continue"));
     ASSERT_TRUE(Press(screen, "ContinueButton"));
     Frame();
     ASSERT_EQ(Top(), DialogTypeId::MatchRewardDialog);
@@ -375,6 +395,16 @@ TEST_F(RaceDialogsTest, AFinishedMatchsContinueHandsTheStateToTheRewardScreens) 
     EXPECT_TRUE(trophies);
     EXPECT_EQ(rewards->State()->ChainType, Marvane::LootBoxOpeningChainType::WinMatch);
     EXPECT_TRUE(screen->Items().empty()) << "left under the rewards: its rows go";
+
+    // The reward screen of a victory shows the results' podium again, in loops.
+    Frame();
+    auto* podium = At<VictoryDrivers>(rewards, "VictoryDecorations/VictoryDrivers");
+    ASSERT_NE(podium, nullptr);
+    EXPECT_TRUE(podium->gameObject()->activeInHierarchy());
+    ASSERT_EQ(VictoryDrivers::Skins.size(), 3u);
+    ASSERT_EQ(podium->drivers.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(ShownSuits(podium->drivers[i].Get()), std::vector<Suit>{VictoryDrivers::Skins[i].suit}) << i;
 }
 
 TEST_F(RaceDialogsTest, LobbyClosesTheResultsToTheLobby) {
