@@ -5,7 +5,13 @@
 #include <vector>
 
 #include "RewardScreensFixture.h"
+#include "app/DataManager.h"
 #include "app/ServiceLocator.h"
+#include "backend/model/User.h"
+#include "backend/staticdata/KartStaticData.h"
+#include "backend/staticdata/StaticData.h"
+#include "backend/staticdata/StaticDataLoader.h"
+#include "garage/UpgradeKartLobbyPopupContext.h"
 #include "progression/LobbyPopupManager.h"
 
 namespace RewardScreensTest {
@@ -61,6 +67,37 @@ TEST_F(LobbyPopupQueue, QueuedPopupsOpenInOrderOnceTheLobbyIsOnTopOutsideTheTuto
     Open(DialogTypeId::DebugDialog, false, false, "later");
     dialogs->CloseLast();
     EXPECT_EQ(notifications->GetDialoguesChain().size(), 2u);
+}
+
+// A kart gathered to its unlock price but not assembled: its upgrade popup opens on the lobby,
+// once in the run; a kart one part short and an assembled one bring none.
+TEST_F(LobbyPopupQueue, AKartWithTheStrengthToBeAssembledIsAnnouncedOnceOnTheLobby) {
+    using Marvane::Enumerators::KartId;
+    Marvane::Contexts::UpgradeKartLobbyPopupContext::RegisterTemplate();
+    const auto* karts = ::Model::StaticDatas::StaticDataLoader::Current();
+    ASSERT_NE(karts, nullptr);
+    auto unlock = [&](KartId id) { return karts->KartsData().Get(id)->unlockPriceParts; };
+    auto& owned = Marvane::ServiceLocator::Get<Marvane::DataManager>()->CurrentUser()->KartsDataContainer();
+    owned.Get(KartId::SportKart2).partsCount = unlock(KartId::SportKart2);
+    owned.Get(KartId::BattleKart2).partsCount = unlock(KartId::BattleKart2) - 1;
+    owned.Get(KartId::OffTrackKart2).partsCount = unlock(KartId::OffTrackKart2);
+    owned.Get(KartId::OffTrackKart2).bought = true;
+
+    Open(DialogTypeId::DebugDialog, false, false, "another screen");
+    EXPECT_EQ(notifications->GetLast(), nullptr) << "only the lobby announces";
+    dialogs->CloseLast();
+    dialogs->Open(DialogTypeId::LobbyDialog);
+    Frame();
+    EXPECT_EQ(notifications->GetDialoguesChain(), std::vector<DialogTypeId>{DialogTypeId::UpgradeKartLobbyPopup});
+    auto* popup = dynamic_cast<Marvane::Contexts::UpgradeKartLobbyPopupContext*>(notifications->GetLast());
+    ASSERT_NE(popup, nullptr);
+
+    // Closed, and back on the lobby later: not announced again.
+    popup->CloseClickHandler();
+    Open(DialogTypeId::DebugDialog, false, false, "a screen again");
+    dialogs->CloseLast();
+    Frame();
+    EXPECT_EQ(notifications->GetLast(), nullptr);
 }
 
 }  // namespace
