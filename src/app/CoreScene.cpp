@@ -14,6 +14,7 @@
 #include "backend/staticdata/StaticDataLoader.h"
 #include "backend/NoInternetController.h"
 #include "netsession/matchmaking/MatchmakingViews.h"
+#include "matchui/DisconnectManagerDebugView.h"
 #include "menus/MenuViews.h"
 #include "menus/ProfileViews.h"
 #include "menus/SettingsViews.h"
@@ -72,6 +73,7 @@ void CoreScene::Build(const NetworkFactory& network) {
     Contexts::ShopViews::RegisterAll();
     Garage::GarageViews::RegisterTemplates();
     Contexts::TrophyViews::RegisterAll();
+    DisconnectManagerDebugView::RegisterTemplate();
 
     // The services first: their Awake runs before the root's, which builds the registry. They
     // serve the whole run, so they outlive the core scene (the network service keeps itself).

@@ -24,7 +24,9 @@
 #include "matchui/DisconnectDialogState.h"
 #include "netsession/NetworkManager.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/ui/ViewTemplates.h"
 
 namespace Marvane {
 
@@ -77,6 +79,8 @@ void DisconnectManager::StartTracking() {
     _sceneLoadingTimeframe = settings.DisconnectOnBlackScreen ? settings.SceneLoadingTimeframe : 0;
     _pauseTimeSetting = settings.DisconnectPauseTime;
     _disconnectFirstCounterTime = settings.DisconnectFirstCounterTime;
+    _showDebugLogs = settings.ShowDisconnectDebugLogs;
+    if (settings.ShowDisconnectDebugUI) CreateDebugView();
     StopTracking();
     _isTracking = true;
     _disconnectStarted = false;
@@ -87,6 +91,19 @@ void DisconnectManager::StartTracking() {
          ", matchStartLimit: " + std::to_string(_matchStartLimit) +
          ", _useHardReturnToLobby = " + Bool(_useHardReturnToLobby) + ")");
     SubscribeAll();
+}
+
+// The overlay is a screen of the client: the watchdog knows only its template's name.
+void DisconnectManager::CreateDebugView() {
+    if (_debugView) {
+        Engine::Debug::LogWarning("DisconnectManagerDebugView instance already created!");
+        return;
+    }
+    if (!Engine::UI::ViewTemplates::Has(DebugViewTemplate)) {
+        Engine::Debug::LogError(std::string("No view template ") + DebugViewTemplate);
+        return;
+    }
+    _debugView = Engine::UI::ViewTemplates::Instantiate(DebugViewTemplate);
 }
 
 void DisconnectManager::StopTracking() {
@@ -158,6 +175,10 @@ void DisconnectManager::Tick(float scaledDelta, float unscaledDelta) {
     if (_disconnectStarted) _timeSinceDisconnectStart += unscaledDelta;
     SceneManager* scenes = Scenes();
     if (!scenes) return;
+    if (_showDebugLogs && scenes->CurrentScene() == SceneType::Gameplay && !CanActivateScene())
+        Engine::Debug::LogError(Prefix + "PauseTime = " + std::to_string(_pauseTime) + ", runtime running = " +
+                                Bool(IsRuntimeRunning()) + ", internet = " + Bool(HasInternet()) +
+                                ", disconnect started = " + Bool(_disconnectStarted));
 
     if (scenes->LoadedScene() == SceneType::Main &&
         (!_disconnectOnBlackScreen || scenes->CurrentScene() == SceneType::Main)) {

@@ -10,6 +10,10 @@
 #include "platform/engine/Time.h"
 #include "platform/tween/Tween.h"
 
+namespace Engine {
+class GameObject;
+}
+
 namespace Marvane {
 
 class AssetsManager;
@@ -64,6 +68,11 @@ public:
     bool SceneLoadingLimitExceeded() const { return _activationRefused; }
     int SCENE_LOADING_TIMEFRAME() const { return _sceneLoadingTimeframe; }
     float PAUSE_TIME() const { return _pauseTimeSetting; }
+    // What the watchdog reads of the device and the match runtime (the debug overlay shows them).
+    virtual bool HasInternet() const;
+    virtual bool IsRuntimeRunning() const;
+    // The name of the debug overlay's view template.
+    static constexpr const char* DebugViewTemplate = "DisconnectManagerDebugView";
 
     // ---- What the watchdog reacts to (the subscriptions call these) ----
     // One frame: the pause block, the disconnect interval, the start limit and the activity check.
@@ -80,8 +89,6 @@ protected:
     // ---- What the watchdog reads and asks of the rest of the game ----
     // The remote debug switches; none keeps their defaults.
     virtual const DebugSettings* Settings() const;
-    virtual bool HasInternet() const;
-    virtual bool IsRuntimeRunning() const;
     virtual bool LoadedGameplay() const;
     // The seconds the match settings give the second step (40 by default).
     virtual int MatchSettingsStartLimit() const;
@@ -103,6 +110,7 @@ private:
     void TrackSceneLoading(std::function<void()> action);
     void TrackReturnToLobby(std::function<void()> action);
     void ReturnToLobby();
+    void CreateDebugView();
     void SubscribeAll();
     void UnsubscribeAll();
     SceneManager* Scenes() const;
@@ -127,6 +135,8 @@ private:
     bool _disconnectOnBlackScreen = true;
     bool _twoStepDisconnectCounter = true;
     bool _useHardReturnToLobby = true;
+    bool _showDebugLogs = false;
+    Engine::Ref<Engine::GameObject> _debugView;
     int _disconnectFirstCounterTime = 30;
     std::function<void()> _onSceneLoaded;
     Tweening::SequenceHandle _hardReturnRoutine;
