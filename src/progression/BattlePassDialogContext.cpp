@@ -596,11 +596,7 @@ void BattlePassDialogContext::OnConfirmHandler(const std::vector<RewardItemConte
 void BattlePassDialogContext::OnStarPassPurchased() {
     BattlePassPopupBuyDialogContext::OnSuccessPurchase.Unsubscribe(_purchaseToken);
     _purchaseToken = 0;
-    static bool logged = false;
-    if (!logged) {
-        logged = true;
-        LogMissingPartOnce("AnalyticsManager.SendBattlePassPurchasedEvent");
-    }
+    if (auto* analytics = OptionalService<AnalyticsManager>()) analytics->SendBattlePassPurchasedEvent();
     LoadStarPassState(false);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/Selectable.h"
 #include "progression/CalendarEventCountdown.h"
+#include "progression/CalendarEventPopups.h"
 #include "progression/CalendarEventsManager.h"
 #include "progression/ResourcePanelManager.h"
 #include "telemetry/AnalyticsManager.h"
@@ -199,6 +200,25 @@ void BattlePassBanner::OnClickHandler() {
     if (event == nullptr || event->IsStartingSoon()) return;
     if (auto* dialogs = OptionalService<Dialogs::DialogManager>()) dialogs->Open(DialogTypeId::BattlePassDialog);
     if (auto* analytics = OptionalService<AnalyticsManager>()) analytics->SendBattlePassClickedEvent();
+}
+
+void BattlePassBanner::ShowBattlePassPopup(const DTO::BattlePassEvent& event) {
+    auto* popups = OptionalService<NotificationManager>();
+    if (popups == nullptr) return;
+    // The state holds the calendar's own record of the event while it is there.
+    std::shared_ptr<DTO::CalendarEvent> held;
+    if (auto* calendar = OptionalService<CalendarEventsManager>())
+        for (const auto& listed : calendar->Events())
+            if (listed.get() == &event) held = listed;
+    if (!held) held = std::make_shared<DTO::BattlePassEvent>(event);
+    auto report = [held](CalendarEventPopupAction action) {
+        if (auto* analytics = OptionalService<AnalyticsManager>()) analytics->SpecialEventUI(*held, action);
+    };
+    popups->Open(DialogTypeId::BattlePassPopup,
+                 std::make_shared<CalendarEventState>(
+                     held, [report] { report(CalendarEventPopupAction::AnnouncementPopup); },
+                     [report] { report(CalendarEventPopupAction::EventButton); }),
+                 true);
 }
 
 // ---- BattlePassPopupBuyDialogContext ----

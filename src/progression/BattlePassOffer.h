@@ -69,6 +69,9 @@ public:
     void UpdateClaimRewardsObjects();
     bool CheckUnclaimedRewards(const DTO::BattlePassEvent& event);
     void OnClickHandler();
+    // Opens the battle pass's announcement popup over the other popups; its opening and its OK
+    // are reported as the event's popup and button.
+    void ShowBattlePassPopup(const DTO::BattlePassEvent& event);
 
 protected:
     void DeclareProperties(Binding::PropertyTable& table) override;

@@ -465,6 +465,8 @@ void AnalyticsManager::ShopOpened() {
 
 void AnalyticsManager::GarageOpened() { Telemetry(AnalyticsEvent::GarageOpened, "{}"); }
 
+void AnalyticsManager::SendBattlePassPurchasedEvent() { Telemetry(AnalyticsEvent::BattlePassPurchased, "{}"); }
+
 std::string AnalyticsManager::CurrencyChangedPayload(const IAnalyticsCurrencyChanged& data) {
     OrderedJson payload;
     payload["Type"] = Name(data.Type());

@@ -196,6 +196,8 @@ public:
                                                         const CalendarEventRewardData& reward);
     // The battle-pass banner was pressed while the pass is open.
     void SendBattlePassClickedEvent();
+    // The star pass was bought and the player's data refreshed: a telemetry event without fields.
+    virtual void SendBattlePassPurchasedEvent();
 
     // ---- Match events ---------------------------------------------------------------------------
     // All but ReplaySelected carry "matchId" (MatchId) and send nothing in a single-player match

@@ -26,10 +26,12 @@
 #include "progression/BattlePassDialogContext.h"
 #include "progression/BattlePassOffer.h"
 #include "progression/BattlePassViews.h"
+#include "progression/CalendarEventPopups.h"
 #include "progression/CalendarEventCountdown.h"
 #include "progression/CalendarEventsManager.h"
 #include "progression/EventRewards.h"
 #include "progression/LootboxOpeningContext.h"
+#include "support/KnownText.h"
 
 namespace RewardScreensTest {
 namespace {
@@ -108,7 +110,7 @@ protected:
     Marvane::Dialogs::ErrorDialogContext* Error() {
         return dynamic_cast<Marvane::Dialogs::ErrorDialogContext*>(notifications->GetLast());
     }
-    std::string Text(const std::string& key) { return localization->GetTranslation(key); }
+    std::string Text(const std::string& key) { return MarvaneTest::KnownText(*localization, key); }
     void CloseAllPopups() {
         while (notifications->GetLast() != nullptr) notifications->CloseLast();
         Frame();
@@ -412,6 +414,40 @@ TEST_F(BattlePassScreensTest, TheStarPassOfferRefusesWhenNotSoldOrShortAndBuysOt
     ReplyRefresh();
     EXPECT_EQ(announced, 1);
     Marvane::BattlePassPopupBuyDialogContext::OnSuccessPurchase.Unsubscribe(token);
+}
+
+// Bought from the battle pass screen: once the refresh is in, the screen reports the purchase.
+TEST_F(BattlePassScreensTest, AStarPassBoughtFromTheScreenIsReportedOnceTheRefreshIsIn) {
+    SetPass(30);
+    User().GameResourceContainer().Add(GameResourceId::HardCurrency, 500);
+    BattlePassDialogContext* screen = OpenPass();
+    ASSERT_NE(screen, nullptr);
+    screen->BuyPassButtonHandler();
+    auto* offer = dynamic_cast<Marvane::BattlePassPopupBuyDialogContext*>(notifications->GetLast());
+    ASSERT_NE(offer, nullptr);
+    offer->BuyClickHandler();
+    Reply("PurchaseItem", {{"Items", json::array()}});
+    EXPECT_TRUE(analytics->calendarEvents.empty());
+    ReplyRefresh();
+    EXPECT_EQ(analytics->calendarEvents, (std::vector<std::string>{"BattlePassPurchased"}));
+}
+
+TEST_F(BattlePassScreensTest, TheBannersAnnouncementReportsItsOpeningAndItsButtonAndLeadsToThePass) {
+    auto* go = Engine::UI::ViewTemplates::Instantiate(Marvane::Contexts::BattlePassViews::Banner,
+                                                      MakeObject("Lobby")->transform());
+    ASSERT_NE(go, nullptr);
+    go->GetComponent<Marvane::BattlePassBanner>()->ShowBattlePassPopup(*Pass());
+    auto* popup = dynamic_cast<Marvane::Contexts::BaseCalendarEventPopup*>(notifications->GetLast());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->DialogType(), DialogTypeId::BattlePassPopup);
+    ASSERT_NE(popup->State(), nullptr);
+    EXPECT_EQ(popup->State()->currEvent.get(), Pass());
+    EXPECT_EQ(analytics->calendarEvents, (std::vector<std::string>{"BattlePass AnnouncementPopup"}));
+    popup->OkClickHandler();
+    Frame();
+    EXPECT_EQ(analytics->calendarEvents,
+              (std::vector<std::string>{"BattlePass AnnouncementPopup", "BattlePass EventButton"}));
+    EXPECT_NE(dynamic_cast<BattlePassDialogContext*>(dialogs->GetLast()), nullptr);
 }
 
 TEST_F(BattlePassScreensTest, TheShopTileShowsOnlyWhileTheStarPassCanBeBought) {

@@ -245,6 +245,13 @@ TEST_F(AnalyticsOutletsTest, TheKartScreenAndTheShopReportTheirOpeningOthersNoth
     EXPECT_EQ(Writes(), (std::vector<std::string>{"T GarageOpened {}", "T StoreOpened {}"}));
 }
 
+TEST_F(AnalyticsOutletsTest, AStarPassPurchaseGoesOutUnderItsCatalogueName) {
+    SignIn();
+    analytics.SendBattlePassPurchasedEvent();
+    EXPECT_EQ(Writes(), (std::vector<std::string>{"T BattlePassPurchased {}"}));
+    EXPECT_FALSE(logs->Contains("no event name for BattlePassPurchased"));
+}
+
 TEST_F(AnalyticsOutletsTest, AnEventWithoutANameIsDroppedWithOneWarning) {
     SignIn();
     for (int i = 0; i < 2; ++i) EXPECT_FALSE(analytics.EventName(Marvane::AnalyticsEvent::TrackingProhibited));

@@ -26,6 +26,8 @@
 #include "platform/ui/ViewTemplates.h"
 #include "progression/ResourcePanelManager.h"
 #include "support/EngineFixture.h"
+#include "backend/dto/CalendarEvent.h"
+#include "telemetry/AnalyticsEvent.h"
 #include "telemetry/AnalyticsManager.h"
 
 namespace DialogTest {
@@ -130,6 +132,14 @@ public:
                                 std::optional<Marvane::TutorialStepId> step) override {
         tutorialEvents.push_back("Completed " + TutorialStageData(*tutorial, section, step));
     }
+
+    // The calendar screens' reports: "<event type> <action>" and "BattlePassPurchased".
+    std::vector<std::string> calendarEvents;
+    void SpecialEventUI(const Marvane::DTO::CalendarEvent& calendarEvent, Marvane::CalendarEventPopupAction action) override {
+        calendarEvents.push_back(std::string(Marvane::Enumerators::EnumName(calendarEvent.Type())) + " " +
+                                 std::string(Marvane::Enumerators::EnumName(action)));
+    }
+    void SendBattlePassPurchasedEvent() override { calendarEvents.push_back("BattlePassPurchased"); }
 };
 
 class TestResourcePanelManager : public Marvane::ResourcePanelManager {
