@@ -184,12 +184,14 @@ TEST_F(MatchmakingClients, TwoClientsOfTheCurrentProcessMeetOnOneServerAndStartT
 
 TEST_F(MatchmakingClients, TheLegacyProcessGivesALoneClientAServerOfItsOwnAfterTheGiveUpTime) {
     StartStandin({"--qos-port", "0", "--match-size", "2", "--match-wait", "600"}, nullptr);
+    // Taken before the client starts, so a late look at its log can only lengthen the wait seen:
+    // the give-up comes a minute after a ticket created after this.
+    const auto beforeTicket = std::chrono::steady_clock::now();
     auto client = StartClient("alone");
     ASSERT_TRUE(WaitFor([&] { return Holds(*client, "Created matchmaking ticket..."); }, 30)) << client->Text();
-    auto ticketAt = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitFor([&] { return Holds(*client, "-- Trying to request a single-player server..."); }, 90))
         << client->Text();
-    EXPECT_GE(std::chrono::steady_clock::now() - ticketAt, std::chrono::seconds(58));
+    EXPECT_GE(std::chrono::steady_clock::now() - beforeTicket, std::chrono::seconds(58));
     ASSERT_TRUE(WaitFor([&] { return Holds(*client, "OnPlayersFoundHandler"); }, 90))
         << client->Text() << "\n----\n" << standin->Log();
     EXPECT_TRUE(Holds(*client, "Singleplayer server allocated. Loading gameplay scene..."));
