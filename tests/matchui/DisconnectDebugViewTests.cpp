@@ -55,7 +55,8 @@ protected:
         watchdog = new SwitchedWatchdog();
         registry->AddOwned(std::unique_ptr<Marvane::DisconnectManager>(watchdog));
         registry->InitServices();
-        scenes->SetCurrentScene(SceneType::Gameplay);
+        // The lobby loaded, the client heading for its match.
+        scenes->SetCurrentScene(SceneType::Main);
         scenes->OnSceneLoadedInternal("MainScene");
         scenes->SetCurrentScene(SceneType::Gameplay);
     }
