@@ -422,6 +422,7 @@ TEST_F(BattlePassScreensTest, AStarPassBoughtFromTheScreenIsReportedOnceTheRefre
     User().GameResourceContainer().Add(GameResourceId::HardCurrency, 500);
     BattlePassDialogContext* screen = OpenPass();
     ASSERT_NE(screen, nullptr);
+    analytics->calendarEvents.clear();  // the screen's own opening
     screen->BuyPassButtonHandler();
     auto* offer = dynamic_cast<Marvane::BattlePassPopupBuyDialogContext*>(notifications->GetLast());
     ASSERT_NE(offer, nullptr);
@@ -445,8 +446,9 @@ TEST_F(BattlePassScreensTest, TheBannersAnnouncementReportsItsOpeningAndItsButto
     EXPECT_EQ(analytics->calendarEvents, (std::vector<std::string>{"BattlePass AnnouncementPopup"}));
     popup->OkClickHandler();
     Frame();
-    EXPECT_EQ(analytics->calendarEvents,
-              (std::vector<std::string>{"BattlePass AnnouncementPopup", "BattlePass EventButton"}));
+    // The button's report, then the pass screen's own as it opens.
+    EXPECT_EQ(analytics->calendarEvents, (std::vector<std::string>{"BattlePass AnnouncementPopup", "BattlePass EventButton",
+                                                                   "BattlePass EventScreen"}));
     EXPECT_NE(dynamic_cast<BattlePassDialogContext*>(dialogs->GetLast()), nullptr);
 }
 

@@ -40,6 +40,12 @@ protected:
         return done == 1;
     }
     const Marvane::Users::AccountsInfoContainer& Accounts() { return data->CurrentUser()->AccountsContainer(); }
+    // The record as a sign-in long ago left it: a linked account of the platform's services.
+    void Stale() {
+        GameBackend::UserGoogleInfo google;
+        google.GoogleId = "google-1";
+        data->CurrentUser()->AccountsContainer().GoogleAcc = google;
+    }
 
     static constexpr const char* kCustomId = "apple-acc-info-1";
     std::string playerId;
@@ -47,28 +53,27 @@ protected:
     std::vector<std::string> logLines;
 };
 
+// The stand-in's accounts link nothing: a record that still names a linked account is replaced.
 TEST_F(AppleAccountInfo, TheSignedInPlayersLinkedAccountsReplaceTheRecord) {
-    ASSERT_FALSE(Accounts().CustomIdAcc.has_value());
+    Stale();
     ASSERT_TRUE(Refresh({playerId, {}, {}}));
-    ASSERT_TRUE(Accounts().CustomIdAcc.has_value());
-    EXPECT_EQ(Accounts().CustomIdAcc->CustomId, kCustomId);
     EXPECT_FALSE(Accounts().GoogleAcc.has_value());
+    EXPECT_FALSE(Accounts().CustomIdAcc.has_value());
     EXPECT_TRUE(logLines.empty());
 }
 
 TEST_F(AppleAccountInfo, AnAnswerForAnotherPlayerOrAFailureLeavesTheRecordAndStillEnds) {
+    Stale();
     // A context of some other player: the session's answer is not theirs.
     ASSERT_TRUE(Refresh({"SOMEONE-ELSE", {}, {}}));
-    EXPECT_FALSE(Accounts().CustomIdAcc.has_value());
-    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_TRUE(Accounts().GoogleAcc.has_value());
+    EXPECT_EQ(logLines.size(), 1u);
 
-    ASSERT_TRUE(Refresh({playerId, {}, {}}));
     StopStandin();
     logLines.clear();
     EXPECT_TRUE(Refresh({playerId, {}, {}}));
     EXPECT_EQ(logLines.size(), 1u);
-    ASSERT_TRUE(Accounts().CustomIdAcc.has_value());
-    EXPECT_EQ(Accounts().CustomIdAcc->CustomId, kCustomId);
+    EXPECT_TRUE(Accounts().GoogleAcc.has_value());
 }
 
 }  // namespace
