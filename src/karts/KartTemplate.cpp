@@ -176,14 +176,15 @@ void KartTemplate::Build(GameObject& root) {
         wheel->visualWheel = tyre->transform();
         visual->wheels.push_back(wheel);
     }
-    // The box collider's shape, on the rotator: the body fills it, the driver sits behind its middle.
-    Engine::MeshShapes::AddModel(visualObject->transform(), Engine::MeshShapes::KartBody(), {1.8f, 0.7f, 2.8f},
+    // The box collider's shape, on the rotator: the body fills it, the driver sits behind its middle;
+    // both ride on the body part the shaking tilts.
+    Engine::MeshShapes::AddModel(bodyObject->transform(), Engine::MeshShapes::KartBody(), {1.8f, 0.7f, 2.8f},
                                  kDefaultBodyColor, {0, 0.55f, 0})
         ->SetName("BodyModel");
-    Engine::MeshShapes::AddModel(visualObject->transform(), Engine::MeshShapes::Box(), {0.62f, 0.55f, 0.45f}, kDriverColor,
+    Engine::MeshShapes::AddModel(bodyObject->transform(), Engine::MeshShapes::Box(), {0.62f, 0.55f, 0.45f}, kDriverColor,
                                  {0, 1.1f, -0.35f})
         ->SetName("DriverModel");
-    Engine::MeshShapes::AddModel(visualObject->transform(), Engine::MeshShapes::Sphere(), {0.46f, 0.46f, 0.46f}, kHelmetColor,
+    Engine::MeshShapes::AddModel(bodyObject->transform(), Engine::MeshShapes::Sphere(), {0.46f, 0.46f, 0.46f}, kHelmetColor,
                                  {0, 1.6f, -0.35f})
         ->SetName("HeadModel");
     for (const char* slot : {"WeaponSlotRoof", "WeaponSlotBack"}) {

@@ -14,8 +14,8 @@ namespace TarnwellKartPhysics {
 //   Kart (Rigidbody, Kart)
 //     Rotator (Rotator, BoxCollider)
 //       VisualHolder
-//         Visual (KartVisual)
-//           BodyModel, DriverModel, HeadModel (what is drawn: the body, the driver)
+//         Visual (KartVisual, KartShaking)
+//           Body: BodyModel, DriverModel, HeadModel (what is drawn of body and driver; shaken)
 //           WheelFL, WheelFR, WheelRL, WheelRR (KartWheel, TireMarkMaker; a Tyre child each,
 //             drawn as a wheel with a hub bar that shows it turn)
 //           WeaponSlotRoof, WeaponSlotBack

@@ -113,6 +113,10 @@ TEST_F(KartShakingTest, ADrivenTemplateKartShakesItsBodyAndLeavesItsWheels) {
     ASSERT_NE(bodyPart, nullptr);
     EXPECT_EQ(bodyPart->parent(), visual);
     EXPECT_EQ(bodyPart->gameObject()->GetComponentInChildren<TarnwellKartPhysics::KartWheel>(), nullptr);
+    bool drawnBody = false;
+    for (Engine::Transform* part : bodyPart->gameObject()->GetComponentsInChildren<Engine::Transform>(true))
+        drawnBody = drawnBody || part->gameObject()->name() == "BodyModel";
+    EXPECT_TRUE(drawnBody) << "the drawn body rides on the shaken part";
 
     Hold(driven, {.accel = 1, .steer = 0.5f});
     ASSERT_TRUE(StepUntil([&] { return driven->grounded && driven->SpeedKM() > 2 * shaking->minSpeedToShake; }, 500));
