@@ -302,7 +302,9 @@ void StandinServer::Routes() {
         const int kept = _options.agent.serversPerRegion;
         bool poolServing = true;
         nlohmann::ordered_json pool = nlohmann::ordered_json::object();
-        for (const auto& [region, states] : counts) {
+        for (const auto& [region, byState] : counts) {
+            // A named reference: a lambda may not capture a structured binding under every compiler.
+            const std::map<std::string, int>& states = byState;
             auto count = [&](const char* state) {
                 auto it = states.find(state);
                 return it != states.end() ? it->second : 0;
